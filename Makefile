@@ -1,0 +1,31 @@
+# make run    installs what is missing, builds and starts Velmo
+# make test   the same set-up, then the whole test suite
+# make bench  builds and runs the benchmarks
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/velmo
+
+test: build
+	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake --build $(BUILD_DIR) --target velmo-bench -j $(JOBS)
+	$(BUILD_DIR)/bench/velmo-bench
+
+clean:
+	rm -rf $(BUILD_DIR)

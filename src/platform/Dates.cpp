@@ -1,0 +1,149 @@
+#include "platform/Dates.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace velmo::Dates {
+using namespace std::chrono;
+
+namespace {
+
+constexpr std::int64_t unixSecondsAt2001 = 978307200;
+
+std::tm utcParts(TimePoint time) {
+    std::time_t seconds = system_clock::to_time_t(wholeSeconds(time));
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    return parts;
+}
+
+int millisecondsPart(TimePoint time) {
+    auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count() % 1000;
+    return static_cast<int>(ms < 0 ? ms + 1000 : ms);
+}
+
+// Reads exactly `count` digits at `position`.
+std::optional<int> digits(std::string_view text, size_t& position, size_t count) {
+    if (position + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        char c = text[position + i];
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    position += count;
+    return value;
+}
+
+bool expect(std::string_view text, size_t& position, char wanted) {
+    if (position < text.size() && text[position] == wanted) { ++position; return true; }
+    return false;
+}
+
+} // namespace
+
+TimePoint wholeSeconds(TimePoint time) {
+    return floor<seconds>(time);
+}
+
+std::string iso8601(TimePoint time) {
+    std::tm parts = utcParts(time);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return buffer;
+}
+
+std::optional<TimePoint> parseISO8601(std::string_view text) {
+    size_t p = 0;
+    auto year = digits(text, p, 4);
+    if (!year || !expect(text, p, '-')) return std::nullopt;
+    auto month = digits(text, p, 2);
+    if (!month || !expect(text, p, '-')) return std::nullopt;
+    auto day = digits(text, p, 2);
+    if (!day || !(expect(text, p, 'T') || expect(text, p, 't'))) return std::nullopt;
+    auto hour = digits(text, p, 2);
+    if (!hour || !expect(text, p, ':')) return std::nullopt;
+    auto minute = digits(text, p, 2);
+    if (!minute || !expect(text, p, ':')) return std::nullopt;
+    auto second = digits(text, p, 2);
+    if (!second) return std::nullopt;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60) {
+        return std::nullopt;
+    }
+    nanoseconds fraction{0};
+    if (expect(text, p, '.')) {
+        size_t start = p;
+        std::int64_t scale = 100000000, value = 0;
+        while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) {
+            if (scale > 0) { value += (text[p] - '0') * scale; scale /= 10; }
+            ++p;
+        }
+        if (p == start) return std::nullopt;
+        fraction = nanoseconds(value);
+    }
+    int offsetSeconds = 0;
+    if (expect(text, p, 'Z') || expect(text, p, 'z')) {
+    } else if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        int sign = text[p] == '-' ? -1 : 1;
+        ++p;
+        auto offsetHours = digits(text, p, 2);
+        if (!offsetHours) return std::nullopt;
+        expect(text, p, ':');
+        auto offsetMinutes = digits(text, p, 2);
+        if (!offsetMinutes) return std::nullopt;
+        offsetSeconds = sign * (*offsetHours * 3600 + *offsetMinutes * 60);
+    } else {
+        return std::nullopt;
+    }
+    if (p != text.size()) return std::nullopt;
+    std::tm parts{};
+    parts.tm_year = *year - 1900;
+    parts.tm_mon = *month - 1;
+    parts.tm_mday = *day;
+    parts.tm_hour = *hour;
+    parts.tm_min = *minute;
+    parts.tm_sec = *second;
+    std::time_t seconds = timegm(&parts);
+    return system_clock::from_time_t(seconds - offsetSeconds) + duration_cast<system_clock::duration>(fraction);
+}
+
+std::int64_t millisecondsSince1970(TimePoint time) {
+    return duration_cast<milliseconds>(time.time_since_epoch()).count();
+}
+
+TimePoint fromMillisecondsSince1970(std::int64_t value) {
+    return TimePoint(duration_cast<system_clock::duration>(milliseconds(value)));
+}
+
+double secondsSince2001(TimePoint time) {
+    return duration<double>(time.time_since_epoch()).count() - static_cast<double>(unixSecondsAt2001);
+}
+
+TimePoint fromSecondsSince2001(double value) {
+    double unixSeconds = value + static_cast<double>(unixSecondsAt2001);
+    return TimePoint(duration_cast<system_clock::duration>(duration<double>(unixSeconds)));
+}
+
+std::string localBackupStamp(TimePoint time) {
+    std::time_t seconds = system_clock::to_time_t(wholeSeconds(time));
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d-%02d%02d%02d-%03d", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  millisecondsPart(time));
+    return buffer;
+}
+
+std::string utcBackupStamp(TimePoint time) {
+    std::tm parts = utcParts(time);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return buffer;
+}
+
+} // namespace velmo::Dates

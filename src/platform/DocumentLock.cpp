@@ -1,0 +1,61 @@
+#include "platform/DocumentLock.h"
+
+#include "platform/FileIO.h"
+#include "platform/UserFacingError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace velmo {
+namespace fs = std::filesystem;
+
+namespace {
+
+// flock excludes other processes but not other threads of this one that open
+// the lock file separately, so threads first take a mutex per document.
+std::mutex& mutexFor(const fs::path& document) {
+    static std::mutex tableMutex;
+    static std::map<std::string, std::unique_ptr<std::mutex>> table;
+    std::lock_guard guard(tableMutex);
+    auto& slot = table[document.lexically_normal().string()];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    return *slot;
+}
+
+} // namespace
+
+struct DocumentLock::State {
+    std::unique_lock<std::mutex> threadLock;
+    int fd = -1;
+};
+
+DocumentLock::DocumentLock(const fs::path& document) : state_(std::make_unique<State>()) {
+    state_->threadLock = std::unique_lock(mutexFor(document));
+    fs::path lockFile = document;
+    lockFile += ".lock";
+    if (!lockFile.parent_path().empty()) FileIO::createDirectories(lockFile.parent_path());
+    state_->fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (state_->fd < 0) {
+        throw UserFacingError("Could not lock " + document.string() + ": " + std::strerror(errno) + ".");
+    }
+    while (::flock(state_->fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        int error = errno;
+        ::close(state_->fd);
+        throw UserFacingError("Could not lock " + document.string() + ": " + std::strerror(error) + ".");
+    }
+}
+
+DocumentLock::~DocumentLock() {
+    if (state_->fd >= 0) {
+        ::flock(state_->fd, LOCK_UN);
+        ::close(state_->fd);
+    }
+}
+
+} // namespace velmo

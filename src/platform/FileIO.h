@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace velmo {
+
+// Whole-file reading and atomic replacement. Only "does not exist" reads as
+// absent; any other failure, or bytes that are not UTF-8 where text is asked
+// for, throws a UserFacingError naming the file.
+namespace FileIO {
+
+// The file's bytes, or nullopt when it does not exist.
+std::optional<std::string> readIfExists(const std::filesystem::path& path);
+
+// The same, but text that is not valid UTF-8 is refused.
+std::optional<std::string> readTextIfExists(const std::filesystem::path& path);
+
+// The file's bytes; a missing file is an error too.
+std::string read(const std::filesystem::path& path);
+
+// Writes through a temporary file created with `mode` in the same folder,
+// fsyncs it, then renames it over the destination. A symbolic link at
+// `path` is resolved first, so the link survives and its target changes.
+// Creates missing parent folders (default mode).
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                     mode_t mode = 0600);
+
+// The final target of `path` when it is a symbolic link (relative targets
+// resolved against the link's folder), else `path` itself.
+std::filesystem::path resolveLinkTarget(const std::filesystem::path& path);
+
+bool isValidUTF8(std::string_view text);
+
+// Creates the folder and its parents; sets `mode` on the leaf when given.
+void createDirectories(const std::filesystem::path& path,
+                       std::optional<mode_t> mode = std::nullopt);
+
+} // namespace FileIO
+} // namespace velmo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "UserFacingError.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo {
+
+// A failure of the system keyring, sorted by what the caller can do about it.
+class SecretBackendError : public UserFacingError {
+public:
+    enum class Kind {
+        noKeyring, // no Secret Service answers on the session bus
+        locked,    // the item or collection stays locked (unlock refused)
+        cancelled, // the user dismissed the keyring's prompt
+        failed,    // any other failure; the text is the service's own
+    };
+
+    SecretBackendError(Kind kind, const std::string& message);
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// Generic-password items of one service in the Secret Service (GNOME Keyring,
+// KWallet, KeePassXC) through libsecret. Items carry the attributes
+// "service" and "account"; lookups ignore the schema name so that items
+// another tool stored with the same two attributes are found too. New items
+// go into the default collection. There is deliberately no file fallback:
+// without a running Secret Service every operation fails.
+class SecretBackend {
+public:
+    static constexpr std::string_view service = "com.corvane.mcp-secrets";
+    static constexpr std::string_view noKeyringMessage =
+        "No system keyring is available. Start GNOME Keyring, KWallet or "
+        "KeePassXC's Secret Service and try again.";
+
+    // `busName` replaces the Secret Service's well-known D-Bus name; only
+    // tests aim it elsewhere (an unowned name stands for "no keyring").
+    explicit SecretBackend(std::optional<std::string> busName = std::nullopt);
+
+    // Replaces the data of every item of `account`, or creates one when
+    // there is none. Existing items keep their label and attributes.
+    void store(const std::string& account, std::string_view value) const;
+
+    // The bytes of the first item of `account`; nullopt when there is none.
+    std::optional<std::string> lookup(const std::string& account) const;
+
+    // Removes every item of `account`; no item is not an error.
+    void remove(const std::string& account) const;
+
+    // The account attribute of every item of the service, unordered.
+    std::vector<std::string> accounts() const;
+
+private:
+    std::optional<std::string> busName_;
+};
+
+} // namespace velmo

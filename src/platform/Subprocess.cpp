@@ -1,0 +1,328 @@
+#include "platform/Subprocess.h"
+
+#include "platform/UserFacingError.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace velmo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ignoreSIGPIPEOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+struct Pipe {
+    int read = -1, write = -1;
+    void open() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            throw UserFacingError(std::string("Could not create a pipe: ") + std::strerror(errno) + ".");
+        }
+        read = fds[0];
+        write = fds[1];
+    }
+    void closeBoth() {
+        if (read >= 0) ::close(read);
+        if (write >= 0) ::close(write);
+        read = write = -1;
+    }
+};
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> environmentBlock(const std::map<std::string, std::string>& environment) {
+    std::vector<std::string> block;
+    block.reserve(environment.size());
+    for (const auto& [name, value] : environment) block.push_back(name + "=" + value);
+    return block;
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void execChild(const Subprocess::Options& options, const char* executable, char* const* argv,
+                            char* const* envp, int stdinFD, int stdoutFD, int stderrFD, int errorFD,
+                            pid_t parent) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::setpgid(0, 0);
+    if (options.dieWithParent) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+    }
+    if (!options.inheritStdio) {
+        if (::dup2(stdinFD, 0) < 0 || ::dup2(stdoutFD, 1) < 0 || ::dup2(stderrFD, 2) < 0) {
+            int error = errno;
+            (void)!::write(errorFD, &error, sizeof error);
+            ::_exit(127);
+        }
+    }
+    if (options.workingDirectory && ::chdir(options.workingDirectory->c_str()) != 0) {
+        int error = errno;
+        (void)!::write(errorFD, &error, sizeof error);
+        ::_exit(127);
+    }
+    ::execve(executable, argv, envp);
+    int error = errno;
+    (void)!::write(errorFD, &error, sizeof error);
+    ::_exit(127);
+}
+
+int openNull(int flags) {
+    int fd = ::open("/dev/null", flags | O_CLOEXEC);
+    if (fd < 0) throw UserFacingError(std::string("Could not open /dev/null: ") + std::strerror(errno) + ".");
+    return fd;
+}
+
+} // namespace
+
+std::map<std::string, std::string> Subprocess::currentEnvironment() {
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string_view text(*entry);
+        size_t equals = text.find('=');
+        if (equals == std::string_view::npos || equals == 0) continue;
+        environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    }
+    return environment;
+}
+
+std::optional<std::string> Subprocess::findExecutable(
+    const std::string& name, const std::optional<std::map<std::string, std::string>>& environment) {
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string::npos) {
+        return isExecutableFile(name) ? std::optional(name) : std::nullopt;
+    }
+    std::string path;
+    if (environment) {
+        if (auto found = environment->find("PATH"); found != environment->end()) path = found->second;
+    } else if (const char* value = std::getenv("PATH")) {
+        path = value;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        std::string folder = path.substr(start, end - start);
+        if (!folder.empty()) {
+            std::string candidate = folder + "/" + name;
+            if (isExecutableFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+Subprocess::Subprocess(const Options& options) {
+    ignoreSIGPIPEOnce();
+    auto executable = findExecutable(options.executable, options.environment);
+    if (!executable) {
+        throw UserFacingError("Could not start " + options.executable + ": " + std::strerror(ENOENT) + ".");
+    }
+    std::vector<std::string> argumentTexts{options.executable};
+    argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (auto& text : argumentTexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environmentTexts =
+        environmentBlock(options.environment ? *options.environment : currentEnvironment());
+    std::vector<char*> envp;
+    for (auto& text : environmentTexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    Pipe in, out, err, status;
+    int childIn = -1, childOut = -1, childErr = -1;
+    std::vector<int> nullFDs;
+    try {
+        status.open();
+        if (!options.inheritStdio) {
+            if (options.pipeStdin) { in.open(); childIn = in.read; } else { childIn = openNull(O_RDONLY); nullFDs.push_back(childIn); }
+            if (options.pipeStdout) { out.open(); childOut = out.write; } else { childOut = openNull(O_WRONLY); nullFDs.push_back(childOut); }
+            if (options.pipeStderr) { err.open(); childErr = err.write; } else { childErr = openNull(O_WRONLY); nullFDs.push_back(childErr); }
+        }
+    } catch (...) {
+        in.closeBoth(); out.closeBoth(); err.closeBoth(); status.closeBoth();
+        for (int fd : nullFDs) ::close(fd);
+        throw;
+    }
+
+    pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        execChild(options, executable->c_str(), argv.data(), envp.data(), childIn, childOut, childErr,
+                  status.write, parent);
+    }
+    int forkError = errno;
+    // Both sides race to set the group, so it is set before anyone signals it.
+    if (pid_ > 0) ::setpgid(pid_, pid_);
+    ::close(status.write);
+    if (in.read >= 0) ::close(in.read);
+    if (out.write >= 0) ::close(out.write);
+    if (err.write >= 0) ::close(err.write);
+    for (int fd : nullFDs) ::close(fd);
+    stdin_ = in.write;
+    stdout_ = out.read;
+    stderr_ = err.read;
+
+    if (pid_ < 0) {
+        ::close(status.read);
+        closeStdin();
+        if (stdout_ >= 0) ::close(stdout_);
+        if (stderr_ >= 0) ::close(stderr_);
+        throw UserFacingError("Could not start " + options.executable + ": " + std::strerror(forkError) + ".");
+    }
+    int childError = 0;
+    ssize_t count;
+    do { count = ::read(status.read, &childError, sizeof childError); } while (count < 0 && errno == EINTR);
+    ::close(status.read);
+    if (count == static_cast<ssize_t>(sizeof childError)) {
+        int waitStatus = 0;
+        ::waitpid(pid_, &waitStatus, 0);
+        finished_ = Result{};
+        closeStdin();
+        if (stdout_ >= 0) { ::close(stdout_); stdout_ = -1; }
+        if (stderr_ >= 0) { ::close(stderr_); stderr_ = -1; }
+        throw UserFacingError("Could not start " + options.executable + ": " + std::strerror(childError) + ".");
+    }
+}
+
+Subprocess::~Subprocess() {
+    if (!finished_) {
+        terminate();
+    } else if (pid_ > 0 && ::kill(-pid_, 0) == 0) {
+        // The leader is gone but its descendants still hold the group.
+        stopGroup(std::chrono::seconds(1));
+    }
+    closeStdin();
+    if (stdout_ >= 0) ::close(stdout_);
+    if (stderr_ >= 0) ::close(stderr_);
+}
+
+void Subprocess::closeStdin() {
+    if (stdin_ >= 0) ::close(stdin_);
+    stdin_ = -1;
+}
+
+Subprocess::Result Subprocess::finish(int status) {
+    Result result;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    finished_ = result;
+    return result;
+}
+
+Subprocess::Result Subprocess::wait() {
+    if (finished_) return *finished_;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0) {
+        if (errno != EINTR) return finish(0);
+    }
+    return finish(status);
+}
+
+std::optional<Subprocess::Result> Subprocess::poll() {
+    if (finished_) return finished_;
+    int status = 0;
+    pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
+    if (reaped == pid_) return finish(status);
+    if (reaped < 0 && errno == ECHILD) return finish(0);
+    return std::nullopt;
+}
+
+bool Subprocess::running() { return !poll().has_value(); }
+
+void Subprocess::stopGroup(std::chrono::milliseconds grace) {
+    ::kill(-pid_, SIGTERM);
+    auto deadline = Clock::now() + grace;
+    while (Clock::now() < deadline) {
+        bool leaderDone = poll().has_value();
+        if (leaderDone && ::kill(-pid_, 0) != 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(-pid_, SIGKILL);
+}
+
+Subprocess::Result Subprocess::terminate(std::chrono::milliseconds grace) {
+    if (!finished_ || ::kill(-pid_, 0) == 0) stopGroup(grace);
+    return wait();
+}
+
+Subprocess::Result Subprocess::run(const Options& options, std::chrono::milliseconds timeout,
+                                   const std::string& input, std::size_t outputLimit) {
+    Options piped = options;
+    piped.inheritStdio = false;
+    piped.pipeStdin = !input.empty();
+    piped.pipeStdout = true;
+    piped.pipeStderr = true;
+    Subprocess child(piped);
+    const auto deadline = Clock::now() + timeout;
+    std::string output, errors;
+    size_t written = 0;
+    if (child.stdin_ >= 0) ::fcntl(child.stdin_, F_SETFL, O_NONBLOCK);
+    bool timedOut = false;
+    while (child.stdout_ >= 0 || child.stderr_ >= 0) {
+        auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (remaining.count() <= 0) { timedOut = true; break; }
+        pollfd fds[3];
+        nfds_t count = 0;
+        auto add = [&](int fd, short events) { if (fd >= 0) fds[count++] = pollfd{fd, events, 0}; };
+        add(child.stdout_, POLLIN);
+        add(child.stderr_, POLLIN);
+        add(child.stdin_, POLLOUT);
+        int ready = ::poll(fds, count, static_cast<int>(remaining.count()));
+        if (ready < 0 && errno != EINTR) break;
+        for (nfds_t i = 0; i < count && ready > 0; ++i) {
+            if (!fds[i].revents) continue;
+            int& fd = fds[i].fd == child.stdout_ ? child.stdout_ : fds[i].fd == child.stderr_ ? child.stderr_ : child.stdin_;
+            if (&fd == &child.stdin_) {
+                ssize_t n = ::write(fd, input.data() + written, input.size() - written);
+                if (n > 0) written += static_cast<size_t>(n);
+                if (n < 0 && errno != EAGAIN && errno != EINTR) written = input.size();
+                if (written >= input.size()) child.closeStdin();
+                continue;
+            }
+            char buffer[65536];
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                std::string& sink = &fd == &child.stdout_ ? output : errors;
+                sink.append(buffer, std::min(static_cast<size_t>(n), outputLimit - std::min(outputLimit, sink.size())));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    Result result;
+    if (timedOut) {
+        result = child.terminate();
+    } else {
+        // Output is closed; give the child until the deadline to exit.
+        while (!child.poll() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        timedOut = !child.poll().has_value();
+        result = timedOut ? child.terminate() : *child.poll();
+    }
+    result.standardOutput = std::move(output);
+    result.standardError = std::move(errors);
+    result.timedOut = timedOut;
+    return result;
+}
+
+} // namespace velmo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+namespace velmo {
+
+// A child process started from an argument vector (never through a shell),
+// in its own process group, with close-on-exec pipes. The destructor stops
+// the whole group (TERM, then KILL after one second) and reaps the child.
+class Subprocess {
+public:
+    struct Options {
+        std::string executable;                  // full path, or a name searched on PATH of `environment`
+        std::vector<std::string> arguments;      // without argv[0]
+        // The child's whole environment; none inherits this process's.
+        std::optional<std::map<std::string, std::string>> environment;
+        std::optional<std::filesystem::path> workingDirectory;
+        bool pipeStdin = true;   // false: /dev/null
+        bool pipeStdout = true;  // false: /dev/null
+        bool pipeStderr = true;  // false: /dev/null
+        bool inheritStdio = false; // true: share this process's standard streams
+        // PR_SET_PDEATHSIG(SIGTERM). Linux sends it when the spawning *thread*
+        // ends, so spawn long-lived children from long-lived threads.
+        bool dieWithParent = true;
+    };
+
+    struct Result {
+        std::optional<int> exitCode;   // none when killed by a signal
+        std::optional<int> signal;
+        std::string standardOutput;
+        std::string standardError;
+        bool timedOut = false;
+    };
+
+    // Throws UserFacingError when the program cannot be started.
+    explicit Subprocess(const Options& options);
+    ~Subprocess();
+    Subprocess(const Subprocess&) = delete;
+    Subprocess& operator=(const Subprocess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    int stdinFD() const { return stdin_; }   // -1 when not piped
+    int stdoutFD() const { return stdout_; }
+    int stderrFD() const { return stderr_; }
+    void closeStdin();
+
+    // Blocks until the child exits; returns its wait status decoded.
+    Result wait();
+    // Non-blocking; nullopt while it runs.
+    std::optional<Result> poll();
+    // TERM to the group, KILL after `grace`, then reaps.
+    Result terminate(std::chrono::milliseconds grace = std::chrono::seconds(1));
+    bool running();
+
+    // Starts, writes `input`, collects stdout and stderr until exit or the
+    // deadline (then the group is stopped and timedOut set). Output past
+    // `outputLimit` bytes per stream is dropped.
+    static Result run(const Options& options, std::chrono::milliseconds timeout,
+                      const std::string& input = {}, std::size_t outputLimit = 16 << 20);
+
+    // Searches `name` on the PATH of `environment` (this process's when none).
+    static std::optional<std::string> findExecutable(
+        const std::string& name, const std::optional<std::map<std::string, std::string>>& environment);
+
+    // This process's environment as a map.
+    static std::map<std::string, std::string> currentEnvironment();
+
+private:
+    Result finish(int status);
+    void stopGroup(std::chrono::milliseconds grace);
+    pid_t pid_ = -1;
+    int stdin_ = -1, stdout_ = -1, stderr_ = -1;
+    std::optional<Result> finished_;
+};
+
+} // namespace velmo

@@ -1,0 +1,48 @@
+#include "platform/Dates.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+using namespace std::chrono;
+
+TEST(Dates, WritesWholeSecondsInUTC) {
+    auto time = Dates::fromMillisecondsSince1970(1767322445987);  // 2026-01-02T02:54:05.987Z
+    EXPECT_EQ(Dates::iso8601(time), "2026-01-02T02:54:05Z");
+    EXPECT_EQ(Dates::utcBackupStamp(time), "20260102T025405");
+    EXPECT_EQ(Dates::millisecondsSince1970(time), 1767322445987);
+}
+
+TEST(Dates, ReadsTheISOFormsOthersWrite) {
+    struct Case { const char* text; std::optional<std::int64_t> milliseconds; };
+    const Case cases[] = {
+        {"2026-01-02T02:54:05Z", 1767322445000},
+        {"2026-01-02T02:54:05.5Z", 1767322445500},
+        {"2026-01-02T03:54:05+01:00", 1767322445000},
+        {"2026-01-02T02:54:05", std::nullopt},
+        {"2026-13-02T02:54:05Z", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = Dates::parseISO8601(c.text);
+        ASSERT_EQ(parsed.has_value(), c.milliseconds.has_value());
+        if (parsed) EXPECT_EQ(Dates::millisecondsSince1970(*parsed), *c.milliseconds);
+    }
+}
+
+TEST(Dates, CountsSecondsFromTheStartOf2001) {
+    auto start = Dates::fromMillisecondsSince1970(978307200000);
+    EXPECT_DOUBLE_EQ(Dates::secondsSince2001(start), 0.0);
+    EXPECT_EQ(Dates::millisecondsSince1970(Dates::fromSecondsSince2001(86400.25)), 978393600250);
+}
+
+TEST(Dates, LocalBackupStampHasMilliseconds) {
+    auto stamp = Dates::localBackupStamp(Dates::fromMillisecondsSince1970(1767322445007));
+    ASSERT_EQ(stamp.size(), 19u);
+    EXPECT_EQ(stamp.substr(15), "-007");
+    EXPECT_EQ(stamp[8], '-');
+}
+
+} // namespace
+} // namespace velmo
