@@ -6,7 +6,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -84,6 +87,27 @@ std::vector<std::string> environmentBlock(const std::map<std::string, std::strin
     int error = errno;
     (void)!::write(errorFD, &error, sizeof error);
     ::_exit(127);
+}
+
+// Zombies stay members of their group until someone reaps them, which for
+// orphans is init, whenever it gets to it; they hold nothing, so they do not count.
+bool groupHasLiveMembers(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0, processGroup = 0;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == group && state != 'Z' && state != 'X') return true;
+    }
+    return false;
 }
 
 int openNull(int flags) {
@@ -207,7 +231,7 @@ Subprocess::Subprocess(const Options& options) {
 Subprocess::~Subprocess() {
     if (!finished_) {
         terminate();
-    } else if (pid_ > 0 && ::kill(-pid_, 0) == 0) {
+    } else if (pid_ > 0 && groupHasLiveMembers(pid_)) {
         // The leader is gone but its descendants still hold the group.
         stopGroup(std::chrono::seconds(1));
     }
@@ -254,14 +278,14 @@ void Subprocess::stopGroup(std::chrono::milliseconds grace) {
     auto deadline = Clock::now() + grace;
     while (Clock::now() < deadline) {
         bool leaderDone = poll().has_value();
-        if (leaderDone && ::kill(-pid_, 0) != 0) return;
+        if (leaderDone && !groupHasLiveMembers(pid_)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ::kill(-pid_, SIGKILL);
 }
 
 Subprocess::Result Subprocess::terminate(std::chrono::milliseconds grace) {
-    if (!finished_ || ::kill(-pid_, 0) == 0) stopGroup(grace);
+    if (!finished_ || groupHasLiveMembers(pid_)) stopGroup(grace);
     return wait();
 }
 
