@@ -32,15 +32,14 @@ using ItemList = std::unique_ptr<GList, ItemListFree>;
 // One schema for every item. The flag keeps the schema name out of searches
 // and deletions, so the two attributes alone identify an item.
 const SecretSchema* schema() {
-    static const SecretSchema itemSchema = {
-        "com.corvane.mcp-secrets",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-    };
+    static const SecretSchema itemSchema = [] {
+        SecretSchema built{};
+        built.name = "com.corvane.mcp-secrets";
+        built.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        built.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        built.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return built;
+    }();
     return &itemSchema;
 }
 
@@ -85,13 +84,12 @@ bool isMissingService(const GError* error) {
                              "The system keyring is locked. Unlock it and try again.");
 }
 
-ServicePtr openService(const std::optional<std::string>& busName) {
+ServicePtr openService() {
     GError* error = nullptr;
     // Opening the session up front makes a missing service fail here, with
     // the one sentence, rather than halfway through an operation.
     SecretService* service = secret_service_open_sync(
-        SECRET_TYPE_SERVICE, busName ? busName->c_str() : nullptr,
-        SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {
         if (error) {
             g_error_free(error);
@@ -125,10 +123,8 @@ SecretItem* itemAt(GList* node) { return SECRET_ITEM(node->data); }
 
 } // namespace
 
-SecretBackend::SecretBackend(std::optional<std::string> busName) : busName_(std::move(busName)) {}
-
 void SecretBackend::store(const std::string& account, std::string_view value) const {
-    ServicePtr service = openService(busName_);
+    ServicePtr service = openService();
     ValuePtr secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
     ItemList existing = search(service.get(), &account, SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
     if (existing) {
@@ -152,7 +148,7 @@ void SecretBackend::store(const std::string& account, std::string_view value) co
 }
 
 std::optional<std::string> SecretBackend::lookup(const std::string& account) const {
-    ServicePtr service = openService(busName_);
+    ServicePtr service = openService();
     ItemList items = search(service.get(), &account,
                             SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
     if (!items)
@@ -171,7 +167,7 @@ std::optional<std::string> SecretBackend::lookup(const std::string& account) con
 }
 
 void SecretBackend::remove(const std::string& account) const {
-    ServicePtr service = openService(busName_);
+    ServicePtr service = openService();
     GError* error = nullptr;
     AttributesPtr query = attributes(&account);
     // FALSE without an error means nothing matched, which is fine.
@@ -180,7 +176,7 @@ void SecretBackend::remove(const std::string& account) const {
 }
 
 std::vector<std::string> SecretBackend::accounts() const {
-    ServicePtr service = openService(busName_);
+    ServicePtr service = openService();
     ItemList items = search(service.get(), nullptr, SECRET_SEARCH_ALL);
     std::vector<std::string> names;
     for (GList* node = items.get(); node; node = node->next) {

@@ -39,10 +39,6 @@ public:
         "No system keyring is available. Start GNOME Keyring, KWallet or "
         "KeePassXC's Secret Service and try again.";
 
-    // `busName` replaces the Secret Service's well-known D-Bus name; only
-    // tests aim it elsewhere (an unowned name stands for "no keyring").
-    explicit SecretBackend(std::optional<std::string> busName = std::nullopt);
-
     // Replaces the data of every item of `account`, or creates one when
     // there is none. Existing items keep their label and attributes.
     void store(const std::string& account, std::string_view value) const;
@@ -55,9 +51,6 @@ public:
 
     // The account attribute of every item of the service, unordered.
     std::vector<std::string> accounts() const;
-
-private:
-    std::optional<std::string> busName_;
 };
 
 } // namespace velmo

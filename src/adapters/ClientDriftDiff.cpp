@@ -1,0 +1,77 @@
+#include "adapters/ClientDriftDiff.h"
+
+#include "adapters/ManagedSectionDigest.h"
+#include "discovery/MCPDiscoveryService.h"
+#include "platform/FileIO.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <optional>
+#include <set>
+
+namespace velmo {
+
+namespace {
+
+// Routed mode writes this entry itself; it is never the user's change.
+constexpr std::string_view routerEntryName = "velmo-router";
+
+ManagedSectionDigest::EntryMap entriesOf(const std::filesystem::path& location,
+                                         MCPDiscoveryService::ConfigurationFormat format) {
+    std::optional<std::string> text;
+    try {
+        text = FileIO::readTextIfExists(location);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!text) return {};
+    switch (format) {
+    case MCPDiscoveryService::ConfigurationFormat::toml:
+        return ManagedSectionDigest::entriesFromTOML(*text);
+    case MCPDiscoveryService::ConfigurationFormat::json:
+        return ManagedSectionDigest::entriesFromJSON(*text);
+    }
+    return {};
+}
+
+std::vector<std::string> reportable(const std::set<std::string>& names,
+                                    const std::set<std::string>& excluded) {
+    std::vector<std::string> result;
+    std::set_difference(names.begin(), names.end(), excluded.begin(), excluded.end(),
+                        std::back_inserter(result));
+    std::erase(result, routerEntryName);
+    return result;
+}
+
+} // namespace
+
+ClientDriftDiff ClientDriftDiff::compute(std::string_view clientName,
+                                         const std::vector<std::string>& deployedServerNames,
+                                         const std::filesystem::path& home,
+                                         const MCPDiscoveryService& discovery) {
+    const auto descriptors = MCPDiscoveryService::clientDescriptors(home);
+    const auto descriptor = std::find_if(descriptors.begin(), descriptors.end(),
+                                         [&](const auto& candidate) { return candidate.name == clientName; });
+    if (descriptor == descriptors.end()) return {};
+    std::set<std::string> current;
+    for (const auto& location : discovery.existingConfigurationURLs(
+             descriptor->configurationPaths, descriptor->recursiveConfigurationRoots))
+        for (const auto& entry : entriesOf(location, descriptor->format)) current.insert(entry.first);
+    const std::set<std::string> deployed(deployedServerNames.begin(), deployedServerNames.end());
+    return {reportable(current, deployed), reportable(deployed, current)};
+}
+
+std::string ClientDriftDiff::summary() const {
+    std::vector<std::string> parts;
+    if (!added.empty())
+        parts.push_back(std::to_string(added.size()) + (added.size() == 1 ? " server" : " servers") +
+                        " added");
+    if (!removed.empty()) parts.push_back(std::to_string(removed.size()) + " removed");
+    if (parts.empty()) return "Changed outside Velmo";
+    std::string text = parts.front();
+    if (parts.size() > 1) text += " \u00B7 " + parts.back();
+    return text + " outside Velmo";
+}
+
+} // namespace velmo

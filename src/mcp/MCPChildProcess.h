@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Subprocess.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+namespace velmo {
+
+// An MCP server's child process, shared by the thread that talks to it and
+// any thread that may stop it meanwhile (a cancel from the user, the
+// router's shutdown). Stopping takes the whole tree with it: the process
+// group and every descendant that left the group.
+class MCPChildProcess {
+public:
+    // Throws UserFacingError when the program cannot be started.
+    explicit MCPChildProcess(const Subprocess::Options& options);
+    ~MCPChildProcess();
+    MCPChildProcess(const MCPChildProcess&) = delete;
+    MCPChildProcess& operator=(const MCPChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    int stdoutFD() const { return stdoutFD_; }
+    int stderrFD() const { return stderrFD_; }
+
+    // False once the child has exited or stopping has begun; never blocks on
+    // a stop in progress.
+    bool isRunning();
+    // After the child has exited: its exit code, or the number of the signal
+    // that ended it.
+    std::optional<int> terminationStatus();
+
+    // Writes all bytes to the child's standard input. False when that fails,
+    // a closed input included; never raises SIGPIPE.
+    bool write(std::string_view bytes);
+    // Closes the child's standard input so it sees the end of its input. A
+    // write still in progress finishes (or fails) first and closes it then.
+    void closeInput();
+
+    // Closes the input, sends TERM to every descendant and to the process
+    // group, gives them one second, KILLs what is left and reaps the child.
+    // A child that has already exited is not signalled; whatever it left in
+    // its group is still stopped.
+    void stopTree();
+
+private:
+    void closeInputLocked();
+
+    Subprocess process_;
+    const pid_t pid_;
+    const int stdoutFD_;
+    const int stderrFD_;
+    std::mutex processLock_; // guards process_'s wait state
+    std::mutex inputLock_;   // guards the input descriptor while a write runs
+    bool inputClosed_ = false;
+    std::atomic<bool> closeAfterWrite_{false};
+    std::atomic<bool> stopping_{false};
+};
+
+} // namespace velmo

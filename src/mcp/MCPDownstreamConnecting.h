@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+// What the router needs of a connection to one downstream MCP server,
+// whether it runs as a child process or is reached over HTTP. Every
+// operation blocks its caller; timeouts are in seconds. Failures are
+// MCPSessionError.
+class MCPDownstreamConnecting {
+public:
+    virtual ~MCPDownstreamConnecting() = default;
+
+    virtual const std::string& serverName() const = 0;
+    // Connects and performs the initialize handshake.
+    virtual void start() = 0;
+    // The server's tools, each the JSON object it sent.
+    virtual std::vector<nlohmann::json> listTools(double timeout) = 0;
+    // The call's "result" object; a tool's own failure is inside it.
+    virtual nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments, double timeout) = 0;
+    // Ends the connection as terminate() does, from any thread, while
+    // another thread may be waiting in an operation; the owner then
+    // discards the connection and makes a new one.
+    virtual void cancelCurrentRequest() = 0;
+    // Ends the connection for good; never fails.
+    virtual void terminate() = 0;
+};
+
+} // namespace velmo

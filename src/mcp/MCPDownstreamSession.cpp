@@ -1,0 +1,241 @@
+#include "MCPDownstreamSession.h"
+
+#include "mcp/MCPChildProcess.h"
+#include "mcp/MCPLineReader.h"
+#include "mcp/MCPProtocolVersion.h"
+#include "mcp/MCPRequestID.h"
+#include "mcp/MCPSessionError.h"
+#include "mcp/PipeReadabilityHandler.h"
+#include "platform/Subprocess.h"
+#include "platform/UserFacingError.h"
+
+#include <set>
+
+namespace velmo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+// Short slices so that the death of a child is noticed quickly: the line
+// reader is not told about the end of the child's output.
+constexpr auto waitSlice = std::chrono::milliseconds(250);
+
+Clock::time_point deadlineAfter(double seconds) {
+    if (seconds <= 0) return Clock::now();
+    // Clamp absurd values rather than overflow the clock.
+    double bounded = std::min(seconds, 1e9);
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
+}
+
+std::optional<std::string> encodeLine(const json& message) {
+    try {
+        return message.dump(-1, ' ', false, json::error_handler_t::strict) + "\n";
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<json> parseObject(const std::string& line) {
+    json parsed = json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+bool hasErrorObject(const json& reply) {
+    return reply.contains("error") && reply.at("error").is_object();
+}
+
+// The peer's own words for a refusal, or ours when it gave none.
+std::string errorMessage(const json& reply, const std::string& fallback) {
+    const json& error = reply.at("error");
+    if (error.contains("message") && error.at("message").is_string()) return error.at("message").get<std::string>();
+    return fallback;
+}
+
+} // namespace
+
+MCPDownstreamSession::MCPDownstreamSession(std::string serverName, std::string command,
+                                           std::vector<std::string> arguments, std::string workingDirectory,
+                                           std::map<std::string, std::string> environment)
+    : serverName_(std::move(serverName)), command_(std::move(command)), arguments_(std::move(arguments)),
+      workingDirectory_(std::move(workingDirectory)), environment_(std::move(environment)) {}
+
+MCPDownstreamSession::~MCPDownstreamSession() {
+    terminate();
+}
+
+void MCPDownstreamSession::start() {
+    Connection exited;
+    {
+        std::lock_guard guard(stateLock_);
+        if (connection_.process && connection_.process->isRunning()) return;
+        if (cancelRequested_) throw MCPSessionError::cancelled(serverName_);
+        exited = std::move(connection_);
+        connection_ = {};
+    }
+    close(exited); // a child that ended by itself: let its readers go before a new one starts
+    launch();
+    json reply = request("initialize",
+                         {{"protocolVersion", std::string(MCPProtocolVersion::latest)},
+                          {"capabilities", json::object()},
+                          {"clientInfo", {{"name", "Velmo Router"}, {"version", "1.0"}}}},
+                         initializeTimeout);
+    if (hasErrorObject(reply)) {
+        std::string message = errorMessage(reply, "initialize failed");
+        terminate();
+        throw MCPSessionError::rejected(serverName_, message);
+    }
+    notify("notifications/initialized");
+}
+
+void MCPDownstreamSession::launch() {
+    Subprocess::Options options;
+    if (command_.starts_with("/")) {
+        options.executable = command_;
+        options.arguments = arguments_;
+    } else {
+        options.executable = "/usr/bin/env";
+        options.arguments.push_back(command_);
+        options.arguments.insert(options.arguments.end(), arguments_.begin(), arguments_.end());
+    }
+    if (!workingDirectory_.empty()) options.workingDirectory = workingDirectory_;
+    auto environment = Subprocess::currentEnvironment();
+    for (const auto& [name, value] : environment_) environment[name] = value;
+    options.environment = std::move(environment);
+
+    Connection connection;
+    try {
+        connection.process = std::make_shared<MCPChildProcess>(options);
+        // A talkative server must never block on a full error pipe; what it
+        // says there is not kept.
+        connection.stderrDrain =
+            std::make_shared<PipeReadabilityHandler>(connection.process->stderrFD(), [](std::string_view) {});
+        connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes);
+    } catch (const UserFacingError& error) {
+        close(connection);
+        throw MCPSessionError::startFailed(serverName_, error.what());
+    }
+    bool cancelled = false;
+    {
+        std::lock_guard guard(stateLock_);
+        cancelled = cancelRequested_;
+        if (!cancelled) {
+            connection_ = connection;
+            nextRequestID_ = 1;
+        }
+    }
+    if (cancelled) {
+        close(connection);
+        throw MCPSessionError::cancelled(serverName_);
+    }
+}
+
+json MCPDownstreamSession::request(const std::string& method, const json& params, double timeout) {
+    Connection connection;
+    std::int64_t id = 0;
+    {
+        std::lock_guard guard(stateLock_);
+        if (!connection_.process || !connection_.reader || !connection_.process->isRunning())
+            throw MCPSessionError::notStarted(serverName_);
+        connection = connection_;
+        id = nextRequestID_++;
+    }
+    auto line = encodeLine({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+    if (!line) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
+    // A limit of zero or less fails before anything is sent: a tool call we
+    // would never wait for must not run behind the caller's back.
+    if (timeout <= 0) throw MCPSessionError::timedOut(serverName_, method);
+    if (!connection.process->write(*line)) throw MCPSessionError::notStarted(serverName_);
+    return awaitReply(connection, id, method, deadlineAfter(timeout));
+}
+
+json MCPDownstreamSession::awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
+                                      Clock::time_point deadline) {
+    const json expectedID = id;
+    for (;;) {
+        auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
+        if (line) {
+            // The first object that carries our id ends the wait, whatever
+            // else it holds; everything else the server says is not answered.
+            auto message = parseObject(*line);
+            if (message && MCPRequestID::matches(*message, expectedID)) return *message;
+        } else {
+            if (auto failure = connection.reader->storedFailure())
+                throw MCPSessionError::rejected(serverName_, failure->description());
+            // Replies written before the child exited still count. A reader
+            // that was stopped means the session is being terminated.
+            bool childGone = !connection.reader->isReading() || !connection.process->isRunning();
+            if (childGone && connection.reader->queuedLineCount() == 0)
+                throw MCPSessionError::notStarted(serverName_);
+        }
+        if (Clock::now() >= deadline) throw MCPSessionError::timedOut(serverName_, method);
+    }
+}
+
+void MCPDownstreamSession::notify(const std::string& method) {
+    std::shared_ptr<MCPChildProcess> process;
+    {
+        std::lock_guard guard(stateLock_);
+        process = connection_.process;
+    }
+    if (!process) return;
+    if (auto line = encodeLine({{"jsonrpc", "2.0"}, {"method", method}})) process->write(*line);
+}
+
+std::vector<json> MCPDownstreamSession::listTools(double timeout) {
+    const auto deadline = deadlineAfter(timeout);
+    std::vector<json> tools;
+    std::set<std::string> cursorsSeen;
+    json params = json::object();
+    for (;;) {
+        double remaining = std::chrono::duration<double>(deadline - Clock::now()).count();
+        json reply = request("tools/list", params, remaining);
+        if (hasErrorObject(reply)) throw MCPSessionError::rejected(serverName_, errorMessage(reply, "tools/list failed"));
+        json result = reply.contains("result") && reply.at("result").is_object() ? reply.at("result") : json::object();
+        if (result.contains("tools") && result.at("tools").is_array())
+            for (const auto& tool : result.at("tools"))
+                if (tool.is_object()) tools.push_back(tool);
+        // A server that hands back a cursor it gave before would keep us
+        // paging for ever.
+        const json* cursor = result.contains("nextCursor") ? &result.at("nextCursor") : nullptr;
+        if (!cursor || !cursor->is_string() || cursor->get_ref<const std::string&>().empty() ||
+            !cursorsSeen.insert(cursor->get<std::string>()).second)
+            return tools;
+        params = {{"cursor", *cursor}};
+    }
+}
+
+json MCPDownstreamSession::callTool(const std::string& name, const json& arguments, double timeout) {
+    json reply = request("tools/call", {{"name", name}, {"arguments", arguments}}, timeout);
+    if (hasErrorObject(reply)) throw MCPSessionError::rejected(serverName_, errorMessage(reply, "tools/call failed"));
+    if (reply.contains("result") && reply.at("result").is_object()) return reply.at("result");
+    return json::object();
+}
+
+void MCPDownstreamSession::cancelCurrentRequest() {
+    terminate();
+}
+
+void MCPDownstreamSession::terminate() {
+    Connection connection;
+    {
+        std::lock_guard guard(stateLock_);
+        connection = std::move(connection_);
+        connection_ = {};
+        cancelRequested_ = true;
+    }
+    close(connection);
+}
+
+void MCPDownstreamSession::close(Connection& connection) {
+    // Readers first, so that a waiting request wakes at once and nothing is
+    // read from pipes that are about to close.
+    if (connection.reader) connection.reader->stopReading();
+    if (connection.stderrDrain) connection.stderrDrain->remove();
+    if (connection.process) connection.process->stopTree();
+    connection = {};
+}
+
+} // namespace velmo

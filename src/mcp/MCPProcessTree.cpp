@@ -1,0 +1,87 @@
+#include "MCPProcessTree.h"
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace velmo::MCPProcessTree {
+
+namespace {
+
+struct StatLine {
+    pid_t parent = 0;
+    char state = '?';
+};
+
+// "/proc/<pid>/stat" is "pid (comm) state ppid ...", where comm may itself
+// hold spaces and parentheses: the fields after it start at the last ')'.
+std::optional<StatLine> readStat(const std::filesystem::path& statFile) {
+    std::ifstream in(statFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    StatLine line;
+    long parent = 0;
+    if (!(fields >> line.state >> parent)) return std::nullopt;
+    line.parent = static_cast<pid_t>(parent);
+    return line;
+}
+
+std::optional<pid_t> parsePID(const std::string& name) {
+    pid_t value = 0;
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (error != std::errc() || end != name.data() + name.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::vector<pid_t> descendants(pid_t root, const std::filesystem::path& procRoot) {
+    std::vector<std::pair<pid_t, pid_t>> table;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(procRoot, error);
+    if (error) return {};
+    for (const auto& entry : entries) {
+        auto pid = parsePID(entry.path().filename().string());
+        if (!pid) continue;
+        // A process may end between listing and reading; it is simply left out.
+        if (auto stat = readStat(entry.path() / "stat")) table.emplace_back(*pid, stat->parent);
+    }
+    return descendants(root, table);
+}
+
+std::vector<pid_t> descendants(pid_t root, const std::vector<std::pair<pid_t, pid_t>>& processAndParent) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (const auto& [process, parent] : processAndParent) children[parent].push_back(process);
+    auto childrenOf = [&](pid_t parent) {
+        auto found = children.find(parent);
+        return found == children.end() ? std::vector<pid_t>{} : found->second;
+    };
+    std::vector<pid_t> stack = childrenOf(root);
+    std::vector<pid_t> result;
+    std::set<pid_t> seen;
+    while (!stack.empty()) {
+        pid_t next = stack.back();
+        stack.pop_back();
+        if (!seen.insert(next).second) continue;
+        result.push_back(next);
+        for (pid_t child : childrenOf(next)) stack.push_back(child);
+    }
+    return result;
+}
+
+bool isAlive(pid_t pid, const std::filesystem::path& procRoot) {
+    if (pid <= 0) return false;
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    auto stat = readStat(procRoot / std::to_string(pid) / "stat");
+    return !stat || (stat->state != 'Z' && stat->state != 'X');
+}
+
+} // namespace velmo::MCPProcessTree

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+// The processes a server started, so that stopping a server stops all of
+// them, also those that left its process group.
+namespace velmo::MCPProcessTree {
+
+// Every descendant of `root` once, depth first, read from the process table
+// under `procRoot`. Empty when the table cannot be read; never fails.
+std::vector<pid_t> descendants(pid_t root, const std::filesystem::path& procRoot = "/proc");
+
+// The walk itself over (process, parent) pairs in table order.
+std::vector<pid_t> descendants(pid_t root, const std::vector<std::pair<pid_t, pid_t>>& processAndParent);
+
+// True while a process with this id exists and has not yet exited (a
+// zombie waiting to be reaped counts as gone). A process we may not signal
+// still exists.
+bool isAlive(pid_t pid, const std::filesystem::path& procRoot = "/proc");
+
+} // namespace velmo::MCPProcessTree

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "workspace/AgentClient.h"
+#include "workspace/MCPServer.h"
+#include "workspace/WorkspaceIssue.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+namespace WorkspaceIssueBuilder {
+
+// The headline of a server row's failure kind (its summary for the row's
+// name), or none when the row has no failure kind. The MCP runtime owns the
+// classifier, so the caller supplies it; this layer does not link upward.
+using FailureHeadline = std::function<std::optional<std::string>(const MCPServer&)>;
+
+// Server issues (active rows in warning or offline), then client issues
+// (drifted rows), then one issue per discovery warning, each group in input
+// order. Pure; nothing is sorted, merged or capped.
+std::vector<WorkspaceIssue> build(const std::vector<MCPServer>& servers,
+                                  const std::vector<AgentClient>& clients,
+                                  const std::vector<std::string>& discoveryWarnings,
+                                  const FailureHeadline& failureHeadline);
+
+} // namespace WorkspaceIssueBuilder
+} // namespace velmo

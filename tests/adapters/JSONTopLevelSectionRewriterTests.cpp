@@ -1,0 +1,300 @@
+#include "adapters/JSONTopLevelSectionRewriter.h"
+
+#include "workspace/JSONConfiguration.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+using RewriteError = JSONTopLevelSectionRewriter::RewriteError;
+
+json parsedClientFile(const std::string& text) {
+    return json::parse(JSONConfiguration::normalizedBytes(text, true));
+}
+
+// {"s": 1} as the rewriter renders it, its following lines shifted.
+std::string rendered(const std::string& indentation) {
+    return "{\n" + indentation + "  \"s\": 1\n" + indentation + "}";
+}
+
+struct RewriteCase {
+    const char* description;
+    std::string input;
+    std::string expected;
+};
+
+std::vector<RewriteCase> rewriteCases() {
+    const std::string member = "\"mcpServers\": ";
+    return {
+        {"an empty file becomes a new document", "", "{\n  " + member + rendered("  ") + "\n}\n"},
+        {"a file of only whitespace becomes a new document", " \n\t\r\n",
+         "{\n  " + member + rendered("  ") + "\n}\n"},
+        {"an empty root gains the member without a comma", "{}", "{\n  " + member + rendered("  ") + "\n}"},
+        {"a root of only whitespace gains the member without a comma", "{ \n }",
+         "{ \n \n  " + member + rendered("  ") + "\n}"},
+        {"a root holding only a comment gains the member without a comma", "{ /* none */ }",
+         "{ /* none */ \n  " + member + rendered("  ") + "\n}"},
+        {"a last member followed by a line feed gains an empty line and a leading comma",
+         "{\n  \"a\": 1\n}", "{\n  \"a\": 1\n\n,  " + member + rendered("  ") + "\n}"},
+        {"a trailing comma is reused, seen through a comment", "{\n    \"a\": 1, // keep\n}",
+         "{\n    \"a\": 1, // keep\n\n    " + member + rendered("    ") + "\n}"},
+        {"a root on one line gets two spaces", "{\"a\": 1}",
+         "{\"a\": 1\n,  " + member + rendered("  ") + "\n}"},
+        {"CRLF and tabs stay; the inserted lines end with line feeds", "{\r\n\t\"a\": 1\r\n}\r\n",
+         "{\r\n\t\"a\": 1\r\n\n,\t" + member + rendered("\t") + "\n}\r\n"},
+        {"a tab-indented member keeps its tabs, the comma and CRLF after it",
+         "{\r\n\t\"mcpServers\": [],\r\n\t\"b\": true\r\n}\r\n",
+         "{\r\n\t" + member + rendered("\t") + ",\r\n\t\"b\": true\r\n}\r\n"},
+        {"a scalar value is replaced; the comma and comment after it stay",
+         "{\"mcpServers\": 7, // c\n \"x\": 1}", "{" + member + rendered("") + ", // c\n \"x\": 1}"},
+        {"a string value is replaced", "{\n  \"mcpServers\" : \"none\"\n}",
+         "{\n  \"mcpServers\" : " + rendered("  ") + "\n}"},
+        {"a key spelled with a Unicode escape is matched", "{\"\\u006dcpServers\": []}",
+         "{\"\\u006dcpServers\": " + rendered("") + "}"},
+        {"a nested member and a string value of that name are left alone",
+         "{\"a\": {\"mcpServers\": 1}, \"b\": \"mcpServers\"}",
+         "{\"a\": {\"mcpServers\": 1}, \"b\": \"mcpServers\"\n,  " + member + rendered("  ") + "\n}"},
+        {"only the first of duplicate members is replaced",
+         "{\"mcpServers\": [], \"mcpServers\": {\"old\": 2}}",
+         "{" + member + rendered("") + ", \"mcpServers\": {\"old\": 2}}"},
+        {"comments and trailing commas elsewhere stay byte for byte",
+         "{\n  // servers below\n  \"theme\": \"dark\", /* x */\n  \"mcpServers\": {\"old\": {\"command\": "
+         "\"a\"},},\n  \"list\": [1, 2,],\n}\n",
+         "{\n  // servers below\n  \"theme\": \"dark\", /* x */\n  " + member + rendered("  ") +
+             ",\n  \"list\": [1, 2,],\n}\n"},
+        {"a comment before the key on its line counts as indentation", "{\n/*c*/\"mcpServers\": 1\n}",
+         "{\n/*c*/" + member + rendered("     ") + "\n}"},
+    };
+}
+
+TEST(JSONTopLevelSectionRewriterTest, RewritesEachCaseByteForByte) {
+    const json value = {{"s", 1}};
+    for (const auto& row : rewriteCases()) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(JSONTopLevelSectionRewriter::replacingObject("mcpServers", value, row.input), row.expected);
+    }
+}
+
+TEST(JSONTopLevelSectionRewriterTest, RendersSortedKeysWithSlashesAsWritten) {
+    const json value = {{"b", {{"url", "https://a.test/b"}}}, {"a", json::array()}};
+    EXPECT_EQ(JSONTopLevelSectionRewriter::replacingObject("servers", value, "{}"),
+              "{\n  \"servers\": {\n    \"a\": [],\n    \"b\": {\n      \"url\": \"https://a.test/b\"\n"
+              "    }\n  }\n}");
+}
+
+struct FailureCase {
+    const char* description;
+    std::string input;
+    json value;
+    std::optional<RewriteError::Case> errorCase; // none: the parser's own error
+    std::string text;
+};
+
+TEST(JSONTopLevelSectionRewriterTest, RefusesWhatItCannotWrite) {
+    const json value = {{"s", 1}};
+    const std::string invalidRoot = "The configuration is not a valid JSON object.";
+    const std::string notGenerated = "The updated configuration could not be generated.";
+    const std::vector<FailureCase> cases = {
+        {"an array root", "[1, 2]", value, RewriteError::Case::invalidRoot, invalidRoot},
+        {"a string root", "\"text\"", value, RewriteError::Case::invalidRoot, invalidRoot},
+        {"a number root", " 42 ", value, RewriteError::Case::invalidRoot, invalidRoot},
+        {"a later duplicate that is not an object wins when the file is read",
+         "{\"mcpServers\": {}, \"mcpServers\": 5}", value, RewriteError::Case::invalidRoot, invalidRoot},
+        {"a value that is not an object", "{}", json::array(), RewriteError::Case::serializationFailed,
+         notGenerated},
+        {"a value holding bytes that are not UTF-8", "{}", json{{"s", "\xFF"}},
+         RewriteError::Case::serializationFailed, notGenerated},
+        {"a file that is not JSON", "{\"a\": }", value, std::nullopt,
+         "The configuration is not valid JSON: [json.exception.parse_error.101] parse error at line 1, "
+         "column 7: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {"a file of only comments", "// nothing here\n", value, std::nullopt,
+         "The configuration is not valid JSON: [json.exception.parse_error.101] parse error at line 2, "
+         "column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+         "literal"},
+        {"an unterminated block comment", "{} /* open", value, std::nullopt,
+         "The configuration is not valid JSON: [json.exception.parse_error.101] parse error at line 1, "
+         "column 4: syntax error while parsing value - invalid literal; last read: '{} /'; expected "
+         "end of input"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        try {
+            JSONTopLevelSectionRewriter::replacingObject("mcpServers", row.value, row.input);
+            ADD_FAILURE() << "no error";
+        } catch (const RewriteError& error) {
+            EXPECT_EQ(std::optional(error.errorCase()), row.errorCase);
+            EXPECT_EQ(error.what(), row.text);
+        } catch (const UserFacingError& error) {
+            EXPECT_EQ(row.errorCase, std::nullopt);
+            EXPECT_EQ(error.what(), row.text);
+        }
+    }
+}
+
+// Writes random JSON with comments, trailing commas, tabs and CRLF, and
+// remembers where the top-level member under test sits.
+class ClientFileGenerator {
+public:
+    explicit ClientFileGenerator(unsigned seed) : random_(seed) {}
+
+    static constexpr const char* target = "mcpServers";
+
+    struct File {
+        std::string text;
+        // The member's value range, or none with the root's closing brace.
+        std::optional<std::pair<std::size_t, std::size_t>> value;
+        std::size_t rootClose = 0;
+    };
+
+    File file() {
+        File made;
+        out_.clear();
+        trivia();
+        out_ += '{';
+        const int members = pick(0, 5);
+        const int targetAt = chance(4) ? -1 : pick(0, members);
+        for (int index = 0; index <= members; ++index) {
+            if (index == targetAt) {
+                separator(index);
+                trivia();
+                out_ += chance(3) ? "\"\\u006dcpServers\"" : "\"mcpServers\"";
+                trivia();
+                out_ += ':';
+                trivia();
+                const std::size_t start = out_.size();
+                anyValue(2);
+                made.value = std::pair(start, out_.size());
+                trivia();
+            }
+            if (index < members) {
+                separator(index + (targetAt >= 0 && index >= targetAt ? 1 : 0));
+                trivia();
+                string(otherKeys);
+                trivia();
+                out_ += ':';
+                trivia();
+                if (chance(3)) {
+                    out_ += "\"mcpServers\"";
+                } else {
+                    anyValue(2);
+                }
+                trivia();
+            }
+        }
+        if (chance(2) && out_.back() != '{') {
+            out_ += ',';
+            trivia();
+        }
+        made.rootClose = out_.size();
+        out_ += '}';
+        trivia();
+        made.text = out_;
+        return made;
+    }
+
+    json servers() {
+        json value = json::object();
+        for (int count = pick(0, 3); count > 0; --count) {
+            value["server-" + std::to_string(pick(0, 99))] = {{"command", "run"}, {"args", {"--x", "é/ü"}}};
+        }
+        return value;
+    }
+
+private:
+    static inline const std::vector<std::string> otherKeys = {"theme", "a", "mcpServers2", "projects", "é"};
+    static inline const std::vector<std::string> nestedKeys = {"mcpServers", "servers", "b", "x y"};
+    static inline const std::vector<std::string> stringValues = {
+        "plain", "https://a.test//b", "quote \\\" and /* not */", "back\\\\", "mcpServers", "{[,]}", "\\u00e9"};
+    static inline const std::vector<std::string> trivias = {
+        " ", "\t", "\n", "\r\n", "  ", "// line, \"quoted\" { [\n", "/* block } ] , \" // */",
+        "/*\r\n multi\r\n*/", "\t// tab\r\n"};
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool chance(int oneIn) { return pick(1, oneIn) == 1; }
+
+    void trivia() {
+        for (int count = pick(0, 2); count > 0; --count) {
+            out_ += trivias[pick(0, static_cast<int>(trivias.size()) - 1)];
+        }
+    }
+    void separator(int index) {
+        if (index > 0) {
+            out_ += ',';
+        }
+    }
+    void string(const std::vector<std::string>& pool) {
+        out_ += '"';
+        out_ += pool[pick(0, static_cast<int>(pool.size()) - 1)];
+        out_ += '"';
+    }
+    void anyValue(int depth) {
+        switch (depth > 0 ? pick(0, 5) : pick(0, 3)) {
+        case 0: out_ += std::to_string(pick(-5, 500)); break;
+        case 1: out_ += chance(2) ? "true" : "null"; break;
+        case 2: string(stringValues); break;
+        case 3: out_ += "-1.5e3"; break;
+        case 4: composite(depth, '[', ']'); break;
+        default: composite(depth, '{', '}'); break;
+        }
+    }
+    void composite(int depth, char open, char close) {
+        out_ += open;
+        const int count = pick(0, 3);
+        for (int index = 0; index < count; ++index) {
+            separator(index);
+            trivia();
+            if (open == '{') {
+                string(nestedKeys);
+                trivia();
+                out_ += ':';
+                trivia();
+            }
+            anyValue(depth - 1);
+            trivia();
+        }
+        if (count > 0 && chance(3)) {
+            out_ += ',';
+            trivia();
+        }
+        out_ += close;
+    }
+
+    std::mt19937 random_;
+    std::string out_;
+};
+
+TEST(JSONTopLevelSectionRewriterTest, GeneratedFilesKeepEveryByteOutsideTheMember) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ClientFileGenerator generator(seed);
+        const auto file = generator.file();
+        SCOPED_TRACE(file.text);
+        const json servers = generator.servers();
+
+        std::string result;
+        ASSERT_NO_THROW(result = JSONTopLevelSectionRewriter::replacingObject(ClientFileGenerator::target,
+                                                                               servers, file.text));
+
+        const auto [keptBefore, keptAfter] = file.value.value_or(std::pair(file.rootClose, file.rootClose));
+        ASSERT_GE(result.size(), keptBefore + (file.text.size() - keptAfter));
+        EXPECT_EQ(result.substr(0, keptBefore), file.text.substr(0, keptBefore));
+        EXPECT_EQ(result.substr(result.size() - (file.text.size() - keptAfter)), file.text.substr(keptAfter));
+
+        json before = parsedClientFile(file.text);
+        json after = parsedClientFile(result);
+        EXPECT_EQ(after.at(ClientFileGenerator::target), servers);
+        before.erase(ClientFileGenerator::target);
+        after.erase(ClientFileGenerator::target);
+        EXPECT_EQ(after, before);
+    }
+}
+
+} // namespace
+} // namespace velmo

@@ -1,0 +1,136 @@
+#include "mcp/MCPLineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace velmo {
+namespace {
+
+using Clock = MCPLineReader::Clock;
+
+Clock::time_point soon() { return Clock::now() + std::chrono::milliseconds(50); }
+
+// Readers built on descriptor -1 are fed by hand, chunk by chunk.
+TEST(MCPLineReader, SplitsChunksIntoLinesInOrder) {
+    MCPLineReader reader(-1, 1024);
+    reader.receive("{\"a\":1}\n{\"b\"");
+    reader.receive(":2}\n{\"c\":3}\n");
+    EXPECT_EQ(reader.queuedLineCount(), 3u);
+    EXPECT_EQ(reader.nextLine(Clock::now()), "{\"a\":1}");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "{\"b\":2}");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "{\"c\":3}");
+    EXPECT_EQ(reader.nextLine(soon()), std::nullopt);
+}
+
+TEST(MCPLineReader, KeepsCarriageReturnsAndSkipsBlankOrInvalidLines) {
+    MCPLineReader reader(-1, 1024);
+    reader.receive("first\r\n \t \n\xff\xfe broken\nlast\n\n");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "first\r");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "last");
+    EXPECT_EQ(reader.nextLine(soon()), std::nullopt);
+    EXPECT_EQ(reader.storedFailure(), std::nullopt);
+}
+
+TEST(MCPLineReader, LineLimitIsInclusive) {
+    struct Row {
+        const char* description;
+        std::vector<std::string> chunks;
+        bool fails;
+    };
+    const std::vector<Row> rows{
+        {"a line of exactly the limit", {"12345678\n"}, false},
+        {"one byte more", {"123456789\n"}, true},
+        {"an unfinished line growing past the limit", {"12345", "6789"}, true},
+        {"an unfinished line at the limit", {"1234", "5678"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        MCPLineReader reader(-1, 8);
+        for (const auto& chunk : row.chunks) reader.receive(chunk);
+        EXPECT_EQ(reader.storedFailure().has_value(), row.fails);
+    }
+}
+
+TEST(MCPLineReader, FailureDiscardsQueuedLinesForGood) {
+    MCPLineReader reader(-1, 8);
+    reader.receive("ok\nok too\n");
+    reader.receive("far too long\n");
+    reader.receive("later\n");
+    ASSERT_EQ(reader.storedFailure(), MCPLineReaderError{8});
+    EXPECT_EQ(reader.queuedLineCount(), 0u);
+    // Returns at once rather than at its deadline.
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::hours(1)), std::nullopt);
+}
+
+TEST(MCPLineReader, FailureSentenceNamesTheLimit) {
+    EXPECT_EQ(MCPLineReaderError{33554432}.description(), "MCP response exceeded the 33554432-byte line limit.");
+}
+
+TEST(MCPLineReader, LimitBelowOneBecomesOne) {
+    MCPLineReader reader(-1, 0);
+    reader.receive("x\n");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "x");
+    reader.receive("xy\n");
+    EXPECT_EQ(reader.storedFailure(), MCPLineReaderError{1});
+}
+
+class PipeFedReader : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
+    void TearDown() override {
+        if (fds_[1] >= 0) close(fds_[1]);
+        close(fds_[0]);
+    }
+    void write(const std::string& bytes) { ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void closeWriter() {
+        close(fds_[1]);
+        fds_[1] = -1;
+    }
+    int fds_[2]{-1, -1};
+};
+
+TEST_F(PipeFedReader, WaitsForALineWrittenLater) {
+    MCPLineReader reader(fds_[0], 1024);
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        write("{\"id\":1}\n");
+    });
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "{\"id\":1}");
+    writer.join();
+}
+
+TEST_F(PipeFedReader, EndOfStreamWakesNobody) {
+    MCPLineReader reader(fds_[0], 1024);
+    write("unfinished");
+    closeWriter();
+    auto deadline = Clock::now() + std::chrono::milliseconds(100);
+    EXPECT_EQ(reader.nextLine(deadline), std::nullopt);
+    EXPECT_GE(Clock::now(), deadline);
+}
+
+TEST_F(PipeFedReader, StoppingKeepsQueuedLines) {
+    MCPLineReader reader(fds_[0], 1024);
+    write("queued\n");
+    while (reader.queuedLineCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reader.stopReading();
+    write("after\n");
+    EXPECT_FALSE(reader.isReading());
+    EXPECT_EQ(reader.nextLine(Clock::now()), "queued");
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::hours(1)), std::nullopt);
+}
+
+TEST_F(PipeFedReader, StoppingWakesAWaitingConsumer) {
+    MCPLineReader reader(fds_[0], 1024);
+    std::optional<std::string> line{"unset"};
+    std::thread consumer([&] { line = reader.nextLine(Clock::now() + std::chrono::hours(1)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    reader.stopReading();
+    consumer.join();
+    EXPECT_EQ(line, std::nullopt);
+}
+
+} // namespace
+} // namespace velmo
