@@ -2,81 +2,93 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velmo {
 namespace {
 
-// The documented public prefixes of well-known credential formats, in the
-// order they are tried: AI providers' secret keys, Supabase, GitHub classic,
-// OAuth, user-to-server, server-to-server and fine-grained tokens, GitLab,
-// Slack bot, user and session tokens, Notion, Figma, AWS access key ids.
-constexpr std::array<std::string_view, 14> vendorPrefixes{
-    "sk-", "sbp_", "ghp_", "gho_", "ghu_", "ghs_", "github_pat_",
-    "glpat-", "xoxb-", "xoxp-", "xoxs-", "ntn_", "figd_", "AKIA",
+// The documented prefixes of well-known credential formats, tried in order
+// and compared case-sensitively.
+constexpr std::array<std::string_view, 14> vendorPrefixes = {
+    "sk-",         // AI model providers' secret keys
+    "sbp_",        // Supabase personal access tokens
+    "ghp_",        // GitHub personal access tokens (classic)
+    "gho_",        // GitHub OAuth access tokens
+    "ghu_",        // GitHub user-to-server tokens
+    "ghs_",        // GitHub server-to-server tokens
+    "github_pat_", // GitHub fine-grained personal access tokens
+    "glpat-",      // GitLab personal access tokens
+    "xoxb-",       // Slack bot tokens
+    "xoxp-",       // Slack user tokens
+    "xoxs-",       // Slack session tokens
+    "ntn_",        // Notion integration tokens
+    "figd_",       // Figma personal access tokens
+    "AKIA",        // AWS access key identifiers
 };
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+constexpr std::array<std::string_view, 3> pathLikeSuffixes = {"_path", "_file", "_dir"};
+
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
 }
 
-// Counts Unicode scalars, as the length rule is about characters, not bytes.
-size_t characterCount(std::string_view text) {
-    size_t count = 0;
-    for (unsigned char byte : text) {
-        if ((byte & 0xC0) != 0x80) ++count;
-    }
-    return count;
+bool startsWithVendorPrefix(std::string_view argument) {
+    const auto prefix = std::find_if(vendorPrefixes.begin(), vendorPrefixes.end(),
+                                     [&](std::string_view candidate) { return argument.starts_with(candidate); });
+    return prefix != vendorPrefixes.end();
 }
 
 } // namespace
 
 std::string ArgumentTokenDetector::normalizedFlagLabel(std::string_view flag) {
-    size_t start = flag.find_first_not_of('-');
-    std::string label(start == std::string_view::npos ? "" : flag.substr(start));
-    for (char& c : label) {
-        if (c == '-') c = '_';
-    }
+    const std::size_t start = flag.find_first_not_of('-');
+    std::string label(start == std::string_view::npos ? std::string_view() : flag.substr(start));
+    std::replace(label.begin(), label.end(), '-', '_');
     return Text::lowercased(label);
 }
 
 bool ArgumentTokenDetector::isSecretishValue(std::string_view value) {
-    std::string trimmed = Text::trimmed(value);
+    const std::string trimmed = Text::trimmed(value);
     return !trimmed.empty() && trimmed.find("${") == std::string::npos && characterCount(value) >= 8 &&
            value.find('/') == std::string_view::npos && !value.starts_with('-');
 }
 
 bool ArgumentTokenDetector::isSensitiveLabel(std::string_view label) const {
-    if (endsWith(label, "_path") || endsWith(label, "_file") || endsWith(label, "_dir")) return false;
-    return discovery.isSensitiveName(std::string(label));
+    const bool pathLike = std::any_of(pathLikeSuffixes.begin(), pathLikeSuffixes.end(),
+                                      [&](std::string_view suffix) { return label.ends_with(suffix); });
+    return !pathLike && discovery.isSensitiveName(label);
 }
 
-std::vector<ArgumentTokenDetector::Match> ArgumentTokenDetector::matches(const std::vector<std::string>& in) const {
+std::vector<ArgumentTokenDetector::Match> ArgumentTokenDetector::matches(
+    const std::vector<std::string>& arguments) const {
     std::vector<Match> found;
-    if (in.empty() || in.front() == "--launch-mcp") return found;
-    for (size_t index = 0; index < in.size(); ++index) {
-        const std::string& argument = in[index];
+    if (arguments.empty() || arguments.front() == "--launch-mcp") {
+        return found;
+    }
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
         if (argument.starts_with('-')) {
-            size_t equals = argument.find('=');
+            const std::size_t equals = argument.find('=');
             if (equals != std::string::npos) {
-                std::string flag = argument.substr(0, equals);
-                std::string value = argument.substr(equals + 1);
+                const std::string flag = argument.substr(0, equals);
+                const std::string value = argument.substr(equals + 1);
                 if (isSensitiveLabel(normalizedFlagLabel(flag)) && isSecretishValue(value)) {
-                    found.push_back({static_cast<int>(index), flag, true, value});
+                    found.push_back({index, flag, true, value});
                 }
                 continue;
             }
-            if (isSensitiveLabel(normalizedFlagLabel(argument)) && index + 1 < in.size() &&
-                isSecretishValue(in[index + 1])) {
-                found.push_back({static_cast<int>(index + 1), argument, false, in[index + 1]});
+            if (isSensitiveLabel(normalizedFlagLabel(argument)) && index + 1 < arguments.size() &&
+                isSecretishValue(arguments[index + 1])) {
+                found.push_back({index + 1, argument, false, arguments[index + 1]});
                 ++index;
                 continue;
             }
         }
-        for (std::string_view prefix : vendorPrefixes) {
-            if (!argument.starts_with(prefix)) continue;
-            if (isSecretishValue(argument)) found.push_back({static_cast<int>(index), std::nullopt, false, argument});
-            break;
+        if (startsWithVendorPrefix(argument) && isSecretishValue(argument)) {
+            found.push_back({index, std::nullopt, false, argument});
         }
     }
     return found;

@@ -50,6 +50,10 @@ public:
     std::optional<std::int64_t> startupMilliseconds{};
     std::optional<std::string> healthDetail{};
 
+    // One line on what the server is for: a known family by name, else its
+    // own summary, else a sentence made from its name.
+    std::string purposeDescription() const;
+
     bool operator==(const MCPServer&) const = default;
 
 private:
