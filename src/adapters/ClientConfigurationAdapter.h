@@ -2,6 +2,7 @@
 
 #include "adapters/ClientDeploymentPreview.h"
 #include "adapters/ClientImportResult.h"
+#include "adapters/MCPJSONServerCodec.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +35,11 @@ public:
     // The root member that holds the servers.
     virtual const std::string& configurationSectionName() const = 0;
 
-    virtual ClientImportResult importConfiguration(const CanonicalWorkspaceService& workspace) const = 0;
+    // `existingSecret` answers what the keyring already holds under a name,
+    // so that an imported credential never takes the name of another value.
+    virtual ClientImportResult importConfiguration(
+        const CanonicalWorkspaceService& workspace,
+        const MCPJSONServerCodec::ExistingSecretLookup& existingSecret = {}) const = 0;
     virtual ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace) const = 0;
     // Also regenerates the client's own entries of managed servers.
     virtual ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const = 0;

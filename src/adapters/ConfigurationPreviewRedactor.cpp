@@ -11,7 +11,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -203,11 +203,6 @@ std::string redactJSON(std::string_view text, const nlohmann::json& document) {
 
 bool spansLines(const toml::source_region& region) { return region.begin.line != region.end.line; }
 
-bool opensNesting(const toml::node& node) {
-    const toml::table* table = node.as_table();
-    return node.is_array() || (table && table->is_inline());
-}
-
 void collectRegions(const toml::array& array, std::vector<toml::source_region>& regions);
 
 void collectArgumentRegions(const toml::array& array, std::vector<toml::source_region>& regions) {
@@ -233,7 +228,7 @@ void collectRegions(const toml::table& table, bool nested, std::vector<toml::sou
         if (array && isArgumentsMember(key.str())) collectArgumentRegions(*array, regions);
         if (array) collectRegions(*array, regions);
         if (const toml::table* inner = value.as_table())
-            collectRegions(*inner, nested || opensNesting(*inner), regions);
+            collectRegions(*inner, nested || inner->is_inline(), regions);
     }
 }
 

@@ -141,6 +141,18 @@ public:
 
     bool isRunning() { return process_.isRunning(); }
 
+    // A child whose input broke is usually on its way out; it closes its
+    // pipes a moment before it can be reaped, so give it that moment before
+    // telling "closed its input" from "exited".
+    bool isRunningAfterBrokenInput() {
+        const auto settled = Clock::now() + stderrSettleTime;
+        while (process_.isRunning()) {
+            if (Clock::now() >= settled) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     std::string exitText() {
         return "The server exited immediately (status " + std::to_string(process_.terminationStatus().value_or(0)) +
                ").";
@@ -203,7 +215,8 @@ MCPProbeResult MCPRuntimeProbe::probe(const std::string& command, const std::vec
                                {"capabilities", json::object()},
                                {"clientInfo", {{"name", "Velmo"}, {"version", "1.0"}}}});
     if (!child->send(initialize)) {
-        std::string reason = child->isRunning() ? "The server closed its input during initialize." : child->exitText();
+        std::string reason =
+            child->isRunningAfterBrokenInput() ? "The server closed its input during initialize." : child->exitText();
         return failed(child->withStderrTail(std::move(reason)));
     }
     auto reply = child->awaitResponse(1, deadline, isCancelled);

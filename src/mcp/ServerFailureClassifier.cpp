@@ -16,23 +16,24 @@ namespace {
 
 using Words = std::span<const std::string_view>;
 
-constexpr std::string_view credentialWords[] = {"api key", "api-key", "apikey", "token", "credential", "bearer"};
-constexpr std::string_view rejectionWords[] = {"not authenticated", "unauthenticated", "unauthorized",
-                                  "unauthorised",      "authentication",  "forbidden",
-                                  "401",               "403",             "missing",
-                                  "invalid",           "reset"};
-constexpr std::string_view localHosts[] = {"localhost", "127.0.0.1", "0.0.0.0", "::1"};
-constexpr std::string_view refusalPhrases[] = {"could not connect",          "connection refused",
-                                  "cannot connect",             "could not be established",
-                                  "connection was lost",        "refused"};
-constexpr std::string_view unresolvedPathPhrases[] = {"could not be found", "no such file", "not found on path",
-                                         "could not be started", "no command to run"};
+constexpr std::string_view credentialWords[] = {"api key", "api-key", "apikey",
+                                                "token",   "credential", "bearer"};
+constexpr std::string_view rejectionWords[] = {
+    "not authenticated", "unauthenticated", "unauthorized", "unauthorised",
+    "authentication",    "forbidden",       "401",          "403",
+    "missing",           "invalid",         "reset"};
 constexpr std::string_view outrightRejections[] = {"not authenticated", "unauthorized",
                                                    "unauthorised"};
 constexpr std::string_view refusedStatusCodes[] = {"401", "403"};
-// Our own keyring layer speaks of the "keyring" on this platform; details
-// stored by older builds and the platform's messages may still say
-// "keychain".
+constexpr std::string_view localHosts[] = {"localhost", "127.0.0.1", "0.0.0.0", "::1"};
+constexpr std::string_view refusalPhrases[] = {
+    "could not connect",       "connection refused",  "cannot connect",
+    "could not be established", "connection was lost", "refused"};
+constexpr std::string_view unresolvedPathPhrases[] = {
+    "could not be found", "no such file", "not found on path", "could not be started",
+    "no command to run"};
+// On this platform our secret store's sentences say "keyring" where the
+// macOS ones said "Keychain"; either word means the store held the secret back.
 constexpr std::string_view keychainWords[] = {"keychain", "keyring"};
 
 bool containsAny(std::string_view text, Words words) {

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace velmo::FileIO {
 namespace fs = std::filesystem;
@@ -67,18 +66,22 @@ std::optional<std::string> readIfExists(const fs::path& path) {
     }
     struct stat info{};
     if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) fail("read", path, EISDIR);
+    // Read straight into the result, sized by fstat; keep going past that in
+    // case the file grew (or reports no size, as /proc files do).
     std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-    std::vector<char> buffer(1 << 16);
+    size_t filled = 0;
+    bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 4096);
     for (;;) {
-        ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
             fail("read", path, errno);
         }
         if (count == 0) break;
-        bytes.append(buffer.data(), static_cast<size_t>(count));
+        filled += static_cast<size_t>(count);
     }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -67,6 +69,8 @@ std::string HTTPError::defaultMessage(Kind kind) {
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case Kind::connectionLost:
         return "The network connection was lost.";
+    case Kind::invalidRequest:
+        return "The request has a header with a line break, which HTTP does not allow.";
     case Kind::other:
         return "The request failed.";
     }
@@ -103,18 +107,58 @@ struct URLCleanup {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
+struct URLParts {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<URLParts> urlParts(std::string_view url) {
+    std::unique_ptr<CURLU, URLCleanup> parsed(curl_url());
+    const std::string text(url);
+    if (!parsed || text.find('\0') != std::string::npos ||
+        curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    const auto part = [&](CURLUPart which) -> std::optional<std::string> {
+        char* value = nullptr;
+        if (curl_url_get(parsed.get(), which, &value, 0) != CURLUE_OK)
+            return std::nullopt;
+        std::string copy(value);
+        curl_free(value);
+        return copy;
+    };
+    const auto scheme = part(CURLUPART_SCHEME);
+    if (!scheme)
+        return std::nullopt;
+    return URLParts{*scheme, part(CURLUPART_HOST).value_or("")};
+}
+
 // Refuses anything but http and https before libcurl sees it, so a
 // "file:" or "ftp:" address can never be opened by mistake.
 void requireHTTPScheme(const std::string& url) {
-    std::unique_ptr<CURLU, URLCleanup> parsed(curl_url());
-    char* scheme = nullptr;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+    const auto parts = urlParts(url);
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https"))
         throw HTTPError(HTTPError::Kind::unsupportedURL);
-    const std::string text(scheme);
-    curl_free(scheme);
-    if (text != "http" && text != "https")
-        throw HTTPError(HTTPError::Kind::unsupportedURL);
+}
+
+// A line break inside a header would start a header (or a request) of its own.
+void requireSafeHeaders(const HTTPHeaders& headers) {
+    for (const auto& [name, value] : headers) {
+        if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            throw HTTPError(HTTPError::Kind::invalidRequest);
+    }
+}
+
+bool isLoopbackHost(std::string host) {
+    for (auto& character : host)
+        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    if (host == "localhost" || host == "[::1]" || host == "::1")
+        return true;
+    // 127.0.0.0/8 in dotted-quad form only; libcurl has already normalised
+    // other spellings of IPv4 addresses.
+    unsigned parts[4];
+    char tail = 0;
+    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) == 4 &&
+           parts[0] == 127 && parts[1] < 256 && parts[2] < 256 && parts[3] < 256;
 }
 
 HTTPError::Kind kindOf(CURLcode code) {
@@ -328,6 +372,7 @@ HTTPResponse HTTPClient::execute(const HTTPRequest& request, double timeoutSecon
     if (!(timeoutSeconds > 0))
         throw HTTPError(HTTPError::Kind::timedOut);
     requireHTTPScheme(request.url);
+    requireSafeHeaders(request.headers);
 
     Exchange exchange(request, shared_->share, timeoutSeconds);
     MultiWait transfer(exchange.handle());
@@ -343,6 +388,11 @@ HTTPResponse HTTPClient::execute(const HTTPRequest& request, double timeoutSecon
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
         transfer.wait(std::min<std::chrono::milliseconds>(slice, left));
     }
+}
+
+bool HTTPClient::isSecureOrLoopback(std::string_view url) {
+    const auto parts = urlParts(url);
+    return parts && (parts->scheme == "https" || (parts->scheme == "http" && isLoopbackHost(parts->host)));
 }
 
 } // namespace velmo

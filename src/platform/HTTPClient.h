@@ -52,6 +52,7 @@ public:
         hostNotFound,           // name lookup failed
         secureConnectionFailed, // TLS handshake or certificate
         connectionLost,         // the connection broke before a full reply
+        invalidRequest,         // a header would break the request (CR, LF or NUL inside)
         other,
     };
 
@@ -81,6 +82,10 @@ public:
     // from the calling thread); the transport's failure otherwise.
     HTTPResponse execute(const HTTPRequest& request, double timeoutSeconds,
                          const std::function<bool()>& isCancelled = {}) const;
+
+    // True for https, and for plain http only to a loopback host (localhost,
+    // 127.0.0.0/8, ::1): the addresses credentials may be sent to.
+    static bool isSecureOrLoopback(std::string_view url);
 
     HTTPClient(const HTTPClient&) = delete;
     HTTPClient& operator=(const HTTPClient&) = delete;

@@ -92,7 +92,6 @@ void SecretVaultService::saveMetadata(std::vector<ManagedSecret> secrets) const 
 }
 
 void SecretVaultService::modify(const std::function<bool(std::vector<ManagedSecret>&)>& change) const {
-    FileIO::createDirectories(rootURL_);
     const DocumentLock lock(fileURL());
     auto secrets = loadMetadata();
     if (change(secrets))
@@ -141,7 +140,9 @@ void SecretVaultService::noteImportedSecret(std::string_view name, const std::st
 }
 
 ManagedSecret SecretVaultService::upsert(const ManagedSecret& secret) const {
-    ManagedSecret stored(secret);
+    // Built again from its fields, so a field edited after construction is
+    // normalised too.
+    ManagedSecret stored(static_cast<const ManagedSecretFields&>(secret));
     stored.updatedAt = now();
     modify([&](std::vector<ManagedSecret>& secrets) {
         const auto found = recordNamed(secrets, stored.environmentName);

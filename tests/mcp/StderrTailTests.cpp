@@ -37,9 +37,10 @@ TEST(StderrTail, SummaryIsTheLastThreeNonBlankLines) {
 TEST(StderrTail, KeepsOnlyTheLastBytes) {
     StderrTail tail;
     tail.append("early line\n");
-    tail.append(std::string(StderrTail::limit - 5, 'x') + "\nlast");
-    // "early line" fell out; the x-line lost its start but is still there.
-    EXPECT_EQ(tail.summary({}, 3), std::string(StderrTail::limit - 10, 'x') + " last");
+    tail.append(std::string(StderrTail::limit, 'x'));
+    tail.append("\nlast\n");
+    // "early line" fell out, and the x-line lost its first six bytes.
+    EXPECT_EQ(tail.summary({}, 3), std::string(StderrTail::limit - 6, 'x') + " last");
 }
 
 TEST(StderrTail, CutInsideACharacterGivesNoSummary) {

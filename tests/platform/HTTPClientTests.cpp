@@ -145,6 +145,36 @@ TEST(HTTPClientTests, TransportFailuresHaveTheirKinds) {
     }
 }
 
+TEST(HTTPClientTests, HeaderWithALineBreakIsNeverSent) {
+    LoopbackHTTPServer server(okReply);
+    for (const auto& value : {std::string("key\r\nX-Injected: 1"), std::string("key\n"), std::string("k\0y", 3)}) {
+        SCOPED_TRACE(value);
+        HTTPRequest request;
+        request.url = server.baseURL() + "/";
+        request.setHeader("x-api-key", value);
+        EXPECT_EQ(failureKind(request, 5), HTTPError::Kind::invalidRequest);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HTTPClientTests, CredentialsMayGoToHTTPSOrLoopbackOnly) {
+    const struct {
+        const char* url;
+        bool permitted;
+    } cases[] = {
+        {"https://api.example.test/v1", true},  {"http://127.0.0.1:8080/", true},
+        {"http://127.1.2.3/", true},            {"http://localhost:3000/x", true},
+        {"http://LOCALHOST/", true},            {"http://[::1]:9000/", true},
+        {"http://127.1/", true},                {"http://example.test/", false},
+        {"http://127.0.0.1.example.test/", false}, {"http://10.0.0.1/", false},
+        {"ftp://127.0.0.1/", false},            {"not a url", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.url);
+        EXPECT_EQ(HTTPClient::isSecureOrLoopback(row.url), row.permitted);
+    }
+}
+
 TEST(HTTPClientTests, ErrorTextsReadLikeThePlatformsOwn) {
     EXPECT_STREQ(HTTPError(HTTPError::Kind::timedOut).what(), "The request timed out.");
     EXPECT_STREQ(HTTPError(HTTPError::Kind::cannotConnect).what(), "Could not connect to the server.");

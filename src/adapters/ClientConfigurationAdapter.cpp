@@ -1,0 +1,163 @@
+#include "adapters/ClientConfigurationAdapter.h"
+
+#include "adapters/ClientAdapterError.h"
+#include "adapters/ClientFileJSON.h"
+#include "adapters/EjectMerge.h"
+#include "adapters/OriginalConfiguration.h"
+#include "platform/Dates.h"
+#include "platform/Digest.h"
+#include "platform/FileIO.h"
+#include "platform/UUID.h"
+#include "platform/UserFacingError.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <chrono>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace velmo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BackupEntry {
+    fs::path location;
+    fs::file_time_type modified;
+};
+
+// The timestamped backups in listing order, hidden files skipped; the
+// snapshots never qualify since their extension differs.
+std::vector<BackupEntry> listBackups(const fs::path& directory, const std::string& extension) {
+    std::vector<BackupEntry> backups;
+    std::error_code error;
+    fs::directory_iterator entry(directory, error), end;
+    for (; !error && entry != end; entry.increment(error)) {
+        const fs::path& location = entry->path();
+        if (location.filename().string().starts_with(".") || location.extension() != "." + extension)
+            continue;
+        std::error_code dateError;
+        fs::file_time_type modified = fs::last_write_time(location, dateError);
+        backups.push_back({location, dateError ? fs::file_time_type::min() : modified});
+    }
+    if (error)
+        throw UserFacingError("Could not list " + directory.string() + ": " + error.message() + ".");
+    return backups;
+}
+
+} // namespace
+
+std::string ClientConfigurationAdapter::hash(std::string_view bytes) {
+    return Digest::sha256Hex(bytes);
+}
+
+fs::path ClientConfigurationAdapter::backupDirectory(const CanonicalWorkspaceService& workspace) const {
+    return workspace.rootURL() / "backups" / backupFolderName();
+}
+
+std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeploymentPreview& preview,
+                                                         const CanonicalWorkspaceService& workspace) const {
+    std::optional<std::string> bytes = FileIO::readIfExists(preview.targetURL);
+    if (hash(bytes.value_or("")) != preview.originalHash)
+        throw ClientAdapterError(ClientAdapterError::Case::configurationChanged, clientName());
+    fs::path directory = backupDirectory(workspace);
+    OriginalConfiguration::capture(preview.targetURL, directory, backupFileExtension());
+    std::optional<fs::path> backup;
+    if (bytes)
+        backup = writeBackup(directory, *bytes);
+    FileIO::writeAtomically(preview.targetURL, preview.proposedText);
+    return backup;
+}
+
+std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientDeploymentPreview& preview,
+                                                                  const CanonicalWorkspaceService& workspace) const {
+    std::optional<fs::path> backup = apply(preview, workspace);
+    try {
+        verifyDeployment(preview, workspace);
+    } catch (...) {
+        // Back to exactly what this apply replaced: its own backup, not
+        // whichever backup is newest, and no file where there was none.
+        try {
+            if (backup)
+                putBack(*backup, preview.targetURL);
+            else
+                fs::remove(FileIO::resolveLinkTarget(preview.targetURL));
+        } catch (const std::exception&) {
+            // The verification's sentence is what the user needs to see.
+        }
+        throw;
+    }
+    return backup;
+}
+
+void ClientConfigurationAdapter::verifyDeployment(const ClientDeploymentPreview& preview,
+                                                  const CanonicalWorkspaceService&) const {
+    nlohmann::json written = ClientFileJSON::parse(FileIO::read(preview.targetURL), clientName());
+    if (written.is_object()) {
+        nlohmann::json proposed = ClientFileJSON::parse(preview.proposedText, clientName());
+        const std::string& section = configurationSectionName();
+        if (proposed.is_object() && written == proposed && written.contains(section) && written.at(section).is_object())
+            return;
+    }
+    throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());
+}
+
+fs::path ClientConfigurationAdapter::unwire(const CanonicalWorkspaceService& workspace) const {
+    std::set<std::string> managedNames;
+    try {
+        for (const CanonicalMCPServer& server : workspace.loadServers())
+            managedNames.insert(server.name);
+    } catch (const std::exception&) {
+        managedNames.clear();
+    }
+    const std::string section = configurationSectionName();
+    return OriginalConfiguration::restore(
+        configurationURL(), backupDirectory(workspace),
+        [&](const std::optional<std::string>& original, const std::string& current) {
+            return EjectMerge::json(original, current, section, managedNames);
+        });
+}
+
+fs::path ClientConfigurationAdapter::restoreLatestBackup(const CanonicalWorkspaceService& workspace) const {
+    fs::path directory = backupDirectory(workspace);
+    if (!fs::is_directory(directory))
+        throw ClientAdapterError(ClientAdapterError::Case::noBackup, clientName());
+    std::vector<BackupEntry> backups = listBackups(directory, backupFileExtension());
+    if (backups.empty())
+        throw ClientAdapterError(ClientAdapterError::Case::noBackup, clientName());
+    const BackupEntry* latest = &backups.front();
+    for (const BackupEntry& backup : backups) {
+        if (backup.modified > latest->modified)
+            latest = &backup;
+    }
+    // The file as it is now may hold changes made since the backup; keep it.
+    if (std::optional<std::string> current = FileIO::readIfExists(configurationURL()))
+        FileIO::writeAtomically(directory / ("before-restore-" + UUID::generate().text() + ".snapshot"), *current);
+    putBack(latest->location, configurationURL());
+    return latest->location;
+}
+
+std::int64_t ClientConfigurationAdapter::backupCount(const CanonicalWorkspaceService& workspace) const {
+    fs::path directory = backupDirectory(workspace);
+    if (!fs::is_directory(directory))
+        return 0;
+    return static_cast<std::int64_t>(listBackups(directory, backupFileExtension()).size());
+}
+
+fs::path ClientConfigurationAdapter::writeBackup(const fs::path& directory, std::string_view bytes) const {
+    FileIO::createDirectories(directory);
+    const std::string stem = "config-" + Dates::localBackupStamp(std::chrono::system_clock::now());
+    fs::path backup = directory / (stem + "." + backupFileExtension());
+    // Two applies within one millisecond must not share a backup.
+    for (int suffix = 2; fs::exists(fs::symlink_status(backup)); ++suffix)
+        backup = directory / (stem + "-" + std::to_string(suffix) + "." + backupFileExtension());
+    FileIO::writeAtomically(backup, bytes);
+    return backup;
+}
+
+void ClientConfigurationAdapter::putBack(const fs::path& backup, const fs::path& target) const {
+    FileIO::writeAtomically(target, FileIO::read(backup));
+}
+
+} // namespace velmo

@@ -1,0 +1,90 @@
+#include "adapters/JSONClientAdapter.h"
+
+#include "adapters/ClientAdapterError.h"
+#include "adapters/ClientFileJSON.h"
+#include "adapters/JSONTopLevelSectionRewriter.h"
+#include "platform/FileIO.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+namespace velmo {
+
+using nlohmann::json;
+
+JSONClientAdapter::JSONClientAdapter(Definition definition, std::filesystem::path configurationURL,
+                                     RoutingModeStore routingStore)
+    : definition_(std::move(definition)), configurationURL_(std::move(configurationURL)),
+      routingStore_(std::move(routingStore)) {}
+
+json JSONClientAdapter::serversMember(const json& root) const {
+    if (!root.is_object())
+        throw ClientAdapterError(ClientAdapterError::Case::malformedConfiguration, clientName());
+    auto member = root.find(configurationSectionName());
+    return member != root.end() && member->is_object() ? *member : json::object();
+}
+
+ClientImportResult JSONClientAdapter::importConfiguration(const CanonicalWorkspaceService& workspace,
+                                                          const MCPJSONServerCodec::ExistingSecretLookup& existingSecret) const {
+    std::optional<std::string> text = FileIO::readTextIfExists(configurationURL_);
+    if (!text)
+        throw ClientAdapterError(ClientAdapterError::Case::configurationNotFound, clientName());
+    json servers = serversMember(ClientFileJSON::parse(*text, clientName()));
+    MCPParsedConfiguration parsed = MCPJSONServerCodec::parse(servers, definition_.dialect, existingSecret);
+
+    MCPJSONServerCodec::LauncherResolution resolution =
+        MCPJSONServerCodec::resolveManagedLauncherServers(parsed.servers, clientName(), workspace.loadServers());
+    std::vector<ConfigurationConflict> conflicts = workspace.mergeImportedServers(resolution.servers, clientName());
+    return ClientImportResult{
+        .summary = workspace.summary(),
+        .importedServerCount = static_cast<std::int64_t>(resolution.servers.size()),
+        .secrets = std::move(parsed.secrets),
+        .conflicts = std::move(conflicts),
+        .orphanedLauncherNames = std::move(resolution.orphanedLauncherNames),
+    };
+}
+
+ClientDeploymentPreview JSONClientAdapter::previewDeployment(const CanonicalWorkspaceService& workspace) const {
+    return makePreview(workspace, false);
+}
+
+ClientDeploymentPreview JSONClientAdapter::previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const {
+    return makePreview(workspace, true);
+}
+
+json JSONClientAdapter::generatedConfiguration(const CanonicalMCPServer& server) const {
+    return MCPJSONServerCodec::generatedConfiguration(server, definition_.planRules.style);
+}
+
+ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceService& workspace,
+                                                       bool includeExistingClientServers) const {
+    std::optional<std::vector<CanonicalMCPServer>> servers;
+    if (!definition_.readsFileBeforeWorkspace)
+        servers = MCPJSONServerCodec::deployableServers(workspace);
+
+    // Only a missing file reads as empty: a file that cannot be read, or is
+    // not UTF-8, is refused rather than replaced by a new document.
+    std::string originalText = FileIO::readTextIfExists(configurationURL_).value_or("");
+    json existing = originalText.empty() ? json::object() : serversMember(ClientFileJSON::parse(originalText, clientName()));
+    if (!servers)
+        servers = MCPJSONServerCodec::deployableServers(workspace);
+
+    MCPJSONServerCodec::DeploymentPlan plan = MCPJSONServerCodec::deploymentPlan(
+        clientName(), *servers, existing, includeExistingClientServers, routingStore_, definition_.planRules);
+
+    ClientDeploymentPreview preview;
+    preview.clientName = clientName();
+    preview.targetURL = configurationURL_;
+    preview.originalHash = hash(originalText);
+    preview.proposedText = JSONTopLevelSectionRewriter::replacingObject(configurationSectionName(), plan.section, originalText);
+    preview.originalText = std::move(originalText);
+    preview.deployedServerCount = plan.deployedServerCount;
+    preview.preservedServerCount = plan.preservedServerCount;
+    preview.overwrittenServerNames = std::move(plan.overwrittenServerNames);
+    preview.skippedServerNames = std::move(plan.skippedServerNames);
+    preview.keychainSecretNames = std::move(plan.keychainSecretNames);
+    preview.externalEnvironmentSecretNames = std::move(plan.externalEnvironmentSecretNames);
+    preview.configurationSectionName = configurationSectionName();
+    preview.restartRequired = restartRequired();
+    return preview;
+}
+
+} // namespace velmo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "adapters/ClientConfigurationAdapter.h"
+#include "adapters/MCPJSONServerCodecGeneration.h"
+#include "router/RoutingModeStore.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velmo {
+
+// The one template behind the five JSON client adapters: where the client's
+// file is, which root member holds its servers, how its entries are read
+// and written. Import and preview are the same steps for all of them; only
+// these values differ.
+class JSONClientAdapter : public ClientConfigurationAdapter {
+public:
+    struct Definition {
+        std::string clientName;
+        std::string backupFolderName;
+        std::string configurationSectionName = "mcpServers";
+        bool restartRequired = true;
+        MCPJSONServerCodec::EntryDialect dialect;
+        MCPJSONServerCodec::PlanRules planRules;
+        // Clients served by the shared plan read their file before the
+        // workspace, so a malformed file is reported before an empty one.
+        bool readsFileBeforeWorkspace = false;
+    };
+
+    const std::string& clientName() const override { return definition_.clientName; }
+    const std::string& backupFolderName() const override { return definition_.backupFolderName; }
+    const std::string& backupFileExtension() const override { return backupFileExtension_; }
+    const std::filesystem::path& configurationURL() const override { return configurationURL_; }
+    bool restartRequired() const override { return definition_.restartRequired; }
+    const std::string& configurationSectionName() const override { return definition_.configurationSectionName; }
+
+    ClientImportResult importConfiguration(
+        const CanonicalWorkspaceService& workspace,
+        const MCPJSONServerCodec::ExistingSecretLookup& existingSecret = {}) const override;
+    ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace) const override;
+    ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const override;
+
+    // The entry this client would get for `server`.
+    nlohmann::json generatedConfiguration(const CanonicalMCPServer& server) const;
+
+protected:
+    // `routingStore` decides what the client receives; the default is the
+    // routing of the default workspace root.
+    JSONClientAdapter(Definition definition, std::filesystem::path configurationURL, RoutingModeStore routingStore);
+
+private:
+    ClientDeploymentPreview makePreview(const CanonicalWorkspaceService& workspace,
+                                        bool includeExistingClientServers) const;
+    // The servers member of a parsed file; a root that is not an object is
+    // malformedConfiguration, a missing or non-object member no entries.
+    nlohmann::json serversMember(const nlohmann::json& root) const;
+
+    Definition definition_;
+    std::string backupFileExtension_ = "json";
+    std::filesystem::path configurationURL_;
+    RoutingModeStore routingStore_;
+};
+
+} // namespace velmo

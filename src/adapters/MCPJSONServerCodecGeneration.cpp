@@ -1,0 +1,183 @@
+#include "adapters/MCPJSONServerCodecGeneration.h"
+
+#include "adapters/ClientAdapterError.h"
+#include "mcp/RuntimeResolver.h"
+#include "router/RoutingModeStore.h"
+#include "router/WorkerRuntime.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace velmo::MCPJSONServerCodec {
+
+namespace {
+
+using json = nlohmann::json;
+
+// The members the system owns in an entry; everything else is the client's.
+constexpr std::array<std::string_view, 10> managedKeys{"command", "args", "cwd", "env", "url",
+                                                       "serverUrl", "headers", "type", "enabled", "disabled"};
+
+std::string workerCommand(const CanonicalMCPServer& server) {
+    return WorkerRuntime::launcherExecutablePath().value_or(server.command);
+}
+
+bool isRemoteEntry(const CanonicalMCPServer& server) {
+    return server.transport != "stdio" && !server.url.empty() && !needsLauncher(server);
+}
+
+json remoteEntry(const CanonicalMCPServer& server, const EntryStyle& style) {
+    json entry = json::object();
+    entry[*style.remoteURLKey] = server.url;
+    if (style.remoteType)
+        entry["type"] = server.transport == "sse" ? "sse" : "http";
+    std::map<std::string, std::string> headers = server.headers;
+    if (style.bearerHeader && server.bearerTokenEnvironmentVariable)
+        headers["Authorization"] = "Bearer ${" + *server.bearerTokenEnvironmentVariable + "}";
+    if (!headers.empty())
+        entry["headers"] = headers;
+    return entry;
+}
+
+json commandEntry(const CanonicalMCPServer& server, const EntryStyle& style) {
+    std::map<std::string, std::string> environment = server.environment;
+    std::string command;
+    std::vector<std::string> arguments;
+    if (needsLauncher(server)) {
+        command = workerCommand(server);
+        arguments = {"--launch-mcp", server.id.text()};
+    } else {
+        arguments = server.arguments;
+        command = RoutingModeStore::isRouterEntry(server) ? workerCommand(server) : server.command;
+        if (style.resolvesCommands) {
+            RuntimeResolver resolver;
+            ResolvedCommand resolved = resolver.resolve(command, arguments);
+            if (!resolved.failure) {
+                command = std::move(resolved.executable);
+                arguments = std::move(resolved.arguments);
+            }
+            environment.try_emplace("PATH", resolver.childPATH());
+        }
+    }
+    json entry = json::object();
+    entry["command"] = command;
+    entry["args"] = arguments;
+    if (style.commandType)
+        entry["type"] = "stdio";
+    if (!server.workingDirectory.empty())
+        entry["cwd"] = server.workingDirectory;
+    if (!environment.empty())
+        entry["env"] = environment;
+    return entry;
+}
+
+bool isLocalServer(const CanonicalMCPServer& server) {
+    return server.transport == "stdio" || server.url.empty();
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sortedDistinct(std::vector<std::string> names) {
+    names = sorted(std::move(names));
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace
+
+bool needsLauncher(const CanonicalMCPServer& server) {
+    return server.usesOAuth || !server.effectiveSecretBindings().empty();
+}
+
+json generatedConfiguration(const CanonicalMCPServer& server, std::string_view remoteURLKey, bool includeRemoteType) {
+    return generatedConfiguration(server, EntryStyle{.remoteURLKey = std::string(remoteURLKey),
+                                                     .remoteType = includeRemoteType,
+                                                     .commandType = includeRemoteType,
+                                                     .bearerHeader = false,
+                                                     .resolvesCommands = true});
+}
+
+json generatedConfiguration(const CanonicalMCPServer& server, const EntryStyle& style) {
+    if (style.remoteURLKey && isRemoteEntry(server))
+        return remoteEntry(server, style);
+    return commandEntry(server, style);
+}
+
+json preservingOptions(const json* existing, const json& generated) {
+    json entry = existing && existing->is_object() ? *existing : json::object();
+    for (std::string_view key : managedKeys)
+        entry.erase(std::string(key));
+    for (const auto& [key, value] : generated.items())
+        entry[key] = value;
+    return entry;
+}
+
+std::vector<CanonicalMCPServer> deployableServers(const CanonicalWorkspaceService& workspace) {
+    std::vector<CanonicalMCPServer> servers = workspace.loadServers();
+    if (servers.empty())
+        throw ClientAdapterError::noCanonicalServers();
+    return servers;
+}
+
+DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<CanonicalMCPServer>& servers,
+                              const json& existingServers, bool includeExistingClientServers,
+                              const RoutingModeStore& routingStore, const PlanRules& rules) {
+    const json existing = existingServers.is_object() ? existingServers : json::object();
+
+    std::vector<CanonicalMCPServer> candidates = routingStore.deploymentServers(clientName, servers);
+    if (includeExistingClientServers) {
+        for (const CanonicalMCPServer& server : servers) {
+            bool isCandidate = std::any_of(candidates.begin(), candidates.end(),
+                                           [&](const CanonicalMCPServer& candidate) { return candidate.id == server.id; });
+            if (existing.contains(server.name) && !isCandidate)
+                candidates.push_back(server);
+        }
+    }
+    std::vector<CanonicalMCPServer> deployed;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(deployed),
+                 [&](const CanonicalMCPServer& server) { return server.enabled && (!rules.deploys || rules.deploys(server)); });
+
+    DeploymentPlan plan;
+    plan.section = existing;
+    for (const CanonicalMCPServer& server : servers) {
+        if (!server.enabled)
+            plan.section.erase(server.name);
+    }
+    std::set<std::string> deployedNames;
+    for (const CanonicalMCPServer& server : deployed) {
+        auto current = existing.find(server.name);
+        plan.section[server.name] = preservingOptions(current == existing.end() ? nullptr : &*current,
+                                                      generatedConfiguration(server, rules.style));
+        deployedNames.insert(server.name);
+        if (current != existing.end())
+            plan.overwrittenServerNames.push_back(server.name);
+        if (!rules.keychainNamesFromLocalServersOnly || isLocalServer(server)) {
+            for (const std::string& name : server.keychainSecretNames())
+                plan.keychainSecretNames.push_back(name);
+        }
+        if (rules.remoteSecretsFromClientEnvironment && !isLocalServer(server)) {
+            for (const std::string& name : server.exposedSecretNames())
+                plan.externalEnvironmentSecretNames.push_back(name);
+        }
+    }
+    plan.deployedServerCount = static_cast<std::int64_t>(deployed.size());
+    for (const auto& [name, entry] : existing.items())
+        plan.preservedServerCount += deployedNames.contains(name) ? 0 : 1;
+    for (const CanonicalMCPServer& server : servers) {
+        if (!deployedNames.contains(server.name))
+            plan.skippedServerNames.push_back(server.name);
+    }
+    plan.overwrittenServerNames = sorted(std::move(plan.overwrittenServerNames));
+    plan.skippedServerNames = sorted(std::move(plan.skippedServerNames));
+    plan.keychainSecretNames = sortedDistinct(std::move(plan.keychainSecretNames));
+    plan.externalEnvironmentSecretNames = sortedDistinct(std::move(plan.externalEnvironmentSecretNames));
+    return plan;
+}
+
+} // namespace velmo::MCPJSONServerCodec

@@ -1,0 +1,48 @@
+#include "libraries/SkillFileSystem.h"
+
+#include <system_error>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+namespace velmo::SkillFileSystem {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string composed(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (U_FAILURE(status)) return std::string(text);
+    icu::UnicodeString normalised = nfc->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string out;
+    normalised.toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+bool codePointLess(std::string_view a, std::string_view b) {
+    // UTF-8 byte order is scalar order.
+    return composed(a) < composed(b);
+}
+
+bool anythingAt(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found) return false;
+    if (error) throw fs::filesystem_error("Could not inspect the item", path, error);
+    return true;
+}
+
+void copyTree(const fs::path& from, const fs::path& to) {
+    fs::create_directory(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        fs::copy(entry.path(), to / entry.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+}
+
+} // namespace velmo::SkillFileSystem
