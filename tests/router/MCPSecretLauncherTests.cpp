@@ -1,0 +1,171 @@
+// Runs the real velmo-worker in a temporary home, with the test session's
+// private keyring.
+#include "mcp/MCPDownstreamSession.h"
+#include "platform/Subprocess.h"
+#include "platform/UUID.h"
+#include "secrets/KeychainSecretStore.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include "TemporaryDirectory.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace velmo {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string worker = VELMO_BINARY_DIR "/src/app/velmo-worker";
+
+class MCPSecretLauncherTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory home;
+    // Unique per test, so tests running side by side never share keyring items.
+    const std::string suffix = UUID::generate().text().substr(0, 8);
+
+    ~MCPSecretLauncherTest() override {
+        for (const auto& name : savedSecrets) KeychainSecretStore().remove(name);
+    }
+
+    CanonicalMCPServer addServer(std::string command, std::vector<std::string> arguments,
+                                 std::vector<CanonicalSecretBinding> bindings = {}) {
+        CanonicalMCPServer server;
+        server.id = UUID::generate();
+        server.name = "server-" + suffix;
+        server.command = std::move(command);
+        server.arguments = std::move(arguments);
+        server.secretBindings = std::move(bindings);
+        CanonicalWorkspaceService(home / ".corvane", home.path()).saveServer(server);
+        return server;
+    }
+
+    std::string secretName(const std::string& base) { return base + "_" + suffix; }
+
+    void saveSecret(const std::string& name, const std::string& value) {
+        KeychainSecretStore().save(name, value);
+        savedSecrets.push_back(name);
+    }
+
+    Subprocess::Options launch(const std::vector<std::string>& arguments) {
+        Subprocess::Options options;
+        options.executable = worker;
+        options.arguments = arguments;
+        auto environment = Subprocess::currentEnvironment();
+        environment["HOME"] = home.path().string();
+        options.environment = environment;
+        return options;
+    }
+
+    Subprocess::Result run(const std::vector<std::string>& arguments) { return Subprocess::run(launch(arguments), 20s); }
+
+    std::vector<std::string> savedSecrets;
+};
+
+TEST_F(MCPSecretLauncherTest, RefusesWhatItCannotLaunch) {
+    std::string emptyID = addServer("", {}).id.text();
+    std::transform(emptyID.begin(), emptyID.end(), emptyID.begin(), ::tolower);
+    CanonicalMCPServer other;
+    other.id = UUID::generate();
+    other.name = "other-kind-" + suffix;
+    other.transport = "streamable-http";
+    other.command = "npx";
+    CanonicalWorkspaceService(home / ".corvane", home.path()).saveServer(other);
+
+    struct Case { const char* description; std::vector<std::string> arguments; int status; std::string message; };
+    const Case cases[] = {
+        {"no id", {"--launch-mcp"}, 64, "Invalid MCP launcher arguments."},
+        {"malformed id", {"--launch-mcp", "not-a-uuid"}, 64, "Invalid MCP launcher arguments."},
+        {"unknown id", {"--launch-mcp", UUID::generate().text()}, 66, "The managed MCP server could not be found."},
+        {"no command, lower-case id", {"--launch-mcp", emptyID}, 65,
+         "Only stdio and remote MCP servers can use the keyring launcher."},
+        {"not stdio", {"--launch-mcp", other.id.text()}, 65, "Only stdio and remote MCP servers can use the keyring launcher."},
+        {"no mode", {"--other"}, 64, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.status);
+        EXPECT_TRUE(result.standardOutput.empty());
+        if (!c.message.empty()) EXPECT_EQ(result.standardError, "Velmo launcher: " + c.message + "\n");
+    }
+}
+
+TEST_F(MCPSecretLauncherTest, AMissingSecretStopsBeforeTheChildStarts) {
+    const std::string a = secretName("A"), b = secretName("B");
+    saveSecret(a, "value-of-a");
+    auto marker = home / "started";
+    auto server = addServer("/bin/sh", {"-c", "touch " + marker.string()}, {{a, "FIRST"}, {b, "SECOND"}});
+    auto result = run({"--launch-mcp", server.id.text()});
+    EXPECT_EQ(result.exitCode, 78);
+    EXPECT_EQ(result.standardError, "Velmo launcher: Required keyring secret " + b + " is missing.\n");
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(MCPSecretLauncherTest, PutsSecretsIntoTheEnvironmentAndPlaceholdersOnly) {
+    const std::string token = secretName("API_TOKEN");
+    saveSecret(token, "s3cr3t-value");
+    auto output = home / "seen";
+    auto server = addServer("/bin/sh",
+                            {"-c", "printf '%s\\n' \"$API_TOKEN\" \"$1\" \"$2\" > " + output.string() + "; exit 3", "sh",
+                             "--key=${API_TOKEN}", "${HOME}"},
+                            {{token, "API_TOKEN"}});
+    auto result = run({"--launch-mcp", server.id.text()});
+    EXPECT_EQ(result.exitCode, 3) << result.standardError;
+    EXPECT_EQ(testing::readFile(output), "s3cr3t-value\n--key=s3cr3t-value\n${HOME}\n");
+}
+
+TEST_F(MCPSecretLauncherTest, ReportsACommandThatCannotBeFound) {
+    auto server = addServer("surely-not-installed-here", {});
+    auto result = run({"--launch-mcp", server.id.text()});
+    EXPECT_EQ(result.exitCode, 127);
+    EXPECT_NE(result.standardError.find("surely-not-installed-here"), std::string::npos) << result.standardError;
+}
+
+TEST_F(MCPSecretLauncherTest, TerminatingTheLauncherEndsTheChild) {
+    auto pidFile = home / "child.pid";
+    auto server = addServer("/bin/sh", {"-c", "echo $$ > " + pidFile.string() + "; exec sleep 30"});
+    Subprocess launcher(launch({"--launch-mcp", server.id.text()}));
+    for (int i = 0; i < 500 && !fs::exists(pidFile); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(pidFile));
+    std::this_thread::sleep_for(50ms);
+    pid_t child = std::stoi(testing::readFile(pidFile));
+    ::kill(launcher.pid(), SIGTERM);
+    auto result = launcher.wait();
+    EXPECT_EQ(result.exitCode, SIGTERM);
+    std::this_thread::sleep_for(50ms);
+    std::string state;
+    if (fs::exists("/proc/" + std::to_string(child) + "/stat")) state = testing::readFile("/proc/" + std::to_string(child) + "/stat");
+    EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
+}
+
+TEST_F(MCPSecretLauncherTest, RunsTheReferenceServerWithItsSecret) {
+    const fs::path everything = VELMO_SOURCE_DIR "/tests/peers/node_modules/@modelcontextprotocol/server-everything/dist/index.js";
+    auto node = Subprocess::findExecutable("node", std::nullopt);
+    if (!fs::exists(everything) || !node) GTEST_SKIP() << "the test peers are not installed";
+    const std::string token = secretName("EVERYTHING_TOKEN");
+    const std::string value = "tok-" + UUID::generate().text();
+    saveSecret(token, value);
+    auto server = addServer(*node, {everything.string(), "stdio"}, {{token, "EVERYTHING_TOKEN"}});
+
+    MCPDownstreamSession session("everything", worker, {"--launch-mcp", server.id.text()}, "",
+                                 {{"HOME", home.path().string()}});
+    session.start();
+    auto tools = session.listTools(30);
+    EXPECT_FALSE(tools.empty());
+    bool hasGetEnv = std::any_of(tools.begin(), tools.end(), [](const auto& tool) { return tool.value("name", "") == "get-env"; });
+    ASSERT_TRUE(hasGetEnv);
+    auto reply = session.callTool("get-env", nlohmann::json::object(), 30);
+    EXPECT_NE(reply.dump().find(value), std::string::npos);
+    session.terminate();
+
+    for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(testing::readFile(entry.path()).find(value), std::string::npos) << entry.path();
+    }
+}
+
+} // namespace
+} // namespace velmo
