@@ -1,6 +1,7 @@
 #include "router/WorkerRuntime.h"
 
 #include "mcp/RunningExecutable.h"
+#include "router/WorkerInstaller.h"
 
 #include <mutex>
 
@@ -34,6 +35,10 @@ void WorkerRuntime::recordInstalledWorker(const std::optional<std::filesystem::p
     CachedWorker& cached = cachedWorker();
     std::lock_guard guard(cached.lock);
     cached.path = workerPath ? std::optional<std::string>(workerPath->string()) : std::nullopt;
+}
+
+void WorkerRuntime::refresh(const WorkerInstaller& installer) {
+    recordInstalledWorker(installer.ensureInstalled());
 }
 
 } // namespace velmo

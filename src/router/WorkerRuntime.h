@@ -6,6 +6,8 @@
 
 namespace velmo {
 
+struct WorkerInstaller;
+
 // The process-wide answer to "which executable do client entries start?":
 // the installed worker copy once a refresh has recorded one, else this
 // program itself. Launcher and router entries are written with it.
@@ -19,6 +21,9 @@ public:
     // Records the outcome of a worker installation (none when it failed),
     // so later entries point at the installed copy.
     static void recordInstalledWorker(const std::optional<std::filesystem::path>& workerPath);
+
+    // Installs (outside the lock) and records the result.
+    static void refresh(const WorkerInstaller& installer);
 };
 
 } // namespace velmo

@@ -1,0 +1,129 @@
+#include "router/WorkerInstaller.h"
+#include "router/WorkerRuntime.h"
+
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace velmo {
+namespace {
+namespace fs = std::filesystem;
+using testing::TemporaryDirectory;
+
+void writeScript(const fs::path& path, const std::string& body) {
+    testing::writeFile(path, "#!/bin/sh\n" + body + "\n");
+    ::chmod(path.c_str(), 0755);
+}
+
+struct Installation {
+    TemporaryDirectory dir;
+    fs::path source = dir / "shipped/velmo-worker";
+    WorkerInstaller installer;
+
+    Installation() {
+        writeScript(source, "exit 0");
+        installer.sourceURL = source;
+        installer.directoryURL = dir / "home/.corvane/bin";
+    }
+    fs::path target() const { return installer.directoryURL / "velmo-worker"; }
+};
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat info{};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+TEST(WorkerInstaller, InstallsOnceAndReplacesWhenTheShippedWorkerChanges) {
+    Installation setup;
+    auto installed = setup.installer.ensureInstalled();
+    ASSERT_EQ(installed, setup.target());
+    struct stat info{};
+    ::stat(setup.target().c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    ::stat(setup.installer.directoryURL.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    const ino_t first = inodeOf(setup.target());
+    EXPECT_EQ(setup.installer.ensureInstalled(), setup.target());
+    EXPECT_EQ(inodeOf(setup.target()), first) << "a current copy is left alone";
+
+    writeScript(setup.source, "exit 70");
+    EXPECT_EQ(setup.installer.ensureInstalled(), setup.target());
+    EXPECT_NE(inodeOf(setup.target()), first);
+    EXPECT_TRUE(WorkerInstaller::filesMatch(setup.source, setup.target()));
+    for (const auto& entry : fs::directory_iterator(setup.installer.directoryURL)) {
+        EXPECT_EQ(entry.path().filename(), "velmo-worker") << "no staged copy is left";
+    }
+}
+
+TEST(WorkerInstaller, AFailedCandidateKeepsTheOldCopy) {
+    Installation setup;
+    ASSERT_TRUE(setup.installer.ensureInstalled());
+    const std::string old = testing::readFile(setup.target());
+    writeScript(setup.source, "exit 1");
+    EXPECT_FALSE(setup.installer.ensureInstalled());
+    EXPECT_EQ(testing::readFile(setup.target()), old);
+
+    setup.installer.signatureCheck = [](const fs::path&, const fs::path&) { return false; };
+    writeScript(setup.source, "exit 0");
+    EXPECT_FALSE(setup.installer.ensureInstalled());
+    EXPECT_EQ(testing::readFile(setup.target()), old);
+}
+
+TEST(WorkerInstaller, ACurrentCopyThatFailsItsCheckIsNotInstalledAgain) {
+    Installation setup;
+    ASSERT_TRUE(setup.installer.ensureInstalled());
+    const ino_t first = inodeOf(setup.target());
+    setup.installer.signatureCheck = [](const fs::path&, const fs::path&) { return false; };
+    EXPECT_FALSE(setup.installer.ensureInstalled());
+    EXPECT_EQ(inodeOf(setup.target()), first);
+}
+
+TEST(WorkerInstaller, HealthMeansTheRouterExitsCleanlyOrCannotLoad) {
+    TemporaryDirectory dir;
+    struct Case { const char* script; bool healthy; };
+    for (const Case& c : {Case{"[ \"$1\" = --router ] && exit 0; exit 9", true}, Case{"exit 70", true},
+                          Case{"exit 1", false}, Case{"read line; exit 0", true}}) {
+        SCOPED_TRACE(c.script);
+        writeScript(dir / "candidate", c.script);
+        EXPECT_EQ(WorkerInstaller::defaultHealthCheck(dir / "candidate"), c.healthy);
+    }
+    EXPECT_FALSE(WorkerInstaller::defaultHealthCheck(dir / "missing"));
+}
+
+TEST(WorkerInstaller, TheCopyMustBeAPrivateRegularFileEqualToTheSource) {
+    TemporaryDirectory dir;
+    fs::create_directories(dir / "bin");
+    ::chmod((dir / "bin").c_str(), 0700);
+    writeScript(dir / "source", "exit 0");
+    writeScript(dir / "bin/worker", "exit 0");
+    EXPECT_TRUE(WorkerInstaller::defaultSignatureCheck(dir / "source", dir / "bin/worker"));
+
+    ::chmod((dir / "bin/worker").c_str(), 0775);
+    EXPECT_FALSE(WorkerInstaller::defaultSignatureCheck(dir / "source", dir / "bin/worker")) << "group-writable";
+    ::chmod((dir / "bin/worker").c_str(), 0755);
+
+    fs::create_symlink(dir / "source", dir / "bin/link");
+    EXPECT_FALSE(WorkerInstaller::defaultSignatureCheck(dir / "source", dir / "bin/link")) << "a link";
+
+    writeScript(dir / "bin/other", "exit 1");
+    EXPECT_FALSE(WorkerInstaller::defaultSignatureCheck(dir / "source", dir / "bin/other")) << "same length, other bytes";
+
+    ::chmod((dir / "bin").c_str(), 0755);
+    EXPECT_FALSE(WorkerInstaller::defaultSignatureCheck(dir / "source", dir / "bin/worker")) << "folder open to others";
+    EXPECT_FALSE(WorkerInstaller::filesMatch(dir / "source", dir / "missing"));
+}
+
+TEST(WorkerRuntime, EntriesUseTheInstalledCopyOnceRecorded) {
+    Installation setup;
+    WorkerRuntime::refresh(setup.installer);
+    EXPECT_EQ(WorkerRuntime::launcherExecutablePath(), setup.target().string());
+    setup.installer.sourceURL.reset();
+    WorkerRuntime::refresh(setup.installer);
+    EXPECT_NE(WorkerRuntime::launcherExecutablePath(), setup.target().string()) << "falls back to this program";
+}
+
+} // namespace
+} // namespace velmo
