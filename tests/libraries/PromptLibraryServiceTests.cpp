@@ -121,12 +121,13 @@ TEST_F(PromptLibraryServiceTest, UnreadableFileFailsEveryOperationAndIsLeftAlone
 }
 
 TEST_F(PromptLibraryServiceTest, SeedsOnlyAnEmptyLibrary) {
-    const auto seeded = library.seedIfNeeded({prompt("Release notes", "Summarise"), prompt("Spec", "Write", true)});
-    EXPECT_THAT(namesOf(seeded), ElementsAre("Spec", "Release notes"));
-    EXPECT_THAT(namesOf(library.loadPrompts()), ElementsAre("Spec", "Release notes"));
+    const auto seeded =
+        library.seedIfNeeded({prompt("Release notes", "Summarise"), prompt("Product brief", "Write", true)});
+    EXPECT_THAT(namesOf(seeded), ElementsAre("Product brief", "Release notes"));
+    EXPECT_THAT(namesOf(library.loadPrompts()), ElementsAre("Product brief", "Release notes"));
 
     const auto again = library.seedIfNeeded({prompt("Other", "Body")});
-    EXPECT_THAT(namesOf(again), ElementsAre("Spec", "Release notes"));
+    EXPECT_THAT(namesOf(again), ElementsAre("Product brief", "Release notes"));
     EXPECT_EQ(library.loadPrompts().size(), 2u);
 }
 
