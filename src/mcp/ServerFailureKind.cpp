@@ -92,8 +92,10 @@ std::string ServerFailureKind::direction(std::string_view serverName) const {
                                  "is no key to paste. Sign in once and Velmo keeps the token in "
                                  "your Keychain, refreshing it without asking again.")});
     case Kind::keychainNotAuthorised:
-        return localized("The key exists but macOS has not released it to Velmo. Open Settings, "
-                         "choose Allow Access, approve the macOS dialog, then Check.");
+        // The keyring has no per-application access list here; what holds a
+        // key back is a locked keyring or a refused unlock prompt.
+        return "The key exists but the system keyring has not released it to Velmo. Unlock the "
+               "keyring when it asks, then Check.";
     case Kind::crashed:
         return joined({serverName,
                        " started and then exited. Velmo has no detail beyond the exit itself, so "

@@ -162,8 +162,8 @@ TEST(ServerFailureKindTest, SummariesAndDirectionsUseThisPlatformsWords) {
          "Sign in once and Velmo keeps the token in your keyring, refreshing it without asking "
          "again."},
         {"keychain not authorised", Kind::keychainNotAuthorised(), "files needs keyring access",
-         "The key exists but macOS has not released it to Velmo. Open Settings, choose Allow "
-         "Access, approve the macOS dialog, then Check."},
+         "The key exists but the system keyring has not released it to Velmo. Unlock the keyring "
+         "when it asks, then Check."},
         {"crashed", Kind::crashed(), "files is offline",
          "files started and then exited. Velmo has no detail beyond the exit itself, so its own "
          "log is the next place to look. Check re-runs it."},
