@@ -70,6 +70,6 @@ void BM_MCPSessionStartAndListTools(benchmark::State& state) {
     state.counters["ratio"] = std::chrono::duration<double>(session).count() /
                               std::chrono::duration<double>(direct).count();
 }
-BENCHMARK(BM_MCPSessionStartAndListTools)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MCPSessionStartAndListTools)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <pwd.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -31,18 +32,26 @@ std::optional<std::string> LoginShellPATH::value() const {
     }
     // The thread owns a share of the state, so a cache that goes away while
     // the shell still runs is not written after it is gone.
-    std::thread([state = state_] {
-        std::optional<std::string> learned;
-        try {
-            learned = state->reader();
-        } catch (const std::exception&) {
-            learned.reset();
-        }
+    auto learn = [](const std::shared_ptr<State>& state, std::optional<std::string> learned) {
         std::lock_guard guard(state->lock);
         state->learnedValue = std::move(learned);
         state->isLearned = true;
         state->isWarming = false;
-    }).detach();
+    };
+    try {
+        std::thread([state = state_, learn] {
+            std::optional<std::string> learned;
+            try {
+                learned = state->reader();
+            } catch (const std::exception&) {
+                learned.reset();
+            }
+            learn(state, std::move(learned));
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to read with: resolution goes on without the shell's PATH.
+        learn(state_, std::nullopt);
+    }
     return std::nullopt;
 }
 

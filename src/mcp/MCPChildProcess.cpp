@@ -74,15 +74,17 @@ void MCPChildProcess::closeInputLocked() {
 
 void MCPChildProcess::stopTree() {
     stopping_ = true;
-    closeInput();
     std::lock_guard guard(processLock_);
-    if (!process_.running()) {
-        process_.terminate(stopGrace);
+    const bool running = process_.running();
+    // Listed before the input closes or anything is signalled: a server
+    // that exits on the end of its input, or a killed parent, hands its
+    // children to init, and they could no longer be found.
+    const std::vector<pid_t> descendants = running ? MCPProcessTree::descendants(pid_) : std::vector<pid_t>{};
+    closeInput();
+    if (!running) {
+        process_.terminate(stopGrace); // whatever it left in its group
         return;
     }
-    // Listed before anything is signalled: a killed parent would hand its
-    // children to init and they could no longer be found.
-    std::vector<pid_t> descendants = MCPProcessTree::descendants(pid_);
     for (pid_t descendant : descendants) ::kill(descendant, SIGTERM);
     const auto deadline = Clock::now() + stopGrace;
     process_.terminate(stopGrace);

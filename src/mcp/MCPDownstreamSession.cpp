@@ -96,8 +96,10 @@ void MCPDownstreamSession::launch() {
         options.executable = command_;
         options.arguments = arguments_;
     } else {
+        // "--" so that a command beginning with "-" is run, never taken as
+        // one of env's own options (-S would split it into a command line).
         options.executable = "/usr/bin/env";
-        options.arguments.push_back(command_);
+        options.arguments = {"--", command_};
         options.arguments.insert(options.arguments.end(), arguments_.begin(), arguments_.end());
     }
     if (!workingDirectory_.empty()) options.workingDirectory = workingDirectory_;

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace velmo::MCPProcessTree {
 
@@ -21,9 +22,20 @@ struct StatLine {
 
 // "/proc/<pid>/stat" is "pid (comm) state ppid ...", where comm may itself
 // hold spaces and parentheses: the fields after it start at the last ')'.
+// Plain reads: a process may vanish while its file is read, which must
+// count as "gone", never as an error.
+std::string readSmallFile(const std::filesystem::path& file) {
+    std::string text;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(count));
+    ::close(fd);
+    return text;
+}
+
 std::optional<StatLine> readStat(const std::filesystem::path& statFile) {
-    std::ifstream in(statFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = readSmallFile(statFile);
     std::size_t close = text.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(text.substr(close + 1));

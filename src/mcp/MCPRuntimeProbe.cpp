@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <variant>
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
@@ -98,6 +99,10 @@ std::vector<MCPTool> displayedTools(const json& array) {
     return tools;
 }
 
+json request(int id, const char* method, json params) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+
 // One probe's child with its readers; stopping it takes the whole tree.
 class ProbeChild {
 public:
@@ -122,6 +127,32 @@ public:
         return process_.write(line);
     }
 
+    // The initialize reply, or the sentence that says why none came.
+    std::variant<json, std::string> initialize(Clock::time_point deadline, const std::function<bool()>& isCancelled) {
+        const json message = request(1, "initialize",
+                                     {{"protocolVersion", std::string(MCPProtocolVersion::latest)},
+                                      {"capabilities", json::object()},
+                                      {"clientInfo", {{"name", "Velmo"}, {"version", "1.0"}}}});
+        if (!send(message)) {
+            return withStderrTail(isRunningAfterBrokenInput() ? "The server closed its input during initialize."
+                                                             : exitText());
+        }
+        auto reply = awaitResponse(1, deadline, isCancelled);
+        if (!reply) {
+            if (isCancelled()) return cancelledReason;
+            return withStderrTail(process_.isRunning() ? "No initialize response before the timeout." : exitText());
+        }
+        if (auto refusal = reasonOfError(*reply, "unknown error")) return "Initialize was rejected: " + *refusal;
+        return std::move(*reply);
+    }
+
+    // The tools/list reply, or none when it could not be asked or did not come.
+    std::optional<json> listTools(Clock::time_point deadline, const std::function<bool()>& isCancelled) {
+        if (!send(request(2, "tools/list", json::object()))) return std::nullopt;
+        return awaitResponse(2, deadline, isCancelled);
+    }
+
+private:
     std::optional<json> awaitResponse(int id, Clock::time_point deadline, const std::function<bool()>& isCancelled) {
         const json expected = id;
         for (;;) {
@@ -138,8 +169,6 @@ public:
             if (!process_.isRunning() && reader_.queuedLineCount() == 0) return std::nullopt;
         }
     }
-
-    bool isRunning() { return process_.isRunning(); }
 
     // A child whose input broke is usually on its way out; it closes its
     // pipes a moment before it can be reaped, so give it that moment before
@@ -167,7 +196,6 @@ public:
         return reason;
     }
 
-private:
     std::vector<std::string> masks_;
     StderrTail tail_;
     MCPChildProcess process_;
@@ -175,11 +203,22 @@ private:
     MCPLineReader reader_;
 };
 
-json request(int id, const char* method, json params) {
-    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
-}
-
 } // namespace
+
+Subprocess::Options MCPRuntimeProbe::childOptions(const ResolvedCommand& resolved, const std::string& workingDirectory,
+                                                  const std::map<std::string, std::string>& environment) const {
+    Subprocess::Options options;
+    options.executable = resolved.executable;
+    options.arguments = resolved.arguments;
+    if (!workingDirectory.empty()) options.workingDirectory = workingDirectory;
+    // Ours, then the PATH the resolver searched, then the server's own
+    // variables, a PATH among them included.
+    auto childEnvironment = resolver.processEnvironment;
+    childEnvironment["PATH"] = resolver.childPATH();
+    for (const auto& [name, value] : environment) childEnvironment[name] = value;
+    options.environment = std::move(childEnvironment);
+    return options;
+}
 
 MCPProbeResult MCPRuntimeProbe::probe(const std::string& command, const std::vector<std::string>& arguments,
                                       const std::string& workingDirectory,
@@ -191,69 +230,43 @@ MCPProbeResult MCPRuntimeProbe::probe(const std::string& command, const std::vec
     ResolvedCommand resolved = resolver.resolve(command, arguments);
     if (resolved.failure) return failed(resolved.failure->message());
 
-    Subprocess::Options options;
-    options.executable = resolved.executable;
-    options.arguments = resolved.arguments;
-    if (!workingDirectory.empty()) options.workingDirectory = workingDirectory;
-    auto childEnvironment = resolver.processEnvironment;
-    childEnvironment["PATH"] = resolver.childPATH();
-    for (const auto& [name, value] : environment) childEnvironment[name] = value;
-    options.environment = std::move(childEnvironment);
-
     const auto start = Clock::now();
     std::optional<ProbeChild> child;
     try {
-        child.emplace(options, maskList(environment, secretValues));
+        child.emplace(childOptions(resolved, workingDirectory, environment), maskList(environment, secretValues));
     } catch (const UserFacingError& error) {
         return failed(std::string("The command could not be started: ") + error.what());
     }
     if (isCancelled()) return failed(cancelledReason);
     const auto deadline = deadlineAfter(timeout);
 
-    json initialize = request(1, "initialize",
-                              {{"protocolVersion", std::string(MCPProtocolVersion::latest)},
-                               {"capabilities", json::object()},
-                               {"clientInfo", {{"name", "Velmo"}, {"version", "1.0"}}}});
-    if (!child->send(initialize)) {
-        std::string reason =
-            child->isRunningAfterBrokenInput() ? "The server closed its input during initialize." : child->exitText();
-        return failed(child->withStderrTail(std::move(reason)));
-    }
-    auto reply = child->awaitResponse(1, deadline, isCancelled);
-    if (!reply) {
-        if (isCancelled()) return failed(cancelledReason);
-        std::string reason = child->isRunning() ? "No initialize response before the timeout." : child->exitText();
-        return failed(child->withStderrTail(std::move(reason)));
-    }
-    if (auto refusal = reasonOfError(*reply, "unknown error")) return failed("Initialize was rejected: " + *refusal);
-
+    auto handshake = child->initialize(deadline, isCancelled);
+    if (auto* reason = std::get_if<std::string>(&handshake)) return failed(std::move(*reason));
+    const json& reply = std::get<json>(handshake);
     MCPProbeResult result;
     result.healthy = true;
-    result.startupMilliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    const json& serverInfo = objectMember(objectMember(*reply, "result"), "serverInfo");
+    result.startupMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const json& serverInfo = objectMember(objectMember(reply, "result"), "serverInfo");
     result.serverName = stringMember(serverInfo, "name");
     result.serverVersion = stringMember(serverInfo, "version");
 
     child->send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
     willListTools();
-    std::optional<json> toolsReply;
-    if (child->send(request(2, "tools/list", json::object())))
-        toolsReply = child->awaitResponse(2, deadline, isCancelled);
-    if (!toolsReply) {
+    auto listing = child->listTools(deadline, isCancelled);
+    if (!listing) {
         if (isCancelled()) return failed(cancelledReason);
         result.failureReason = "No tools/list response before the timeout.";
         return result;
     }
-    const json& listing = objectMember(*toolsReply, "result");
-    const bool hasToolObjects = listing.contains("tools") && listing.at("tools").is_array() &&
-                                std::all_of(listing.at("tools").begin(), listing.at("tools").end(),
+    const json& listed = objectMember(*listing, "result");
+    const bool hasToolObjects = listed.contains("tools") && listed.at("tools").is_array() &&
+                                std::all_of(listed.at("tools").begin(), listed.at("tools").end(),
                                             [](const json& tool) { return tool.is_object(); });
     if (hasToolObjects) {
-        result.tools = displayedTools(listing.at("tools"));
-        result.rawTools.assign(listing.at("tools").begin(), listing.at("tools").end());
+        result.tools = displayedTools(listed.at("tools"));
+        result.rawTools.assign(listed.at("tools").begin(), listed.at("tools").end());
     } else {
-        result.failureReason = reasonOfError(*toolsReply, "tools/list failed");
+        result.failureReason = reasonOfError(*listing, "tools/list failed");
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "mcp/MCPProbeResult.h"
 #include "mcp/RuntimeResolver.h"
+#include "platform/Subprocess.h"
 
 #include <functional>
 #include <map>
@@ -33,6 +34,10 @@ struct MCPRuntimeProbe {
                          const std::string& workingDirectory, const std::map<std::string, std::string>& environment,
                          const std::function<bool()>& isCancelled, const std::function<void()>& willListTools,
                          const std::vector<std::string>& secretValues = {}) const;
+
+private:
+    Subprocess::Options childOptions(const ResolvedCommand& resolved, const std::string& workingDirectory,
+                                     const std::map<std::string, std::string>& environment) const;
 };
 
 } // namespace velmo

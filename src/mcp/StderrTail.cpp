@@ -19,7 +19,7 @@ void replaceAll(std::string& text, const std::string& value) {
 }
 
 // Line breaks as Unicode counts them: LF, VT, FF, CR (CR LF being one
-// break, which dropping empty pieces takes care of), NEL, LS and PS.
+// break, which dropping empty segments takes care of), NEL, LS and PS.
 bool isLineBreak(UChar32 c) {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
@@ -28,29 +28,29 @@ bool isHorizontalSpace(UChar32 c) {
     return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
-std::string trimmedHorizontally(const std::string& piece) {
+std::string trimmedHorizontally(const std::string& segment) {
     // Offsets of the first and one past the last character that is not a
     // horizontal space.
     std::size_t first = std::string::npos, end = 0;
     int32_t offset = 0;
-    const auto length = static_cast<int32_t>(piece.size());
+    const auto length = static_cast<int32_t>(segment.size());
     while (offset < length) {
         int32_t start = offset;
         UChar32 c;
-        U8_NEXT(piece.data(), offset, length, c);
+        U8_NEXT(segment.data(), offset, length, c);
         if (isHorizontalSpace(c)) continue;
         if (first == std::string::npos) first = static_cast<std::size_t>(start);
         end = static_cast<std::size_t>(offset);
     }
-    return first == std::string::npos ? std::string() : piece.substr(first, end - first);
+    return first == std::string::npos ? std::string() : segment.substr(first, end - first);
 }
 
 std::vector<std::string> nonBlankLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::string piece;
-    auto finishPiece = [&] {
-        if (std::string line = trimmedHorizontally(piece); !line.empty()) lines.push_back(std::move(line));
-        piece.clear();
+    std::string segment;
+    auto finishSegment = [&] {
+        if (std::string line = trimmedHorizontally(segment); !line.empty()) lines.push_back(std::move(line));
+        segment.clear();
     };
     int32_t offset = 0;
     const auto length = static_cast<int32_t>(text.size());
@@ -59,12 +59,12 @@ std::vector<std::string> nonBlankLines(const std::string& text) {
         UChar32 c;
         U8_NEXT(text.data(), offset, length, c);
         if (isLineBreak(c)) {
-            finishPiece();
+            finishSegment();
         } else {
-            piece.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));
+            segment.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));
         }
     }
-    finishPiece();
+    finishSegment();
     return lines;
 }
 

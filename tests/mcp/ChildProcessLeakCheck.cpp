@@ -10,8 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +21,17 @@ namespace {
 
 constexpr const char* markName = "VELMO_TEST_CHILD_MARK";
 
+// Plain reads: a process that ends while it is looked at is no error.
+std::string readProcFile(pid_t pid, const char* name) {
+    std::string text;
+    int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(count));
+    close(fd);
+    return text;
+}
+
 std::vector<pid_t> marked(const std::string& entry) {
     std::vector<pid_t> found;
     std::error_code error;
@@ -30,8 +40,7 @@ std::vector<pid_t> marked(const std::string& entry) {
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         pid_t pid = static_cast<pid_t>(std::stol(name));
         if (pid == getpid() || !velmo::MCPProcessTree::isAlive(pid)) continue;
-        std::ifstream in(process.path() / "environ", std::ios::binary);
-        std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string environment = readProcFile(pid, "environ");
         bool carriesMark = false;
         for (std::size_t start = 0, end; start < environment.size() && !carriesMark; start = end + 1) {
             end = environment.find('\0', start);
@@ -45,8 +54,7 @@ std::vector<pid_t> marked(const std::string& entry) {
 }
 
 std::string commandLine(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = readProcFile(pid, "cmdline");
     for (char& c : text)
         if (c == '\0') c = ' ';
     return text;

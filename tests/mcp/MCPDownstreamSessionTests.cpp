@@ -146,6 +146,15 @@ TEST(MCPDownstreamSession, BareCommandIsFoundOnTheChildsPATH) {
     EXPECT_EQ(textOf(session.callTool("env", {{"name", "PATH"}}, generous)), (folder / "bin").string() + ":/usr/bin:/bin");
 }
 
+TEST(MCPDownstreamSession, CommandIsNeverTakenAsAnOptionOfEnv) {
+    // Taken as env's -S, this would start the fake server and succeed.
+    MCPDownstreamSession session("Fake", "-S" + testing::python + " " + testing::fakeServerScript().string(), {}, "",
+                                 {});
+    auto error = errorOf([&] { session.start(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::notStarted); // env found no such program and exited
+}
+
 TEST(MCPDownstreamSession, WorkingFolderAndEnvironment) {
     testing::TemporaryDirectory folder;
     auto session = fakeSession({}, folder.path().string(), {{"VELMO_SAMPLE", "from the server entry"}});
