@@ -177,7 +177,7 @@ DiscoveredSkill SkillSyncService::readSkillMetadata(const std::filesystem::path&
         document.body, sourceClient);
     skill.sourceClient = sourceClient;
     std::string folder = skillFolder.string();
-    std::string homeText = home_.string();
+    std::string homeText = home().string();
     bool underHome = !homeText.empty() && folder.rfind(homeText, 0) == 0 &&
                      (folder.size() == homeText.size() || folder[homeText.size()] == '/');
     skill.sourcePath = underHome ? "~" + folder.substr(homeText.size()) : folder;

@@ -1,0 +1,99 @@
+#include "libraries/GitHubSkillReference.h"
+
+#include "libraries/GitHubSkillInstallerError.h"
+#include "platform/Text.h"
+#include "platform/URLComponents.h"
+
+#include <curl/curl.h>
+#include <vector>
+
+namespace velmo {
+namespace {
+
+std::string percentDecoded(std::string_view text) {
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    if (!decoded) return std::string(text);
+    std::string out(decoded, static_cast<size_t>(length));
+    curl_free(decoded);
+    return out;
+}
+
+// The path's non-empty segments, each percent-decoded.
+std::vector<std::string> segmentsOf(const std::string& path) {
+    std::vector<std::string> segments;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) segments.push_back(percentDecoded(std::string_view(path).substr(start, end - start)));
+        start = end + 1;
+    }
+    return segments;
+}
+
+std::string joined(const std::vector<std::string>& segments, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) out += '/';
+        out += segments[i];
+    }
+    return out;
+}
+
+std::string withoutDotGit(std::string segment) {
+    for (size_t at = segment.find(".git"); at != std::string::npos; at = segment.find(".git", at))
+        segment.erase(at, 4);
+    return segment;
+}
+
+GitHubSkillReference webReference(const std::vector<std::string>& segments) {
+    if (segments.size() < 2) throw GitHubSkillInstallerError::unsupportedGitHubURL();
+    GitHubSkillReference reference;
+    reference.owner = segments[0];
+    reference.repository = withoutDotGit(segments[1]);
+    if (reference.owner.empty() || reference.repository.empty()) throw GitHubSkillInstallerError::unsupportedGitHubURL();
+    if (segments.size() == 2) return reference;
+    if (segments.size() == 3 || (segments[2] != "tree" && segments[2] != "blob"))
+        throw GitHubSkillInstallerError::unsupportedGitHubURL();
+    reference.reference = segments[3];
+    std::string path = joined(segments, 4, segments.size());
+    if (path.ends_with("/SKILL.md")) path.erase(path.size() - 9);
+    else if (path == "SKILL.md") path.clear();
+    reference.requestedPath = path;
+    return reference;
+}
+
+GitHubSkillReference rawReference(const std::vector<std::string>& segments) {
+    if (segments.size() < 4 || segments.back() != "SKILL.md") throw GitHubSkillInstallerError::unsupportedGitHubURL();
+    GitHubSkillReference reference;
+    reference.owner = segments[0];
+    reference.repository = segments[1];
+    reference.reference = segments[2];
+    reference.requestedPath = joined(segments, 3, segments.size() - 1);
+    return reference;
+}
+
+} // namespace
+
+GitHubSkillReference GitHubSkillReference::parse(std::string_view text) {
+    const std::string trimmed = Text::trimmed(text);
+    const auto url = URLComponents::parse(trimmed);
+    if (!url || url->scheme != "https") throw GitHubSkillInstallerError::invalidURL();
+    const std::string host = Text::lowercased(url->host);
+    const std::vector<std::string> segments = segmentsOf(url->path);
+    GitHubSkillReference reference;
+    if (host == webHost || host == webHostWithWWW) reference = webReference(segments);
+    else if (host == rawHost) reference = rawReference(segments);
+    else throw GitHubSkillInstallerError::unsupportedHost();
+    reference.sourceURL = trimmed;
+    return reference;
+}
+
+std::string GitHubSkillReference::linkKind() const {
+    const auto url = URLComponents::parse(sourceURL);
+    if (url && percentDecoded(url->path).ends_with("/SKILL.md")) return "SKILL.md";
+    return requestedPath ? "skill folder" : "repository";
+}
+
+} // namespace velmo
