@@ -97,8 +97,9 @@ std::optional<std::string> json(const std::optional<std::string>& original, std:
     }
 
     JSON merged = section(*originalRoot, sectionName);
+    const JSON currentSection = section(*currentRoot, sectionName);
     bool userAddedServers = false;
-    for (const auto& [name, entry] : section(*currentRoot, sectionName).items()) {
+    for (const auto& [name, entry] : currentSection.items()) {
         if (!merged.contains(name) && isAddedByUser(name, entry, managedNames)) {
             merged[name] = entry;
             userAddedServers = true;

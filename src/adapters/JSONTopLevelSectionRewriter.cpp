@@ -65,7 +65,8 @@ std::string renderedValue(const json& value) {
 
 // The strict parse of a normalised document, the root's braces and the
 // member's place, in one pass. A rejected text is parsed once more by the
-// JSON layer for its own account of what is wrong.
+// JSON layer for its own account of what is wrong; only text after a NUL
+// byte, which that parser stops at, leaves it without one.
 TopLevelMemberScan strictScan(Bytes normalized, std::string_view memberName) {
     TopLevelMemberScan scan = TopLevelMemberScan::of(normalized, memberName);
     if (!scan.isValidJSON) {

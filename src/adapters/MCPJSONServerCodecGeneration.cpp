@@ -95,12 +95,16 @@ bool needsLauncher(const CanonicalMCPServer& server) {
     return server.usesOAuth || !server.effectiveSecretBindings().empty();
 }
 
+EntryStyle EntryStyle::shared(std::string remoteURLKey, bool includeType) {
+    return EntryStyle{.remoteURLKey = std::move(remoteURLKey),
+                      .remoteType = includeType,
+                      .commandType = includeType,
+                      .bearerHeader = false,
+                      .resolvesCommands = true};
+}
+
 json generatedConfiguration(const CanonicalMCPServer& server, std::string_view remoteURLKey, bool includeRemoteType) {
-    return generatedConfiguration(server, EntryStyle{.remoteURLKey = std::string(remoteURLKey),
-                                                     .remoteType = includeRemoteType,
-                                                     .commandType = includeRemoteType,
-                                                     .bearerHeader = false,
-                                                     .resolvesCommands = true});
+    return generatedConfiguration(server, EntryStyle::shared(std::string(remoteURLKey), includeRemoteType));
 }
 
 json generatedConfiguration(const CanonicalMCPServer& server, const EntryStyle& style) {

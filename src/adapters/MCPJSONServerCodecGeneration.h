@@ -33,6 +33,10 @@ struct EntryStyle {
     bool commandType = false;      // "type": "stdio" on command entries
     bool bearerHeader = false;     // "Authorization": "Bearer ${VAR}" from the bearer variable
     bool resolvesCommands = false; // direct entries get the resolved command and a "PATH"
+
+    // The general generator: remote entries under `remoteURLKey`, "type"
+    // members on every entry when `includeType`, direct commands resolved.
+    static EntryStyle shared(std::string remoteURLKey, bool includeType);
 };
 
 // Which servers a client receives beyond its routing mode, and which of the

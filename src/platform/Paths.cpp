@@ -15,6 +15,15 @@ std::optional<fs::path> absoluteVariable(const char* name) {
     return std::nullopt;
 }
 
+// The XDG variables describe this user's own home; a caller that names
+// another home folder (a test's, a fixture's) gets that folder's defaults.
+fs::path xdgFolder(const char* variable, const fs::path& home, const char* fallback) {
+    if (home == homeDirectory()) {
+        if (auto folder = absoluteVariable(variable)) return *folder;
+    }
+    return home / fallback;
+}
+
 } // namespace
 
 fs::path homeDirectory() {
@@ -26,13 +35,8 @@ fs::path homeDirectory() {
 fs::path workspaceRoot(const fs::path& home) { return home / ".corvane"; }
 fs::path defaultWorkspaceRoot() { return workspaceRoot(homeDirectory()); }
 
-fs::path configHome(const fs::path& home) {
-    return absoluteVariable("XDG_CONFIG_HOME").value_or(home / ".config");
-}
-
-fs::path cacheHome(const fs::path& home) {
-    return absoluteVariable("XDG_CACHE_HOME").value_or(home / ".cache");
-}
+fs::path configHome(const fs::path& home) { return xdgFolder("XDG_CONFIG_HOME", home, ".config"); }
+fs::path cacheHome(const fs::path& home) { return xdgFolder("XDG_CACHE_HOME", home, ".cache"); }
 
 fs::path claudeDesktopConfiguration(const fs::path& home) {
     return configHome(home) / "Claude" / "claude_desktop_config.json";

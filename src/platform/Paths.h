@@ -15,9 +15,9 @@ std::filesystem::path homeDirectory();                       // $HOME, else the 
 std::filesystem::path workspaceRoot(const std::filesystem::path& home); // home/.corvane
 std::filesystem::path defaultWorkspaceRoot();                // workspaceRoot(homeDirectory())
 
-// $XDG_CONFIG_HOME when set and absolute, else home/.config.
+// $XDG_CONFIG_HOME when set and absolute and `home` is this user's own
+// home folder, else home/.config; the same for the cache.
 std::filesystem::path configHome(const std::filesystem::path& home);
-// $XDG_CACHE_HOME when set and absolute, else home/.cache.
 std::filesystem::path cacheHome(const std::filesystem::path& home);
 
 // The JSON and TOML configuration files of the clients, by display name.

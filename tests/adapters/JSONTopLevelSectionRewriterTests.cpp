@@ -69,6 +69,8 @@ std::vector<RewriteCase> rewriteCases() {
          "\"a\"},},\n  \"list\": [1, 2,],\n}\n",
          "{\n  // servers below\n  \"theme\": \"dark\", /* x */\n  " + member + rendered("  ") +
              ",\n  \"list\": [1, 2,],\n}\n"},
+        {"a leading byte order mark stays and the root after it is found", "\xEF\xBB\xBF{}",
+         "\xEF\xBB\xBF{\n  " + member + rendered("  ") + "\n}"},
         {"a comment before the key on its line counts as indentation", "{\n/*c*/\"mcpServers\": 1\n}",
          "{\n/*c*/" + member + rendered("     ") + "\n}"},
     };

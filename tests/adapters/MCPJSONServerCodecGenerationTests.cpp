@@ -1,0 +1,259 @@
+#include "adapters/MCPJSONServerCodecGeneration.h"
+
+#include "ClientAdapterTestSupport.h"
+#include "TemporaryDirectory.h"
+#include "adapters/ClientAdapterError.h"
+#include "mcp/RuntimeResolver.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+using namespace MCPJSONServerCodec;
+using testing::remoteServer;
+using testing::stdioServer;
+using testing::TemporaryDirectory;
+using testing::withSecret;
+using testing::workerCommand;
+
+EntryStyle claudeDesktopStyle() { return {}; }
+EntryStyle claudeCodeStyle() { return {.remoteURLKey = "url", .remoteType = true, .commandType = true, .bearerHeader = true}; }
+EntryStyle cursorStyle() { return {.remoteURLKey = "url", .remoteType = true}; }
+
+json launcherEntry(const CanonicalMCPServer& server) {
+    return {{"command", workerCommand()}, {"args", {"--launch-mcp", server.id.text()}}};
+}
+
+TEST(EntryGenerationTest, SharedGeneratorWritesRemoteLauncherAndDirectEntries) {
+    CanonicalMCPServer withHeaders = remoteServer("docs", "https://docs.example/mcp", "http");
+    withHeaders.headers = {{"X-Team", "blue"}};
+    CanonicalMCPServer events = remoteServer("events", "https://events.example/sse", "sse");
+    CanonicalMCPServer keyed = withSecret(remoteServer("keyed", "https://keyed.example/mcp"), "KEYED_TOKEN", "header:Authorization");
+    CanonicalMCPServer signedIn = remoteServer("signed", "https://signed.example/mcp");
+    signedIn.usesOAuth = true;
+    CanonicalMCPServer secretStdio = withSecret(stdioServer("github", "npx"), "GITHUB_TOKEN", "GITHUB_TOKEN");
+    secretStdio.environment = {{"LOG", "debug"}};
+    CanonicalMCPServer noURL = remoteServer("half", "", "http");
+    noURL.command = "/opt/tools/half-server";
+    noURL.arguments = {"--port", "1"};
+    CanonicalMCPServer ownPATH = stdioServer("own-path", "/opt/tools/server", {"a"});
+    ownPATH.environment = {{"PATH", "/custom/bin"}};
+    ownPATH.workingDirectory = "/srv/work";
+
+    const std::string childPATH = RuntimeResolver().childPATH();
+    struct Row {
+        std::string description;
+        CanonicalMCPServer server;
+        std::string remoteURLKey;
+        bool includeType;
+        json expected;
+    };
+    const std::vector<Row> rows{
+        {"remote with headers", withHeaders, "url", true,
+         {{"url", "https://docs.example/mcp"}, {"type", "http"}, {"headers", {{"X-Team", "blue"}}}}},
+        {"sse keeps its type", events, "url", true, {{"url", "https://events.example/sse"}, {"type", "sse"}}},
+        {"any other remote transport is http", remoteServer("x", "https://x.example"),
+         "url", true, {{"url", "https://x.example"}, {"type", "http"}}},
+        {"serverUrl without type", withHeaders, "serverUrl", false,
+         {{"serverUrl", "https://docs.example/mcp"}, {"headers", {{"X-Team", "blue"}}}}},
+        {"keyring header needs the launcher", keyed, "url", true,
+         {{"command", workerCommand()}, {"args", {"--launch-mcp", keyed.id.text()}}, {"type", "stdio"}}},
+        {"OAuth needs the launcher", signedIn, "serverUrl", false, launcherEntry(signedIn)},
+        {"secret stdio keeps its plain environment and gets no PATH", secretStdio, "url", true,
+         {{"command", workerCommand()}, {"args", {"--launch-mcp", secretStdio.id.text()}}, {"type", "stdio"},
+          {"env", {{"LOG", "debug"}}}}},
+        {"remote without URL is a command entry", noURL, "url", false,
+         {{"command", "/opt/tools/half-server"}, {"args", {"--port", "1"}}, {"env", {{"PATH", childPATH}}}}},
+        {"an existing PATH and the working directory stay", ownPATH, "url", true,
+         {{"command", "/opt/tools/server"}, {"args", {"a"}}, {"type", "stdio"}, {"cwd", "/srv/work"},
+          {"env", {{"PATH", "/custom/bin"}}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(generatedConfiguration(row.server, row.remoteURLKey, row.includeType), row.expected);
+    }
+}
+
+TEST(EntryGenerationTest, DirectEntriesOfTheSharedGeneratorAreResolved) {
+    CanonicalMCPServer shell = stdioServer("shell", "sh", {"-c", "exit 0"});
+    ResolvedCommand resolved = RuntimeResolver().resolve("sh", {"-c", "exit 0"});
+    ASSERT_FALSE(resolved.failure);
+    json entry = generatedConfiguration(shell, "url", false);
+    EXPECT_EQ(entry.at("command"), resolved.executable);
+    EXPECT_EQ(entry.at("args"), resolved.arguments);
+}
+
+TEST(EntryGenerationTest, RouterEntryStartsTheWorker) {
+    CanonicalMCPServer router = stdioServer("velmo-router", "/old/place/velmo", {"--router"});
+    EXPECT_EQ(generatedConfiguration(router, claudeDesktopStyle()),
+              (json{{"command", workerCommand()}, {"args", {"--router"}}}));
+    EXPECT_EQ(generatedConfiguration(router, "url", true).at("command"), workerCommand());
+}
+
+TEST(EntryGenerationTest, ClientStylesDifferInTypeHeadersAndRemoteEntries) {
+    CanonicalMCPServer remote = remoteServer("api", "https://api.example/mcp", "sse");
+    remote.headers = {{"Authorization", "Basic old"}, {"X-Plain", "1"}};
+    remote.bearerTokenEnvironmentVariable = "API_TOKEN";
+    CanonicalMCPServer signedIn = remoteServer("signed", "https://signed.example/mcp");
+    signedIn.usesOAuth = true;
+    CanonicalMCPServer local = stdioServer("local", "npx", {"-y", "pkg"});
+    local.environment = {{"MODE", "x"}};
+
+    struct Row {
+        std::string description;
+        CanonicalMCPServer server;
+        EntryStyle style;
+        json expected;
+    };
+    const std::vector<Row> rows{
+        {"Claude Code: bearer reference replaces the Authorization header", remote, claudeCodeStyle(),
+         {{"type", "sse"},
+          {"url", "https://api.example/mcp"},
+          {"headers", {{"Authorization", "Bearer ${API_TOKEN}"}, {"X-Plain", "1"}}}}},
+        {"Claude Code: stdio typed, unresolved, no PATH", local, claudeCodeStyle(),
+         {{"command", "npx"}, {"args", {"-y", "pkg"}}, {"type", "stdio"}, {"env", {{"MODE", "x"}}}}},
+        {"Cursor: remote keeps its plain headers, no bearer reference", remote, cursorStyle(),
+         {{"type", "sse"},
+          {"url", "https://api.example/mcp"},
+          {"headers", {{"Authorization", "Basic old"}, {"X-Plain", "1"}}}}},
+        {"Cursor: stdio untyped", local, cursorStyle(), {{"command", "npx"}, {"args", {"-y", "pkg"}}, {"env", {{"MODE", "x"}}}}},
+        {"Claude Desktop: OAuth remote through the launcher", signedIn, claudeDesktopStyle(), launcherEntry(signedIn)},
+        {"Claude Desktop: stdio as written", local, claudeDesktopStyle(),
+         {{"command", "npx"}, {"args", {"-y", "pkg"}}, {"env", {{"MODE", "x"}}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(generatedConfiguration(row.server, row.style), row.expected);
+    }
+}
+
+TEST(OptionPreservationTest, KeepsTheClientsOwnMembersOnly) {
+    const json generated = {{"command", "/bin/tool"}, {"args", {"x"}}};
+    struct Row {
+        std::string description;
+        std::optional<json> existing;
+        json expected;
+    };
+    const std::vector<Row> rows{
+        {"absent", std::nullopt, generated},
+        {"client options survive; managed keys and disabled go",
+         json{{"autoApprove", {"read"}}, {"timeout", 30}, {"disabled", true}, {"url", "https://stale"},
+              {"type", "http"}, {"env", {{"OLD", "1"}}}},
+         {{"autoApprove", {"read"}}, {"timeout", 30}, {"command", "/bin/tool"}, {"args", {"x"}}}},
+        {"a string is replaced", json("not an entry"), generated},
+        {"an array is replaced", json::array({1, 2}), generated},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(preservingOptions(row.existing ? &*row.existing : nullptr, generated), row.expected);
+    }
+}
+
+class DeploymentPlanTest : public ::testing::Test {
+protected:
+    DeploymentPlan plan(const std::vector<CanonicalMCPServer>& servers, const json& existing,
+                        const PlanRules& rules = {}, bool includeExisting = false) const {
+        return deploymentPlan("Cursor", servers, existing, includeExisting, routing, rules);
+    }
+    void route() const { routing.setMode(ClientRoutingMode::routed, "Cursor"); }
+    static PlanRules desktopRules() { return {.style = claudeDesktopStyle(), .deploys = {}}; }
+
+    TemporaryDirectory temporary;
+    RoutingModeStore routing{temporary.path()};
+    CanonicalMCPServer router = stdioServer("velmo-router", "/usr/bin/velmo", {"--router"});
+    CanonicalMCPServer alpha = stdioServer("alpha");
+    CanonicalMCPServer beta = stdioServer("beta");
+};
+
+TEST_F(DeploymentPlanTest, RoutedClientWithARouterReceivesOnlyTheRouterEntry) {
+    route();
+    CanonicalMCPServer disabled = stdioServer("gone");
+    disabled.enabled = false;
+    const json existing = {{"alpha", {{"command", "/user/alpha"}}}, {"gone", {{"command", "x"}}}, {"mine", {{"command", "y"}}}};
+
+    DeploymentPlan result = plan({alpha, disabled, router}, existing, desktopRules());
+
+    EXPECT_EQ(result.section, (json{{"alpha", {{"command", "/user/alpha"}}},
+                                    {"mine", {{"command", "y"}}},
+                                    {"velmo-router", {{"command", workerCommand()}, {"args", {"--router"}}}}}));
+    EXPECT_EQ(result.deployedServerCount, 1);
+    EXPECT_EQ(result.preservedServerCount, 3);
+    EXPECT_TRUE(result.overwrittenServerNames.empty());
+    EXPECT_EQ(result.skippedServerNames, (std::vector<std::string>{"alpha", "gone"}));
+}
+
+TEST_F(DeploymentPlanTest, RoutedWithoutARouterAndDirectModes) {
+    route();
+    EXPECT_EQ(plan({alpha, beta}, json::object(), desktopRules()).deployedServerCount, 2);
+
+    routing.setMode(ClientRoutingMode::direct, "Cursor");
+    DeploymentPlan direct = plan({alpha, router}, json::object(), desktopRules());
+    EXPECT_EQ(direct.section.size(), 1u);
+    EXPECT_TRUE(direct.section.contains("alpha"));
+    EXPECT_EQ(direct.skippedServerNames, std::vector<std::string>{"velmo-router"});
+}
+
+TEST_F(DeploymentPlanTest, SecurityFixRegeneratesTheClientsEntriesOfManagedServers) {
+    route();
+    const json existing = {{"alpha", {{"command", "/user/alpha"}, {"env", {{"TOKEN", "plain-secret"}}}}}};
+    DeploymentPlan result = plan({alpha, beta, router}, existing, desktopRules(), true);
+    EXPECT_EQ(result.section.at("alpha"), (json{{"command", "/opt/tools/server"}, {"args", json::array()}}));
+    EXPECT_FALSE(result.section.contains("beta"));
+    EXPECT_EQ(result.deployedServerCount, 2);
+    EXPECT_EQ(result.overwrittenServerNames, std::vector<std::string>{"alpha"});
+}
+
+TEST_F(DeploymentPlanTest, CountsAndNameListsFollowTheClientsMemberAsRead) {
+    CanonicalMCPServer first = withSecret(stdioServer("twin", "/a"), "Z_KEY", "Z_KEY");
+    CanonicalMCPServer second = withSecret(stdioServer("twin", "/b"), "A_KEY", "A_KEY");
+    second.secretReferences = {"Z_KEY"};
+    CanonicalMCPServer Upper = stdioServer("Zulu");
+    const json existing = {{"twin", {{"command", "/old"}, {"autoApprove", true}}}, {"other", "not an object"}};
+
+    DeploymentPlan result = plan({Upper, first, second, alpha}, existing, desktopRules());
+
+    EXPECT_EQ(result.section.at("twin"), (json{{"autoApprove", true},
+                                               {"command", workerCommand()},
+                                               {"args", {"--launch-mcp", second.id.text()}}}));
+    EXPECT_EQ(result.section.at("other"), "not an object");
+    EXPECT_EQ(result.deployedServerCount, 4);
+    EXPECT_EQ(result.preservedServerCount, 1);
+    EXPECT_EQ(result.overwrittenServerNames, (std::vector<std::string>{"twin", "twin"}));
+    EXPECT_TRUE(result.skippedServerNames.empty());
+    EXPECT_EQ(result.keychainSecretNames, (std::vector<std::string>{"A_KEY", "Z_KEY"}));
+}
+
+TEST_F(DeploymentPlanTest, ClientRulesLeaveServersOutAndSplitSecretNames) {
+    CanonicalMCPServer remoteKeyed = withSecret(remoteServer("remote-keyed", "https://r.example"), "R_KEY", "R_VAR");
+    CanonicalMCPServer localKeyed = withSecret(stdioServer("local-keyed"), "L_KEY", "L_VAR");
+    PlanRules codeRules{.style = claudeCodeStyle(), .deploys = {}, .keychainNamesFromLocalServersOnly = true,
+                        .remoteSecretsFromClientEnvironment = true};
+    DeploymentPlan code = plan({remoteKeyed, localKeyed}, json::object(), codeRules);
+    EXPECT_EQ(code.section.at("remote-keyed").at("args"), (json{"--launch-mcp", remoteKeyed.id.text()}));
+    EXPECT_EQ(code.keychainSecretNames, std::vector<std::string>{"L_KEY"});
+    EXPECT_EQ(code.externalEnvironmentSecretNames, std::vector<std::string>{"R_VAR"});
+
+    PlanRules stdioOnly{.style = claudeDesktopStyle(),
+                        .deploys = [](const CanonicalMCPServer& server) { return server.transport == "stdio"; }};
+    DeploymentPlan desktop = plan({remoteKeyed, localKeyed}, json::object(), stdioOnly);
+    EXPECT_EQ(desktop.skippedServerNames, std::vector<std::string>{"remote-keyed"});
+    EXPECT_EQ(desktop.keychainSecretNames, std::vector<std::string>{"L_KEY"});
+}
+
+TEST(DeployableServersTest, AnEmptyWorkspaceHasNothingToDeploy) {
+    TemporaryDirectory temporary;
+    CanonicalWorkspaceService workspace(temporary / "root", temporary.path());
+    try {
+        deployableServers(workspace);
+        FAIL() << "expected noCanonicalServers";
+    } catch (const ClientAdapterError& error) {
+        EXPECT_EQ(error.errorCase(), ClientAdapterError::Case::noCanonicalServers);
+        EXPECT_STREQ(error.what(), "The canonical workspace does not contain any servers.");
+    }
+}
+
+} // namespace
+} // namespace velmo
