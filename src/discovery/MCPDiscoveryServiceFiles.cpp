@@ -1,0 +1,125 @@
+#include "discovery/MCPDiscoveryService.h"
+
+#include "discovery/JSONMembers.h"
+#include "platform/FileIO.h"
+#include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/JSONConfiguration.h"
+
+#include <nlohmann/json.hpp>
+#include <toml++/toml.h>
+
+#include <set>
+
+namespace velmo {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Entries whose first argument is this start Velmo's own launcher: they are
+// managed servers already, not something found on this computer.
+constexpr std::string_view launcherArgument = "--launch-mcp";
+
+void addSensitiveKeys(const nlohmann::json& object, std::string_view key, std::set<std::string>& names) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_object()) return;
+    for (const auto& [name, value] : found->items()) {
+        if (MCPDiscoveryService::isSensitiveName(name)) names.insert(name);
+    }
+}
+
+bool startsLauncher(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && arguments.front() == launcherArgument;
+}
+
+std::optional<MCPDiscoveryService::ParsedServer> parsedEntry(const std::string& name, const nlohmann::json& value) {
+    if (!value.is_object()) return std::nullopt;
+    const std::string command = JSONMembers::text(value, "command").value_or("");
+    const std::vector<std::string> arguments = JSONMembers::textList(value, "args").value_or(std::vector<std::string>{});
+    if (startsLauncher(arguments)) return std::nullopt;
+    const std::string url =
+        JSONMembers::text(value, "url").value_or(JSONMembers::text(value, "serverUrl").value_or(""));
+
+    MCPDiscoveryService::ParsedServer server;
+    server.name = name;
+    server.transport = JSONMembers::text(value, "type").value_or(url.empty() ? "stdio" : "streamable-http");
+    server.command = url.empty() ? MCPDiscoveryService::sanitizedCommand(command, arguments)
+                                 : MCPDiscoveryService::sanitizedURL(url);
+    std::set<std::string> secretNames;
+    addSensitiveKeys(value, "env", secretNames);
+    addSensitiveKeys(value, "headers", secretNames);
+    server.secretNames.assign(secretNames.begin(), secretNames.end());
+    server.workingDirectory = JSONMembers::text(value, "cwd").value_or("Inherited");
+    const auto disabled = value.find("disabled");
+    server.enabled = !(disabled != value.end() && disabled->is_boolean() && disabled->get<bool>());
+    return server;
+}
+
+std::string readFile(const fs::path& file) {
+    try {
+        return FileIO::read(file);
+    } catch (const std::exception&) {
+        throw MCPDiscoveryService::ConfigurationReadError(file);
+    }
+}
+
+// The secret names Codex's own table of the server declares: its
+// credential-like "env" keys and the variable that holds its bearer token.
+std::vector<std::string> codexSecretNames(const toml::table& document, const std::string& serverName) {
+    std::set<std::string> names;
+    const toml::table* servers = document["mcp_servers"].as_table();
+    const toml::table* server = servers ? (*servers)[serverName].as_table() : nullptr;
+    if (!server) return {};
+    if (const toml::table* environment = (*server)["env"].as_table()) {
+        for (const auto& [key, value] : *environment) {
+            if (MCPDiscoveryService::isSensitiveName(key.str())) names.emplace(key.str());
+        }
+    }
+    if (const auto bearer = (*server)["bearer_token_env_var"].value<std::string>()) names.insert(*bearer);
+    return {names.begin(), names.end()};
+}
+
+} // namespace
+
+std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseJSONConfiguration(const fs::path& file) const {
+    const std::string bytes = readFile(file);
+    if (isBlankConfiguration(bytes)) return {};
+    const nlohmann::json root =
+        nlohmann::json::parse(JSONConfiguration::normalizedBytes(bytes, true), nullptr, false);
+    if (root.is_discarded()) throw ConfigurationReadError(file);
+    if (!root.is_object()) return {};
+    std::vector<ParsedServer> servers;
+    for (const std::string_view member : {"mcpServers", "servers"}) {
+        const auto entries = root.find(member);
+        if (entries == root.end() || !entries->is_object()) continue;
+        for (const auto& [name, value] : entries->items()) {
+            if (auto server = parsedEntry(name, value)) servers.push_back(std::move(*server));
+        }
+    }
+    return servers;
+}
+
+std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseTOMLConfiguration(const fs::path& file) const {
+    const std::string text = readFile(file);
+    if (!FileIO::isValidUTF8(text)) throw ConfigurationReadError(file);
+    toml::table document;
+    try {
+        document = toml::parse(text);
+    } catch (const toml::parse_error&) {
+        throw ConfigurationReadError(file);
+    }
+    std::vector<ParsedServer> servers;
+    for (const CanonicalMCPServer& codex : CanonicalWorkspaceService::parseCodexServers(text).servers) {
+        if (startsLauncher(codex.arguments)) continue;
+        ParsedServer server;
+        server.name = codex.name;
+        server.transport = codex.transport;
+        server.enabled = codex.enabled;
+        if (!codex.workingDirectory.empty()) server.workingDirectory = codex.workingDirectory;
+        server.command = codex.url.empty() ? sanitizedCommand(codex.command, codex.arguments) : sanitizedURL(codex.url);
+        server.secretNames = codexSecretNames(document, codex.name);
+        servers.push_back(std::move(server));
+    }
+    return servers;
+}
+
+} // namespace velmo

@@ -1,0 +1,113 @@
+#include "discovery/MCPDiscoveryService.h"
+
+#include "platform/FileIO.h"
+#include "platform/Text.h"
+#include "platform/URLComponents.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr std::string_view mask = "\u2022\u2022\u2022\u2022";
+
+// URLs are shown in their standard form, where a query holds ASCII only.
+std::string percentEncodingNonASCII(std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x80) {
+            encoded += character;
+        } else {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string maskedQuery(const URLComponents& parts) {
+    std::string query;
+    bool first = true;
+    for (const auto& [name, value] : parts.queryItems()) {
+        if (!first) query += '&';
+        first = false;
+        query += name;
+        if (MCPDiscoveryService::isSensitiveName(name)) {
+            query += "=" + std::string(mask);
+        } else if (value) {
+            query += "=" + *value;
+        }
+    }
+    return percentEncodingNonASCII(query);
+}
+
+// libcurl writes percent escapes in lower case; the standard form has
+// upper-case hexadecimal digits.
+std::string withUpperCaseEscapes(std::string text) {
+    for (std::size_t index = 0; index + 2 < text.size(); ++index) {
+        if (text[index] != '%') continue;
+        for (std::size_t digit = index + 1; digit <= index + 2; ++digit) {
+            if (text[digit] >= 'a' && text[digit] <= 'f') text[digit] = static_cast<char>(text[digit] - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string_view trimmedQuotes(std::string_view piece) {
+    const auto first = piece.find_first_not_of("\"'");
+    if (first == std::string_view::npos) return {};
+    const auto last = piece.find_last_not_of("\"'");
+    return piece.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::string MCPDiscoveryService::sanitizedCommand(std::string_view command, const std::vector<std::string>& arguments) {
+    std::string shown(command);
+    bool maskNext = false;
+    for (const std::string& argument : arguments) {
+        std::string produced = argument;
+        const auto equals = argument.find('=');
+        if (maskNext) {
+            produced = mask;
+            maskNext = false;
+        } else if (equals != std::string::npos && isSensitiveName(std::string_view(argument).substr(0, equals))) {
+            produced = argument.substr(0, equals) + "=" + std::string(mask);
+        } else if (isSensitiveName(argument)) {
+            maskNext = true;
+        }
+        if (produced.empty()) continue;
+        if (!shown.empty()) shown += ' ';
+        shown += produced;
+    }
+    return shown;
+}
+
+std::string MCPDiscoveryService::sanitizedURL(std::string_view url) {
+    std::optional<URLComponents> parts = URLComponents::parse(url);
+    if (!parts) return std::string(url);
+    parts->user.reset();
+    parts->password.reset();
+    if (parts->query) parts->query = maskedQuery(*parts);
+    const std::optional<std::string> text = parts->text();
+    return text ? withUpperCaseEscapes(*text) : std::string(url);
+}
+
+bool MCPDiscoveryService::isBlankConfiguration(std::string_view bytes) {
+    return FileIO::isValidUTF8(bytes) && Text::trimmed(bytes).empty();
+}
+
+std::vector<std::string> MCPDiscoveryService::splitTOMLPath(std::string_view path) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('.', start), path.size());
+        if (end > start) pieces.emplace_back(trimmedQuotes(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+} // namespace velmo
