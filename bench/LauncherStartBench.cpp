@@ -39,32 +39,36 @@ double secondsToFirstReply(const velmo::Subprocess::Options& options) {
     return seconds;
 }
 
-// A home with one managed server bound to one keyring secret.
+// A home with one managed server, bound to one keyring secret or to none.
 struct LauncherHome {
     fs::path home;
     std::string serverID;
     std::string secretName = "VELMO_BENCH_" + velmo::UUID::generate().text().substr(0, 8);
+    bool withSecret;
 
-    LauncherHome() {
+    explicit LauncherHome(bool withSecret) : withSecret(withSecret) {
         std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
         home = mkdtemp(pattern.data());
-        velmo::KeychainSecretStore().save(secretName, "bench-secret-value");
         velmo::CanonicalMCPServer server;
         server.id = velmo::UUID::generate();
         server.name = "minimal";
         server.command = fixture;
-        server.secretBindings = {{secretName, "BENCH_TOKEN"}};
+        if (withSecret) {
+            velmo::KeychainSecretStore().save(secretName, "bench-secret-value");
+            server.secretBindings = {{secretName, "BENCH_TOKEN"}};
+        }
         velmo::CanonicalWorkspaceService(home / ".corvane", home).saveServer(server);
         serverID = server.id.text();
     }
     ~LauncherHome() {
-        velmo::KeychainSecretStore().remove(secretName);
+        if (withSecret) velmo::KeychainSecretStore().remove(secretName);
         fs::remove_all(home);
     }
 };
 
+// range(0): 1 with one keyring secret to read, 0 without.
 void BM_LauncherStartToFirstReply(benchmark::State& state) {
-    LauncherHome setup;
+    LauncherHome setup(state.range(0) == 1);
     velmo::Subprocess::Options direct;
     direct.executable = fixture;
     velmo::Subprocess::Options launched;
@@ -84,6 +88,6 @@ void BM_LauncherStartToFirstReply(benchmark::State& state) {
     state.counters["added_ms"] = (launchedSeconds - directSeconds) / runs * 1000.0;
 }
 
-BENCHMARK(BM_LauncherStartToFirstReply)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LauncherStartToFirstReply)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
