@@ -269,12 +269,15 @@ DownloadedSkillFile GitHubSkillInstaller::downloadOne(const GitHubSkillTreeEntry
     HTTPRequest request;
     request.url = url(endpoints_.raw, segments);
     request.followRedirects = true;
+    // The listed size is the server's word; the limit holds while the bytes arrive.
+    request.maximumBodyBytes = static_cast<std::size_t>(maximumFileBytes);
     HTTPResponse response;
     try {
         response = session_.execute(request, requestTimeLimit, isCancelled);
     } catch (const HTTPError& error) {
         if (error.kind() == HTTPError::Kind::badServerResponse)
             throw GitHubSkillInstallerError::downloadFailed(entry.path);
+        if (error.kind() == HTTPError::Kind::responseTooLarge) throw GitHubSkillInstallerError::skillTooLarge();
         throw;
     }
     if (response.status < 200 || response.status > 299) throw GitHubSkillInstallerError::downloadFailed(entry.path);

@@ -71,6 +71,8 @@ std::string HTTPError::defaultMessage(Kind kind) {
         return "The network connection was lost.";
     case Kind::invalidRequest:
         return "The request has a header with a line break, which HTTP does not allow.";
+    case Kind::responseTooLarge:
+        return "The server's reply was larger than allowed.";
     case Kind::other:
         return "The request failed.";
     }
@@ -197,8 +199,20 @@ HTTPError::Kind kindOf(CURLcode code) {
     }
 }
 
+struct BodySink {
+    std::string* body;
+    std::optional<std::size_t> limit;
+    bool overflowed = false;
+};
+
+// Returning less than was given makes libcurl stop the transfer at once.
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto* sink = static_cast<BodySink*>(user);
+    if (sink->limit && sink->body->size() + size * count > *sink->limit) {
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->body->append(data, size * count);
     return size * count;
 }
 
@@ -239,7 +253,8 @@ public:
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_.data());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response_.body);
+        bodySink_ = {&response_.body, request_.maximumBodyBytes};
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodySink_);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, collectHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &response_.headers);
         // A backstop only: the waiting loop enforces the limit itself.
@@ -257,6 +272,7 @@ public:
     CURL* handle() const { return easy_.get(); }
 
     HTTPResponse finish(CURLcode code) {
+        if (bodySink_.overflowed) throw HTTPError(HTTPError::Kind::responseTooLarge);
         if (code != CURLE_OK) {
             const auto kind = kindOf(code);
             if (kind == HTTPError::Kind::other)
@@ -311,6 +327,7 @@ private:
     std::unique_ptr<curl_slist, SlistFree> headerList_;
     std::array<char, CURL_ERROR_SIZE> errorText_{};
     HTTPResponse response_;
+    BodySink bodySink_;
 };
 
 // Detaches the easy handle before either is cleaned up, whichever way the

@@ -2,6 +2,7 @@
 
 #include "UserFacingError.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct HTTPRequest {
     // Seconds without any data received before the exchange gives up as
     // timed out; none leaves only the overall time limit.
     std::optional<double> stallTimeout;
+    // The most body bytes (after decompression) to take; a longer reply ends
+    // the exchange with `responseTooLarge` as soon as it passes the limit.
+    std::optional<std::size_t> maximumBodyBytes;
 
     // Sets a header, replacing any earlier one of the same name (letter case
     // ignored), so the last setter wins.
@@ -53,6 +57,7 @@ public:
         secureConnectionFailed, // TLS handshake or certificate
         connectionLost,         // the connection broke before a full reply
         invalidRequest,         // a header would break the request (CR, LF or NUL inside)
+        responseTooLarge,       // the body passed the request's maximumBodyBytes
         other,
     };
 

@@ -64,9 +64,29 @@ bool isMissingService(const GError* error) {
     return error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CLOSED;
 }
 
-// Consumes `error` and throws the matching SecretBackendError.
+// An item that another process removed between finding and reading it.
+struct VanishedItem {
+    std::string message;
+};
+
+// gnome-keyring answers calls on a removed item with UnknownMethod.
+bool isVanishedItem(const GError* error) {
+    return (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) ||
+           (error->domain == G_DBUS_ERROR &&
+            (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
+}
+
+[[noreturn]] void raiseLocked() {
+    throw SecretBackendError(SecretBackendError::Kind::locked,
+                             "The system keyring is locked. Unlock it and try again.");
+}
+
+// Consumes `error` and throws the matching SecretBackendError (or
+// VanishedItem, which the operation's retry turns into one).
 [[noreturn]] void throwFor(GError* error) {
     std::unique_ptr<GError, decltype(&g_error_free)> owned(error, g_error_free);
+    if (isVanishedItem(error))
+        throw VanishedItem{error->message};
     if (isMissingService(error))
         throw SecretBackendError(SecretBackendError::Kind::noKeyring,
                                  std::string(SecretBackend::noKeyringMessage));
@@ -74,14 +94,8 @@ bool isMissingService(const GError* error) {
         throw SecretBackendError(SecretBackendError::Kind::cancelled,
                                  "The keyring prompt was dismissed.");
     if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
-        throw SecretBackendError(SecretBackendError::Kind::locked,
-                                 "The system keyring is locked. Unlock it and try again.");
+        raiseLocked();
     throw SecretBackendError(SecretBackendError::Kind::failed, error->message);
-}
-
-[[noreturn]] void raiseLocked() {
-    throw SecretBackendError(SecretBackendError::Kind::locked,
-                             "The system keyring is locked. Unlock it and try again.");
 }
 
 ServicePtr openService() {
@@ -91,9 +105,7 @@ ServicePtr openService() {
     SecretService* service = secret_service_open_sync(
         SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {
-        if (error) {
-            g_error_free(error);
-        }
+        g_clear_error(&error);
         throw SecretBackendError(SecretBackendError::Kind::noKeyring,
                                  std::string(SecretBackend::noKeyringMessage));
     }
@@ -121,72 +133,130 @@ ItemList search(SecretService* service, const std::string* account, int flags) {
 
 SecretItem* itemAt(GList* node) { return SECRET_ITEM(node->data); }
 
+// The "account" attribute of one item; none when the item is gone or has none.
+std::optional<std::string> accountOf(GDBusProxy* service, const gchar* itemPath) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(service), g_dbus_proxy_get_name(service), itemPath,
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (!reply)
+        return std::nullopt;
+    GVariant* boxed = g_variant_get_child_value(reply, 0);
+    GVariant* itemAttributes = g_variant_get_variant(boxed);
+    std::optional<std::string> account;
+    const gchar* value = nullptr;
+    if (g_variant_is_of_type(itemAttributes, G_VARIANT_TYPE("a{ss}")) &&
+        g_variant_lookup(itemAttributes, "account", "&s", &value))
+        account = value;
+    g_variant_unref(itemAttributes);
+    g_variant_unref(boxed);
+    g_variant_unref(reply);
+    return account;
+}
+
+// The application, every router and every launcher use the same items, so
+// an item found by a search may be removed by another process before it is
+// read; the operation then starts over with a fresh search.
+template <typename Operation>
+auto retryingVanishedItems(Operation operation) {
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return operation();
+        } catch (const VanishedItem& vanished) {
+            if (attempt == attempts)
+                throw SecretBackendError(SecretBackendError::Kind::failed, vanished.message);
+        }
+    }
+}
+
 } // namespace
 
 void SecretBackend::store(const std::string& account, std::string_view value) const {
-    ServicePtr service = openService();
-    ValuePtr secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
-    ItemList existing = search(service.get(), &account, SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
-    if (existing) {
-        // Every item of the name gets the value, so a duplicate left by
-        // another tool can never hand back a stale one.
-        for (GList* node = existing.get(); node; node = node->next) {
-            if (secret_item_get_locked(itemAt(node)))
-                raiseLocked();
-            GError* error = nullptr;
-            if (!secret_item_set_secret_sync(itemAt(node), secret.get(), nullptr, &error))
-                throwFor(error);
+    retryingVanishedItems([&] {
+        ServicePtr service = openService();
+        ValuePtr secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
+        ItemList existing = search(service.get(), &account, SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+        if (existing) {
+            // Every item of the name gets the value, so a duplicate left by
+            // another tool can never hand back a stale one.
+            for (GList* node = existing.get(); node; node = node->next) {
+                if (secret_item_get_locked(itemAt(node)))
+                    raiseLocked();
+                GError* error = nullptr;
+                if (!secret_item_set_secret_sync(itemAt(node), secret.get(), nullptr, &error))
+                    throwFor(error);
+            }
+            return;
         }
-        return;
-    }
-    GError* error = nullptr;
-    AttributesPtr itemAttributes = attributes(&account);
-    if (!secret_service_store_sync(service.get(), schema(), itemAttributes.get(),
-                                   SECRET_COLLECTION_DEFAULT, account.c_str(), secret.get(),
-                                   nullptr, &error))
-        throwFor(error);
+        GError* error = nullptr;
+        AttributesPtr itemAttributes = attributes(&account);
+        if (!secret_service_store_sync(service.get(), schema(), itemAttributes.get(),
+                                       SECRET_COLLECTION_DEFAULT, account.c_str(), secret.get(),
+                                       nullptr, &error))
+            throwFor(error);
+    });
 }
 
 std::optional<std::string> SecretBackend::lookup(const std::string& account) const {
-    ServicePtr service = openService();
-    ItemList items = search(service.get(), &account,
-                            SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-    if (!items)
-        return std::nullopt;
-    for (GList* node = items.get(); node; node = node->next) {
-        if (secret_item_get_locked(itemAt(node)))
-            continue;
-        ValuePtr secret(secret_item_get_secret(itemAt(node)));
-        if (!secret)
-            continue;
-        gsize length = 0;
-        const gchar* bytes = secret_value_get(secret.get(), &length);
-        return std::string(bytes, length);
-    }
-    raiseLocked();
+    return retryingVanishedItems([&]() -> std::optional<std::string> {
+        ServicePtr service = openService();
+        ItemList items = search(service.get(), &account,
+                                SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+        if (!items)
+            return std::nullopt;
+        for (GList* node = items.get(); node; node = node->next) {
+            if (secret_item_get_locked(itemAt(node)))
+                continue;
+            ValuePtr secret(secret_item_get_secret(itemAt(node)));
+            if (!secret)
+                continue;
+            gsize length = 0;
+            const gchar* bytes = secret_value_get(secret.get(), &length);
+            return std::string(bytes, length);
+        }
+        raiseLocked();
+    });
 }
 
 void SecretBackend::remove(const std::string& account) const {
-    ServicePtr service = openService();
-    GError* error = nullptr;
-    AttributesPtr query = attributes(&account);
-    // FALSE without an error means nothing matched, which is fine.
-    if (!secret_service_clear_sync(service.get(), schema(), query.get(), nullptr, &error) && error)
-        throwFor(error);
+    retryingVanishedItems([&] {
+        ServicePtr service = openService();
+        GError* error = nullptr;
+        AttributesPtr query = attributes(&account);
+        // FALSE without an error means nothing matched, which is fine.
+        if (!secret_service_clear_sync(service.get(), schema(), query.get(), nullptr, &error) && error)
+            throwFor(error);
+    });
 }
 
+// Listing asks the service directly for item paths and reads each item's
+// attributes by itself, so an item removed meanwhile by another process is
+// simply left out instead of failing the whole list.
 std::vector<std::string> SecretBackend::accounts() const {
     ServicePtr service = openService();
-    ItemList items = search(service.get(), nullptr, SECRET_SEARCH_ALL);
+    GDBusProxy* proxy = G_DBUS_PROXY(service.get());
+    GVariantBuilder query;
+    g_variant_builder_init(&query, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&query, "{ss}", "service", SecretBackend::service.data());
+    GError* error = nullptr;
+    GVariant* found = g_dbus_proxy_call_sync(proxy, "SearchItems", g_variant_new("(a{ss})", &query),
+                                             G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (!found)
+        throwFor(error);
     std::vector<std::string> names;
-    for (GList* node = items.get(); node; node = node->next) {
-        AttributesPtr itemAttributes(secret_item_get_attributes(itemAt(node)));
-        if (!itemAttributes)
-            continue;
-        auto* account = static_cast<const gchar*>(g_hash_table_lookup(itemAttributes.get(), "account"));
-        if (account)
-            names.emplace_back(account);
+    for (gsize list = 0; list < 2; ++list) { // unlocked items, then locked ones
+        GVariant* paths = g_variant_get_child_value(found, list);
+        GVariantIter iterator;
+        g_variant_iter_init(&iterator, paths);
+        const gchar* path = nullptr;
+        while (g_variant_iter_next(&iterator, "&o", &path)) {
+            if (auto account = accountOf(proxy, path))
+                names.push_back(std::move(*account));
+        }
+        g_variant_unref(paths);
     }
+    g_variant_unref(found);
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/FileIO.h"
 #include "platform/SecretBackend.h"
 #include "platform/Text.h"
+#include "platform/UUID.h"
 #include "secrets/PlatformSentence.h"
 
 #include <algorithm>
@@ -66,6 +67,17 @@ std::vector<std::string> KeychainSecretStore::names() const {
     auto names = throughBackend([](const SecretBackend& backend) { return backend.accounts(); });
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> KeychainSecretStore::secretNames() const {
+    auto all = names();
+    std::erase_if(all, isOAuthRecordName);
+    return all;
+}
+
+bool KeychainSecretStore::isOAuthRecordName(std::string_view name) {
+    constexpr std::string_view prefix = "OAUTH_";
+    return name.starts_with(prefix) && UUID::parse(name.substr(prefix.size())).has_value();
 }
 
 std::optional<std::string> KeychainSecretStore::value(const std::string& name) const {

@@ -55,6 +55,10 @@ public:
     void remove(const std::string& name) const;
     // Every item name of the service, OAuth records included, in code-point order.
     std::vector<std::string> names() const;
+    // The same without the OAuth records: the names of secrets.
+    std::vector<std::string> secretNames() const;
+    // "OAUTH_" followed by a server id; a secret merely named OAUTH_SOMETHING is not one.
+    static bool isOAuthRecordName(std::string_view name);
     // The value of the name as given, or none when there is no item or its
     // data is not UTF-8 text.
     std::optional<std::string> value(const std::string& name) const;

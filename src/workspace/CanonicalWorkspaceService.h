@@ -5,12 +5,17 @@
 #include "workspace/CanonicalMCPServer.h"
 #include "workspace/CanonicalWorkspaceManifest.h"
 #include "workspace/CanonicalWorkspaceSummary.h"
+#include "workspace/CodexDeploymentPreview.h"
+#include "workspace/CodexImportResult.h"
 #include "workspace/ConfigurationConflict.h"
+#include "workspace/ParsedCodexConfiguration.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +103,82 @@ public:
 
     // Codex configuration members are declared below and defined in
     // CanonicalWorkspaceCodex.cpp.
+
+    // The client name Codex goes by in routing modes, source lists and sync records.
+    static constexpr std::string_view codexClientName = "OpenAI Codex";
+    // ~/.codex/config.toml under this service's home folder: the default
+    // target of every Codex operation below.
+    std::filesystem::path codexConfigurationURL() const;
+
+    // What the keyring already holds under a name, if anything. An import
+    // never gives a credential the name of a different stored value.
+    using ExistingSecretLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+    // The Codex text layer (CodexConfigurationReader.cpp,
+    // CodexConfigurationGenerator.cpp, CodexConfigurationSections.cpp): no
+    // file is read or written.
+
+    // The server tables under "mcp_servers" as definitions, credentials
+    // lifted out as for JSON clients. Never fails: text that is not TOML
+    // gives no servers, a table that cannot be read is skipped.
+    static ParsedCodexConfiguration parseCodexServers(std::string_view text,
+                                                      const ExistingSecretLookup& existingSecret = {});
+    // One "[mcp_servers.<name>]" table per server, in the given order, one
+    // empty line apart, no final line feed. Servers with secrets or a
+    // sign-in start the worker as a launcher; direct commands are resolved
+    // as a terminal would.
+    std::string generateCodexMCPConfiguration(const ServerList& servers) const;
+    // A TOML basic string. Every control character is escaped, so the text
+    // always parses again.
+    static std::string quoted(std::string_view text);
+    // The text without its managed tables (each "[mcp_servers...]" header
+    // with the lines up to the next other header) and marker lines.
+    static std::string removingMCPSections(std::string_view text);
+    // Only the managed tables.
+    static std::string extractingMCPSections(std::string_view text);
+    // The managed tables cut into one chunk per server, in file order.
+    static std::vector<std::string> mcpTableChunks(std::string_view text);
+    // The preserved settings, the marker line and the generated tables.
+    static std::string joinConfiguration(std::string_view preserved, std::string_view generated);
+
+    // The Codex deployment lifecycle (CanonicalWorkspaceCodex.cpp). Each
+    // operation that takes a location uses codexConfigurationURL() without
+    // one. A file that cannot be read, is not UTF-8 or is not TOML refuses
+    // the operation; only a missing file reads as empty.
+
+    // Reads Codex's servers into the workspace: a definition replaces the
+    // stored one of the same merge key, keeping its id; launcher entries
+    // bring their workspace server back.
+    CodexImportResult importCodexConfiguration(const std::optional<std::filesystem::path>& source = std::nullopt,
+                                               const ExistingSecretLookup& existingSecret = {}) const;
+    // The file with its managed tables replaced by the workspace's servers
+    // for Codex's routing mode; `includeExistingClientServers` also keeps
+    // the workspace servers the file already lists.
+    CodexDeploymentPreview previewCodexDeployment(const std::optional<std::filesystem::path>& target = std::nullopt,
+                                                  bool includeExistingClientServers = false) const;
+    // Writes the preview while the file still has the bytes it read, after
+    // the pre-takeover snapshot and a backup; returns the backup, none when
+    // there was no file.
+    std::optional<std::filesystem::path> applyCodexDeployment(const CodexDeploymentPreview& preview) const;
+    void verifyCodexDeployment(const CodexDeploymentPreview& preview) const;
+    // A failed verification puts the newest backup back (when the apply
+    // made one) and is thrown.
+    std::optional<std::filesystem::path> applyAndVerifyCodexDeployment(const CodexDeploymentPreview& preview) const;
+    // Copies the newest ".toml" backup over the file, after keeping the
+    // file's current bytes as before-restore-<UUID>.snapshot.
+    std::filesystem::path restoreLatestCodexBackup(const std::optional<std::filesystem::path>& target = std::nullopt) const;
+    // Gives Codex its pre-takeover file back with the settings and server
+    // tables the user added since; returns the snapshot's location.
+    std::filesystem::path unwireCodex(const std::optional<std::filesystem::path>& target = std::nullopt) const;
+
+private:
+    // The unwire merge (CodexEjectMerge.cpp): the current settings, the
+    // captured server tables and the tables the user added, in that order.
+    std::optional<std::string> codexEjectMerge(const std::optional<std::string>& original, const std::string& current,
+                                               const std::set<std::string>& managedNames) const;
+    std::filesystem::path createBackup(std::string_view data) const;
+    static std::chrono::system_clock::time_point modificationDate(const std::filesystem::path& file);
+    static std::string hash(std::string_view bytes);
 
 private:
     [[nodiscard]] DocumentLock lockWorkspace() const;

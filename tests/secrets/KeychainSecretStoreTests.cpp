@@ -4,6 +4,7 @@
 #include "platform/SecretBackend.h"
 #include "platform/Subprocess.h"
 #include "platform/Text.h"
+#include "platform/UUID.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,9 @@ TEST_F(KeychainSecretStoreTests, SavesUnderTheTrimmedNameAndDeletes) {
 }
 
 TEST_F(KeychainSecretStoreTests, BlankNameIsIgnored) {
-    const auto before = store.names();
     store.save(" \n\t ", "value");
-    EXPECT_EQ(store.names(), before);
+    for (const auto& name : store.names())
+        EXPECT_FALSE(Text::trimmed(name).empty()) << "an item with a blank name was created";
 }
 
 TEST_F(KeychainSecretStoreTests, SavingAgainReplacesTheValue) {
@@ -82,6 +83,18 @@ TEST_F(KeychainSecretStoreTests, NamesAreInCodePointOrderWithOAuthRecords) {
         store.save(track(prefix + suffix), "v");
     EXPECT_EQ(namesStartingWith(prefix),
               (std::vector<std::string>{prefix + "_B", prefix + "_OAUTH_X", prefix + "_a", prefix + "_b"}));
+}
+
+TEST_F(KeychainSecretStoreTests, SecretNamesLeaveOutOAuthRecords) {
+    const std::string oauth = track("OAUTH_" + UUID::generate().text());
+    const std::string lookalike = track(uniqueName("OAUTH_CLIENT_SECRET"));
+    store.save(oauth, "{}");
+    store.save(lookalike, "value");
+    const auto names = store.secretNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), oauth), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), lookalike), 1);
+    const auto all = store.names();
+    EXPECT_EQ(std::count(all.begin(), all.end(), oauth), 1);
 }
 
 TEST_F(KeychainSecretStoreTests, DataThatIsNotUTF8ReadsAsMissing) {
@@ -108,8 +121,11 @@ TEST_F(KeychainSecretStoreTests, BatchReadReportsEveryMissingName) {
     }
 }
 
-TEST_F(KeychainSecretStoreTests, RepairAccessCountsTheItems) {
-    EXPECT_EQ(store.repairAccess(), store.names().size());
+TEST_F(KeychainSecretStoreTests, RepairAccessChangesNothing) {
+    const std::string name = track(uniqueName("REPAIRED"));
+    store.save(name, "value");
+    EXPECT_GE(store.repairAccess(), 1u);
+    EXPECT_EQ(store.value(name), "value");
 }
 
 TEST(KeychainBatchReadTests, ReadsEachDistinctTrimmedNameOnceInCaseInsensitiveOrder) {

@@ -1,7 +1,9 @@
 #include "secrets/ProjectEnvironmentService.h"
 
+#include "PrivateKeyring.h"
 #include "TemporaryDirectory.h"
 #include "platform/FileIO.h"
+#include "secrets/KeychainSecretStore.h"
 #include "secrets/ProjectEnvironmentError.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +299,34 @@ TEST_F(ProjectEnvironmentServiceTests, AuditMarksVanishedFoldersOnce) {
     const std::string afterFirst = readFile(file);
     service.auditProjects();
     EXPECT_EQ(readFile(file), afterFirst) << "nothing changed, so nothing is saved";
+}
+
+// The application's own wiring: values come from the keyring.
+class ProjectSyncFromKeyringTests : public testing::PrivateKeyring {};
+
+TEST_F(ProjectSyncFromKeyringTests, WritesTheKeyringValuesIntoTheBlock) {
+    testing::TemporaryDirectory home;
+    fs::create_directories(home / "app");
+    const KeychainSecretStore keyring;
+    const std::string present = uniqueName("PROJECT_KEY");
+    const std::string absent = uniqueName("ABSENT_KEY");
+    keyring.save(present, "value with space");
+    ManagedProjectFields fields;
+    fields.path = (home / "app").string();
+    fields.keyBindings = {{present, "API_KEY"}};
+    const ProjectEnvironmentService service(home / ".corvane", home.path());
+    const auto resolve = [&](const std::string& name) { return keyring.value(name); };
+
+    const auto synced = service.syncProject(ManagedProject(fields), resolve);
+    EXPECT_EQ(synced.lastSyncMessage, ".env updated and added to .gitignore.");
+    EXPECT_EQ(readFile(home / "app" / ".env"), header + "API_KEY=\"value with space\"\n" + footer);
+
+    fields.keyBindings.push_back({absent, "OTHER_KEY"});
+    const auto missing = service.syncProject(ManagedProject(fields), resolve);
+    EXPECT_EQ(missing.lastSyncStatus, ProjectSyncStatus::missingKey);
+    EXPECT_EQ(missing.lastSyncMessage, "Missing " + absent + " in system keyring.");
+    EXPECT_EQ(readFile(home / "app" / ".env"), header + "API_KEY=\"value with space\"\n" + footer);
+    keyring.remove(present);
 }
 
 } // namespace

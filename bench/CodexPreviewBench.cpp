@@ -1,0 +1,133 @@
+// Previewing a Codex deployment against the floor of understanding the file:
+// `ratio` is the time of previewCodexDeployment() over the time of parsing
+// the same config.toml (200 server tables and the user's own settings) once
+// with toml++, both measured in the same iteration.
+#include "platform/FileIO.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <benchmark/benchmark.h>
+#include <toml++/toml.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int serverCount = 200;
+
+// The kinds of servers a real workspace mixes: direct commands, launchers
+// for servers with secrets, remote servers, and tables with Codex options.
+velmo::CanonicalMCPServer sampleServer(int index)
+{
+    velmo::CanonicalMCPServer server;
+    const auto number = std::to_string(index);
+    server.name = "server-" + number;
+    server.command = "npx";
+    server.arguments = {"-y", "@example/mcp-server-" + number, "--port", "8080"};
+    server.environment = {{"LOG_LEVEL", "info"}, {"REGION", "eu-west-1"}};
+    switch (index % 4) {
+    case 0:
+        break;
+    case 1:
+        server.secretBindings = {{"API_KEY_" + number, "API_KEY"}};
+        server.workingDirectory = "/srv/" + number;
+        break;
+    case 2:
+        server.transport = "streamable-http";
+        server.url = "https://mcp" + number + ".example.com/mcp";
+        server.bearerTokenEnvironmentVariable = "TOKEN_" + number;
+        break;
+    case 3:
+        server.codexOptions = "startup_timeout_sec = 30\ntool_timeout_sec = 120";
+        server.disabledTools = {"delete_everything"};
+        server.forwardedEnvironmentVariables = {"HOME", "LANG"};
+        break;
+    }
+    return server;
+}
+
+std::string userSettings()
+{
+    std::string text = "# Codex settings, kept by hand\n"
+                       "model = \"gpt-5-codex\"\n"
+                       "approval_policy = \"on-request\"  # ask before running commands\n"
+                       "sandbox_mode = \"workspace-write\"\n\n";
+    for (int i = 0; i < 20; ++i) {
+        const auto number = std::to_string(i);
+        text += "# profile " + number + "\n[profiles.p" + number + "]\nmodel = \"o4-mini\"\nmodel_reasoning_effort = \"high\"\n\n";
+    }
+    return text + "[shell_environment_policy]\ninherit = \"core\"\nexclude = [\"AWS_*\", \"AZURE_*\"]\n";
+}
+
+// A workspace of 200 servers deployed once into a config.toml that also
+// holds the user's settings, in a temporary folder for the whole run.
+class CodexSetup {
+public:
+    CodexSetup()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern;
+        velmo::CanonicalWorkspaceService::ServerList servers;
+        for (int i = 0; i < serverCount; ++i)
+            servers.push_back(sampleServer(i));
+        const auto workspace = service();
+        workspace.saveServers(servers);
+        velmo::FileIO::writeAtomically(workspace.codexConfigurationURL(), userSettings());
+        workspace.applyCodexDeployment(workspace.previewCodexDeployment());
+    }
+    ~CodexSetup()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    velmo::CanonicalWorkspaceService service() const
+    {
+        return velmo::CanonicalWorkspaceService(folder_ / "root", folder_);
+    }
+
+private:
+    fs::path folder_;
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void CodexPreview(benchmark::State& state)
+{
+    static const CodexSetup setup;
+    const auto workspace = setup.service();
+    const auto text = velmo::FileIO::read(workspace.codexConfigurationURL());
+    double previewing = 0;
+    double parsing = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto preview = workspace.previewCodexDeployment();
+        benchmark::DoNotOptimize(preview.proposedText.data());
+        const double previewed = secondsSince(start);
+        if (preview.serverCount != serverCount)
+            state.SkipWithError("the preview did not deploy every server");
+
+        start = Clock::now();
+        auto document = toml::parse(text);
+        benchmark::DoNotOptimize(document.size());
+        parsing += secondsSince(start);
+        previewing += previewed;
+        state.SetIterationTime(previewed);
+    }
+    state.counters["ratio"] = parsing > 0 ? previewing / parsing : 0;
+}
+
+BENCHMARK(CodexPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,333 @@
+#include "secrets/SecurityAuditService.h"
+
+#include "discovery/ArgumentTokenDetector.h"
+#include "platform/FileIO.h"
+#include "platform/JSONText.h"
+#include "platform/Text.h"
+#include "workspace/JSONConfiguration.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <set>
+
+namespace velmo {
+
+namespace {
+
+using Exposure = SecurityAuditFinding::Exposure;
+
+const std::set<std::string, std::less<>> autoFixClients{"OpenAI Codex",       "Claude Desktop", "Claude Code", "Cursor",
+                                                        "Visual Studio Code", "Devin Desktop",  "Windsurf"};
+
+std::string trimmedSpacesAndTabs(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+std::string trimmedQuotes(std::string_view text) {
+    const auto first = text.find_first_not_of("\"'");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of("\"'") - first + 1));
+}
+
+// Splits at every newline character, dropping empty lines.
+std::vector<std::string_view> nonEmptyLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    const auto flush = [&](size_t end) {
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+    };
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 0;
+        if (text[at] == '\n' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f')
+            length = 1;
+        else if (text.substr(at, 2) == "\xC2\x85")
+            length = 2;
+        else if (text.substr(at, 3) == "\xE2\x80\xA8" || text.substr(at, 3) == "\xE2\x80\xA9")
+            length = 3;
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        flush(at);
+        at += length;
+        start = at;
+    }
+    flush(text.size());
+    return lines;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string decoded;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[at + 2]))) {
+            decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
+            at += 2;
+        } else {
+            decoded += text[at];
+        }
+    }
+    return decoded;
+}
+
+struct URLCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || !value)
+        return std::nullopt;
+    std::string copy(value);
+    curl_free(value);
+    return copy;
+}
+
+std::optional<std::vector<std::string>> stringList(const nlohmann::json& value) {
+    if (!value.is_array())
+        return std::nullopt;
+    std::vector<std::string> strings;
+    for (const auto& element : value) {
+        if (!element.is_string())
+            return std::nullopt;
+        strings.push_back(element.get<std::string>());
+    }
+    return strings;
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    return Text::localizedCaseInsensitiveCompare(a, b) < 0;
+}
+
+// Client, then server, then secret name; a later key decides only when the
+// earlier ones are exactly equal.
+bool findingOrder(const SecurityAuditFinding& a, const SecurityAuditFinding& b) {
+    if (a.clientName != b.clientName)
+        return lessIgnoringCase(a.clientName, b.clientName);
+    if (a.serverName != b.serverName)
+        return lessIgnoringCase(a.serverName, b.serverName);
+    return lessIgnoringCase(a.secretName, b.secretName);
+}
+
+} // namespace
+
+std::size_t SecurityAuditReport::affectedFileCount() const {
+    std::set<std::string> paths;
+    for (const auto& finding : findings)
+        paths.insert(finding.configPath);
+    return paths.size();
+}
+
+std::string SecurityAuditReport::verdict() const {
+    if (!findings.empty())
+        return std::to_string(findings.size()) + " exposures found";
+    if (!warnings.empty())
+        return "Scan incomplete";
+    if (scannedFileCount > 0)
+        return "No supported exposures found";
+    return "No files checked";
+}
+
+SecurityAuditService::SecurityAuditService(MCPDiscoveryService discovery) : discovery_(std::move(discovery)) {}
+
+bool SecurityAuditService::supportsAutoFix(std::string_view clientName) {
+    return autoFixClients.contains(clientName);
+}
+
+SecurityAuditReport SecurityAuditService::audit(
+    const std::vector<MCPDiscoveryService::ClientDescriptor>& descriptors) const {
+    SecurityAuditReport report;
+    for (const auto& descriptor : descriptors) {
+        const auto files =
+            discovery_.existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);
+        if (files.empty())
+            continue;
+        ++report.scannedClientCount;
+        for (const auto& file : files) {
+            FileFindings found;
+            try {
+                found = descriptor.format == MCPDiscoveryService::ConfigurationFormat::toml
+                            ? scanTOMLConfiguration(file)
+                            : scanJSONConfiguration(file);
+            } catch (const std::exception&) {
+                report.warnings.push_back(descriptor.name + ": " + file.filename().string() + " could not be scanned");
+                continue;
+            }
+            ++report.scannedFileCount;
+            for (auto& finding : found) {
+                SecurityAuditFinding entry;
+                entry.clientName = descriptor.name;
+                entry.clientSymbol = descriptor.symbol;
+                entry.configPath = discovery_.displayPath(file);
+                entry.serverName = std::move(finding.serverName);
+                entry.secretName = std::move(finding.secretName);
+                entry.exposure = finding.exposure;
+                entry.autoFixSupported = supportsAutoFix(descriptor.name) && finding.exposure != Exposure::urlCredential;
+                report.findings.push_back(std::move(entry));
+            }
+        }
+    }
+    std::stable_sort(report.findings.begin(), report.findings.end(), findingOrder);
+    report.completedAt = std::chrono::system_clock::now();
+    return report;
+}
+
+SecurityAuditService::FileFindings SecurityAuditService::scanJSONConfiguration(const std::filesystem::path& file) const {
+    const std::string bytes = FileIO::read(file);
+    if (MCPDiscoveryService::isBlankConfiguration(bytes))
+        return {};
+    const auto document =
+        JSONText::parse(JSONConfiguration::normalizedBytes(bytes, true), file.filename().string());
+    if (!document.is_object())
+        return {};
+
+    std::vector<const nlohmann::json*> tables;
+    for (const char* key : {"mcpServers", "servers"}) {
+        if (document.contains(key) && document.at(key).is_object())
+            tables.push_back(&document.at(key));
+    }
+    if (document.contains("projects") && document.at("projects").is_object()) {
+        for (const auto& [name, project] : document.at("projects").items()) {
+            if (project.is_object() && project.contains("mcpServers") && project.at("mcpServers").is_object())
+                tables.push_back(&project.at("mcpServers"));
+        }
+    }
+    FileFindings findings;
+    for (const auto* table : tables) {
+        for (const auto& [serverName, server] : table->items()) {
+            if (!server.is_object())
+                continue;
+            auto found = scanServerObject(server, serverName);
+            findings.insert(findings.end(), found.begin(), found.end());
+        }
+    }
+    return findings;
+}
+
+SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const nlohmann::json& server,
+                                                                          const std::string& serverName) const {
+    FileFindings findings;
+    if (const auto arguments = server.contains("args") ? stringList(server.at("args")) : std::nullopt) {
+        // Velmo's own launcher keeps the secrets in the keyring.
+        if (!arguments->empty() && arguments->front() == "--launch-mcp")
+            return {};
+        findings = scanArguments(*arguments, serverName);
+    }
+    const auto scanTable = [&](const char* key, Exposure exposure) {
+        if (!server.contains(key) || !server.at(key).is_object())
+            return;
+        for (const auto& [name, value] : server.at(key).items()) {
+            if (value.is_string() && MCPDiscoveryService::isSensitiveName(name) &&
+                isPlaintextValue(value.get<std::string>()))
+                findings.push_back({serverName, name, exposure});
+        }
+    };
+    scanTable("env", Exposure::environmentValue);
+    scanTable("headers", Exposure::authorizationHeader);
+
+    std::optional<std::string> url;
+    for (const char* key : {"url", "serverUrl"}) {
+        if (!url && server.contains(key) && server.at(key).is_string())
+            url = server.at(key).get<std::string>();
+    }
+    std::unique_ptr<CURLU, URLCleanup> parsed(curl_url());
+    if (!url || !parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, url->c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME) !=
+            CURLUE_OK)
+        return findings;
+    const auto user = urlPart(parsed.get(), CURLUPART_USER);
+    const auto password = urlPart(parsed.get(), CURLUPART_PASSWORD);
+    if ((user && !user->empty()) || (password && !password->empty()))
+        findings.push_back({serverName, "URL login", Exposure::urlCredential});
+    const std::string query = urlPart(parsed.get(), CURLUPART_QUERY).value_or("");
+    for (size_t start = 0; start < query.size();) {
+        const size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view item = std::string_view(query).substr(start, end - start);
+        const size_t equals = item.find('=');
+        const std::string name = percentDecoded(item.substr(0, equals));
+        if (equals != std::string_view::npos && MCPDiscoveryService::isSensitiveName(name) &&
+            isPlaintextValue(percentDecoded(item.substr(equals + 1))))
+            findings.push_back({serverName, name, Exposure::urlCredential});
+        start = end + 1;
+    }
+    return findings;
+}
+
+SecurityAuditService::FileFindings SecurityAuditService::scanArguments(const std::vector<std::string>& arguments,
+                                                                       const std::string& serverName) const {
+    FileFindings findings;
+    for (const auto& match : ArgumentTokenDetector{discovery_}.matches(arguments))
+        findings.push_back({serverName, match.flag.value_or("Embedded token"), Exposure::commandArgument});
+    return findings;
+}
+
+bool SecurityAuditService::isPlaintextValue(std::string_view value) {
+    const std::string trimmedValue = Text::trimmed(value);
+    return !trimmedValue.empty() && trimmedValue.find("${") == std::string::npos;
+}
+
+SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(const std::filesystem::path& file) const {
+    const std::string text = FileIO::read(file);
+    if (!FileIO::isValidUTF8(text))
+        throw UserFacingError(file.filename().string() + " is not UTF-8 text.");
+    FileFindings findings;
+    std::optional<std::string> server;
+    bool inEnvironmentTable = false;
+    for (const auto rawLine : nonEmptyLines(text)) {
+        const std::string line = trimmedSpacesAndTabs(MCPDiscoveryService::stripTOMLComment(rawLine));
+        if (line.empty())
+            continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            const std::string name = line.substr(1, line.size() - 2);
+            server.reset();
+            inEnvironmentTable = false;
+            if (name.starts_with("mcp_servers.")) {
+                const auto parts = MCPDiscoveryService::splitTOMLPath(std::string_view(name).substr(12));
+                if (!parts.empty()) {
+                    server = parts[0];
+                    inEnvironmentTable = parts.size() > 1 && parts[1] == "env";
+                }
+            }
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!server || equals == std::string::npos)
+            continue;
+        const std::string key = trimmedSpacesAndTabs(std::string_view(line).substr(0, equals));
+        const std::string afterEquals = line.substr(equals + 1);
+        if (inEnvironmentTable) {
+            if (MCPDiscoveryService::isSensitiveName(key) && isPlaintextValue(trimmedQuotes(trimmedSpacesAndTabs(afterEquals))))
+                findings.push_back({*server, key, Exposure::environmentValue});
+        } else if (key == "args") {
+            auto found = scanArguments(parseTOMLStringArray(afterEquals), *server);
+            findings.insert(findings.end(), found.begin(), found.end());
+        }
+    }
+    return findings;
+}
+
+std::vector<std::string> SecurityAuditService::parseTOMLStringArray(std::string_view text) {
+    std::vector<std::string> items;
+    std::optional<std::string> current;
+    for (const char character : text) {
+        if (character == '"' && current) {
+            items.push_back(std::move(*current));
+            current.reset();
+        } else if (character == '"') {
+            current.emplace();
+        } else if (current) {
+            *current += character;
+        }
+    }
+    return items;
+}
+
+} // namespace velmo

@@ -1,0 +1,183 @@
+// Writing the managed tables of Codex's config.toml from canonical servers.
+// No keyring value is ever written: a server that needs a secret or a
+// sign-in becomes the worker started as its launcher.
+
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include "mcp/RuntimeResolver.h"
+#include "router/RoutingModeStore.h"
+#include "router/WorkerRuntime.h"
+#include "workspace/CodexTOML.h"
+
+#include <set>
+
+namespace velmo {
+
+namespace {
+
+std::string quotedList(const std::vector<std::string>& values)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += CanonicalWorkspaceService::quoted(values[i]);
+    }
+    return text + "]";
+}
+
+std::string joinedLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+// Writes the tables of one generation. The worker path, the resolver and
+// the PATH given to direct commands are taken once, so every table of one
+// preview agrees on them.
+class CodexTableWriter {
+public:
+    explicit CodexTableWriter(const std::filesystem::path& home)
+        : launcherPath_(WorkerRuntime::launcherExecutablePath())
+    {
+        resolver_.home = home;
+        resolver_.bundledRuntimeBin = RuntimeResolver::bundledRuntimeDirectory(home);
+    }
+
+    std::string table(const CanonicalMCPServer& server)
+    {
+        const auto key = CanonicalWorkspaceService::quoted(server.name);
+        std::vector<std::string> lines{"[mcp_servers." + key + "]"};
+        const auto pathValue = appendConnection(server, lines);
+        lines.push_back(std::string("enabled = ") + (server.enabled ? "true" : "false"));
+        auto environment = server.environment;
+        if (pathValue)
+            environment.try_emplace("PATH", *pathValue);
+        if (!environment.empty()) {
+            lines.emplace_back();
+            lines.push_back("[mcp_servers." + key + ".env]");
+            for (const auto& [name, value] : environment)
+                lines.push_back(CanonicalWorkspaceService::quoted(name) + " = " + CanonicalWorkspaceService::quoted(value));
+        }
+        auto text = joinedLines(lines);
+        if (server.codexOptions.empty() && server.headers.empty() && server.disabledTools.empty())
+            return text;
+        return withOptions(std::move(text), server);
+    }
+
+private:
+    // The lines that say how the server is reached; returns the PATH of a
+    // direct command.
+    std::optional<std::string> appendConnection(const CanonicalMCPServer& server, std::vector<std::string>& lines)
+    {
+        const bool isRemote = server.transport == "streamable-http" || !server.url.empty();
+        const bool hasSecrets = !server.effectiveSecretBindings().empty();
+        if (isRemote && !hasSecrets && !server.usesOAuth) {
+            lines.push_back("url = " + CanonicalWorkspaceService::quoted(server.url));
+            if (server.bearerTokenEnvironmentVariable && !server.bearerTokenEnvironmentVariable->empty())
+                lines.push_back("bearer_token_env_var = " +
+                                CanonicalWorkspaceService::quoted(*server.bearerTokenEnvironmentVariable));
+            return std::nullopt;
+        }
+        if (isRemote || hasSecrets) {
+            appendCommand(launcherCommand(server), {"--launch-mcp", server.id.text()}, lines);
+            if (!isRemote)
+                appendLocalSettings(server, lines);
+            return std::nullopt;
+        }
+        auto command = RoutingModeStore::isRouterEntry(server) ? launcherCommand(server) : server.command;
+        auto arguments = server.arguments;
+        auto resolved = resolver_.resolve(command, arguments);
+        if (!resolved.failure) {
+            command = std::move(resolved.executable);
+            arguments = std::move(resolved.arguments);
+        }
+        appendCommand(command, arguments, lines);
+        appendLocalSettings(server, lines);
+        return childPATH();
+    }
+
+    static void appendCommand(const std::string& command, const std::vector<std::string>& arguments,
+                              std::vector<std::string>& lines)
+    {
+        lines.push_back("command = " + CanonicalWorkspaceService::quoted(command));
+        if (!arguments.empty())
+            lines.push_back("args = " + quotedList(arguments));
+    }
+
+    static void appendLocalSettings(const CanonicalMCPServer& server, std::vector<std::string>& lines)
+    {
+        if (!server.workingDirectory.empty())
+            lines.push_back("cwd = " + CanonicalWorkspaceService::quoted(server.workingDirectory));
+        if (!server.forwardedEnvironmentVariables.empty()) {
+            const std::set<std::string> variables(server.forwardedEnvironmentVariables.begin(),
+                                                  server.forwardedEnvironmentVariables.end());
+            lines.push_back("env_vars = " + quotedList({variables.begin(), variables.end()}));
+        }
+    }
+
+    std::string launcherCommand(const CanonicalMCPServer& server) const
+    {
+        return launcherPath_.value_or(server.command);
+    }
+
+    const std::string& childPATH()
+    {
+        if (!childPATH_)
+            childPATH_ = resolver_.childPATH();
+        return *childPATH_;
+    }
+
+    // Codex options, headers and disabled tools go in through toml++, which
+    // then writes the whole table; the generated keys always win.
+    static std::string withOptions(std::string text, const CanonicalMCPServer& server)
+    {
+        auto document = CodexTOML::parseIfValid(text);
+        auto* servers = document ? document->get_as<toml::table>("mcp_servers") : nullptr;
+        auto* table = servers ? servers->get_as<toml::table>(server.name) : nullptr;
+        if (!table)
+            return text;
+        if (const auto options = CodexTOML::parseIfValid(server.codexOptions)) {
+            for (const auto& [key, value] : *options)
+                value.visit([table, &key](const auto& node) { table->insert(key, node); });
+        }
+        if (!server.headers.empty()) {
+            toml::table headers;
+            for (const auto& [name, value] : server.headers)
+                headers.insert(name, value);
+            table->insert_or_assign("http_headers", std::move(headers));
+        }
+        if (!server.disabledTools.empty()) {
+            toml::array tools;
+            for (const auto& tool : server.disabledTools)
+                tools.push_back(tool);
+            table->insert_or_assign("disabled_tools", std::move(tools));
+        }
+        return CodexTOML::serialized(*document, toml::format_flags::none);
+    }
+
+    std::optional<std::string> launcherPath_;
+    RuntimeResolver resolver_;
+    std::optional<std::string> childPATH_;
+};
+
+} // namespace
+
+std::string CanonicalWorkspaceService::generateCodexMCPConfiguration(const ServerList& servers) const
+{
+    CodexTableWriter writer(home_);
+    std::string text;
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        if (i > 0)
+            text += "\n\n";
+        text += writer.table(servers[i]);
+    }
+    return text;
+}
+
+} // namespace velmo
