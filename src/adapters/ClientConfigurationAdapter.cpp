@@ -93,11 +93,20 @@ std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientD
 
 void ClientConfigurationAdapter::verifyDeployment(const ClientDeploymentPreview& preview,
                                                   const CanonicalWorkspaceService&) const {
-    nlohmann::json written = ClientFileJSON::parse(FileIO::read(preview.targetURL), clientName());
+    const std::string bytes = FileIO::read(preview.targetURL);
+    const std::string& section = configurationSectionName();
+    // The usual outcome, the very bytes that were proposed, needs no document
+    // built: equal bytes are equal JSON once they parse.
+    if (bytes == preview.proposedText) {
+        if (ClientFileJSON::holdsServersObject(bytes, section, clientName()))
+            return;
+        throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());
+    }
+    nlohmann::json written = ClientFileJSON::parse(bytes, clientName());
     if (written.is_object()) {
         nlohmann::json proposed = ClientFileJSON::parse(preview.proposedText, clientName());
-        const std::string& section = configurationSectionName();
-        if (proposed.is_object() && written == proposed && written.contains(section) && written.at(section).is_object())
+        auto servers = written.find(section);
+        if (proposed.is_object() && written == proposed && servers != written.end() && servers->is_object())
             return;
     }
     throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());

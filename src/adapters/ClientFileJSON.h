@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,17 @@ namespace velmo::ClientFileJSON {
 // a strict parse whose top level must be an object or an array. Throws a
 // UserFacingError naming the client's configuration.
 nlohmann::json parse(std::string_view bytes, const std::string& clientName);
+
+// What a client's servers member holds, read without building the rest of
+// the document (Claude Code's file runs to megabytes of project history).
+// The same checks and errors as parse(); none when the root is an array.
+// A missing member, or one that is not an object, gives an empty object.
+std::optional<nlohmann::json> serversMember(std::string_view bytes, std::string_view section,
+                                            const std::string& clientName);
+
+// Whether the bytes are strict JSON (after normalising) with an object root
+// whose servers member, the last of that name, is an object. Throws the
+// parser's error when they are not JSON at all.
+bool holdsServersObject(std::string_view bytes, std::string_view section, const std::string& clientName);
 
 } // namespace velmo::ClientFileJSON

@@ -15,11 +15,11 @@ JSONClientAdapter::JSONClientAdapter(Definition definition, std::filesystem::pat
     : definition_(std::move(definition)), configurationURL_(std::move(configurationURL)),
       routingStore_(std::move(routingStore)) {}
 
-json JSONClientAdapter::serversMember(const json& root) const {
-    if (!root.is_object())
+json JSONClientAdapter::serversMember(std::string_view text) const {
+    std::optional<json> servers = ClientFileJSON::serversMember(text, configurationSectionName(), clientName());
+    if (!servers)
         throw ClientAdapterError(ClientAdapterError::Case::malformedConfiguration, clientName());
-    auto member = root.find(configurationSectionName());
-    return member != root.end() && member->is_object() ? *member : json::object();
+    return std::move(*servers);
 }
 
 ClientImportResult JSONClientAdapter::importConfiguration(const CanonicalWorkspaceService& workspace,
@@ -27,7 +27,7 @@ ClientImportResult JSONClientAdapter::importConfiguration(const CanonicalWorkspa
     std::optional<std::string> text = FileIO::readTextIfExists(configurationURL_);
     if (!text)
         throw ClientAdapterError(ClientAdapterError::Case::configurationNotFound, clientName());
-    json servers = serversMember(ClientFileJSON::parse(*text, clientName()));
+    json servers = serversMember(*text);
     MCPParsedConfiguration parsed = MCPJSONServerCodec::parse(servers, definition_.dialect, existingSecret);
 
     MCPJSONServerCodec::LauncherResolution resolution =
@@ -50,10 +50,6 @@ ClientDeploymentPreview JSONClientAdapter::previewSecurityFixDeployment(const Ca
     return makePreview(workspace, true);
 }
 
-json JSONClientAdapter::generatedConfiguration(const CanonicalMCPServer& server) const {
-    return MCPJSONServerCodec::generatedConfiguration(server, definition_.planRules.style);
-}
-
 ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceService& workspace,
                                                        bool includeExistingClientServers) const {
     std::optional<std::vector<CanonicalMCPServer>> servers;
@@ -63,7 +59,7 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     // Only a missing file reads as empty: a file that cannot be read, or is
     // not UTF-8, is refused rather than replaced by a new document.
     std::string originalText = FileIO::readTextIfExists(configurationURL_).value_or("");
-    json existing = originalText.empty() ? json::object() : serversMember(ClientFileJSON::parse(originalText, clientName()));
+    json existing = originalText.empty() ? json::object() : serversMember(originalText);
     if (!servers)
         servers = MCPJSONServerCodec::deployableServers(workspace);
 

@@ -41,9 +41,6 @@ public:
     ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace) const override;
     ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const override;
 
-    // The entry this client would get for `server`.
-    nlohmann::json generatedConfiguration(const CanonicalMCPServer& server) const;
-
 protected:
     // `routingStore` decides what the client receives; the default is the
     // routing of the default workspace root.
@@ -52,9 +49,9 @@ protected:
 private:
     ClientDeploymentPreview makePreview(const CanonicalWorkspaceService& workspace,
                                         bool includeExistingClientServers) const;
-    // The servers member of a parsed file; a root that is not an object is
+    // The servers member of the file's text; a root that is not an object is
     // malformedConfiguration, a missing or non-object member no entries.
-    nlohmann::json serversMember(const nlohmann::json& root) const;
+    nlohmann::json serversMember(std::string_view text) const;
 
     Definition definition_;
     std::string backupFileExtension_ = "json";

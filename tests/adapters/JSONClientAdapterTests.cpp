@@ -39,6 +39,7 @@ struct Client {
     bool restartRequired;
     std::function<std::unique_ptr<JSONClientAdapter>(std::optional<fs::path>, RoutingModeStore)> make;
     std::function<fs::path(const fs::path&)> defaultLocation;
+    std::string fileInHome; // where the tests keep the file, under a temporary home
 };
 
 template <typename Adapter>
@@ -51,14 +52,15 @@ std::function<std::unique_ptr<JSONClientAdapter>(std::optional<fs::path>, Routin
 const std::vector<Client>& clients() {
     static const std::vector<Client> all{
         {"Claude Desktop", "claude-desktop", "mcpServers", "url", true, factory<ClaudeDesktopAdapter>(),
-         Paths::claudeDesktopConfiguration},
+         Paths::claudeDesktopConfiguration, ".config/Claude/claude_desktop_config.json"},
         {"Claude Code", "claude-code", "mcpServers", "url", true, factory<ClaudeCodeAdapter>(),
-         Paths::claudeCodeConfiguration},
-        {"Cursor", "cursor", "mcpServers", "url", true, factory<CursorAdapter>(), Paths::cursorConfiguration},
+         Paths::claudeCodeConfiguration, ".claude.json"},
+        {"Cursor", "cursor", "mcpServers", "url", true, factory<CursorAdapter>(), Paths::cursorConfiguration,
+         ".cursor/mcp.json"},
         {"Visual Studio Code", "vscode", "servers", "url", false, factory<VSCodeAdapter>(),
-         Paths::visualStudioCodeConfiguration},
+         Paths::visualStudioCodeConfiguration, ".config/Code/User/mcp.json"},
         {"Devin Desktop", "windsurf", "mcpServers", "serverUrl", true, factory<WindsurfAdapter>(),
-         Paths::devinDesktopConfiguration},
+         Paths::devinDesktopConfiguration, ".codeium/windsurf/mcp_config.json"},
     };
     return all;
 }
@@ -85,7 +87,7 @@ class JSONClientAdapterTest : public ::testing::TestWithParam<Client> {
 protected:
     const Client& client() const { return GetParam(); }
     fs::path home() const { return temporary / "home"; }
-    fs::path clientFile() const { return client().defaultLocation(home()); }
+    fs::path clientFile() const { return home() / client().fileInHome; }
     fs::path backups() const { return temporary / "root/backups" / client().backupFolder; }
     std::unique_ptr<JSONClientAdapter> adapter() const { return client().make(clientFile(), routing); }
 
@@ -417,14 +419,14 @@ TEST_F(ClientEntriesTest, SecurityFixRedeploysTheClientsOwnEntriesOfManagedServe
 TEST_F(ClientEntriesTest, NoSecretValueIsWrittenOutsideTheOriginalsBackups) {
     const Client& source = clients().front();
     const fs::path home = temporary / "home";
-    writeFile(source.defaultLocation(home), userFile(source));
-    ASSERT_EQ(source.make(source.defaultLocation(home), routing)->importConfiguration(workspace).secrets.size(), 1u);
+    writeFile(home / source.fileInHome, userFile(source));
+    ASSERT_EQ(source.make(home / source.fileInHome, routing)->importConfiguration(workspace).secrets.size(), 1u);
     CanonicalMCPServer remote = withSecret(testing::remoteServer("remote", "https://r.example/mcp"), "REMOTE_KEY", "header:Authorization");
     workspace.saveServer(remote);
 
     for (const Client& client : clients()) {
         SCOPED_TRACE(client.name);
-        std::unique_ptr<JSONClientAdapter> adapter = client.make(client.defaultLocation(home), routing);
+        std::unique_ptr<JSONClientAdapter> adapter = client.make(home / client.fileInHome, routing);
         adapter->applyAndVerify(adapter->previewDeployment(workspace), workspace);
     }
 

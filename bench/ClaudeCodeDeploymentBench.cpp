@@ -1,0 +1,134 @@
+// Deploying to a large ~/.claude.json against the floor of reading and
+// hashing it once: `ratio` is the time of a preview, an apply and its
+// verification over the time of one read and SHA-256 of the same file, both
+// measured in the same iteration.
+#include "adapters/ClaudeCodeAdapter.h"
+#include "platform/Digest.h"
+#include "platform/FileIO.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t targetFileSize = 10 * 1024 * 1024;
+
+// Claude Code keeps every project it has opened, each with its prompt
+// history; that is what makes the file large.
+std::string largeClaudeConfiguration() {
+    nlohmann::json projects = nlohmann::json::object();
+    std::size_t size = 0;
+    for (int project = 0; size < targetFileSize; ++project) {
+        nlohmann::json history = nlohmann::json::array();
+        for (int entry = 0; entry < 40; ++entry)
+            history.push_back({{"display", "refactor the parser in module " + std::to_string(entry) +
+                                               " and keep the tests green, then update the changelog"},
+                               {"pastedContents", nlohmann::json::object()}});
+        nlohmann::json settings = {{"allowedTools", {"Bash(git status)", "Edit"}},
+                                   {"history", history},
+                                   {"mcpServers", nlohmann::json::object()},
+                                   {"hasTrustDialogAccepted", true}};
+        std::string key = "/home/user/src/project-" + std::to_string(project);
+        size += settings.dump().size() + key.size();
+        projects[key] = std::move(settings);
+    }
+    nlohmann::json root = {{"numStartups", 412},
+                           {"theme", "dark"},
+                           {"projects", projects},
+                           {"mcpServers", {{"user-server", {{"command", "/usr/bin/user-server"}, {"args", nlohmann::json::array()}}}}}};
+    return root.dump(2);
+}
+
+class Deployment {
+public:
+    Deployment() {
+        std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern;
+        original_ = largeClaudeConfiguration();
+        std::vector<velmo::CanonicalMCPServer> servers;
+        for (int index = 0; index < 20; ++index) {
+            velmo::CanonicalMCPServer server;
+            server.name = "server-" + std::to_string(index);
+            server.command = "/usr/local/bin/server-" + std::to_string(index);
+            server.arguments = {"--stdio"};
+            if (index % 2 == 0)
+                server.secretBindings = {{"KEY_" + std::to_string(index), "API_KEY"}};
+            servers.push_back(server);
+        }
+        workspace().saveServers(servers);
+    }
+    ~Deployment() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    velmo::CanonicalWorkspaceService workspace() const {
+        return velmo::CanonicalWorkspaceService(folder_ / "root", folder_ / "home");
+    }
+    velmo::ClaudeCodeAdapter adapter() const {
+        return velmo::ClaudeCodeAdapter(configuration(), velmo::RoutingModeStore(folder_ / "root"));
+    }
+    fs::path configuration() const { return folder_ / "home/.claude.json"; }
+    // Each iteration starts from the user's file, so every apply rewrites
+    // it, and without the timestamped backups of earlier iterations, which
+    // would pile up. The pre-takeover snapshot stays, as it does for users
+    // after the first apply.
+    void reset() const {
+        const fs::path backups = folder_ / "root/backups/claude-code";
+        if (fs::exists(backups)) {
+            for (const auto& entry : fs::directory_iterator(backups)) {
+                if (entry.path().extension() == ".json")
+                    fs::remove(entry.path());
+            }
+        }
+        velmo::FileIO::writeAtomically(configuration(), original_);
+    }
+
+private:
+    fs::path folder_;
+    std::string original_;
+};
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ClaudeCodeDeployment(benchmark::State& state) {
+    static const Deployment deployment;
+    const auto workspace = deployment.workspace();
+    const auto adapter = deployment.adapter();
+    double deploying = 0;
+    double hashing = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        deployment.reset();
+        state.ResumeTiming();
+
+        auto start = Clock::now();
+        adapter.applyAndVerify(adapter.previewDeployment(workspace), workspace);
+        const double deployed = secondsSince(start);
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(velmo::Digest::sha256Hex(velmo::FileIO::read(deployment.configuration())));
+        hashing += secondsSince(start);
+        deploying += deployed;
+        state.SetIterationTime(deployed);
+    }
+    state.counters["ratio"] = hashing > 0 ? deploying / hashing : 0;
+}
+
+BENCHMARK(ClaudeCodeDeployment)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
