@@ -1,6 +1,7 @@
 #include "platform/PlatformTerms.h"
 
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <utility>
@@ -21,9 +22,20 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> replaceme
     {"Option+", "Alt+"},
 }};
 
+// A replacement that opens the text or a sentence keeps the capital there
+// ("Keychain access" becomes "Keyring access", not "keyring access").
+bool opensSentence(const std::string& text, size_t at) {
+    if (at == 0) return true;
+    size_t before = text.find_last_not_of(' ', at - 1);
+    return before == std::string::npos || text[before] == '.' || text[before] == '!' || text[before] == '?' ||
+           text[before] == '\n';
+}
+
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        const bool capital = opensSentence(text, at) && std::isupper(static_cast<unsigned char>(from.front()));
         text.replace(at, from.size(), to);
+        if (capital) text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
     }
 }
 

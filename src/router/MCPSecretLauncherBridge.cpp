@@ -1,12 +1,62 @@
 #include "router/MCPSecretLauncher.h"
 
-namespace velmo::MCPSecretLauncher {
+#include "mcp/MCPRemoteCredentials.h"
+#include "mcp/MCPRemoteSession.h"
+#include "platform/JSONText.h"
+#include "platform/URLComponents.h"
 
-// Remote servers reach clients through the application's router until the
-// launcher's own bridge lands.
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <unistd.h>
+
+namespace velmo::MCPSecretLauncher {
+namespace {
+
+using nlohmann::json;
+
+constexpr double initializeLimit = 30.0;
+constexpr double messageLimit = 60.0;
+
+void writeLine(const json& message) {
+    const std::string line = JSONText::compact(message) + "\n";
+    for (std::size_t written = 0; written < line.size();) {
+        const ssize_t count = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (count <= 0) return; // the client has gone; its end of input ends us
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+json bridgeError(const json& id, const std::string& serverName, const std::string& text) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", -32000}, {"message", serverName + ": " + text}}}};
+}
+
+} // namespace
+
 int runRemoteBridge(const CanonicalMCPServer& server) {
-    writeError("The remote server " + server.name + " cannot be launched by this version.");
-    return 70;
+    if (!URLComponents::parse(server.url)) {
+        writeError("The remote URL for " + server.name + " is not valid.");
+        return 65;
+    }
+    // Not started: the client's own initialize goes through like any other
+    // message, and the session keeps the session id of its reply.
+    MCPRemoteSession session(server.name, server.url, {}, {}, std::nullopt, server.transport,
+                             [&server] { return MCPRemoteCredentials::headers(server); });
+    for (std::string line; std::getline(std::cin, line);) {
+        json message = json::parse(line, nullptr, false);
+        if (message.is_discarded() || !message.is_object()) continue;
+        const bool initialize = message.contains("method") && message.at("method") == "initialize";
+        try {
+            if (auto reply = session.forward(message, initialize ? initializeLimit : messageLimit)) writeLine(*reply);
+        } catch (const std::exception& error) {
+            // Only a request waits for an answer; a failed notification or
+            // reply of the client is dropped.
+            if (message.contains("id") && message.contains("method"))
+                writeLine(bridgeError(message.at("id"), server.name, error.what()));
+        }
+    }
+    session.terminate();
+    return 0;
 }
 
 } // namespace velmo::MCPSecretLauncher

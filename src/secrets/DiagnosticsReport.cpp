@@ -1,6 +1,6 @@
 #include "secrets/DiagnosticsReport.h"
 
-#include "secrets/PlatformSentence.h"
+#include "platform/PlatformTerms.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/unistr.h>
@@ -67,7 +67,7 @@ void appendSecurity(std::vector<std::string>& lines, const Input& input) {
                         ? "Audit: " + plural(*input.auditFindingCount, "exposed credential", "exposed credentials") +
                               " across " + std::to_string(input.auditScannedFiles) + " scanned files"
                         : "Audit: not run yet");
-    lines.push_back(platformSentence("Keychain: ") + plural(input.keyCount, "managed key", "managed keys"));
+    lines.push_back(PlatformTerms::localize("Keychain: ") + plural(input.keyCount, "managed key", "managed keys"));
     if (!input.keyStates.empty()) {
         std::string states;
         for (const auto& state : input.keyStates)

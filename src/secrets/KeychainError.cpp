@@ -1,6 +1,6 @@
 #include "secrets/KeychainError.h"
 
-#include "secrets/PlatformSentence.h"
+#include "platform/PlatformTerms.h"
 
 namespace velmo {
 
@@ -9,7 +9,7 @@ namespace {
 std::string describe(std::int32_t status, const std::optional<std::string>& platformMessage) {
     if (platformMessage && !platformMessage->empty())
         return *platformMessage;
-    return platformSentence("Keychain operation failed with status " + std::to_string(status) + ".");
+    return PlatformTerms::localize("Keychain operation failed with status " + std::to_string(status) + ".");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "platform/SecretBackend.h"
 #include "platform/Text.h"
 #include "platform/UUID.h"
-#include "secrets/PlatformSentence.h"
+#include "platform/PlatformTerms.h"
 
 #include <algorithm>
 #include <set>
@@ -43,11 +43,11 @@ std::string KeychainSecretAccessFailure::message(std::string_view name) const {
     const std::string secret(name);
     switch (kind) {
     case Kind::missing:
-        return platformSentence("Keychain secret " + secret + " is missing.");
+        return PlatformTerms::localize("Keychain secret " + secret + " is missing.");
     case Kind::approvalRequired:
-        return platformSentence("Keychain approval required for " + secret + ".");
+        return PlatformTerms::localize("Keychain approval required for " + secret + ".");
     case Kind::unavailable:
-        return platformSentence("Keychain secret " + secret + " could not be read: ") + detail;
+        return PlatformTerms::localize("Keychain secret " + secret + " could not be read: ") + detail;
     }
     return {};
 }

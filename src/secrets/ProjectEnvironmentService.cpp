@@ -4,7 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "secrets/PlatformSentence.h"
+#include "platform/PlatformTerms.h"
 #include "secrets/ProjectEnvironmentError.h"
 #include "workspace/LossyDecodableArray.h"
 #include "workspace/PersistenceCodec.h"
@@ -403,7 +403,7 @@ ManagedProject ProjectEnvironmentService::syncProject(const ManagedProject& proj
             names += (names.empty() ? "" : ", ") + name;
         synced.lastSyncedAt.reset();
         return withStatus(std::move(synced), ProjectSyncStatus::missingKey,
-                          platformSentence("Missing " + names + " in macOS Keychain."));
+                          PlatformTerms::localize("Missing " + names + " in macOS Keychain."));
     }
 
     const std::string text = textIfExists(envFile);

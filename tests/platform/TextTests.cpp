@@ -41,6 +41,8 @@ TEST(PlatformTerms, SaysTheLinuxWords) {
         {"Reveal in Finder", "Reveal in file manager"},
         {"Open System Settings", "Open system settings"},
         {"Installed on this Mac", "Installed on this computer"},
+        {"Keychain secret X is missing.", "Keyring secret X is missing."},
+        {"Saved. Keychain locked again.", "Saved. Keyring locked again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.macOS);

@@ -1,0 +1,124 @@
+// What routing costs: the same tools/call of the minimal fixture server's
+// echo, made directly over a session and through the router's execute_tool
+// (velmo-worker --router in a throw-away home whose workspace holds that
+// server), in one run, for a small and a 1 MiB message. The counter
+// `ratio` is routed time over direct time. A second benchmark reports the
+// router's resident memory with three idle downstream sessions.
+
+#include "mcp/MCPDownstreamSession.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+const std::string minimalServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
+const std::string worker = VELMO_BINARY_DIR "/src/app/velmo-worker";
+
+// A home folder whose workspace holds `count` minimal servers, removed
+// with everything in it at the end.
+class BenchHome {
+public:
+    explicit BenchHome(int count) {
+        std::string pattern = (fs::temp_directory_path() / "velmo-router-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        path_ = pattern;
+        std::vector<velmo::CanonicalMCPServer> servers;
+        for (int index = 0; index < count; ++index) {
+            velmo::CanonicalMCPServer server;
+            server.name = index == 0 ? "minimal" : "minimal-" + std::to_string(index);
+            server.command = minimalServer;
+            servers.push_back(server);
+        }
+        velmo::CanonicalWorkspaceService(path_ / ".corvane", path_).saveServers(servers);
+    }
+    ~BenchHome() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+velmo::MCPDownstreamSession routerSession(const BenchHome& home) {
+    return velmo::MCPDownstreamSession("router", worker, {"--router"}, "", {{"HOME", home.path().string()}});
+}
+
+json routedEcho(velmo::MCPDownstreamSession& router, const std::string& message) {
+    return router.callTool("execute_tool",
+                           {{"server", "minimal"}, {"tool", "echo"}, {"arguments", {{"message", message}}}}, 60);
+}
+
+void BM_RoutedCallAgainstDirect(benchmark::State& state) {
+    const std::string message(static_cast<std::size_t>(state.range(0)), 'x');
+    BenchHome home(1);
+    velmo::MCPDownstreamSession direct("minimal", minimalServer, {}, "", {});
+    direct.start();
+    auto router = routerSession(home);
+    router.start();
+    routedEcho(router, message); // the router starts its own session to the server here
+
+    Clock::duration directTime{}, routedTime{};
+    for (auto _ : state) {
+        auto began = Clock::now();
+        benchmark::DoNotOptimize(direct.callTool("echo", {{"message", message}}, 60));
+        directTime += Clock::now() - began;
+        began = Clock::now();
+        benchmark::DoNotOptimize(routedEcho(router, message));
+        routedTime += Clock::now() - began;
+    }
+    const double calls = static_cast<double>(state.iterations());
+    state.counters["direct_us"] = std::chrono::duration<double, std::micro>(directTime).count() / calls;
+    state.counters["routed_us"] = std::chrono::duration<double, std::micro>(routedTime).count() / calls;
+    state.counters["ratio"] = std::chrono::duration<double>(routedTime).count() /
+                              std::chrono::duration<double>(directTime).count();
+    router.terminate();
+    direct.terminate();
+}
+BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+long residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+pid_t childOf(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+void BM_RouterMemoryWithThreeIdleSessions(benchmark::State& state) {
+    BenchHome home(3);
+    // The session's child is env or the router itself: ask /proc for the
+    // router among our children.
+    auto router = routerSession(home);
+    router.start();
+    router.callTool("search_tools", {{"query", ""}}, 60); // starts all three sessions
+    long kilobytes = 0;
+    for (auto _ : state) {
+        pid_t routerPID = childOf(::getpid());
+        kilobytes = residentKilobytes(routerPID);
+    }
+    state.counters["router_rss_kb"] = static_cast<double>(kilobytes);
+    router.terminate();
+}
+BENCHMARK(BM_RouterMemoryWithThreeIdleSessions)->Iterations(1);
+
+} // namespace

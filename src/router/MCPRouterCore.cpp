@@ -1,0 +1,186 @@
+#include "router/MCPRouterCore.h"
+
+#include "mcp/MCPProtocolVersion.h"
+#include "mcp/MCPRequestID.h"
+
+namespace velmo {
+
+using nlohmann::json;
+
+namespace {
+
+const json* member(const json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key)) return nullptr;
+    return &object.at(key);
+}
+
+const json* objectMember(const json& object, const char* key) {
+    const json* value = member(object, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
+std::optional<std::string> canonicalID(const json* id) {
+    if (!id) return std::nullopt;
+    return MCPRequestID::canonical(*id);
+}
+
+constexpr const char* instructions =
+    "Routes tool calls to locally managed MCP servers. Use search_tools to find a capability, then execute_tool to "
+    "run it.";
+
+} // namespace
+
+MCPRouterCore::MCPRouterCore(Configuration configuration)
+    : sessionFactory_(std::move(configuration.sessionFactory)),
+      serverLoader_(std::move(configuration.serverLoader)),
+      activityLog_(std::move(configuration.activityLog)),
+      debugLog_(std::move(configuration.debugLog)),
+      schemaCache_(std::move(configuration.schemaCache)),
+      reloadInterval_(configuration.reloadInterval),
+      idleSessionTimeout_(configuration.idleSessionTimeout),
+      now_(std::move(configuration.now)),
+      toolListTimeout_(configuration.toolListTimeout),
+      toolCallTimeout_(configuration.toolCallTimeout),
+      servers_(std::move(configuration.servers)) {}
+
+std::optional<json> MCPRouterCore::handle(const json& message) {
+    auto answer = reply(message);
+    if (!answer) return std::nullopt;
+    return std::move(answer->message);
+}
+
+std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
+    const json* methodValue = member(message, "method");
+    const std::string method = methodValue && methodValue->is_string() ? methodValue->get<std::string>() : "";
+    const json* id = member(message, "id");
+    const json* params = objectMember(message, "params");
+
+    if (method == "notifications/cancelled") {
+        cancelRequest(params ? member(*params, "requestId") : nullptr);
+        return std::nullopt;
+    }
+    refreshServersIfNeeded();
+    reapIdleSessions();
+
+    auto plain = [](std::optional<json> message) -> std::optional<MCPRouterReply> {
+        if (!message) return std::nullopt;
+        return MCPRouterReply{std::move(*message), std::nullopt};
+    };
+    if (method == "initialize") return plain(handleInitialize(id, params));
+    if (method == "notifications/initialized") return std::nullopt;
+    if (method == "ping") return plain(response(id, json::object()));
+    if (method == "tools/list") return plain(response(id, {{"tools", routerToolDefinitions()}}));
+    if (method == "tools/call") return handleToolsCall(id, params);
+    if (!id) return std::nullopt;
+    return plain(errorResponse(id, -32601, "Method not supported: " + method));
+}
+
+std::optional<json> MCPRouterCore::handleInitialize(const json* id, const json* params) {
+    if (params) {
+        const json* clientInfo = objectMember(*params, "clientInfo");
+        const json* name = clientInfo ? member(*clientInfo, "name") : nullptr;
+        if (name && name->is_string()) {
+            std::lock_guard guard(stateLock_);
+            clientName_ = name->get<std::string>();
+        }
+    }
+    json result = {
+        {"protocolVersion", MCPProtocolVersion::negotiated(params ? member(*params, "protocolVersion") : nullptr)},
+        {"capabilities", {{"tools", json::object()}}},
+        {"serverInfo", {{"name", "Velmo Router"}, {"version", "1.0"}}},
+        {"instructions", instructions},
+    };
+    return response(id, std::move(result));
+}
+
+std::optional<MCPRouterReply> MCPRouterCore::handleToolsCall(const json* id, const json* params) {
+    Token token = registerRequest(id);
+    std::optional<MCPRouterReply> reply;
+    try {
+        reply = handleToolCall(id, params ? *params : json::object(), token);
+    } catch (...) {
+        forgetRequest(id, token);
+        throw;
+    }
+    if (token->isCancelled()) reply.reset();
+    forgetRequest(id, token);
+    return reply;
+}
+
+void MCPRouterCore::forgetRequest(const json* id, const Token& token) {
+    auto key = canonicalID(id);
+    if (!key) return;
+    std::lock_guard guard(stateLock_);
+    // Only this very token: a newer request with the same id keeps its entry.
+    if (auto found = inFlight_.find(*key); found != inFlight_.end() && found->second == token) inFlight_.erase(found);
+}
+
+MCPRouterCore::Token MCPRouterCore::registerRequest(const json* id) {
+    auto token = std::make_shared<MCPRouterCancellationToken>();
+    auto key = canonicalID(id);
+    if (!key) return token;
+    Token replaced;
+    {
+        std::lock_guard guard(stateLock_);
+        auto& slot = inFlight_[*key];
+        replaced = std::move(slot);
+        slot = token;
+    }
+    // A second call under the same id supersedes the first, whose reply
+    // the client could no longer tell apart.
+    if (replaced) replaced->cancel();
+    return token;
+}
+
+void MCPRouterCore::cancelRequest(const json* id) {
+    auto key = canonicalID(id);
+    if (!key) return;
+    Token token;
+    {
+        std::lock_guard guard(stateLock_);
+        auto found = inFlight_.find(*key);
+        if (found == inFlight_.end()) return;
+        token = found->second;
+    }
+    record("request_cancelled");
+    token->cancel();
+}
+
+void MCPRouterCore::shutdown() {
+    std::vector<std::shared_ptr<MCPRouterSessionLane>> lanes;
+    std::vector<Token> tokens;
+    {
+        std::lock_guard guard(stateLock_);
+        if (isShuttingDown_) return;
+        isShuttingDown_ = true;
+        for (auto& [key, lane] : sessionLanes_) lanes.push_back(std::move(lane));
+        for (auto& [key, token] : inFlight_) tokens.push_back(std::move(token));
+        sessionLanes_.clear();
+        toolCache_.clear();
+        inFlight_.clear();
+    }
+    for (const auto& token : tokens) token->cancel();
+    for (const auto& lane : lanes) lane->invalidate();
+    record("router_shutdown", {{"sessions", std::to_string(lanes.size())}});
+}
+
+json MCPRouterCore::response(const json* id, json result) {
+    return {{"jsonrpc", "2.0"}, {"id", id ? *id : json(nullptr)}, {"result", std::move(result)}};
+}
+
+json MCPRouterCore::errorResponse(const json* id, int code, std::string message) {
+    return {{"jsonrpc", "2.0"},
+            {"id", id ? *id : json(nullptr)},
+            {"error", {{"code", code}, {"message", std::move(message)}}}};
+}
+
+std::string MCPRouterCore::clientName() const {
+    std::lock_guard guard(stateLock_);
+    return clientName_;
+}
+
+void MCPRouterCore::record(std::string_view event, const RouterDebugLog::Fields& fields) const {
+    if (debugLog_) debugLog_->record(event, fields);
+}
+
+} // namespace velmo

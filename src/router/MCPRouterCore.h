@@ -1,0 +1,164 @@
+#pragma once
+
+#include "mcp/MCPDownstreamConnecting.h"
+#include "router/MCPRouterCancellationToken.h"
+#include "router/MCPRouterReply.h"
+#include "router/MCPRouterSessionLane.h"
+#include "router/RoutedActivityLog.h"
+#include "router/RouterDebugLog.h"
+#include "router/ToolSchemaCache.h"
+#include "workspace/CanonicalMCPServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo {
+
+// The heart of one router process: answers the client's JSON-RPC messages,
+// keeps the workspace's server list current, and runs the three router
+// tools over one lane per downstream server. Shared by the reader, the
+// request workers and the lifecycle thread.
+//
+// Locks: stateLock_ guards the fields below it and is never held across a
+// downstream call, a log write or a cancellation handler, nor together
+// with a lane's or a token's lock. The reload only ever tries reloadLock_.
+class MCPRouterCore {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+    using Session = MCPRouterSessionLane::Session;
+    using Token = std::shared_ptr<MCPRouterCancellationToken>;
+    using SessionFactory = std::function<Session(const CanonicalMCPServer&)>;
+    using ServerLoader = std::function<std::vector<CanonicalMCPServer>()>;
+
+    struct Configuration {
+        std::vector<CanonicalMCPServer> servers;
+        SessionFactory sessionFactory = keychainSessionFactory;
+        std::optional<RoutedActivityLog> activityLog;
+        std::optional<RouterDebugLog> debugLog;
+        ToolSchemaCache schemaCache;
+        ServerLoader serverLoader; // none: the list never changes
+        double reloadInterval = 5.0;
+        double idleSessionTimeout = 600.0;
+        std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); };
+        // The limits of the two downstream operations, in seconds.
+        double toolListTimeout = 20.0;
+        double toolCallTimeout = 60.0;
+    };
+
+    explicit MCPRouterCore(Configuration configuration);
+    MCPRouterCore(const MCPRouterCore&) = delete;
+    MCPRouterCore& operator=(const MCPRouterCore&) = delete;
+
+    // Request handling. Ids are passed as the message carried them; a null
+    // pointer is an absent id, answered as JSON null.
+
+    // The reply to write for one message, or none.
+    std::optional<nlohmann::json> handle(const nlohmann::json& message);
+    // The same, with a downstream result's text kept for writing.
+    std::optional<MCPRouterReply> reply(const nlohmann::json& message);
+    // Cancels running tool calls and stops every downstream session; only
+    // the first call does anything.
+    void shutdown();
+
+    Token registerRequest(const nlohmann::json* id);
+    void cancelRequest(const nlohmann::json* id);
+
+    static nlohmann::json response(const nlohmann::json* id, nlohmann::json result);
+    static nlohmann::json errorResponse(const nlohmann::json* id, int code, std::string message);
+
+    std::string clientName() const;
+
+    // The server set, lanes and sessions.
+
+    // Enabled servers other than the router's own entry, in list order.
+    std::vector<CanonicalMCPServer> routableServers() const;
+    // Reloads the list at most every reloadInterval seconds and drops the
+    // lanes and cached tools of every server whose definition changed.
+    void refreshServersIfNeeded();
+    // Closes the sessions unused for idleSessionTimeout seconds.
+    void reapIdleSessions();
+
+    // The key of lanes and cached tools: case and accents folded, so names
+    // that differ only there are one server to the router.
+    static std::string foldedKey(std::string_view serverName);
+    // Later servers replace earlier ones of the same key.
+    static std::map<std::string, CanonicalMCPServer> serversByKey(const std::vector<CanonicalMCPServer>& servers);
+
+    template <typename Value>
+    Value withSession(const CanonicalMCPServer& server, const Token& cancellation,
+                      const std::function<Value(MCPDownstreamConnecting&)>& operation) {
+        return lane(server)->perform(cancellation, sessionFactoryFor(server), operation);
+    }
+
+    // A new, not yet started session for the server: a child process with
+    // the server's keyring secrets in its environment, or a remote session.
+    static Session keychainSessionFactory(const CanonicalMCPServer& server);
+
+    // The router tools.
+
+    static const nlohmann::json& routerToolDefinitions();
+    // What a routed client pays in context for the definitions: the length
+    // of their compact JSON text.
+    static std::int64_t routerSurfaceBytes();
+    // The whole reply to one "tools/call".
+    MCPRouterReply handleToolCall(const nlohmann::json* id, const nlohmann::json& params, const Token& cancellation);
+
+private:
+    struct ToolOutcome;
+
+    std::optional<nlohmann::json> handleInitialize(const nlohmann::json* id, const nlohmann::json* params);
+    std::optional<MCPRouterReply> handleToolsCall(const nlohmann::json* id, const nlohmann::json* params);
+    void forgetRequest(const nlohmann::json* id, const Token& token);
+
+    // The routable servers with one definition per folded key, the one that
+    // owns the key's lane and cached tools.
+    std::vector<CanonicalMCPServer> reachableServers() const;
+    std::shared_ptr<MCPRouterSessionLane> lane(const CanonicalMCPServer& server);
+    MCPRouterSessionLane::Factory sessionFactoryFor(const CanonicalMCPServer& server) const;
+    void record(std::string_view event, const RouterDebugLog::Fields& fields = {}) const;
+
+    std::string listAvailableServers() const;
+    std::string searchTools(const std::string& query, const Token& cancellation);
+    nlohmann::json executeTool(const std::string& serverArgument, const std::string& toolArgument,
+                               const nlohmann::json& toolArguments, const Token& cancellation);
+    std::vector<nlohmann::json> cachedTools(const CanonicalMCPServer& server, const Token& cancellation);
+    nlohmann::json callOnce(const CanonicalMCPServer& server, const std::string& tool,
+                            const nlohmann::json& arguments, const Token& cancellation, bool& delivered);
+    void dropSessionAndTools(const CanonicalMCPServer& server);
+    void logToolCall(const std::string& action, const ToolOutcome& outcome, TimePoint started,
+                     const std::string* serverArgument, const std::string* toolArgument);
+    static nlohmann::json toolErrorResult(const std::string& message);
+
+    const SessionFactory sessionFactory_;
+    const ServerLoader serverLoader_;
+    const std::optional<RoutedActivityLog> activityLog_;
+    const std::optional<RouterDebugLog> debugLog_;
+    const ToolSchemaCache schemaCache_;
+    const double reloadInterval_;
+    const double idleSessionTimeout_;
+    const std::function<TimePoint()> now_;
+    const double toolListTimeout_;
+    const double toolCallTimeout_;
+
+    std::mutex reloadLock_;
+    mutable std::mutex stateLock_;
+    std::vector<CanonicalMCPServer> servers_;
+    std::map<std::string, std::shared_ptr<MCPRouterSessionLane>> sessionLanes_;
+    std::map<std::string, std::vector<nlohmann::json>> toolCache_;
+    std::string clientName_ = "unknown client";
+    std::map<std::string, Token> inFlight_;
+    std::optional<TimePoint> lastReloadCheck_; // none: never, so the first message checks
+    bool isShuttingDown_ = false;
+};
+
+} // namespace velmo

@@ -1,0 +1,171 @@
+// The router's server set: which servers it may reach, the reload of a
+// changed list, the lanes that own the sessions, and the idle reap.
+#include "router/MCPRouterCore.h"
+
+#include "platform/PlatformTerms.h"
+
+#include "mcp/MCPDownstreamSession.h"
+#include "mcp/MCPSessionError.h"
+#include "platform/Text.h"
+#include "platform/URLComponents.h"
+#include "secrets/KeychainSecretStore.h"
+
+#include <algorithm>
+#include <set>
+
+namespace velmo {
+
+namespace {
+
+bool isRouterEntry(const CanonicalMCPServer& server) {
+    return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
+}
+
+bool isRemote(const CanonicalMCPServer& server) {
+    return server.transport != "stdio" && !server.url.empty();
+}
+
+// Remote servers are reached through the Streamable HTTP session once this
+// build carries it; until then they are reported as not startable.
+MCPRouterCore::Session remoteSession(const CanonicalMCPServer& server, const URLComponents&) {
+    throw MCPSessionError::startFailed(server.name, "remote servers cannot be reached through the router yet");
+}
+
+std::map<std::string, std::string> environmentWithSecrets(const CanonicalMCPServer& server) {
+    std::map<std::string, std::string> environment = server.environment;
+    const KeychainSecretStore keychain;
+    for (const auto& binding : server.effectiveSecretBindings()) {
+        auto value = keychain.value(binding.keychainName);
+        if (!value)
+            throw MCPSessionError::startFailed(
+                server.name, PlatformTerms::localize("Keychain secret " + binding.keychainName + " is missing."));
+        environment[binding.environmentName] = std::move(*value);
+    }
+    return environment;
+}
+
+} // namespace
+
+std::string MCPRouterCore::foldedKey(std::string_view serverName) {
+    return Text::foldCaseAndDiacritics(serverName);
+}
+
+std::map<std::string, CanonicalMCPServer> MCPRouterCore::serversByKey(const std::vector<CanonicalMCPServer>& servers) {
+    std::map<std::string, CanonicalMCPServer> byKey;
+    for (const auto& server : servers) byKey.insert_or_assign(foldedKey(server.name), server);
+    return byKey;
+}
+
+std::vector<CanonicalMCPServer> MCPRouterCore::routableServers() const {
+    std::vector<CanonicalMCPServer> servers;
+    {
+        std::lock_guard guard(stateLock_);
+        servers = servers_;
+    }
+    std::erase_if(servers, [](const CanonicalMCPServer& server) { return !server.enabled || isRouterEntry(server); });
+    return servers;
+}
+
+void MCPRouterCore::refreshServersIfNeeded() {
+    if (!serverLoader_) return;
+    std::unique_lock reload(reloadLock_, std::try_to_lock);
+    if (!reload.owns_lock()) return; // someone is reloading right now; nobody waits for it
+    const TimePoint checkedAt = now_();
+    {
+        std::lock_guard guard(stateLock_);
+        if (lastReloadCheck_ && std::chrono::duration<double>(checkedAt - *lastReloadCheck_).count() < reloadInterval_)
+            return;
+        // Recorded before loading, so a failing load is not retried at once.
+        lastReloadCheck_ = checkedAt;
+    }
+    std::vector<CanonicalMCPServer> loaded;
+    try {
+        loaded = serverLoader_();
+    } catch (const std::exception&) {
+        return; // a damaged file: the list in force stays
+    }
+    const auto loadedByKey = serversByKey(loaded);
+    std::vector<std::shared_ptr<MCPRouterSessionLane>> removed;
+    std::size_t changed = 0;
+    {
+        std::lock_guard guard(stateLock_);
+        const auto currentByKey = serversByKey(servers_);
+        std::set<std::string> keys;
+        for (const auto& [key, server] : loadedByKey) keys.insert(key);
+        for (const auto& [key, server] : currentByKey) keys.insert(key);
+        for (const auto& key : keys) {
+            auto before = currentByKey.find(key);
+            auto after = loadedByKey.find(key);
+            bool same = before != currentByKey.end() && after != loadedByKey.end() && before->second == after->second;
+            if (same) continue;
+            ++changed;
+            toolCache_.erase(key);
+            if (auto lane = sessionLanes_.find(key); lane != sessionLanes_.end()) {
+                removed.push_back(std::move(lane->second));
+                sessionLanes_.erase(lane);
+            }
+        }
+        servers_ = std::move(loaded);
+    }
+    // Without the operation lock: a call still running on a removed lane
+    // ends with its terminated session's error.
+    for (const auto& lane : removed) lane->invalidate();
+    if (changed > 0) record("workspace_reloaded", {{"changed_servers", std::to_string(changed)}});
+}
+
+std::vector<CanonicalMCPServer> MCPRouterCore::reachableServers() const {
+    auto servers = routableServers();
+    std::vector<CanonicalMCPServer> reachable;
+    std::set<std::string> seen;
+    // Walked from the end so that each key keeps the definition that owns
+    // it, at that definition's place in the list.
+    for (auto server = servers.rbegin(); server != servers.rend(); ++server)
+        if (seen.insert(foldedKey(server->name)).second) reachable.push_back(*server);
+    std::reverse(reachable.begin(), reachable.end());
+    return reachable;
+}
+
+std::shared_ptr<MCPRouterSessionLane> MCPRouterCore::lane(const CanonicalMCPServer& server) {
+    const std::string key = foldedKey(server.name);
+    std::lock_guard guard(stateLock_);
+    const auto owners = serversByKey(servers_);
+    if (auto owner = owners.find(key); owner == owners.end() || !(owner->second == server)) {
+        // A definition the list no longer holds (a reload came between the
+        // lookup and this call): served once, never kept as the key's lane.
+        return std::make_shared<MCPRouterSessionLane>(server.name, now_);
+    }
+    auto& slot = sessionLanes_[key];
+    if (!slot) slot = std::make_shared<MCPRouterSessionLane>(server.name, now_);
+    return slot;
+}
+
+MCPRouterSessionLane::Factory MCPRouterCore::sessionFactoryFor(const CanonicalMCPServer& server) const {
+    return [factory = sessionFactory_, server] { return factory(server); };
+}
+
+MCPRouterCore::Session MCPRouterCore::keychainSessionFactory(const CanonicalMCPServer& server) {
+    if (isRemote(server)) {
+        auto url = URLComponents::parse(server.url);
+        if (!url) throw MCPSessionError::startFailed(server.name, "invalid URL");
+        return remoteSession(server, *url);
+    }
+    // Arguments go to the child as written: only the launcher substitutes
+    // secrets into them; the router hands them over in the environment.
+    return std::make_shared<MCPDownstreamSession>(server.name, server.command, server.arguments,
+                                                  server.workingDirectory, environmentWithSecrets(server));
+}
+
+void MCPRouterCore::reapIdleSessions() {
+    std::vector<std::shared_ptr<MCPRouterSessionLane>> lanes;
+    {
+        std::lock_guard guard(stateLock_);
+        for (const auto& [key, lane] : sessionLanes_) lanes.push_back(lane);
+    }
+    const TimePoint t = now_();
+    std::size_t count = 0;
+    for (const auto& lane : lanes)
+        if (lane->closeIfIdle(t, idleSessionTimeout_)) ++count;
+    if (count > 0) record("idle_sessions_reaped", {{"count", std::to_string(count)}});
+}
+
+} // namespace velmo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace velmo {
+
+// One reply of the router. A downstream result, which may be megabytes, is
+// serialised once: its size goes into the routed-call log and the same
+// text onto the wire.
+struct MCPRouterReply {
+    nlohmann::json message;
+    // message["result"] as compact JSON, when it was serialised already.
+    std::optional<std::string> serializedResult;
+
+    // The message as one compact JSON line, without the line feed; throws
+    // nlohmann::json::exception when it cannot be serialised.
+    std::string line() const;
+};
+
+} // namespace velmo

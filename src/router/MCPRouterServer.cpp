@@ -1,0 +1,99 @@
+#include "router/MCPRouterServer.h"
+
+#include "platform/Paths.h"
+#include "router/MCPRouterCore.h"
+#include "router/MCPRouterLifecycle.h"
+#include "router/MCPRouterOutputWriter.h"
+#include "router/MCPRouterRequestQueue.h"
+#include "router/MCPRouterStandardInput.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace velmo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t runningRequests = 4;
+
+void writeError(const std::string& message) {
+    const std::string line = "Velmo router: " + message + "\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+}
+
+std::shared_ptr<MCPRouterCore> makeCore(const std::filesystem::path& root, std::vector<CanonicalMCPServer> servers) {
+    MCPRouterCore::Configuration configuration;
+    configuration.servers = std::move(servers);
+    configuration.activityLog = RoutedActivityLog(root);
+    configuration.debugLog = RouterDebugLog(root);
+    configuration.schemaCache = ToolSchemaCache(root);
+    configuration.serverLoader = [root] { return CanonicalWorkspaceService(root).loadServers(); };
+    return std::make_shared<MCPRouterCore>(std::move(configuration));
+}
+
+bool isReaderNotification(const std::string& method) {
+    return method == "notifications/cancelled" || method == "notifications/initialized";
+}
+
+} // namespace
+
+int MCPRouterServer::run() {
+    // A client that closes its end makes the next write fail, not kill us.
+    std::signal(SIGPIPE, SIG_IGN);
+    MCPRouterLifecycle::blockStopSignals();
+
+    const auto root = Paths::defaultWorkspaceRoot();
+    std::vector<CanonicalMCPServer> servers;
+    try {
+        servers = CanonicalWorkspaceService(root).loadServers();
+    } catch (const std::exception& error) {
+        writeError(error.what());
+        return 70;
+    }
+    auto core = makeCore(root, std::move(servers));
+
+    MCPRouterStandardInput input(STDIN_FILENO);
+    MCPRouterLifecycle lifecycle(core, [&input] { input.wake(); });
+    MCPRouterOutputWriter writer(STDOUT_FILENO, [&lifecycle] { lifecycle.beginShutdown(); });
+    lifecycle.start();
+    MCPRouterRequestQueue requests(runningRequests);
+
+    while (auto line = input.nextLine()) {
+        if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
+        auto message = std::make_shared<json>(json::parse(*line, nullptr, false));
+        // Lines that are not JSON objects get no reply at all.
+        if (message->is_discarded() || !message->is_object()) continue;
+        const auto method = message->contains("method") && message->at("method").is_string()
+                                ? message->at("method").get<std::string>()
+                                : std::string();
+        if (isReaderNotification(method)) {
+            // Here, never queued: a cancellation must not wait behind the
+            // request it cancels, nor be refused as busy.
+            try {
+                core->handle(*message);
+            } catch (const std::exception&) {
+            }
+            continue;
+        }
+        bool admitted = requests.tryAdmit([&core, &writer, &lifecycle, message] {
+            if (lifecycle.isShuttingDown()) return;
+            if (auto reply = core->reply(*message)) writer.write(*reply);
+        });
+        if (!admitted && message->contains("id"))
+            writer.write({MCPRouterCore::errorResponse(&message->at("id"), -32000, "Router is busy; retry the request."),
+                          std::nullopt});
+    }
+
+    if (lifecycle.markShuttingDown()) core->shutdown();
+    requests.finish(); // what is still queued finds the router stopping and is dropped
+    core->shutdown();
+    lifecycle.stop();
+    return 0;
+}
+
+} // namespace velmo

@@ -1,0 +1,85 @@
+#include "router/MCPRouterStandardInput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace velmo {
+
+namespace {
+
+// A pipe holds 64 KiB by default, so a read rarely returns more.
+constexpr std::size_t readSize = 64 * 1024;
+
+} // namespace
+
+MCPRouterStandardInput::MCPRouterStandardInput(int fd)
+    : fd_(fd), wakeFD_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), chunk_(readSize) {}
+
+MCPRouterStandardInput::~MCPRouterStandardInput() {
+    if (wakeFD_ >= 0) ::close(wakeFD_);
+}
+
+void MCPRouterStandardInput::wake() {
+    const std::uint64_t one = 1;
+    (void)!::write(wakeFD_, &one, sizeof one);
+}
+
+std::optional<std::string> MCPRouterStandardInput::nextLine() {
+    for (;;) {
+        if (auto line = takeLine()) return line;
+        if (ended_ || !fill()) {
+            ended_ = true;
+            if (start_ >= buffer_.size()) return std::nullopt;
+            std::string last = buffer_.substr(start_);
+            buffer_.clear();
+            start_ = scanned_ = 0;
+            return last;
+        }
+    }
+}
+
+std::optional<std::string> MCPRouterStandardInput::takeLine() {
+    const void* found = std::memchr(buffer_.data() + scanned_, '\n', buffer_.size() - scanned_);
+    if (!found) {
+        scanned_ = buffer_.size();
+        return std::nullopt;
+    }
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+    std::size_t length = end - start_;
+    if (length > 0 && buffer_[end - 1] == '\r') --length;
+    std::string line = buffer_.substr(start_, length);
+    start_ = scanned_ = end + 1;
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = scanned_ = 0;
+    }
+    return line;
+}
+
+bool MCPRouterStandardInput::fill() {
+    if (start_ > 0) {
+        buffer_.erase(0, start_);
+        scanned_ -= start_;
+        start_ = 0;
+    }
+    pollfd descriptors[2] = {{fd_, POLLIN, 0}, {wakeFD_, POLLIN, 0}};
+    for (;;) {
+        int ready = ::poll(descriptors, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return false;
+        if (descriptors[1].revents != 0) return false;
+        break;
+    }
+    ssize_t got;
+    do {
+        got = ::read(fd_, chunk_.data(), chunk_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return false;
+    buffer_.append(chunk_.data(), static_cast<std::size_t>(got));
+    return true;
+}
+
+} // namespace velmo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+// Lines from the router's standard input, without their terminators (a
+// line feed, or a carriage return and a line feed), of any length. A read
+// blocked on the descriptor is woken through an eventfd, since closing the
+// descriptor would not end it.
+class MCPRouterStandardInput {
+public:
+    explicit MCPRouterStandardInput(int fd);
+    ~MCPRouterStandardInput();
+    MCPRouterStandardInput(const MCPRouterStandardInput&) = delete;
+    MCPRouterStandardInput& operator=(const MCPRouterStandardInput&) = delete;
+
+    // The next line; none at the end of input, on a read error or once
+    // wake() was called. A last line without a terminator still counts.
+    std::optional<std::string> nextLine();
+    // From any thread; nextLine returns none from then on.
+    void wake();
+
+private:
+    std::optional<std::string> takeLine();
+    // False when there is nothing more to read.
+    bool fill();
+
+    const int fd_;
+    const int wakeFD_;
+    std::vector<char> chunk_;
+    std::string buffer_;
+    std::size_t start_ = 0;   // where the next line begins in buffer_
+    std::size_t scanned_ = 0; // buffer_ holds no line feed before this
+    bool ended_ = false;
+};
+
+} // namespace velmo

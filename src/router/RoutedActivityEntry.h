@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/UUID.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmo {
+
+// One routed tool call as read back from activity/routed.jsonl. The id is
+// drawn anew at every read; it only tells rows of one listing apart.
+struct RoutedActivityEntry {
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    UUID id = UUID::generate();
+    TimePoint at = distantPast();
+    std::string client = "unknown client";
+    std::string action;
+    std::optional<std::string> server;
+    std::optional<std::string> tool;
+    std::int64_t durationMilliseconds = 0;
+    bool succeeded = false;
+    std::optional<std::int64_t> responseBytes;
+
+    // The time of a line whose "at" is missing or unreadable: 0001-01-01.
+    static TimePoint distantPast();
+
+    // None unless the value is an object with a string "action"; other
+    // members that are missing or of another type take their defaults.
+    static std::optional<RoutedActivityEntry> fromJSON(const nlohmann::json& line);
+};
+
+} // namespace velmo

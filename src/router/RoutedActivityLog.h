@@ -1,0 +1,42 @@
+#pragma once
+
+#include "router/RoutedActivityEntry.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo {
+
+// activity/routed.jsonl: one compact JSON line per routed tool call,
+// appended by every router process (one per routed client) and read back
+// by the application. It holds names, timing, outcome and size only, never
+// a tool's arguments or results. Each append and read holds a mutex shared
+// by the whole process and an exclusive lock on the file, so lines from
+// concurrent writers never interleave; the file is never opened through a
+// symbolic link.
+class RoutedActivityLog {
+public:
+    // No root: ~/.corvane.
+    explicit RoutedActivityLog(std::optional<std::filesystem::path> rootURL = std::nullopt);
+
+    const std::filesystem::path& url() const { return url_; }
+
+    // Appends the bytes (one serialised line with its line feed). Creates
+    // the folder (0700) and the file (0600). Throws std::system_error.
+    void appendLocked(std::string_view bytes) const;
+
+    // The newest `limit` entries, newest first; any failure gives fewer or
+    // none. Damaged lines among the newest `limit` are skipped, not replaced.
+    std::vector<RoutedActivityEntry> recentEntries(std::size_t limit) const;
+
+private:
+    std::string readLocked() const;
+
+    std::filesystem::path url_;
+};
+
+} // namespace velmo

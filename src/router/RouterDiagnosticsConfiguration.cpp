@@ -1,0 +1,46 @@
+#include "router/RouterDiagnosticsConfiguration.h"
+
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
+#include "router/RouterLogFile.h"
+
+#include <sys/stat.h>
+#include <system_error>
+
+namespace velmo {
+
+RouterDiagnosticsConfiguration::RouterDiagnosticsConfiguration(std::optional<std::filesystem::path> rootURL)
+    : root_(rootURL ? std::move(*rootURL) : Paths::defaultWorkspaceRoot()) {}
+
+std::filesystem::path RouterDiagnosticsConfiguration::markerURL() const {
+    return root_ / "activity" / "router-debug.enabled";
+}
+
+std::filesystem::path RouterDiagnosticsConfiguration::logURL() const {
+    return root_ / "activity" / "router-debug.jsonl";
+}
+
+bool RouterDiagnosticsConfiguration::isEnabled() const {
+    std::error_code ignored;
+    return std::filesystem::exists(markerURL(), ignored);
+}
+
+void RouterDiagnosticsConfiguration::setEnabled(bool enabled) const {
+    if (!enabled) {
+        std::error_code error;
+        if (std::filesystem::is_symlink(markerURL(), error) || std::filesystem::exists(markerURL(), error)) {
+            std::filesystem::remove(markerURL(), error);
+            if (error) throw std::system_error(error, "remove " + markerURL().string());
+        }
+        return;
+    }
+    RouterLogFile::preparePrivateFolder(root_ / "activity");
+    if (!isEnabled()) {
+        std::error_code ignored;
+        std::filesystem::remove(logURL(), ignored);
+    }
+    FileIO::writeAtomically(markerURL(), "enabled\n", 0600);
+    if (::chmod(markerURL().c_str(), 0600) != 0) RouterLogFile::throwErrno(errno, "chmod");
+}
+
+} // namespace velmo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace velmo {
+
+// The switch of the router's debug log: the marker file
+// activity/router-debug.enabled. Routers test it on every event, so turning
+// it on or off in the application takes effect in running routers at once.
+class RouterDiagnosticsConfiguration {
+public:
+    // No root: ~/.corvane.
+    explicit RouterDiagnosticsConfiguration(std::optional<std::filesystem::path> rootURL = std::nullopt);
+
+    const std::filesystem::path& rootURL() const { return root_; }
+    std::filesystem::path markerURL() const;
+    std::filesystem::path logURL() const;
+
+    bool isEnabled() const;
+    // On starts a fresh log (unless it was on already); off keeps the log.
+    // Throws the file-system error of the step that failed.
+    void setEnabled(bool enabled) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+} // namespace velmo

@@ -1,0 +1,232 @@
+// The router as the process clients start: its reading loop, admission,
+// exit statuses and what stops it, driven over its standard streams.
+#include "mcp/MCPProcessTree.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include "RouterTestSupport.h"
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+using testing::RouterProcess;
+
+class RouterProcessTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory home;
+
+    fs::path pids() const { return home / "pids"; }
+
+    // A workspace with one fake server that writes its pid.
+    void saveFakeServer(bool enabled = true) {
+        auto server = testing::fakeServer("notes", {"--pid-file", pids().string()});
+        server.enabled = enabled;
+        testing::saveWorkspace(home.path(), {server});
+    }
+
+    static json toolCall(const json& id, const json& params) {
+        return {{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"}, {"params", params}};
+    }
+
+    static json sleepCall(const json& id, int seconds = 30) {
+        return toolCall(id, testing::executeToolParams("notes", "sleep", {{"seconds", seconds}}));
+    }
+
+    // Starts the fake server's child through a call and returns its pid.
+    pid_t startChild(RouterProcess& router) {
+        auto reply = router.call("start", "tools/call", testing::executeToolParams("notes", "echo", {{"message", "hi"}}));
+        EXPECT_EQ(testing::resultText(reply.at("result")), "hi");
+        auto started = testing::waitForPIDs(pids());
+        return started.empty() ? 0 : started.at(0);
+    }
+};
+
+TEST_F(RouterProcessTest, EndOfInputAtOnceExitsZeroSilently) {
+    for (const std::string& executable : {testing::workerExecutable, std::string(VELMO_BINARY_DIR "/src/app/velmo")}) {
+        SCOPED_TRACE(executable);
+        RouterProcess router(home.path(), executable);
+        router.closeInput();
+        auto result = router.waitForExit(10s);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->exitCode, 0);
+        EXPECT_EQ(router.next(1s), std::nullopt);
+    }
+}
+
+TEST_F(RouterProcessTest, AnUnreadableWorkspaceExitsSeventy) {
+    testing::writeFile(home / ".corvane/servers/broken.json", "{ not json");
+    RouterProcess router(home.path());
+    auto result = router.waitForExit(10s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 70);
+    std::string error;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(router.process().stderrFD(), chunk, sizeof chunk)) > 0;)
+        error.append(chunk, static_cast<std::size_t>(got));
+    EXPECT_TRUE(error.starts_with("Velmo router: ")) << error;
+    EXPECT_TRUE(error.ends_with("\n"));
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
+    EXPECT_EQ(router.next(1s), std::nullopt);
+}
+
+TEST_F(RouterProcessTest, LinesThatAreNotObjectsGetNoReply) {
+    RouterProcess router(home.path());
+    for (const char* junk : {"", "   ", "[1,2]", "42", "\"text\"", "{\"unterminated\":", "null"}) router.sendLine(junk);
+    router.sendLine(R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\r");
+    auto first = router.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", json::object()}}));
+    router.closeInput();
+    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
+    EXPECT_EQ(router.next(1s), std::nullopt);
+}
+
+TEST_F(RouterProcessTest, TheSixtyFifthUnfinishedRequestIsRefusedAtOnce) {
+    saveFakeServer();
+    RouterProcess router(home.path());
+    for (int id = 1; id <= 64; ++id) router.send(sleepCall(id));
+    router.send(sleepCall("sixty-five"));
+    router.send({{"jsonrpc", "2.0"}, {"method", "tools/list"}}); // no id: dropped without a word
+    router.send({{"jsonrpc", "2.0"}, {"id", nullptr}, {"method", "ping"}});
+
+    const json busy = {{"code", -32000}, {"message", "Router is busy; retry the request."}};
+    EXPECT_EQ(router.next(5s), (json{{"jsonrpc", "2.0"}, {"id", "sixty-five"}, {"error", busy}}));
+    EXPECT_EQ(router.next(5s), (json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", busy}}));
+    auto child = testing::waitForPIDs(pids());
+
+    // Stopping cancels the running calls and drops the queued ones: no
+    // reply for any of them.
+    router.closeInput();
+    auto result = router.waitForExit(10s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_EQ(router.next(1s), std::nullopt);
+    EXPECT_TRUE(testing::allGone(child));
+}
+
+TEST_F(RouterProcessTest, ACancelledCallGetsNoReplyAndItsChildIsStopped) {
+    saveFakeServer();
+    RouterProcess router(home.path());
+    router.send(sleepCall(7));
+    auto first = testing::waitForPIDs(pids());
+    ASSERT_EQ(first.size(), 1u);
+    std::this_thread::sleep_for(200ms);
+    router.send({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", "7"}}}});
+    EXPECT_TRUE(testing::allGone(first, 1500ms));
+
+    fs::remove(pids());
+    auto reply = router.call("again", "tools/call", testing::executeToolParams("notes", "echo", {{"message", "new"}}));
+    EXPECT_EQ(testing::resultText(reply.at("result")), "new");
+    auto second = testing::waitForPIDs(pids());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second.at(0), first.at(0));
+    router.closeInput();
+    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
+    EXPECT_EQ(router.replyTo(7, 1s), std::nullopt);
+}
+
+TEST_F(RouterProcessTest, ADisabledServerIsDroppedAtTheNextReload) {
+    saveFakeServer();
+    RouterProcess router(home.path());
+    pid_t child = startChild(router);
+    saveFakeServer(false);
+    std::this_thread::sleep_for(5100ms); // the reload interval
+    router.call("ping", "ping");
+    EXPECT_TRUE(testing::allGone({child}));
+    auto reply = router.call("after", "tools/call", testing::executeToolParams("notes", "echo"));
+    EXPECT_EQ(testing::resultText(reply.at("result")),
+              "\u201Cnotes\u201D is not a managed server. Use list_available_servers.");
+    router.closeInput();
+    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
+}
+
+TEST_F(RouterProcessTest, AStopSignalMidCallEndsTheRouterWithZeroAndNoChildLeft) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove(pids());
+        saveFakeServer();
+        RouterProcess router(home.path());
+        router.send(sleepCall(1));
+        auto child = testing::waitForPIDs(pids());
+        ASSERT_EQ(child.size(), 1u);
+        ::kill(router.pid(), signal);
+        auto result = router.waitForExit(5s);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->exitCode, 0);
+        EXPECT_EQ(result->signal, std::nullopt);
+        EXPECT_EQ(router.next(1s), std::nullopt);
+        EXPECT_TRUE(testing::allGone(child));
+    }
+}
+
+TEST_F(RouterProcessTest, AClosedStandardOutputEndsTheRouterWithZero) {
+    saveFakeServer();
+    RouterProcess router(home.path());
+    pid_t child = startChild(router);
+    // Our end of its output goes away; the next reply it writes fails.
+    int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::dup2(null, router.process().stdoutFD());
+    ::close(null);
+    router.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "ping"}});
+    auto result = router.waitForExit(5s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_EQ(result->signal, std::nullopt);
+    EXPECT_TRUE(testing::allGone({child}));
+}
+
+// Starts the router the way a client would, then goes away itself while
+// another process keeps the router's input open.
+const char* const vanishingParent = R"(
+import json, os, subprocess, sys, time
+worker, home, output = sys.argv[1:4]
+read_end, write_end = os.pipe()
+holder = os.fork()
+if holder == 0:
+    os.close(read_end)
+    time.sleep(60)
+    os._exit(0)
+router = subprocess.Popen([worker, "--router"], stdin=read_end, stdout=open(output, "w"),
+                          env=dict(os.environ, HOME=home))
+os.write(write_end, (json.dumps({"jsonrpc": "2.0", "id": 1, "method": "tools/call",
+    "params": {"name": "execute_tool", "arguments": {"server": "notes", "tool": "echo",
+    "arguments": {"message": "hi"}}}}) + "\n").encode())
+print(router.pid, holder, flush=True)
+sys.stdin.readline()
+os._exit(0)
+)";
+
+TEST_F(RouterProcessTest, WhenTheParentExitsTheRouterFollowsWithinTwoSeconds) {
+    saveFakeServer();
+    Subprocess::Options options;
+    options.executable = testing::python;
+    options.arguments = {"-c", vanishingParent, testing::workerExecutable, home.path().string(), (home / "out").string()};
+    Subprocess parent(options);
+    std::string line;
+    for (char c; ::read(parent.stdoutFD(), &c, 1) == 1 && c != '\n';) line += c;
+    pid_t routerPID = 0, holderPID = 0;
+    std::istringstream(line) >> routerPID >> holderPID;
+    ASSERT_GT(routerPID, 0);
+    auto child = testing::waitForPIDs(pids());
+    ASSERT_EQ(child.size(), 1u);
+    ASSERT_TRUE(testing::eventually([&] { return !testing::fileLines(home / "out").empty(); }));
+
+    (void)!::write(parent.stdinFD(), "go\n", 3);
+    parent.wait();
+    EXPECT_TRUE(testing::allGone({routerPID}, 2500ms));
+    EXPECT_TRUE(testing::allGone(child));
+    ::kill(holderPID, SIGKILL);
+}
+
+} // namespace
+} // namespace velmo

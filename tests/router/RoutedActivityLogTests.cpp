@@ -1,0 +1,125 @@
+#include "router/RoutedActivityLog.h"
+
+#include "platform/Dates.h"
+
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+class RoutedActivityLogTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory root;
+    RoutedActivityLog log{root.path()};
+
+    void appendEntry(const json& entry) { log.appendLocked(entry.dump() + "\n"); }
+};
+
+TEST_F(RoutedActivityLogTest, FirstAppendCreatesPrivateFolderAndFile) {
+    EXPECT_TRUE(log.recentEntries(200).empty());
+    EXPECT_FALSE(fs::exists(root / "activity"));
+
+    appendEntry({{"at", "2025-06-18T14:03:27Z"}, {"client", "Cursor"}, {"action", "execute_tool"}, {"ms", 12},
+                 {"ok", true}, {"server", "notes"}, {"tool", "search"}, {"bytes", 345}});
+    EXPECT_EQ(modeOf(root / "activity"), 0700u);
+    EXPECT_EQ(modeOf(log.url()), 0600u);
+
+    auto entries = log.recentEntries(200);
+    ASSERT_EQ(entries.size(), 1u);
+    const auto& entry = entries.at(0);
+    EXPECT_EQ(entry.at, *Dates::parseISO8601("2025-06-18T14:03:27Z"));
+    EXPECT_EQ(entry.client, "Cursor");
+    EXPECT_EQ(entry.action, "execute_tool");
+    EXPECT_EQ(entry.server, "notes");
+    EXPECT_EQ(entry.tool, "search");
+    EXPECT_EQ(entry.durationMilliseconds, 12);
+    EXPECT_TRUE(entry.succeeded);
+    EXPECT_EQ(entry.responseBytes, 345);
+    EXPECT_NE(log.recentEntries(1).at(0).id, entry.id);
+}
+
+TEST_F(RoutedActivityLogTest, PermissionsAreSetAgainOnEveryAppend) {
+    appendEntry({{"action", "search_tools"}});
+    ::chmod((root / "activity").c_str(), 0755);
+    ::chmod(log.url().c_str(), 0644);
+    appendEntry({{"action", "search_tools"}});
+    EXPECT_EQ(modeOf(root / "activity"), 0700u);
+    EXPECT_EQ(modeOf(log.url()), 0600u);
+}
+
+TEST_F(RoutedActivityLogTest, NeverWritesOrReadsThroughASymbolicLink) {
+    fs::create_directories(root / "activity");
+    testing::writeFile(root / "elsewhere.jsonl", "{\"action\":\"search_tools\"}\n");
+    fs::create_symlink(root / "elsewhere.jsonl", log.url());
+    EXPECT_THROW(appendEntry({{"action", "execute_tool"}}), std::system_error);
+    EXPECT_EQ(testing::readFile(root / "elsewhere.jsonl"), "{\"action\":\"search_tools\"}\n");
+    EXPECT_TRUE(log.recentEntries(200).empty());
+}
+
+TEST_F(RoutedActivityLogTest, ReadsTheNewestLinesFirstAndSkipsDamagedOnes) {
+    std::string text;
+    for (int line = 1; line <= 250; ++line)
+        text += line == 240 ? "{damaged\n" : json{{"action", "search_tools"}, {"ms", line}}.dump() + "\n";
+    fs::create_directories(root / "activity");
+    testing::writeFile(log.url(), text);
+
+    auto entries = log.recentEntries(200);
+    ASSERT_EQ(entries.size(), 199u);
+    EXPECT_EQ(entries.front().durationMilliseconds, 250);
+    EXPECT_EQ(entries.back().durationMilliseconds, 51);
+}
+
+TEST_F(RoutedActivityLogTest, MissingAndOddMembers) {
+    fs::create_directories(root / "activity");
+    testing::writeFile(log.url(),
+                       "{\"client\":\"Cursor\"}\r\n"
+                       "{\"action\":\"a\",\"at\":\"yesterday\",\"ms\":12.5,\"ok\":\"yes\",\"bytes\":\"9\"}\u2028"
+                       "{\"action\":\"b\",\"at\":\"2025-06-18T14:03:27.500Z\",\"client\":7}\n\n[1]\n");
+    auto entries = log.recentEntries(10);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.action);
+        EXPECT_EQ(entry.at, RoutedActivityEntry::distantPast());
+        EXPECT_EQ(entry.client, "unknown client");
+        EXPECT_EQ(entry.durationMilliseconds, 0);
+        EXPECT_FALSE(entry.succeeded);
+        EXPECT_EQ(entry.responseBytes, std::nullopt);
+        EXPECT_EQ(entry.server, std::nullopt);
+    }
+    EXPECT_EQ(entries.at(0).action, "b");
+    EXPECT_TRUE(log.recentEntries(0).empty());
+}
+
+TEST_F(RoutedActivityLogTest, ConcurrentAppendsArriveWhole) {
+    const std::string padding(20000, 'x');
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 4; ++writer)
+        writers.emplace_back([&, writer] {
+            RoutedActivityLog own(root.path());
+            for (int line = 0; line < 50; ++line)
+                own.appendLocked(json{{"action", "execute_tool"}, {"tool", padding}, {"ms", writer}}.dump() + "\n");
+        });
+    for (auto& writer : writers) writer.join();
+    auto entries = log.recentEntries(1000);
+    ASSERT_EQ(entries.size(), 200u);
+    for (const auto& entry : entries) EXPECT_EQ(entry.tool, padding);
+}
+
+} // namespace
+} // namespace velmo

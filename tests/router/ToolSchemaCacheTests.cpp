@@ -1,0 +1,105 @@
+#include "router/ToolSchemaCache.h"
+
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class ToolSchemaCacheTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory root;
+    ToolSchemaCache cache{root.path()};
+
+    void cacheText(const std::string& serverName, const std::string& text) {
+        testing::writeFile(cache.fileURL(serverName), text);
+    }
+
+    std::vector<std::string> names(const std::vector<MCPTool>& tools) {
+        std::vector<std::string> result;
+        for (const auto& tool : tools) result.push_back(tool.name);
+        return result;
+    }
+};
+
+TEST_F(ToolSchemaCacheTest, FileNames) {
+    struct Case {
+        std::string serverName;
+        std::string fileName;
+    };
+    const Case cases[] = {
+        {"Team Notes", "team-notes.json"},
+        {"team-notes", "team-notes.json"},
+        {"!?", "--.json"},
+        {"", ".json"},
+        {"Café Über", "café-über.json"},
+        {"  a__b  ", "--a--b--.json"},
+        {"日本 ٣", "日本-٣.json"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.serverName);
+        EXPECT_EQ(cache.fileURL(row.serverName), root / "cache/tools" / row.fileName);
+    }
+}
+
+TEST_F(ToolSchemaCacheTest, SavesTheToolsCompactlyAsListed) {
+    const std::vector<json> tools = {
+        {{"name", "b"}, {"description", "Second."}, {"inputSchema", {{"type", "object"}}}, {"extra", {1, 2}}},
+        {{"name", "a"}},
+    };
+    cache.save("Team Notes", tools);
+    EXPECT_EQ(testing::readFile(root / "cache/tools/team-notes.json"), json(tools).dump());
+    EXPECT_EQ(names(*cache.loadTools("team-notes", {})), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(ToolSchemaCacheTest, SavingWhatJSONCannotCarryKeepsTheOldFile) {
+    cache.save("notes", {{{"name", "kept"}}});
+    cache.save("notes", {{{"name", std::string("bad \xff byte")}}});
+    EXPECT_EQ(names(*cache.loadTools("notes", {})), (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(ToolSchemaCacheTest, ReadingBack) {
+    cacheText("notes", R"([{"name":"write","description":"  Writes.\n "},{"name":7},{"name":"Read"},
+                          {"name":"archive","description":" \n\t "},{"name":"delete","description":5}])");
+    auto tools = cache.loadTools("notes", {"WRITE", "Delete"});
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(names(*tools), (std::vector<std::string>{"archive", "delete", "Read", "write"}));
+    EXPECT_EQ(tools->at(0).summary, "");
+    EXPECT_EQ(tools->at(3).summary, "Writes.");
+    EXPECT_EQ(tools->at(1).enabled, false);
+    EXPECT_EQ(tools->at(2).enabled, true);
+    EXPECT_EQ(tools->at(3).enabled, false);
+    EXPECT_NE(cache.loadTools("notes", {})->at(0).id(), tools->at(0).id());
+}
+
+TEST_F(ToolSchemaCacheTest, NothingUsableCached) {
+    struct Case {
+        const char* description;
+        std::optional<std::string> text;
+        std::optional<std::size_t> count;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, std::nullopt},
+        {"not JSON", "[{", std::nullopt},
+        {"an object", R"({"name":"a"})", std::nullopt},
+        {"an element that is not an object", R"([{"name":"a"},3])", std::nullopt},
+        {"an empty array", "[]", 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        fs::remove(cache.fileURL("notes"));
+        if (row.text) cacheText("notes", *row.text);
+        auto tools = cache.loadTools("notes", {});
+        EXPECT_EQ(tools.has_value(), row.count.has_value());
+        if (tools && row.count) {
+            EXPECT_EQ(tools->size(), *row.count);
+        }
+    }
+}
+
+} // namespace
+} // namespace velmo
