@@ -3,6 +3,7 @@
 #include "platform/UserFacingError.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,6 +140,14 @@ bool isValidUTF8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0, n = text.size();
     while (i < n) {
+        // Configuration files are mostly ASCII: step over it eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= n) break;
         unsigned char lead = bytes[i];
         if (lead < 0x80) { ++i; continue; }
         size_t length;
