@@ -1,7 +1,5 @@
 #include "discovery/ShellCommandTokenizer.h"
 
-#include <memory>
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -14,32 +12,15 @@ bool isLineBreak(UChar32 c) {
 
 bool isWhitespace(UChar32 c) { return u_isUWhiteSpace(c); }
 
-// The text's grapheme clusters, each with its first scalar.
-struct Character {
-    icu::UnicodeString text;
-    UChar32 first;
-};
-
-std::vector<Character> characters(std::string_view text) {
+// The text's Unicode scalars. A walk by grapheme clusters would let a
+// combining mark or a prepended character swallow the space or quote next to
+// it, so that tokenize(join(arguments)) no longer gave the arguments back.
+std::vector<UChar32> scalars(std::string_view text) {
     icu::UnicodeString source =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::vector<Character> out;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> graphemes(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !graphemes) {
-        for (int32_t i = 0; i < source.length();) {
-            UChar32 c = source.char32At(i);
-            int32_t length = U16_LENGTH(c);
-            out.push_back({icu::UnicodeString(source, i, length), c});
-            i += length;
-        }
-        return out;
-    }
-    graphemes->setText(source);
-    for (int32_t start = graphemes->first(), end = graphemes->next(); end != icu::BreakIterator::DONE;
-         start = end, end = graphemes->next()) {
-        out.push_back({icu::UnicodeString(source, start, end - start), source.char32At(start)});
-    }
+    std::vector<UChar32> out;
+    out.reserve(static_cast<size_t>(source.length()));
+    for (int32_t i = 0; i < source.length(); i += U16_LENGTH(source.char32At(i))) out.push_back(source.char32At(i));
     return out;
 }
 
@@ -70,29 +51,31 @@ std::vector<std::string> tokenize(std::string_view text) {
         tokens.push_back(std::move(token));
         current.remove();
     };
-    for (const Character& character : characters(text)) {
-        const UChar32 c = character.first;
-        const bool single = character.text.length() == U16_LENGTH(c);
+    const std::vector<UChar32> text32 = scalars(text);
+    for (size_t i = 0; i < text32.size(); ++i) {
+        const UChar32 c = text32[i];
         if (escaping) {
             if (!isLineBreak(c)) {
-                current.append(character.text);
+                current.append(c);
                 hasToken = true;
+            } else if (c == '\r' && i + 1 < text32.size() && text32[i + 1] == '\n') {
+                ++i;  // a continuation written with CR LF
             }
             escaping = false;
-        } else if (single && c == '\\' && quote != '\'') {
+        } else if (c == '\\' && quote != '\'') {
             escaping = true;
-        } else if (quote == 0 && single && (c == '\'' || c == '"')) {
+        } else if (quote == 0 && (c == '\'' || c == '"')) {
             quote = c;
             hasToken = true;
         } else if (quote == 0 && isWhitespace(c)) {
             if (hasToken) push();
             current.remove();
             hasToken = false;
-        } else if (quote != 0 && single && c == quote) {
+        } else if (quote != 0 && c == quote) {
             quote = 0;
             hasToken = true;
         } else {
-            current.append(character.text);
+            current.append(c);
             hasToken = true;
         }
     }

@@ -211,7 +211,7 @@ TEST(GlobalNPMPackages, NPMFromNVMWhenNoneIsOnThePath) {
 TEST(GlobalNPMPackages, AnNPMThatNeverAnswersIsStoppedAndReaped) {
     NPMMachine machine;
     const fs::path pidFile = machine.folder / "npm.pid";
-    machine.writeExecutable(machine.bin / "npm", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nsleep 60\n");
+    machine.writeExecutable(machine.bin / "npm", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec /bin/sleep 60\n");
     auto discovery = machine.service();
     discovery.npmTimeout = std::chrono::milliseconds(300);
     EXPECT_EQ(discovery.npmGlobalRoot(machine.bin / "npm"), std::nullopt);

@@ -25,7 +25,7 @@ TEST(ShellCommandTokenizer, SplitsLikeAShellWithoutExpanding) {
         {"trailing lone backslash dropped", "abc\\", {"abc"}},
         {"nothing is expanded", "echo $HOME `x` *;|", {"echo", "$HOME", "`x`", "*;|"}},
         {"unicode white space separates", "a\xE2\x80\x83" "b", {"a", "b"}},
-        {"a quote with a combining mark is no quote", "\"\xCC\x81x", {"\"\xCC\x81x"}},
+        {"a combining mark after a quote is quoted text", "\"\xCC\x81x\"", {"\xCC\x81x"}},
         {"empty text", "", {}},
     };
     for (const auto& c : cases) {
@@ -42,7 +42,8 @@ TEST(ShellCommandTokenizer, JoinsWithQuotesOnlyWhereNeeded) {
 
 TEST(ShellCommandTokenizer, TokenizeUndoesJoinForAnyArguments) {
     const std::string alphabet[] = {"a", "Z", "0", " ", "\t", "\n", "\"", "'", "\\", "$", "`", "-", "=", "/",
-                                    "\xC3\xA9", "\xE2\x80\x83", "\xF0\x9F\x98\x80", "\r\n", "#", "*"};
+                                    "\xC3\xA9", "\xE2\x80\x83", "\xF0\x9F\x98\x80", "\r\n", "#", "*",
+                                    "\xCC\x81", "\xD8\x80"};  // a combining mark, a prepended mark
     std::mt19937 random(20261219);
     for (int round = 0; round < 2000; ++round) {
         Strings arguments(random() % 6);
