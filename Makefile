@@ -21,7 +21,7 @@ run: build
 	$(BUILD_DIR)/velmo
 
 test: build
-	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD_DIR) --target velmo-bench -j $(JOBS)

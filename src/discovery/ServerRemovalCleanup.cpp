@@ -7,11 +7,11 @@
 #include "adapters/JSONTopLevelSectionRewriter.h"
 #include "adapters/VSCodeAdapter.h"
 #include "adapters/WindsurfAdapter.h"
+#include "mcp/OAuthTokenStore.h"
 #include "mcp/ServerHealthSnapshotStore.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "secrets/KeychainSecretStore.h"
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/JSONConfiguration.h"
 
@@ -77,8 +77,7 @@ std::optional<std::string> textWithout(std::string_view name, const nlohmann::js
     return text;
 }
 
-// The keyring item the OAuth sign-in of a server is kept in.
-void forgetStoredSignIn(const UUID& serverID) { KeychainSecretStore().remove("OAUTH_" + serverID.text()); }
+void forgetStoredSignIn(const UUID& serverID) { OAuthTokenStore().remove(serverID); }
 
 } // namespace
 

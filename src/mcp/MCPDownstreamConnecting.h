@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/JSONText.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo {
@@ -21,6 +24,12 @@ public:
     virtual std::vector<nlohmann::json> listTools(double timeout) = 0;
     // The call's "result" object; a tool's own failure is inside it.
     virtual nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments, double timeout) = 0;
+    // The same call for a relay: the arguments are the compact JSON text of
+    // an object, and the result comes back as compact JSON text, so that a
+    // connection that has both as text need not parse and write them again.
+    virtual std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+        return JSONText::compact(callTool(name, nlohmann::json::parse(argumentsJSON), timeout));
+    }
     // Ends the connection as terminate() does, from any thread, while
     // another thread may be waiting in an operation; the owner then
     // discards the connection and makes a new one.

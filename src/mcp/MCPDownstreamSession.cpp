@@ -1,6 +1,7 @@
 #include "MCPDownstreamSession.h"
 
 #include "mcp/MCPChildProcess.h"
+#include "mcp/MCPJSONPathScan.h"
 #include "mcp/MCPLineReader.h"
 #include "mcp/MCPProtocolVersion.h"
 #include "mcp/MCPRequestID.h"
@@ -29,19 +30,35 @@ Clock::time_point deadlineAfter(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
 }
 
-std::optional<std::string> encodeLine(const json& message) {
+// None when a string in the value is not UTF-8.
+std::optional<std::string> compactText(const json& value) {
     try {
-        return message.dump(-1, ' ', false, json::error_handler_t::strict) + "\n";
+        return value.dump(-1, ' ', false, json::error_handler_t::strict);
     } catch (const json::exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<json> parseObject(const std::string& line) {
+// One request line, its members in the order dump() writes them.
+std::string requestLine(std::int64_t id, const std::string& method, std::string_view paramsJSON) {
+    std::string line;
+    line.reserve(paramsJSON.size() + method.size() + 64);
+    line += "{\"id\":";
+    line += std::to_string(id);
+    line += ",\"jsonrpc\":\"2.0\",\"method\":";
+    line += json(method).dump();
+    line += ",\"params\":";
+    line += paramsJSON;
+    line += "}\n";
+    return line;
+}
+
+std::optional<json> parseObject(std::string_view line) {
     json parsed = json::parse(line, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }
+
 
 bool hasErrorObject(const json& reply) {
     return reply.contains("error") && reply.at("error").is_object();
@@ -135,34 +152,43 @@ void MCPDownstreamSession::launch() {
 }
 
 json MCPDownstreamSession::request(const std::string& method, const json& params, double timeout) {
+    auto paramsJSON = compactText(params);
+    if (!paramsJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
+    return exchange(method, *paramsJSON, timeout, false).message;
+}
+
+MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& method, std::string_view paramsJSON,
+                                                           double timeout, bool keepResultAsText) {
     Connection connection;
     std::int64_t id = 0;
     {
         std::lock_guard guard(stateLock_);
         if (!connection_.process || !connection_.reader || !connection_.process->isRunning())
-            throw MCPSessionError::notStarted(serverName_);
+            throw MCPSessionError::notStartedBeforeSending(serverName_);
         connection = connection_;
         id = nextRequestID_++;
     }
-    auto line = encodeLine({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
-    if (!line) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
     // A limit of zero or less fails before anything is sent: a tool call we
     // would never wait for must not run behind the caller's back.
     if (timeout <= 0) throw MCPSessionError::timedOut(serverName_, method);
-    if (!connection.process->write(*line)) throw MCPSessionError::notStarted(serverName_);
-    return awaitReply(connection, id, method, deadlineAfter(timeout));
+    // A write fails only once the child has closed its input, by dying as a
+    // rule; what it may have read by then ends without a line feed, so it
+    // never got a request it could act on.
+    if (!connection.process->write(requestLine(id, method, paramsJSON)))
+        throw MCPSessionError::notStartedBeforeSending(serverName_);
+    return awaitReply(connection, id, method, deadlineAfter(timeout), keepResultAsText);
 }
 
-json MCPDownstreamSession::awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
-                                      Clock::time_point deadline) {
+MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& connection, std::int64_t id,
+                                                             const std::string& method, Clock::time_point deadline,
+                                                             bool keepResultAsText) {
     const json expectedID = id;
     for (;;) {
         auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
         if (line) {
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
-            auto message = parseObject(*line);
-            if (message && MCPRequestID::matches(*message, expectedID)) return *message;
+            if (auto reply = replyIn(*line, expectedID, keepResultAsText)) return std::move(*reply);
         } else {
             if (auto failure = connection.reader->storedFailure())
                 throw MCPSessionError::rejected(serverName_, failure->description());
@@ -176,6 +202,26 @@ json MCPDownstreamSession::awaitReply(const Connection& connection, std::int64_t
     }
 }
 
+std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string_view line, const json& id,
+                                                                         bool keepResultAsText) {
+    if (keepResultAsText) {
+        const auto scan = MCPJSONPathScan::of(line, {"result"});
+        if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
+        if (scan.value && line[scan.value->start] == '{') {
+            json message = json::parse(scan.textWithoutValue(line));
+            if (!MCPRequestID::matches(message, id)) return std::nullopt;
+            const std::string_view result = scan.valueText(line);
+            // Written anew only when the server's text is not what dump()
+            // would write: the text stands for the object, size included.
+            std::string text = scan.valueIsCompact ? std::string(result) : json::parse(result).dump();
+            return Reply{std::move(message), std::move(text)};
+        }
+    }
+    auto message = parseObject(line);
+    if (!message || !MCPRequestID::matches(*message, id)) return std::nullopt;
+    return Reply{std::move(*message), std::nullopt};
+}
+
 void MCPDownstreamSession::notify(const std::string& method) {
     std::shared_ptr<MCPChildProcess> process;
     {
@@ -183,7 +229,7 @@ void MCPDownstreamSession::notify(const std::string& method) {
         process = connection_.process;
     }
     if (!process) return;
-    if (auto line = encodeLine({{"jsonrpc", "2.0"}, {"method", method}})) process->write(*line);
+    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) process->write(*line + "\n");
 }
 
 std::vector<json> MCPDownstreamSession::listTools(double timeout) {
@@ -210,10 +256,32 @@ std::vector<json> MCPDownstreamSession::listTools(double timeout) {
 }
 
 json MCPDownstreamSession::callTool(const std::string& name, const json& arguments, double timeout) {
-    json reply = request("tools/call", {{"name", name}, {"arguments", arguments}}, timeout);
-    if (hasErrorObject(reply)) throw MCPSessionError::rejected(serverName_, errorMessage(reply, "tools/call failed"));
-    if (reply.contains("result") && reply.at("result").is_object()) return reply.at("result");
+    auto argumentsJSON = compactText(arguments);
+    if (!argumentsJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
+    const json message = toolCall(name, *argumentsJSON, timeout, false).message;
+    if (message.contains("result") && message.at("result").is_object()) return message.at("result");
     return json::object();
+}
+
+std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+    Reply reply = toolCall(name, argumentsJSON, timeout, true);
+    if (reply.resultText) return std::move(*reply.resultText);
+    const json& message = reply.message;
+    if (message.contains("result") && message.at("result").is_object()) return message.at("result").dump();
+    return "{}";
+}
+
+MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,
+                                                           double timeout, bool keepResultAsText) {
+    auto nameJSON = compactText(name);
+    if (!nameJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
+    std::string params;
+    params.reserve(argumentsJSON.size() + nameJSON->size() + 24);
+    params.append("{\"arguments\":").append(argumentsJSON).append(",\"name\":").append(*nameJSON).append("}");
+    Reply reply = exchange("tools/call", params, timeout, keepResultAsText);
+    if (hasErrorObject(reply.message))
+        throw MCPSessionError::rejected(serverName_, errorMessage(reply.message, "tools/call failed"));
+    return reply;
 }
 
 void MCPDownstreamSession::cancelCurrentRequest() {

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo {
@@ -38,6 +40,10 @@ public:
     // timeout covers all pages together.
     std::vector<nlohmann::json> listTools(double timeout) override;
     nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments, double timeout) override;
+    // Splices the arguments into the request as they are, and cuts the
+    // result out of the reply without parsing it when the server wrote it
+    // compactly (as most do); otherwise the result is written anew.
+    std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
     void cancelCurrentRequest() override;
     void terminate() override;
 
@@ -51,11 +57,26 @@ private:
         std::shared_ptr<PipeReadabilityHandler> stderrDrain;
     };
 
+    // A reply to one of our requests.
+    struct Reply {
+        // The whole message; when `resultText` is set, its "result" is an
+        // empty object standing in for it.
+        nlohmann::json message;
+        // The result object as compact JSON text.
+        std::optional<std::string> resultText;
+    };
+
     void launch();
     nlohmann::json request(const std::string& method, const nlohmann::json& params, double timeout);
+    // `paramsJSON` is the compact text of the params object.
+    Reply exchange(const std::string& method, std::string_view paramsJSON, double timeout, bool keepResultAsText);
+    // tools/call with the arguments' compact text; an error reply fails.
+    Reply toolCall(const std::string& name, std::string_view argumentsJSON, double timeout, bool keepResultAsText);
     void notify(const std::string& method);
-    nlohmann::json awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
-                              std::chrono::steady_clock::time_point deadline);
+    Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
+                     std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
+    // The line as the reply to request `id`; none when it is something else.
+    static std::optional<Reply> replyIn(std::string_view line, const nlohmann::json& id, bool keepResultAsText);
     static void close(Connection& connection);
 
     const std::string serverName_;

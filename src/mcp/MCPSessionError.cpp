@@ -2,9 +2,9 @@
 
 namespace velmo {
 
-MCPSessionError::MCPSessionError(Kind kind, std::string server, std::string detail)
+MCPSessionError::MCPSessionError(Kind kind, std::string server, std::string detail, bool requestWasNotSent)
     : UserFacingError(describe(kind, server, detail)),
-      kind_(kind), serverName_(std::move(server)), detail_(std::move(detail)) {}
+      kind_(kind), serverName_(std::move(server)), detail_(std::move(detail)), requestWasNotSent_(requestWasNotSent) {}
 
 std::string MCPSessionError::describe(Kind kind, const std::string& server, const std::string& detail) {
     switch (kind) {
@@ -19,6 +19,10 @@ std::string MCPSessionError::describe(Kind kind, const std::string& server, cons
 
 MCPSessionError MCPSessionError::notStarted(const std::string& server) {
     return {Kind::notStarted, server, {}};
+}
+
+MCPSessionError MCPSessionError::notStartedBeforeSending(const std::string& server) {
+    return {Kind::notStarted, server, {}, true};
 }
 
 MCPSessionError MCPSessionError::startFailed(const std::string& server, const std::string& detail) {

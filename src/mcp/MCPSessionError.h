@@ -12,6 +12,10 @@ public:
     enum class Kind { notStarted, startFailed, timedOut, rejected, cancelled };
 
     static MCPSessionError notStarted(const std::string& server);
+    // The same case and text, for a session found stopped before anything
+    // of the request was written: the server cannot have acted on it, so a
+    // caller may send it again on a fresh session.
+    static MCPSessionError notStartedBeforeSending(const std::string& server);
     static MCPSessionError startFailed(const std::string& server, const std::string& detail);
     static MCPSessionError timedOut(const std::string& server, const std::string& method);
     static MCPSessionError rejected(const std::string& server, const std::string& message);
@@ -22,14 +26,17 @@ public:
     // The second payload: the launch detail, the method or the peer's message;
     // empty for the cases that carry none.
     const std::string& detail() const { return detail_; }
+    // True only when the server is known never to have received the request.
+    bool requestWasNotSent() const { return requestWasNotSent_; }
 
 private:
-    MCPSessionError(Kind kind, std::string server, std::string detail);
+    MCPSessionError(Kind kind, std::string server, std::string detail, bool requestWasNotSent = false);
     static std::string describe(Kind kind, const std::string& server, const std::string& detail);
 
     Kind kind_;
     std::string serverName_;
     std::string detail_;
+    bool requestWasNotSent_;
 };
 
 } // namespace velmo

@@ -271,6 +271,15 @@ public:
 
     CURL* handle() const { return easy_.get(); }
 
+    // The reply so far, once the request's own test says it is complete.
+    std::optional<HTTPResponse> completedEarly() {
+        if (!request_.isComplete || response_.body.size() == checkedBodyBytes_) return std::nullopt;
+        checkedBodyBytes_ = response_.body.size();
+        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &response_.status);
+        if (response_.status <= 0 || !request_.isComplete(response_)) return std::nullopt;
+        return std::move(response_);
+    }
+
     HTTPResponse finish(CURLcode code) {
         if (bodySink_.overflowed) throw HTTPError(HTTPError::Kind::responseTooLarge);
         if (code != CURLE_OK) {
@@ -328,6 +337,7 @@ private:
     std::array<char, CURL_ERROR_SIZE> errorText_{};
     HTTPResponse response_;
     BodySink bodySink_;
+    std::size_t checkedBodyBytes_ = 0;
 };
 
 // Detaches the easy handle before either is cleaned up, whichever way the
@@ -399,6 +409,8 @@ HTTPResponse HTTPClient::execute(const HTTPRequest& request, double timeoutSecon
             throw HTTPError(HTTPError::Kind::cancelled);
         if (const auto result = transfer.step())
             return exchange.finish(*result);
+        if (auto reply = exchange.completedEarly())
+            return std::move(*reply);
         const auto now = Clock::now();
         if (now >= end)
             throw HTTPError(HTTPError::Kind::timedOut);

@@ -14,6 +14,8 @@ namespace velmo {
 
 using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
 
+struct HTTPResponse;
+
 struct HTTPRequest {
     std::string method = "GET";
     std::string url; // http or https only
@@ -28,6 +30,10 @@ struct HTTPRequest {
     // The most body bytes (after decompression) to take; a longer reply ends
     // the exchange with `responseTooLarge` as soon as it passes the limit.
     std::optional<std::size_t> maximumBodyBytes;
+    // Asked each time more of the body has arrived; when it answers true the
+    // exchange ends with the reply so far. For servers that answer on a
+    // stream they keep open.
+    std::function<bool(const HTTPResponse& soFar)> isComplete;
 
     // Sets a header, replacing any earlier one of the same name (letter case
     // ignored), so the last setter wins.

@@ -46,10 +46,15 @@ MCPRouterCore::MCPRouterCore(Configuration configuration)
 std::optional<json> MCPRouterCore::handle(const json& message) {
     auto answer = reply(message);
     if (!answer) return std::nullopt;
-    return std::move(answer->message);
+    return std::move(*answer).toJSON();
 }
 
 std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
+    return reply(MCPRouterMessage{message, std::nullopt});
+}
+
+std::optional<MCPRouterReply> MCPRouterCore::reply(const MCPRouterMessage& received) {
+    const json& message = received.value;
     const json* methodValue = member(message, "method");
     const std::string method = methodValue && methodValue->is_string() ? methodValue->get<std::string>() : "";
     const json* id = member(message, "id");
@@ -70,7 +75,7 @@ std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
     if (method == "notifications/initialized") return std::nullopt;
     if (method == "ping") return plain(response(id, json::object()));
     if (method == "tools/list") return plain(response(id, {{"tools", routerToolDefinitions()}}));
-    if (method == "tools/call") return handleToolsCall(id, params);
+    if (method == "tools/call") return handleToolsCall(id, params, received.toolArguments ? &*received.toolArguments : nullptr);
     if (!id) return std::nullopt;
     return plain(errorResponse(id, -32601, "Method not supported: " + method));
 }
@@ -93,11 +98,12 @@ std::optional<json> MCPRouterCore::handleInitialize(const json* id, const json* 
     return response(id, std::move(result));
 }
 
-std::optional<MCPRouterReply> MCPRouterCore::handleToolsCall(const json* id, const json* params) {
+std::optional<MCPRouterReply> MCPRouterCore::handleToolsCall(const json* id, const json* params,
+                                                             const std::string* toolArguments) {
     Token token = registerRequest(id);
     std::optional<MCPRouterReply> reply;
     try {
-        reply = handleToolCall(id, params ? *params : json::object(), token);
+        reply = handleToolCall(id, params ? *params : json::object(), token, toolArguments);
     } catch (...) {
         forgetRequest(id, token);
         throw;

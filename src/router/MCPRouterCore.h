@@ -2,6 +2,7 @@
 
 #include "mcp/MCPDownstreamConnecting.h"
 #include "router/MCPRouterCancellationToken.h"
+#include "router/MCPRouterMessage.h"
 #include "router/MCPRouterReply.h"
 #include "router/MCPRouterSessionLane.h"
 #include "router/RoutedActivityLog.h"
@@ -66,6 +67,9 @@ public:
     std::optional<nlohmann::json> handle(const nlohmann::json& message);
     // The same, with a downstream result's text kept for writing.
     std::optional<MCPRouterReply> reply(const nlohmann::json& message);
+    // The same for a message as the reader passes it on, tool arguments
+    // kept as text.
+    std::optional<MCPRouterReply> reply(const MCPRouterMessage& message);
     // Cancels running tool calls and stops every downstream session; only
     // the first call does anything.
     void shutdown();
@@ -110,14 +114,18 @@ public:
     // What a routed client pays in context for the definitions: the length
     // of their compact JSON text.
     static std::int64_t routerSurfaceBytes();
-    // The whole reply to one "tools/call".
-    MCPRouterReply handleToolCall(const nlohmann::json* id, const nlohmann::json& params, const Token& cancellation);
+    // The whole reply to one "tools/call". `toolArguments`, when given, is
+    // the compact text of the arguments execute_tool passes on, and stands
+    // for the params' own.
+    MCPRouterReply handleToolCall(const nlohmann::json* id, const nlohmann::json& params, const Token& cancellation,
+                                  const std::string* toolArguments = nullptr);
 
 private:
     struct ToolOutcome;
 
     std::optional<nlohmann::json> handleInitialize(const nlohmann::json* id, const nlohmann::json* params);
-    std::optional<MCPRouterReply> handleToolsCall(const nlohmann::json* id, const nlohmann::json* params);
+    std::optional<MCPRouterReply> handleToolsCall(const nlohmann::json* id, const nlohmann::json* params,
+                                                  const std::string* toolArguments);
     void forgetRequest(const nlohmann::json* id, const Token& token);
 
     // The routable servers with one definition per folded key, the one that
@@ -129,11 +137,15 @@ private:
 
     std::string listAvailableServers() const;
     std::string searchTools(const std::string& query, const Token& cancellation);
-    nlohmann::json executeTool(const std::string& serverArgument, const std::string& toolArgument,
-                               const nlohmann::json& toolArguments, const Token& cancellation);
+    // The downstream result as compact JSON text; `argumentsJSON` is the
+    // compact text of the arguments.
+    std::string executeTool(const std::string& serverArgument, const std::string& toolArgument,
+                            std::string_view argumentsJSON, const Token& cancellation);
     std::vector<nlohmann::json> cachedTools(const CanonicalMCPServer& server, const Token& cancellation);
-    nlohmann::json callOnce(const CanonicalMCPServer& server, const std::string& tool,
-                            const nlohmann::json& arguments, const Token& cancellation, bool& delivered);
+    // `delivered` is false afterwards only when the server is known never
+    // to have received the call.
+    std::string callOnce(const CanonicalMCPServer& server, const std::string& tool, std::string_view argumentsJSON,
+                         const Token& cancellation, bool& delivered);
     void dropSessionAndTools(const CanonicalMCPServer& server);
     void logToolCall(const std::string& action, const ToolOutcome& outcome, TimePoint started,
                      const std::string* serverArgument, const std::string* toolArgument);

@@ -4,6 +4,7 @@
 
 #include "mcp/MCPSessionError.h"
 #include "platform/Dates.h"
+#include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "router/MCPRouterToolError.h"
 #include "router/RouterText.h"
@@ -104,6 +105,11 @@ struct MCPRouterCore::ToolOutcome {
     static ToolOutcome failure(const std::string& message) {
         return {toolErrorResult(message), false, std::nullopt, std::nullopt};
     }
+    // A downstream result, passed on as the text it came as.
+    static ToolOutcome relayed(std::string resultJSON) {
+        const auto size = static_cast<std::int64_t>(resultJSON.size());
+        return {nullptr, true, size, std::move(resultJSON)};
+    }
 };
 
 const json& MCPRouterCore::routerToolDefinitions() {
@@ -124,7 +130,8 @@ json MCPRouterCore::toolErrorResult(const std::string& message) {
     return textResult(message, true);
 }
 
-MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params, const Token& cancellation) {
+MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params, const Token& cancellation,
+                                             const std::string* toolArguments) {
     const std::string name = stringMember(params, "name");
     const json arguments = objectMember(params, "arguments");
     const auto started = std::chrono::system_clock::now();
@@ -151,14 +158,11 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
         const std::string server = stringMember(arguments, "server");
         const std::string tool = stringMember(arguments, "tool");
         auto outcome = outcomeOf([&] {
-            ToolOutcome success{executeTool(server, tool, objectMember(arguments, "arguments"), cancellation), true, {}, {}};
-            try {
-                success.serializedResult = success.result.dump(-1, ' ', false, json::error_handler_t::strict);
-                success.bytes = static_cast<std::int64_t>(success.serializedResult->size());
-            } catch (const json::exception&) {
-                // A size that cannot be measured is left out of the log.
-            }
-            return success;
+            std::string encoded;
+            const std::string_view argumentsJSON =
+                toolArguments ? std::string_view(*toolArguments)
+                              : std::string_view(encoded = JSONText::compact(objectMember(arguments, "arguments")));
+            return ToolOutcome::relayed(executeTool(server, tool, argumentsJSON, cancellation));
         });
         logToolCall(name, outcome, started, &server, &tool);
         return {response(id, std::move(outcome.result)), std::move(outcome.serializedResult)};
@@ -266,8 +270,8 @@ std::vector<json> MCPRouterCore::cachedTools(const CanonicalMCPServer& server, c
     return tools;
 }
 
-json MCPRouterCore::executeTool(const std::string& serverArgument, const std::string& toolArgument,
-                                const json& toolArguments, const Token& cancellation) {
+std::string MCPRouterCore::executeTool(const std::string& serverArgument, const std::string& toolArgument,
+                                       std::string_view argumentsJSON, const Token& cancellation) {
     const auto servers = routableServers();
     auto found = std::find_if(servers.begin(), servers.end(), [&](const CanonicalMCPServer& server) {
         return RouterText::equalsIgnoringCase(server.name, serverArgument);
@@ -282,7 +286,7 @@ json MCPRouterCore::executeTool(const std::string& serverArgument, const std::st
 
     bool delivered = false;
     try {
-        return callOnce(server, toolArgument, toolArguments, cancellation, delivered);
+        return callOnce(server, toolArgument, argumentsJSON, cancellation, delivered);
     } catch (const std::exception&) {
         if (cancellation->isCancelled()) throw MCPSessionError::cancelled(server.name);
         // A request the server may have received is never sent twice: it
@@ -291,15 +295,21 @@ json MCPRouterCore::executeTool(const std::string& serverArgument, const std::st
     }
     record("downstream_retry", {{"server", server.name}, {"tool", toolArgument}});
     dropSessionAndTools(server);
-    return callOnce(server, toolArgument, toolArguments, cancellation, delivered);
+    return callOnce(server, toolArgument, argumentsJSON, cancellation, delivered);
 }
 
-json MCPRouterCore::callOnce(const CanonicalMCPServer& server, const std::string& tool, const json& arguments,
-                             const Token& cancellation, bool& delivered) {
+std::string MCPRouterCore::callOnce(const CanonicalMCPServer& server, const std::string& tool,
+                                    std::string_view argumentsJSON, const Token& cancellation, bool& delivered) {
     const double timeout = toolCallTimeout_;
-    return withSession<json>(server, cancellation, [&](MCPDownstreamConnecting& session) {
+    return withSession<std::string>(server, cancellation, [&](MCPDownstreamConnecting& session) {
         delivered = true;
-        return session.callTool(tool, arguments, timeout);
+        try {
+            return session.callToolRaw(tool, argumentsJSON, timeout);
+        } catch (const MCPSessionError& error) {
+            // A session found dead before the write never passed the call on.
+            delivered = !error.requestWasNotSent();
+            throw;
+        }
     });
 }
 

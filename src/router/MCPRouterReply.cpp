@@ -16,4 +16,9 @@ std::string MCPRouterReply::line() const {
     return text;
 }
 
+nlohmann::json MCPRouterReply::toJSON() && {
+    if (serializedResult) message["result"] = nlohmann::json::parse(*serializedResult);
+    return std::move(message);
+}
+
 } // namespace velmo

@@ -11,13 +11,16 @@ namespace velmo {
 // serialised once: its size goes into the routed-call log and the same
 // text onto the wire.
 struct MCPRouterReply {
+    // When `serializedResult` is set, its "result" member is not used.
     nlohmann::json message;
-    // message["result"] as compact JSON, when it was serialised already.
+    // The result as compact JSON, when it exists as text already.
     std::optional<std::string> serializedResult;
 
     // The message as one compact JSON line, without the line feed; throws
     // nlohmann::json::exception when it cannot be serialised.
     std::string line() const;
+    // The whole message as a value.
+    nlohmann::json toJSON() &&;
 };
 
 } // namespace velmo

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "router/MCPRouterCore.h"
 #include "router/MCPRouterLifecycle.h"
+#include "router/MCPRouterMessage.h"
 #include "router/MCPRouterOutputWriter.h"
 #include "router/MCPRouterRequestQueue.h"
 #include "router/MCPRouterStandardInput.h"
@@ -65,17 +66,19 @@ int MCPRouterServer::run() {
 
     while (auto line = input.nextLine()) {
         if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
-        auto message = std::make_shared<json>(json::parse(*line, nullptr, false));
+        auto parsed = MCPRouterMessage::parse(*line);
         // Lines that are not JSON objects get no reply at all.
-        if (message->is_discarded() || !message->is_object()) continue;
-        const auto method = message->contains("method") && message->at("method").is_string()
-                                ? message->at("method").get<std::string>()
+        if (!parsed) continue;
+        auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));
+        const json& value = message->value;
+        const auto method = value.contains("method") && value.at("method").is_string()
+                                ? value.at("method").get<std::string>()
                                 : std::string();
         if (isReaderNotification(method)) {
             // Here, never queued: a cancellation must not wait behind the
             // request it cancels, nor be refused as busy.
             try {
-                core->handle(*message);
+                core->reply(*message);
             } catch (const std::exception&) {
             }
             continue;
@@ -84,8 +87,8 @@ int MCPRouterServer::run() {
             if (lifecycle.isShuttingDown()) return;
             if (auto reply = core->reply(*message)) writer.write(*reply);
         });
-        if (!admitted && message->contains("id"))
-            writer.write({MCPRouterCore::errorResponse(&message->at("id"), -32000, "Router is busy; retry the request."),
+        if (!admitted && value.contains("id"))
+            writer.write({MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
                           std::nullopt});
     }
 

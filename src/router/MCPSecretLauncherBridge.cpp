@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ int runRemoteBridge(const CanonicalMCPServer& server) {
         writeError("The remote URL for " + server.name + " is not valid.");
         return 65;
     }
+    // A client that closed its end is noticed as a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // Not started: the client's own initialize goes through like any other
     // message, and the session keeps the session id of its reply.
     MCPRemoteSession session(server.name, server.url, {}, {}, std::nullopt, server.transport,

@@ -43,6 +43,7 @@ struct LoopbackReply {
     std::string body;
     std::optional<std::string> raw; // sent verbatim instead of an HTTP reply
     bool hang = false;              // never answer; the connection stays open until the server stops
+    bool keepOpen = false;          // after the reply, keep the connection open until the server stops
 
     static LoopbackReply with(int status, std::vector<std::pair<std::string, std::string>> headers = {},
                               std::string body = {}) {
@@ -142,6 +143,11 @@ private:
             if (written <= 0)
                 return;
             sent += static_cast<size_t>(written);
+        }
+        if (reply.keepOpen) {
+            std::unique_lock lock(mutex_);
+            stopped_.wait(lock, [this] { return stopping_; });
+            return;
         }
         ::shutdown(connection, SHUT_WR);
     }

@@ -123,7 +123,7 @@ TEST_F(RemoteBridge, FailedRequestsGetAnErrorReplyWithTheirId) {
              s.url = "http://mcp.example.invalid/mcp";
              s.secretBindings = {{"ANY", "API_KEY"}};
          },
-         server.name + " could not be started: its keyring secrets and sign-in tokens are sent only over HTTPS or to this "
+         server.name + " could not be started: its stored secrets and sign-in tokens are sent only over HTTPS or to this "
          "computer, and its URL uses plain HTTP."},
         {"legacy SSE", [](CanonicalMCPServer& s) { s.transport = "SSE"; },
          server.name + " rejected the request: Legacy SSE is not supported by Velmo health checks or routing. Use the provider's "

@@ -1,0 +1,85 @@
+#include "mcp/OAuthURLText.h"
+
+#include <cctype>
+
+namespace velmo::OAuthURLText {
+namespace {
+
+int hexValue(char character) {
+    if (character >= '0' && character <= '9') return character - '0';
+    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+    return -1;
+}
+
+bool isUnreserved(unsigned char character) {
+    return std::isalnum(character) || character == '-' || character == '.' || character == '_' || character == '~';
+}
+
+} // namespace
+
+std::optional<std::string> writtenScheme(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view scheme = url.substr(0, colon);
+    for (char character : scheme) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (!std::isalnum(byte) && character != '+' && character != '-' && character != '.') return std::nullopt;
+    }
+    return std::string(scheme);
+}
+
+std::string writtenPath(std::string_view url) {
+    const auto authority = url.find("://");
+    if (authority == std::string_view::npos) return {};
+    const auto start = url.find_first_of("/?#", authority + 3);
+    if (start == std::string_view::npos || url[start] != '/') return {};
+    const auto end = url.find_first_of("?#", start);
+    return std::string(url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::string origin(const URLComponents& url) {
+    return url.scheme + "://" + url.host + (url.port ? ":" + *url.port : "");
+}
+
+std::optional<std::string> replacingPath(const URLComponents& url, std::string path, bool keepQuery) {
+    URLComponents changed = url;
+    changed.path = std::move(path);
+    if (!keepQuery) changed.query.reset();
+    return changed.text();
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == '%' && index + 2 < text.size()) {
+            const int high = hexValue(text[index + 1]), low = hexValue(text[index + 2]);
+            if (high >= 0 && low >= 0) {
+                decoded += static_cast<char>(high * 16 + low);
+                index += 2;
+                continue;
+            }
+        }
+        decoded += text[index];
+    }
+    return decoded;
+}
+
+std::string queryValueEncoded(std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (isUnreserved(byte)) {
+            encoded += character;
+        } else {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+} // namespace velmo::OAuthURLText

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+// One message from the client, as the reader hands it to a work item. The
+// arguments an execute_tool call passes through, which may be megabytes,
+// stay the text the client sent when that text is compact JSON: they are
+// only relayed, so parsing and writing them again would be all the cost.
+struct MCPRouterMessage {
+    nlohmann::json value;
+    // params.arguments.arguments of an execute_tool call as compact JSON
+    // text; `value` then holds an empty object in its place.
+    std::optional<std::string> toolArguments;
+
+    // None for a line that is not a JSON object.
+    static std::optional<MCPRouterMessage> parse(std::string_view line);
+};
+
+} // namespace velmo
