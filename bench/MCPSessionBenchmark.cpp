@@ -18,12 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string python = "/usr/bin/python3";
-
-std::string fixtureServer() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "fake-mcp-server.py")
-        .string();
-}
+// The C++ fixture starts in about a millisecond, so the session's own cost
+// is what the ratio shows.
+const std::string fixtureServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
 
 const std::string initializeLine =
     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
@@ -33,8 +30,7 @@ const std::string initializeLine =
 // Spawn, send initialize, read one reply line, stop: the floor any client pays.
 void spawnAndReadFirstReply() {
     velmo::Subprocess::Options options;
-    options.executable = python;
-    options.arguments = {fixtureServer()};
+    options.executable = fixtureServer;
     velmo::Subprocess child(options);
     if (write(child.stdinFD(), initializeLine.data(), initializeLine.size()) != ssize_t(initializeLine.size()))
         throw std::runtime_error("could not write to the fixture server");
@@ -47,7 +43,7 @@ void spawnAndReadFirstReply() {
 }
 
 void startSessionAndListTools() {
-    velmo::MCPDownstreamSession session("Bench", python, {fixtureServer()}, "", {});
+    velmo::MCPDownstreamSession session("Bench", fixtureServer, {}, "", {});
     session.start();
     auto tools = session.listTools(30);
     benchmark::DoNotOptimize(tools);
