@@ -156,11 +156,8 @@ std::int64_t ClientConfigurationAdapter::backupCount(const CanonicalWorkspaceSer
 
 fs::path ClientConfigurationAdapter::writeBackup(const fs::path& directory, std::string_view bytes) const {
     FileIO::createDirectories(directory);
-    const std::string stem = "config-" + Dates::localBackupStamp(std::chrono::system_clock::now());
-    fs::path backup = directory / (stem + "." + backupFileExtension());
-    // Two applies within one millisecond must not share a backup.
-    for (int suffix = 2; fs::exists(fs::symlink_status(backup)); ++suffix)
-        backup = directory / (stem + "-" + std::to_string(suffix) + "." + backupFileExtension());
+    const fs::path backup = FileIO::unusedFileName(
+        directory, "config-" + Dates::localBackupStamp(std::chrono::system_clock::now()), backupFileExtension());
     FileIO::writeAtomically(backup, bytes);
     return backup;
 }

@@ -113,8 +113,8 @@ fs::path resolveLinkTarget(const fs::path& path) {
     fail("resolve the link", path, ELOOP);
 }
 
-void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {
-    const fs::path destination = resolveLinkTarget(path);
+void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, Links links) {
+    const fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
     if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
     const fs::path temporary = temporarySibling(destination);
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
@@ -167,6 +167,15 @@ bool isValidUTF8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+fs::path unusedFileName(const fs::path& folder, const std::string& stem, const std::string& extension) {
+    fs::path candidate = folder / (stem + "." + extension);
+    std::error_code error;
+    for (int suffix = 2; fs::exists(fs::symlink_status(candidate, error)); ++suffix) {
+        candidate = folder / (stem + "-" + std::to_string(suffix) + "." + extension);
+    }
+    return candidate;
 }
 
 void createDirectories(const fs::path& path, std::optional<mode_t> mode) {

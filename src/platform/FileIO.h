@@ -22,18 +22,28 @@ std::optional<std::string> readTextIfExists(const std::filesystem::path& path);
 // The file's bytes; a missing file is an error too.
 std::string read(const std::filesystem::path& path);
 
+enum class Links { follow, replace };
+
 // Writes through a temporary file created with `mode` in the same folder,
-// fsyncs it, then renames it over the destination. A symbolic link at
-// `path` is resolved first, so the link survives and its target changes.
+// fsyncs it, then renames it over the destination. By default a symbolic
+// link at `path` is resolved first, so the link survives and its target
+// changes; with Links::replace the link itself is replaced, so nothing is
+// ever written through it (for files that hold secrets).
 // Creates missing parent folders (default mode).
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
-                     mode_t mode = 0600);
+                     mode_t mode = 0600, Links links = Links::follow);
 
 // The final target of `path` when it is a symbolic link (relative targets
 // resolved against the link's folder), else `path` itself.
 std::filesystem::path resolveLinkTarget(const std::filesystem::path& path);
 
 bool isValidUTF8(std::string_view text);
+
+// "<stem>.<extension>" in the folder, or "<stem>-2.<extension>", "-3" ...
+// when that name is taken (by anything, a dangling link included), so that two
+// copies made within one timestamp never replace each other.
+std::filesystem::path unusedFileName(const std::filesystem::path& folder, const std::string& stem,
+                                     const std::string& extension);
 
 // Creates the folder and its parents; sets `mode` on the leaf when given.
 void createDirectories(const std::filesystem::path& path,

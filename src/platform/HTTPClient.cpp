@@ -250,6 +250,9 @@ public:
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request_.followRedirects ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
+        // A proxy from the environment must never see what is meant for this
+        // computer: plain http to loopback may carry keyring secrets.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_.data());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);

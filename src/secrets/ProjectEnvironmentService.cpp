@@ -408,7 +408,9 @@ ManagedProject ProjectEnvironmentService::syncProject(const ManagedProject& proj
 
     const std::string text = textIfExists(envFile);
     const std::string updated = replacingManagedBlock(text, managedBlock(values), envFile.string());
-    FileIO::writeAtomically(envFile, updated, 0600);
+    // Replaces a link that appeared since the check rather than writing
+    // secrets through it.
+    FileIO::writeAtomically(envFile, updated, 0600, FileIO::Links::replace);
     const bool addedToGitignore = ensureGitignoreContainsEnvFile(folder, synced.envFileName);
     std::string message = synced.envFileName + (addedToGitignore ? " updated and added to .gitignore." : " updated.");
     synced.lastSyncedAt = Dates::wholeSeconds(std::chrono::system_clock::now());

@@ -287,9 +287,11 @@ fs::path CanonicalWorkspaceService::unwireCodex(const std::optional<fs::path>& t
 
 fs::path CanonicalWorkspaceService::createBackup(std::string_view data) const
 {
-    const auto file = codexBackupsDirectory() /
-                      ("config-" + Dates::localBackupStamp(std::chrono::system_clock::now()) + "." +
-                       std::string(backupExtension));
+    FileIO::createDirectories(codexBackupsDirectory());
+    // Two applies within one millisecond must not share a backup.
+    const auto file = FileIO::unusedFileName(codexBackupsDirectory(),
+                                             "config-" + Dates::localBackupStamp(std::chrono::system_clock::now()),
+                                             std::string(backupExtension));
     writePrivateFile(file, data);
     return file;
 }

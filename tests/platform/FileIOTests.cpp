@@ -43,6 +43,24 @@ TEST(FileIO, WritesThroughASymbolicLinkSoTheLinkSurvives) {
     EXPECT_EQ(testing::readFile(dir / "real/config.json"), "new");
 }
 
+TEST(FileIO, CanReplaceALinkInsteadOfWritingThroughIt) {
+    TemporaryDirectory dir;
+    testing::writeFile(dir / "elsewhere", "untouched");
+    fs::create_symlink(dir / "elsewhere", dir / ".env");
+    FileIO::writeAtomically(dir / ".env", "SECRET=1", 0600, FileIO::Links::replace);
+    EXPECT_FALSE(fs::is_symlink(dir / ".env"));
+    EXPECT_EQ(testing::readFile(dir / ".env"), "SECRET=1");
+    EXPECT_EQ(testing::readFile(dir / "elsewhere"), "untouched");
+}
+
+TEST(FileIO, UnusedFileNamesNeverReplaceEachOther) {
+    TemporaryDirectory dir;
+    EXPECT_EQ(FileIO::unusedFileName(dir.path(), "config-1", "json"), dir / "config-1.json");
+    testing::writeFile(dir / "config-1.json", "a");
+    fs::create_symlink(dir / "gone", dir / "config-1-2.json");
+    EXPECT_EQ(FileIO::unusedFileName(dir.path(), "config-1", "json"), dir / "config-1-3.json");
+}
+
 TEST(FileIO, OnlyAMissingFileReadsAsAbsent) {
     TemporaryDirectory dir;
     EXPECT_FALSE(FileIO::readIfExists(dir / "missing").has_value());

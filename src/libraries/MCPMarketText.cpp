@@ -1,0 +1,143 @@
+#include "libraries/MCPMarketText.h"
+
+#include "platform/Text.h"
+#include "platform/URLComponents.h"
+
+#include <curl/curl.h>
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace velmo::MCPMarketText {
+namespace {
+
+icu::UnicodeString unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::unique_ptr<icu::RegexMatcher> matcher(std::string_view pattern, const icu::UnicodeString& input,
+                                           uint32_t flags) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> made(new icu::RegexMatcher(unicode(pattern), input, flags, status));
+    if (U_FAILURE(status)) return nullptr;
+    return made;
+}
+
+} // namespace
+
+std::string normalized(std::string_view text) {
+    const icu::UnicodeString source = unicode(text);
+    icu::UnicodeString collapsed;
+    bool inWhiteSpace = false;
+    for (int32_t index = 0; index < source.length();) {
+        const UChar32 character = source.char32At(index);
+        index += U16_LENGTH(character);
+        if (character == 0x00A0 || u_isUWhiteSpace(character)) {
+            if (!inWhiteSpace) collapsed.append(UChar32(' '));
+            inWhiteSpace = true;
+        } else {
+            collapsed.append(character);
+            inWhiteSpace = false;
+        }
+    }
+    return Text::trimmed(utf8(collapsed));
+}
+
+std::u32string codePoints(std::string_view text) {
+    const icu::UnicodeString source = unicode(text);
+    std::u32string result;
+    for (int32_t index = 0; index < source.length();) {
+        const UChar32 character = source.char32At(index);
+        index += U16_LENGTH(character);
+        result.push_back(static_cast<char32_t>(character));
+    }
+    return result;
+}
+
+std::string utf8(std::u32string_view codePoints) {
+    icu::UnicodeString text;
+    for (const char32_t character : codePoints) text.append(static_cast<UChar32>(character));
+    return utf8(text);
+}
+
+std::size_t characterCount(std::string_view text) {
+    const icu::UnicodeString source = unicode(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !characters) return static_cast<std::size_t>(source.countChar32());
+    characters->setText(source);
+    std::size_t count = 0;
+    for (int32_t boundary = characters->next(); boundary != icu::BreakIterator::DONE; boundary = characters->next())
+        ++count;
+    return count;
+}
+
+bool matchesWhole(std::string_view pattern, std::string_view text) {
+    const icu::UnicodeString input = unicode(text);
+    const auto found = matcher(pattern, input, 0);
+    if (!found) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool matched = found->matches(status);
+    return U_SUCCESS(status) && matched;
+}
+
+std::optional<std::vector<std::string>> firstMatchIgnoringCase(std::string_view pattern, std::string_view text) {
+    const icu::UnicodeString input = unicode(text);
+    const auto found = matcher(pattern, input, UREGEX_CASE_INSENSITIVE);
+    if (!found || !found->find()) return std::nullopt;
+    std::vector<std::string> groups;
+    for (int32_t group = 1; group <= found->groupCount(); ++group) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString captured = found->group(group, status);
+        groups.push_back(U_SUCCESS(status) ? utf8(captured) : std::string());
+    }
+    return groups;
+}
+
+std::vector<std::string> splitOmittingEmpty(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string percentDecoded(std::string_view text) {
+    if (text.find('%') == std::string_view::npos) return std::string(text);
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    if (!decoded) return std::string(text);
+    std::string out(decoded, static_cast<std::size_t>(length));
+    curl_free(decoded);
+    return out;
+}
+
+std::optional<std::string> origin(std::string_view url) {
+    const auto parts = URLComponents::parse(url);
+    if (!parts || parts->host.empty()) return std::nullopt;
+    std::string result = parts->scheme + "://" + Text::lowercased(parts->host);
+    const bool defaultPort = parts->port && ((parts->scheme == "https" && *parts->port == "443") ||
+                                             (parts->scheme == "http" && *parts->port == "80"));
+    if (parts->port && !defaultPort) result += ":" + *parts->port;
+    return result;
+}
+
+std::optional<std::string> path(std::string_view url) {
+    const auto parts = URLComponents::parse(url);
+    if (!parts) return std::nullopt;
+    return parts->path;
+}
+
+} // namespace velmo::MCPMarketText
