@@ -16,6 +16,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <sstream>
+#include <iterator>
 
 namespace {
 
@@ -62,6 +64,46 @@ json routedEcho(velmo::MCPDownstreamSession& router, const std::string& message)
                            {{"server", "minimal"}, {"tool", "echo"}, {"arguments", {{"message", message}}}}, 60);
 }
 
+long residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+// Among our children, the one running the worker: the router.
+pid_t routerProcess() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;) {
+            std::error_code error;
+            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == fs::path(worker)) return child;
+        }
+    }
+    return 0;
+}
+
+// The processor time the process has used so far, all its threads together.
+std::chrono::nanoseconds processorTime(pid_t pid) {
+    std::chrono::nanoseconds total{};
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long running = 0;
+        if (schedstat >> running) total += std::chrono::nanoseconds(running);
+    }
+    return total;
+}
+
+long minorFaults(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 8; ++i) fields >> field; // state .. minflt is the 10th field overall
+    return std::stol(field);
+}
+
 void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     const std::string message(static_cast<std::size_t>(state.range(0)), 'x');
     BenchHome home(1);
@@ -70,6 +112,9 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     auto router = routerSession(home);
     router.start();
     routedEcho(router, message); // the router starts its own session to the server here
+    const pid_t routerPID = routerProcess();
+    const auto routerTimeBefore = processorTime(routerPID);
+    const long faultsBefore = minorFaults(routerPID);
 
     Clock::duration directTime{}, routedTime{};
     for (auto _ : state) {
@@ -83,38 +128,27 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     const double calls = static_cast<double>(state.iterations());
     state.counters["direct_us"] = std::chrono::duration<double, std::micro>(directTime).count() / calls;
     state.counters["routed_us"] = std::chrono::duration<double, std::micro>(routedTime).count() / calls;
+    // The router's own share of a call, and the processor time the router
+    // spends on it, which the machine's load moves far less than the ratio.
+    state.counters["added_us"] = std::chrono::duration<double, std::micro>(routedTime - directTime).count() / calls;
+    state.counters["router_cpu_us"] =
+        std::chrono::duration<double, std::micro>(processorTime(routerPID) - routerTimeBefore).count() / calls;
     state.counters["ratio"] = std::chrono::duration<double>(routedTime).count() /
                               std::chrono::duration<double>(directTime).count();
+    state.counters["faults"] = (minorFaults(routerPID) - faultsBefore) / calls;
     router.terminate();
     direct.terminate();
 }
 BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
-long residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-
-pid_t childOf(pid_t parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
-}
-
 void BM_RouterMemoryWithThreeIdleSessions(benchmark::State& state) {
     BenchHome home(3);
-    // The session's child is env or the router itself: ask /proc for the
-    // router among our children.
     auto router = routerSession(home);
     router.start();
     router.callTool("search_tools", {{"query", ""}}, 60); // starts all three sessions
     long kilobytes = 0;
     for (auto _ : state) {
-        pid_t routerPID = childOf(::getpid());
-        kilobytes = residentKilobytes(routerPID);
+        kilobytes = residentKilobytes(routerProcess());
     }
     state.counters["router_rss_kb"] = static_cast<double>(kilobytes);
     router.terminate();

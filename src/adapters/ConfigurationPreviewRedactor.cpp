@@ -1,9 +1,9 @@
 #include "adapters/ConfigurationPreviewRedactor.h"
 
-#include "adapters/SpaceSeparators.h"
 #include "discovery/MCPDiscoveryService.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
+#include "platform/URLComponents.h"
 #include "workspace/JSONConfiguration.h"
 
 #include <curl/curl.h>
@@ -55,16 +55,6 @@ std::optional<std::string> urlPart(CURLU* handle, CURLUPart part) {
     return text;
 }
 
-std::string percentDecoded(std::string_view text) {
-    int length = 0;
-    char* decoded =
-        curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (decoded == nullptr) return std::string(text);
-    std::string result(decoded, static_cast<size_t>(length));
-    curl_free(decoded);
-    return result;
-}
-
 bool hasSensitiveQueryItem(std::string_view query) {
     while (!query.empty()) {
         const size_t ampersand = query.find('&');
@@ -72,8 +62,8 @@ bool hasSensitiveQueryItem(std::string_view query) {
         query = ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
         const size_t equals = item.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string value = percentDecoded(item.substr(equals + 1));
-        if (isSensitive(percentDecoded(item.substr(0, equals))) && !value.empty() &&
+        const std::string value = URLComponents::percentDecoded(item.substr(equals + 1));
+        if (isSensitive(URLComponents::percentDecoded(item.substr(0, equals))) && !value.empty() &&
             !holdsReference(value))
             return true;
     }
@@ -309,9 +299,9 @@ std::string redactedLine(std::string_view line) {
     const size_t equals = withoutComment.find('=');
     if (equals == std::string::npos) return std::string(line);
     const std::string_view assignment = withoutComment;
-    const std::string_view key = trimmingQuotes(trimmingSpaceSeparators(assignment.substr(0, equals)));
+    const std::string_view key = trimmingQuotes(Text::trimmingSpaceSeparators(assignment.substr(0, equals)));
     const std::string_view value =
-        trimmingQuotes(trimmingSpaceSeparators(assignment.substr(equals + 1)));
+        trimmingQuotes(Text::trimmingSpaceSeparators(assignment.substr(equals + 1)));
     if (!isSensitiveValue(key, value)) return std::string(line);
     // Whatever followed the equals sign goes, a comment included.
     return std::string(line.substr(0, equals + 1)) + " \"" + std::string(placeholder) + "\"";

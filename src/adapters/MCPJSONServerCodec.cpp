@@ -5,9 +5,6 @@
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -282,16 +279,10 @@ MCPParsedConfiguration parse(const json& servers, std::string_view clientName, s
 
 std::string generatedSecretName(std::string_view server, std::string_view header) {
     const std::string joined = std::string(server) + "_" + std::string(header);
-    icu::UnicodeString upper = icu::UnicodeString::fromUTF8(joined);
-    upper.toUpper(icu::Locale::getRoot());
-    icu::UnicodeString name;
-    for (int32_t index = 0; index < upper.length(); index = upper.moveIndex32(index, 1)) {
-        const UChar32 character = upper.char32At(index);
-        const bool kept = (U_GET_GC_MASK(character) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-        name.append(kept ? character : UChar32('_'));
-    }
-    std::string text;
-    return name.toUTF8String(text);
+    std::u32string name;
+    for (const char32_t character : Text::codePoints(Text::uppercased(joined)))
+        name.push_back(Text::isLetterOrNumber(character) ? character : U'_');
+    return Text::utf8(name);
 }
 
 LauncherResolution resolveManagedLauncherServers(const std::vector<CanonicalMCPServer>& parsed,

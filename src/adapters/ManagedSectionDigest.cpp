@@ -1,6 +1,5 @@
 #include "adapters/ManagedSectionDigest.h"
 
-#include "adapters/SpaceSeparators.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/JSONText.h"
@@ -101,7 +100,7 @@ std::string joinedWith(const std::vector<std::string>& pieces, std::string_view 
 class TOMLSectionReader {
 public:
     void read(std::string_view rawLine) {
-        const std::string_view line = trimmingSpaceSeparators(strippingComment(rawLine));
+        const std::string_view line = Text::trimmingSpaceSeparators(strippingComment(rawLine));
         if (line.empty()) return;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
             enterTable(line.substr(1, line.size() - 2));
@@ -138,9 +137,9 @@ private:
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) return;
         std::string entryLine = keyPrefix_.empty() ? std::string() : keyPrefix_ + ".";
-        entryLine += trimmingSpaceSeparators(line.substr(0, equals));
+        entryLine += Text::trimmingSpaceSeparators(line.substr(0, equals));
         entryLine += '=';
-        entryLine += trimmingSpaceSeparators(line.substr(equals + 1));
+        entryLine += Text::trimmingSpaceSeparators(line.substr(equals + 1));
         lines_[*server_].push_back(std::move(entryLine));
     }
 

@@ -1,62 +1,43 @@
 #include "discovery/ShellCommandTokenizer.h"
 
+#include "platform/Text.h"
+
+#include <algorithm>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 namespace velmo::ShellCommandTokenizer {
 namespace {
 
-bool isLineBreak(UChar32 c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-bool isWhitespace(UChar32 c) { return u_isUWhiteSpace(c); }
-
-// The text's Unicode scalars. A walk by grapheme clusters would let a
-// combining mark or a prepended character swallow the space or quote next to
-// it, so that tokenize(join(arguments)) no longer gave the arguments back.
-std::vector<UChar32> scalars(std::string_view text) {
-    icu::UnicodeString source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::vector<UChar32> out;
-    out.reserve(static_cast<size_t>(source.length()));
-    for (int32_t i = 0; i < source.length(); i += U16_LENGTH(source.char32At(i))) out.push_back(source.char32At(i));
-    return out;
-}
+bool isWhitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 bool needsQuoting(std::string_view argument) {
     for (char c : std::string_view("\"'\\$`")) {
         if (argument.find(c) != std::string_view::npos) return true;
     }
-    icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(argument.data(), static_cast<int32_t>(argument.size())));
-    for (int32_t i = 0; i < text.length();) {
-        UChar32 c = text.char32At(i);
-        if (isWhitespace(c)) return true;
-        i += U16_LENGTH(c);
-    }
-    return false;
+    const std::u32string text = Text::codePoints(argument);
+    return std::any_of(text.begin(), text.end(), isWhitespace);
 }
 
 } // namespace
 
 std::vector<std::string> tokenize(std::string_view text) {
     std::vector<std::string> tokens;
-    icu::UnicodeString current;
-    UChar32 quote = 0;
+    std::u32string current;
+    char32_t quote = 0;
     bool escaping = false, hasToken = false;
     auto push = [&] {
-        std::string token;
-        current.toUTF8String(token);
-        tokens.push_back(std::move(token));
-        current.remove();
+        tokens.push_back(Text::utf8(current));
+        current.clear();
     };
-    const std::vector<UChar32> text32 = scalars(text);
+    // Walked by Unicode scalars: a walk by grapheme clusters would let a
+    // combining mark or a prepended character swallow the space or quote next
+    // to it, so that tokenize(join(arguments)) no longer gave the arguments back.
+    const std::u32string text32 = Text::codePoints(text);
     for (size_t i = 0; i < text32.size(); ++i) {
-        const UChar32 c = text32[i];
+        const char32_t c = text32[i];
         if (escaping) {
-            if (!isLineBreak(c)) {
-                current.append(c);
+            if (!Text::isLineBreak(c)) {
+                current.push_back(c);
                 hasToken = true;
             } else if (c == '\r' && i + 1 < text32.size() && text32[i + 1] == '\n') {
                 ++i;  // a continuation written with CR LF
@@ -69,13 +50,13 @@ std::vector<std::string> tokenize(std::string_view text) {
             hasToken = true;
         } else if (quote == 0 && isWhitespace(c)) {
             if (hasToken) push();
-            current.remove();
+            current.clear();
             hasToken = false;
         } else if (quote != 0 && c == quote) {
             quote = 0;
             hasToken = true;
         } else {
-            current.append(c);
+            current.push_back(c);
             hasToken = true;
         }
     }

@@ -1,15 +1,14 @@
 #include "libraries/ChromiumBrowserProcess.h"
 
 #include "libraries/PageEngineError.h"
+#include "platform/Subprocess.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
@@ -53,31 +52,9 @@ int decodedStatus(int status) {
     return 128 + WTERMSIG(status);
 }
 
-// Whether the group still has a member that is not a zombie; zombies of a
-// browser that is gone are init's to reap and hold nothing.
-bool groupHasLiveMembers(pid_t group) {
-    if (::kill(-group, 0) != 0) return false;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const std::size_t close = text.rfind(')');
-        if (close == std::string::npos || close + 2 > text.size()) continue;
-        std::istringstream fields(text.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        pid_t processGroup = 0;
-        fields >> state >> parent >> processGroup;
-        if (processGroup == group && state != 'Z' && state != 'X') return true;
-    }
-    return false;
-}
-
 bool waitForGroupToEmpty(pid_t group, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (groupHasLiveMembers(group)) {
+    while (Subprocess::groupHasLiveMembers(group)) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

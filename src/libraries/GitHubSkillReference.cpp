@@ -4,20 +4,10 @@
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
 
-#include <curl/curl.h>
 #include <vector>
 
 namespace velmo {
 namespace {
-
-std::string percentDecoded(std::string_view text) {
-    int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (!decoded) return std::string(text);
-    std::string out(decoded, static_cast<size_t>(length));
-    curl_free(decoded);
-    return out;
-}
 
 // The path's non-empty segments, each percent-decoded.
 std::vector<std::string> segmentsOf(const std::string& path) {
@@ -26,7 +16,7 @@ std::vector<std::string> segmentsOf(const std::string& path) {
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        if (end > start) segments.push_back(percentDecoded(std::string_view(path).substr(start, end - start)));
+        if (end > start) segments.push_back(URLComponents::percentDecoded(std::string_view(path).substr(start, end - start)));
         start = end + 1;
     }
     return segments;
@@ -92,7 +82,7 @@ GitHubSkillReference GitHubSkillReference::parse(std::string_view text) {
 
 std::string GitHubSkillReference::linkKind() const {
     const auto url = URLComponents::parse(sourceURL);
-    if (url && percentDecoded(url->path).ends_with("/SKILL.md")) return "SKILL.md";
+    if (url && URLComponents::percentDecoded(url->path).ends_with("/SKILL.md")) return "SKILL.md";
     return requestedPath ? "skill folder" : "repository";
 }
 

@@ -43,33 +43,25 @@ std::vector<std::string> concatenated(std::vector<std::string> first, const std:
     return first;
 }
 
-bool isLineBreak(char32_t character) {
-    switch (character) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-        return true;
-    }
-    return false;
-}
-
 std::vector<std::string> lines(std::string_view text) {
     std::vector<std::string> pieces;
     std::u32string current;
-    for (const char32_t character : MCPMarketText::codePoints(text)) {
-        if (!isLineBreak(character)) {
+    for (const char32_t character : Text::codePoints(text)) {
+        if (!Text::isLineBreak(character)) {
             current.push_back(character);
             continue;
         }
-        pieces.push_back(MCPMarketText::utf8(current));
+        pieces.push_back(Text::utf8(current));
         current.clear();
     }
-    pieces.push_back(MCPMarketText::utf8(current));
+    pieces.push_back(Text::utf8(current));
     return pieces;
 }
 
 // The last component of the decoded path, trailing slashes ignored; "/" for
 // the root.
 std::string lastPathComponent(const std::string& path) {
-    const std::string decoded = MCPMarketText::percentDecoded(path);
+    const std::string decoded = URLComponents::percentDecoded(path);
     const std::size_t end = decoded.find_last_not_of('/');
     if (end == std::string::npos) return decoded.empty() ? "" : "/";
     const std::string withoutTrailingSlashes = decoded.substr(0, end + 1);
@@ -101,12 +93,12 @@ MCPMarketSkillCard MCPMarketSkillCard::fromJSON(const nlohmann::json& json, cons
 bool MCPMarketSkillCard::looksLikeSkillCard() const {
     const auto address = URLComponents::parse(href);
     if (!address) return false;
-    const std::string path = MCPMarketText::percentDecoded(address->path);
+    const std::string path = URLComponents::percentDecoded(address->path);
     if (!path.starts_with("/tools/skills/") || path.find("/all") != std::string::npos) return false;
     if (path == "/tools/skills" || path == "/tools/skills/") return false;
     const auto cardName = name();
     if (!cardName) return false;
-    const std::size_t length = MCPMarketText::characterCount(*cardName);
+    const std::size_t length = Text::characterCount(*cardName);
     if (length < shortestName || length > longestName) return false;
     const std::string lowered = Text::lowercased(*cardName);
     for (const auto part : listingNameParts) {
@@ -211,11 +203,11 @@ const std::vector<SkillClientCompatibility>& MCPMarketSkillCard::compatibility()
 
 bool MCPMarketSkillCard::isLikelyCategory(std::string_view text) {
     const std::string normalizedText = MCPMarketText::normalized(text);
-    const std::size_t length = MCPMarketText::characterCount(normalizedText);
+    const std::size_t length = Text::characterCount(normalizedText);
     if (length < 4 || length > 42) return false;
     std::size_t letters = 0;
     std::size_t upperCase = 0;
-    for (const char32_t character : MCPMarketText::codePoints(normalizedText)) {
+    for (const char32_t character : Text::codePoints(normalizedText)) {
         if (!u_isalpha(static_cast<UChar32>(character))) continue;
         ++letters;
         if (u_isUUppercase(static_cast<UChar32>(character))) ++upperCase;
@@ -240,10 +232,10 @@ std::string MCPMarketSkillCard::slug(std::string_view text) {
     const auto flush = [&] {
         if (piece.empty()) return;
         if (!result.empty()) result += '-';
-        result += MCPMarketText::utf8(piece);
+        result += Text::utf8(piece);
         piece.clear();
     };
-    for (const char32_t character : MCPMarketText::codePoints(Text::lowercased(text))) {
+    for (const char32_t character : Text::codePoints(Text::lowercased(text))) {
         if (u_isalnum(static_cast<UChar32>(character))) piece.push_back(character);
         else flush();
     }

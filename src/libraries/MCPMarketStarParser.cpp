@@ -53,7 +53,7 @@ std::optional<std::int64_t> scaledCount(std::string_view figure, std::int64_t mu
 
 std::optional<MCPMarketStarMetric> metric(std::string_view text) {
     const std::string normalized = MCPMarketText::normalized(text);
-    if (normalized.empty() || MCPMarketText::characterCount(normalized) > longestFigureText) return std::nullopt;
+    if (normalized.empty() || Text::characterCount(normalized) > longestFigureText) return std::nullopt;
 
     std::string lowered = Text::lowercased(normalized);
     const bool hasStarMarker = lowered.find("star") != std::string::npos ||

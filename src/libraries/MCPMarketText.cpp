@@ -1,11 +1,10 @@
 #include "libraries/MCPMarketText.h"
 
+#include "platform/ICUText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
 
-#include <curl/curl.h>
 #include <memory>
-#include <unicode/brkiter.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -13,15 +12,8 @@
 namespace velmo::MCPMarketText {
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using ICUText::unicode;
+using ICUText::utf8;
 
 std::unique_ptr<icu::RegexMatcher> matcher(std::string_view pattern, const icu::UnicodeString& input,
                                            uint32_t flags) {
@@ -49,35 +41,6 @@ std::string normalized(std::string_view text) {
         }
     }
     return Text::trimmed(utf8(collapsed));
-}
-
-std::u32string codePoints(std::string_view text) {
-    const icu::UnicodeString source = unicode(text);
-    std::u32string result;
-    for (int32_t index = 0; index < source.length();) {
-        const UChar32 character = source.char32At(index);
-        index += U16_LENGTH(character);
-        result.push_back(static_cast<char32_t>(character));
-    }
-    return result;
-}
-
-std::string utf8(std::u32string_view codePoints) {
-    icu::UnicodeString text;
-    for (const char32_t character : codePoints) text.append(static_cast<UChar32>(character));
-    return utf8(text);
-}
-
-std::size_t characterCount(std::string_view text) {
-    const icu::UnicodeString source = unicode(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !characters) return static_cast<std::size_t>(source.countChar32());
-    characters->setText(source);
-    std::size_t count = 0;
-    for (int32_t boundary = characters->next(); boundary != icu::BreakIterator::DONE; boundary = characters->next())
-        ++count;
-    return count;
 }
 
 bool matchesWhole(std::string_view pattern, std::string_view text) {
@@ -112,16 +75,6 @@ std::vector<std::string> splitOmittingEmpty(std::string_view text, char separato
         start = end + 1;
     }
     return pieces;
-}
-
-std::string percentDecoded(std::string_view text) {
-    if (text.find('%') == std::string_view::npos) return std::string(text);
-    int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (!decoded) return std::string(text);
-    std::string out(decoded, static_cast<std::size_t>(length));
-    curl_free(decoded);
-    return out;
 }
 
 std::optional<std::string> origin(std::string_view url) {

@@ -3,7 +3,6 @@
 // Text helpers shared by the web catalog's card heuristics, its loader and
 // the skill document search. Private to this folder.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,13 +14,6 @@ namespace velmo::MCPMarketText {
 // white space and line breaks are trimmed at both ends.
 std::string normalized(std::string_view text);
 
-// The code points of UTF-8 text (invalid bytes become U+FFFD), and back.
-std::u32string codePoints(std::string_view text);
-std::string utf8(std::u32string_view codePoints);
-
-// User-perceived characters (grapheme clusters).
-std::size_t characterCount(std::string_view text);
-
 // Whether the whole text matches the ICU regular expression (the engine
 // the catalog's page patterns were written for).
 bool matchesWhole(std::string_view pattern, std::string_view text);
@@ -32,9 +24,6 @@ std::optional<std::vector<std::string>> firstMatchIgnoringCase(std::string_view 
 
 // Pieces between the separator, empty ones omitted.
 std::vector<std::string> splitOmittingEmpty(std::string_view text, char separator);
-
-// Percent escapes decoded; the text unchanged when it holds none.
-std::string percentDecoded(std::string_view text);
 
 // "scheme://host[:port]" with scheme and host lower-cased and the scheme's
 // default port left out; none for text that is not an absolute URL with a host.

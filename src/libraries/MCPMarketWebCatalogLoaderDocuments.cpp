@@ -193,7 +193,7 @@ std::string MCPMarketWebCatalogLoader::fetchSkillFishDocument(const std::string&
 }
 
 bool MCPMarketWebCatalogLoader::isSkillDocument(std::string_view text) {
-    return MCPMarketText::characterCount(text) >= shortestDocument &&
+    return Text::characterCount(text) >= shortestDocument &&
            (text.starts_with("---") || text.find("\n# ") != std::string_view::npos) && !text.starts_with("npx ");
 }
 

@@ -6,13 +6,9 @@
 #include "libraries/YAMLNode.h"
 #include "platform/FileIO.h"
 #include "platform/Text.h"
-#include "platform/UUID.h"
 
 #include <algorithm>
 #include <set>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 namespace velmo {
 namespace {
@@ -87,25 +83,6 @@ std::vector<std::string> orderKeys(const std::map<std::string, std::string>& fro
     return keys;
 }
 
-std::string quotedValue(const std::string& value) {
-    std::string out = "\"";
-    for (char c : value) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out + "\"";
-}
-
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-bool isNewline(UChar32 c) {
-    return c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 std::string trimMarkup(const std::string& piece) {
     std::string text = Text::trimmed(piece);
     const std::string_view markup = "#*-` ";
@@ -116,19 +93,15 @@ std::string trimMarkup(const std::string& piece) {
 }
 
 std::string firstWordsOfBody(std::string_view body) {
-    icu::UnicodeString text = unicode(body);
-    icu::UnicodeString piece;
+    std::u32string piece;
     auto take = [&]() -> std::string {
-        std::string utf8;
-        piece.toUTF8String(utf8);
-        piece.remove();
-        return trimMarkup(utf8);
+        const std::string words = trimMarkup(Text::utf8(piece));
+        piece.clear();
+        return words;
     };
-    for (int32_t i = 0; i < text.length();) {
-        UChar32 c = text.char32At(i);
-        i += U16_LENGTH(c);
-        if (!isNewline(c)) {
-            piece.append(c);
+    for (const char32_t c : Text::codePoints(body)) {
+        if (!Text::isLineBreak(c)) {
+            piece.push_back(c);
             continue;
         }
         if (std::string words = take(); !words.empty()) return words;
@@ -197,15 +170,10 @@ std::string SkillSyncService::normalizedDescription(const std::optional<std::str
 }
 
 std::string SkillSyncService::normalizedSkillName(std::string_view text) {
-    icu::UnicodeString lower = unicode(text);
-    lower.toLower(icu::Locale::getRoot());
-    std::vector<UChar32> slug;
+    std::u32string slug;
     bool lastWasHyphen = false;
-    for (int32_t i = 0; i < lower.length();) {
-        UChar32 c = lower.char32At(i);
-        i += U16_LENGTH(c);
-        int8_t category = u_charType(c);
-        if (category == U_LOWERCASE_LETTER || category == U_DECIMAL_DIGIT_NUMBER) {
+    for (const char32_t c : Text::codePoints(Text::lowercased(text))) {
+        if (Text::isLowercaseLetterOrDecimalDigit(c)) {
             slug.push_back(c);
             lastWasHyphen = false;
         } else if (!lastWasHyphen) {
@@ -213,9 +181,9 @@ std::string SkillSyncService::normalizedSkillName(std::string_view text) {
             lastWasHyphen = true;
         }
     }
-    auto trimHyphens = [](std::vector<UChar32>& scalars, bool front) {
+    auto trimHyphens = [](std::u32string& scalars, bool front) {
         if (front) {
-            auto first = std::find_if(scalars.begin(), scalars.end(), [](UChar32 c) { return c != '-'; });
+            auto first = std::find_if(scalars.begin(), scalars.end(), [](char32_t c) { return c != '-'; });
             scalars.erase(scalars.begin(), first);
         }
         while (!scalars.empty() && scalars.back() == '-') scalars.pop_back();
@@ -224,11 +192,7 @@ std::string SkillSyncService::normalizedSkillName(std::string_view text) {
     if (slug.empty()) return "imported-skill";
     if (slug.size() > 64) slug.resize(64);
     trimHyphens(slug, false);
-    icu::UnicodeString out;
-    for (UChar32 c : slug) out.append(c);
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return utf8;
+    return Text::utf8(slug);
 }
 
 std::string SkillSyncService::renderNormalizedSkillDocument(const SkillDocument& document, const std::string& name,
@@ -241,7 +205,8 @@ std::string SkillSyncService::renderNormalizedSkillDocument(const SkillDocument&
         valueOf("description") == description) {
         return "---\n" + *document.rawFrontmatter + "\n---\n" + document.body;
     }
-    std::string head = "---\nname: " + quotedValue(name) + "\ndescription: " + quotedValue(description) + "\n";
+    std::string head = "---\nname: " + quotedFrontmatterValue(name) +
+                       "\ndescription: " + quotedFrontmatterValue(description) + "\n";
     if (document.rawFrontmatter) {
         if (auto mapping = textKeyedMapping(*document.rawFrontmatter)) {
             std::erase_if(mapping->entries, [](const auto& entry) {
@@ -263,23 +228,19 @@ std::string SkillSyncService::renderNormalizedSkillDocument(const SkillDocument&
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }
     std::string lines;
-    for (const auto& key : keys) lines += key + ": " + quotedValue(values[key]) + "\n";
+    for (const auto& key : keys) lines += key + ": " + quotedFrontmatterValue(values[key]) + "\n";
     return "---\n" + lines + "---\n" + document.body;
 }
 
-std::string SkillSyncService::safeFileName(std::string_view text) {
-    icu::UnicodeString source = unicode(text);
-    icu::UnicodeString out;
-    for (int32_t i = 0; i < source.length();) {
-        UChar32 c = source.char32At(i);
-        i += U16_LENGTH(c);
-        bool kept = (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) || c == '-' || c == '_';
-        out.append(kept ? c : UChar32('-'));
+std::string SkillSyncService::quotedFrontmatterValue(std::string_view value) {
+    std::string out = "\"";
+    for (const char c : value) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '"') out += "\\\"";
+        else if (c == '\n') out += "\\n";
+        else out += c;
     }
-    if (out.isEmpty()) return UUID::generate().text();
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return utf8;
+    return out + "\"";
 }
 
 } // namespace velmo

@@ -1,5 +1,7 @@
 #include "libraries/SkillFileSystem.h"
 
+#include "platform/ICUText.h"
+
 #include <system_error>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -12,14 +14,10 @@ namespace {
 std::string composed(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    icu::UnicodeString source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (U_FAILURE(status)) return std::string(text);
-    icu::UnicodeString normalised = nfc->normalize(source, status);
+    icu::UnicodeString normalised = nfc->normalize(ICUText::unicode(text), status);
     if (U_FAILURE(status)) return std::string(text);
-    std::string out;
-    normalised.toUTF8String(out);
-    return out;
+    return ICUText::utf8(normalised);
 }
 
 } // namespace

@@ -13,21 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view libraryClientName = "Velmo";
-
-// The quoted front-matter form the library writes: backslashes doubled,
-// then quotation marks escaped, then line feeds written as "\n".
-std::string quotedValue(std::string_view value) {
-    std::string out = "\"";
-    for (const char character : value) {
-        if (character == '\\') out += "\\\\";
-        else if (character == '"') out += "\\\"";
-        else if (character == '\n') out += "\\n";
-        else out += character;
-    }
-    return out + "\"";
-}
-
 std::string markdownBody(std::string_view markdown) {
     if (!markdown.starts_with("---")) return std::string(markdown);
     const std::size_t closing = markdown.find("\n---", 3);
@@ -120,7 +105,7 @@ ManagedSkill SkillMarketplaceService::write(const MarketplaceSkill& skill, bool 
     const fs::path folder = installFolder(skill);
     if (fs::symlink_status(folder).type() != fs::file_type::not_found) {
         if (!replacingExisting) throw SkillMarketplaceError::alreadyInstalled(skill.name);
-        skillService_.backupExistingSkill(folder, libraryClientName);
+        skillService_.backupExistingSkill(folder, SkillSyncService::libraryClientName);
         fs::remove_all(folder);
     }
     fs::create_directories(folder);
@@ -144,9 +129,10 @@ ManagedSkill SkillMarketplaceService::write(const MarketplaceSkill& skill, bool 
 }
 
 std::string SkillMarketplaceService::normalizedMarkdown(const MarketplaceSkill& skill, std::string_view markdown) {
+    const auto quoted = SkillSyncService::quotedFrontmatterValue;
     const std::string source = skill.sourceURL ? *skill.sourceURL : skill.sourceName;
-    return "---\nname: \"" + skill.installDirectoryName() + "\"\ndescription: " + quotedValue(skill.summary) +
-           "\nsource: " + quotedValue(source) + "\ncategory: " + quotedValue(skill.category) + "\n---\n" +
+    return "---\nname: \"" + skill.installDirectoryName() + "\"\ndescription: " + quoted(skill.summary) +
+           "\nsource: " + quoted(source) + "\ncategory: " + quoted(skill.category) + "\n---\n" +
            markdownBody(markdown);
 }
 

@@ -132,8 +132,13 @@ public:
     static std::string normalizedSkillName(std::string_view text);
     static std::string renderNormalizedSkillDocument(const SkillDocument& document, const std::string& name,
                                                      const std::string& description);
-    // Letters, marks, numbers, "-" and "_" kept, anything else "-".
-    static std::string safeFileName(std::string_view text);
+    // A front-matter value in the double-quoted form the library writes:
+    // backslashes doubled, then quotation marks escaped, then line feeds
+    // written as "\n".
+    static std::string quotedFrontmatterValue(std::string_view value);
+    // Letters, marks, numbers, "-" and "_" kept, anything else "-"; the
+    // workspace names its server files the same way.
+    static std::string safeFileName(std::string_view text) { return CanonicalWorkspaceService::safeFileName(text); }
 
 private:
     std::filesystem::path librarySkillFolder(const std::string& name) const;

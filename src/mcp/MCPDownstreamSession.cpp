@@ -39,17 +39,17 @@ std::optional<std::string> compactText(const json& value) {
     }
 }
 
-// One request line, its members in the order dump() writes them.
-std::string requestLine(std::int64_t id, const std::string& method, std::string_view paramsJSON) {
+// One request line, its members in the order dump() writes them; the
+// params' text comes in pieces, so that a large one is copied only here.
+std::string requestLine(std::int64_t id, const std::string& method, std::initializer_list<std::string_view> params) {
+    std::size_t size = method.size() + 64;
+    for (std::string_view piece : params) size += piece.size();
     std::string line;
-    line.reserve(paramsJSON.size() + method.size() + 64);
-    line += "{\"id\":";
-    line += std::to_string(id);
-    line += ",\"jsonrpc\":\"2.0\",\"method\":";
-    line += json(method).dump();
-    line += ",\"params\":";
-    line += paramsJSON;
-    line += "}\n";
+    line.reserve(size);
+    line.append("{\"id\":").append(std::to_string(id));
+    line.append(",\"jsonrpc\":\"2.0\",\"method\":").append(json(method).dump()).append(",\"params\":");
+    for (std::string_view piece : params) line.append(piece);
+    line.append("}\n");
     return line;
 }
 
@@ -154,10 +154,10 @@ void MCPDownstreamSession::launch() {
 json MCPDownstreamSession::request(const std::string& method, const json& params, double timeout) {
     auto paramsJSON = compactText(params);
     if (!paramsJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
-    return exchange(method, *paramsJSON, timeout, false).message;
+    return exchange(method, {*paramsJSON}, timeout, false).message;
 }
 
-MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& method, std::string_view paramsJSON,
+MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& method, TextPieces params,
                                                            double timeout, bool keepResultAsText) {
     Connection connection;
     std::int64_t id = 0;
@@ -174,7 +174,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& me
     // A write fails only once the child has closed its input, by dying as a
     // rule; what it may have read by then ends without a line feed, so it
     // never got a request it could act on.
-    if (!connection.process->write(requestLine(id, method, paramsJSON)))
+    if (!connection.process->write(requestLine(id, method, params)))
         throw MCPSessionError::notStartedBeforeSending(serverName_);
     return awaitReply(connection, id, method, deadlineAfter(timeout), keepResultAsText);
 }
@@ -188,7 +188,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
         if (line) {
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
-            if (auto reply = replyIn(*line, expectedID, keepResultAsText)) return std::move(*reply);
+            if (auto reply = replyIn(std::move(*line), expectedID, keepResultAsText)) return std::move(*reply);
         } else {
             if (auto failure = connection.reader->storedFailure())
                 throw MCPSessionError::rejected(serverName_, failure->description());
@@ -202,7 +202,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     }
 }
 
-std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string_view line, const json& id,
+std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
                                                                          bool keepResultAsText) {
     if (keepResultAsText) {
         const auto scan = MCPJSONPathScan::of(line, {"result"});
@@ -210,11 +210,13 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
         if (scan.value && line[scan.value->start] == '{') {
             json message = json::parse(scan.textWithoutValue(line));
             if (!MCPRequestID::matches(message, id)) return std::nullopt;
-            const std::string_view result = scan.valueText(line);
             // Written anew only when the server's text is not what dump()
             // would write: the text stands for the object, size included.
-            std::string text = scan.valueIsCompact ? std::string(result) : json::parse(result).dump();
-            return Reply{std::move(message), std::move(text)};
+            if (!scan.valueIsCompact) return Reply{std::move(message), json::parse(scan.valueText(line)).dump()};
+            // Cut out of the line in place: no second buffer of its size.
+            line.resize(scan.value->end);
+            line.erase(0, scan.value->start);
+            return Reply{std::move(message), std::move(line)};
         }
     }
     auto message = parseObject(line);
@@ -275,10 +277,8 @@ MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& na
                                                            double timeout, bool keepResultAsText) {
     auto nameJSON = compactText(name);
     if (!nameJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
-    std::string params;
-    params.reserve(argumentsJSON.size() + nameJSON->size() + 24);
-    params.append("{\"arguments\":").append(argumentsJSON).append(",\"name\":").append(*nameJSON).append("}");
-    Reply reply = exchange("tools/call", params, timeout, keepResultAsText);
+    Reply reply =
+        exchange("tools/call", {"{\"arguments\":", argumentsJSON, ",\"name\":", *nameJSON, "}"}, timeout, keepResultAsText);
     if (hasErrorObject(reply.message))
         throw MCPSessionError::rejected(serverName_, errorMessage(reply.message, "tools/call failed"));
     return reply;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,8 @@ private:
         std::shared_ptr<PipeReadabilityHandler> stderrDrain;
     };
 
+    using TextPieces = std::initializer_list<std::string_view>;
+
     // A reply to one of our requests.
     struct Reply {
         // The whole message; when `resultText` is set, its "result" is an
@@ -68,15 +71,15 @@ private:
 
     void launch();
     nlohmann::json request(const std::string& method, const nlohmann::json& params, double timeout);
-    // `paramsJSON` is the compact text of the params object.
-    Reply exchange(const std::string& method, std::string_view paramsJSON, double timeout, bool keepResultAsText);
+    // `params` are the pieces of the params object's compact text.
+    Reply exchange(const std::string& method, TextPieces params, double timeout, bool keepResultAsText);
     // tools/call with the arguments' compact text; an error reply fails.
     Reply toolCall(const std::string& name, std::string_view argumentsJSON, double timeout, bool keepResultAsText);
     void notify(const std::string& method);
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.
-    static std::optional<Reply> replyIn(std::string_view line, const nlohmann::json& id, bool keepResultAsText);
+    static std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText);
     static void close(Connection& connection);
 
     const std::string serverName_;

@@ -150,7 +150,7 @@ private:
             result_.rootIsObject = isObject;
             continuesPath = !path_.empty();
         }
-        open_.push_back(Container{isObject, isObject && continuesPath});
+        open_.push_back(Container{isObject, isObject && continuesPath, false, {}});
         ++position_;
         skipWhitespace();
         if (position_ < bytes_.size() && bytes_[position_] == (isObject ? '}' : ']')) {

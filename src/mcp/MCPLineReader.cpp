@@ -4,8 +4,18 @@
 #include "platform/FileIO.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace velmo {
+
+namespace {
+
+// How long a consumer watches for a line before it sleeps: a server often
+// answers within tens of microseconds, and waking a sleeping thread costs
+// about that much again on every reply.
+constexpr auto watchBeforeSleeping = std::chrono::microseconds(100);
+
+} // namespace
 
 std::string MCPLineReaderError::description() const {
     return "MCP response exceeded the " + std::to_string(maximumBytes) + "-byte line limit.";
@@ -33,6 +43,7 @@ void MCPLineReader::stopReading() {
     {
         std::lock_guard guard(lock_);
         stopped_ = true;
+        hasNews_.store(true, std::memory_order_release);
     }
     arrived_.notify_all();
 }
@@ -76,15 +87,19 @@ void MCPLineReader::fail() {
     buffer_.clear();
     buffer_.shrink_to_fit();
     lines_.clear();
+    hasNews_.store(true, std::memory_order_release);
 }
 
 void MCPLineReader::acceptLine(std::string line) {
     if (!FileIO::isValidUTF8(line)) return;
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     lines_.push_back(std::move(line));
+    hasNews_.store(true, std::memory_order_release);
 }
 
 std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
+    const auto until = std::min(deadline, Clock::now() + watchBeforeSleeping);
+    while (!hasNews_.load(std::memory_order_acquire) && Clock::now() < until) std::this_thread::yield();
     std::unique_lock guard(lock_);
     while (lines_.empty()) {
         if (storedFailure_ || stopped_) return std::nullopt;
@@ -93,6 +108,7 @@ std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
     }
     std::string line = std::move(lines_.front());
     lines_.pop_front();
+    hasNews_.store(!lines_.empty() || stopped_, std::memory_order_release);
     return line;
 }
 

@@ -7,8 +7,6 @@
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,28 +60,6 @@ std::string errorMessage(const json& reply, const std::string& fallback) {
 
 json resultOf(const json& reply) {
     return reply.contains("result") && reply.at("result").is_object() ? reply.at("result") : json::object();
-}
-
-// Tabs and the space separators of Unicode (category Zs) at either end.
-std::string_view trimmedBlanks(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    int32_t start = 0, end = static_cast<int32_t>(text.size());
-    auto isBlank = [](UChar32 character) { return character == '\t' || u_charType(character) == U_SPACE_SEPARATOR; };
-    while (start < end) {
-        int32_t next = start;
-        UChar32 character = 0;
-        U8_NEXT(bytes, next, end, character);
-        if (!isBlank(character)) break;
-        start = next;
-    }
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 character = 0;
-        U8_PREV(bytes, start, previous, character);
-        if (!isBlank(character)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 // The lines of an event stream: the format ends lines at CR LF, LF or CR
@@ -300,7 +276,7 @@ std::optional<json> MCPRemoteSession::responseFromEventStream(const std::string&
     if (!FileIO::isValidUTF8(body)) return std::nullopt;
     for (const std::string_view line : eventStreamLines(body)) {
         if (!line.starts_with("data:")) continue;
-        auto message = parsedObject(std::string(trimmedBlanks(line.substr(5))));
+        auto message = parsedObject(std::string(Text::trimmingSpaceSeparators(line.substr(5))));
         if (message && MCPRequestID::matches(*message, id)) return message;
     }
     return std::nullopt;

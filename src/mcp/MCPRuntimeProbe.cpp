@@ -13,8 +13,6 @@
 #include <memory>
 #include <thread>
 #include <variant>
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
 
 namespace velmo {
 
@@ -29,25 +27,13 @@ constexpr auto stderrSettleTime = std::chrono::milliseconds(250);
 constexpr std::size_t shortestMaskedEnvironmentValue = 6;
 const std::string cancelledReason = "Health check cancelled.";
 
-std::size_t graphemeCount(const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    if (U_FAILURE(status)) return static_cast<std::size_t>(unicode.countChar32());
-    characters->setText(unicode);
-    std::size_t count = 0;
-    characters->first();
-    while (characters->next() != icu::BreakIterator::DONE) ++count;
-    return count;
-}
-
 // Environment values long enough to be worth hiding, and every resolved
 // secret value whatever its length: a short token is still a token.
 std::vector<std::string> maskList(const std::map<std::string, std::string>& environment,
                                   const std::vector<std::string>& secretValues) {
     std::vector<std::string> masks;
     for (const auto& [name, value] : environment)
-        if (graphemeCount(value) >= shortestMaskedEnvironmentValue) masks.push_back(value);
+        if (Text::characterCount(value) >= shortestMaskedEnvironmentValue) masks.push_back(value);
     for (const auto& value : secretValues)
         if (!value.empty()) masks.push_back(value);
     return masks;

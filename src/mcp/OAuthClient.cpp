@@ -1,12 +1,11 @@
 #include "mcp/OAuthClient.h"
 
 #include "mcp/OAuthError.h"
-#include "mcp/OAuthURLText.h"
 #include "platform/JSONText.h"
+#include "platform/Text.h"
 #include "platform/URLComponents.h"
 
 #include <nlohmann/json.hpp>
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -34,8 +33,7 @@ bool isSuccess(const HTTPResponse& response) { return response.status >= 200 && 
 
 bool keptInForm(UChar32 character) {
     if (character == '-' || character == '.' || character == '_' || character == '~') return true;
-    const auto category = U_GET_GC_MASK(character);
-    return (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+    return Text::isLetterMarkOrNumber(static_cast<char32_t>(character));
 }
 
 void appendEscapedBytes(std::string& out, std::string_view bytes) {
@@ -73,8 +71,8 @@ std::vector<CallbackItem> callbackItems(const std::string& callbackURL) {
     const auto url = URLComponents::parse(callbackURL);
     if (!url || !url->query) return items;
     for (const auto& [name, value] : url->queryItems()) {
-        items.push_back({OAuthURLText::percentDecoded(name),
-                         value ? std::optional(OAuthURLText::percentDecoded(*value)) : std::nullopt});
+        items.push_back({URLComponents::percentDecoded(name),
+                         value ? std::optional(URLComponents::percentDecoded(*value)) : std::nullopt});
     }
     return items;
 }

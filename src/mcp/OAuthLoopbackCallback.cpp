@@ -1,7 +1,6 @@
 #include "mcp/OAuthLoopbackCallback.h"
 
 #include "mcp/OAuthError.h"
-#include "mcp/OAuthURLText.h"
 #include "platform/FileIO.h"
 #include "platform/URLComponents.h"
 
@@ -67,8 +66,8 @@ std::string readRequest(int descriptor, Clock::time_point deadline, const std::f
 
 bool hasState(const URLComponents& url, const std::string& expectedState) {
     for (const auto& [name, value] : url.queryItems()) {
-        if (OAuthURLText::percentDecoded(name) == "state" && value &&
-            OAuthURLText::percentDecoded(*value) == expectedState)
+        if (URLComponents::percentDecoded(name) == "state" && value &&
+            URLComponents::percentDecoded(*value) == expectedState)
             return true;
     }
     return false;
@@ -138,7 +137,7 @@ std::optional<std::string> OAuthLoopbackCallback::callbackURL(const std::string&
     const std::string absolute = "http://127.0.0.1:" + std::to_string(port_) + *target;
     const auto url = URLComponents::parse(absolute);
     if (!url || url->fragment || url->host != "127.0.0.1" || url->port != std::to_string(port_)) return std::nullopt;
-    std::string path = OAuthURLText::percentDecoded(url->path);
+    std::string path = URLComponents::percentDecoded(url->path);
     if (path.ends_with('/')) path.pop_back();
     if (path != callbackPath || !hasState(*url, expectedState)) return std::nullopt;
     return absolute;

@@ -5,13 +5,6 @@
 namespace velmo::OAuthURLText {
 namespace {
 
-int hexValue(char character) {
-    if (character >= '0' && character <= '9') return character - '0';
-    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-    return -1;
-}
-
 bool isUnreserved(unsigned char character) {
     return std::isalnum(character) || character == '-' || character == '.' || character == '_' || character == '~';
 }
@@ -47,23 +40,6 @@ std::optional<std::string> replacingPath(const URLComponents& url, std::string p
     changed.path = std::move(path);
     if (!keepQuery) changed.query.reset();
     return changed.text();
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '%' && index + 2 < text.size()) {
-            const int high = hexValue(text[index + 1]), low = hexValue(text[index + 2]);
-            if (high >= 0 && low >= 0) {
-                decoded += static_cast<char>(high * 16 + low);
-                index += 2;
-                continue;
-            }
-        }
-        decoded += text[index];
-    }
-    return decoded;
 }
 
 std::string queryValueEncoded(std::string_view text) {

@@ -26,10 +26,6 @@ std::string origin(const URLComponents& url);
 // when the parts do not form a URL.
 std::optional<std::string> replacingPath(const URLComponents& url, std::string path, bool keepQuery);
 
-// "%XX" sequences turned into their bytes; a "%" without two hexadecimal
-// digits after it stays as it is. "+" stays "+".
-std::string percentDecoded(std::string_view text);
-
 // Every byte but ASCII letters, digits and "-._~" written as "%XX".
 std::string queryValueEncoded(std::string_view text);
 

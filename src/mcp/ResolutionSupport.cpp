@@ -1,9 +1,9 @@
 #include "mcp/ResolutionSupport.h"
 
+#include "platform/ICUText.h"
 #include "platform/Text.h"
 
 #include <sys/stat.h>
-#include <unicode/unistr.h>
 #include <unistd.h>
 
 namespace velmo::ResolutionSupport {
@@ -27,10 +27,7 @@ std::filesystem::path standardized(const std::filesystem::path& path) {
 }
 
 std::string decodedOutput(std::string_view bytes) {
-    std::string text;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())))
-        .toUTF8String(text);
-    return Text::trimmed(text);
+    return Text::trimmed(ICUText::utf8(ICUText::unicode(bytes)));
 }
 
 } // namespace velmo::ResolutionSupport

@@ -1,9 +1,9 @@
 #include "StderrTail.h"
 
 #include "platform/FileIO.h"
+#include "platform/Text.h"
 
 #include <algorithm>
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace velmo {
@@ -18,38 +18,11 @@ void replaceAll(std::string& text, const std::string& value) {
         text.replace(at, value.size(), mask);
 }
 
-// Line breaks as Unicode counts them: LF, VT, FF, CR (CR LF being one
-// break, which dropping empty segments takes care of), NEL, LS and PS.
-bool isLineBreak(UChar32 c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-bool isHorizontalSpace(UChar32 c) {
-    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
-}
-
-std::string trimmedHorizontally(const std::string& segment) {
-    // Offsets of the first and one past the last character that is not a
-    // horizontal space.
-    std::size_t first = std::string::npos, end = 0;
-    int32_t offset = 0;
-    const auto length = static_cast<int32_t>(segment.size());
-    while (offset < length) {
-        int32_t start = offset;
-        UChar32 c;
-        U8_NEXT(segment.data(), offset, length, c);
-        if (isHorizontalSpace(c)) continue;
-        if (first == std::string::npos) first = static_cast<std::size_t>(start);
-        end = static_cast<std::size_t>(offset);
-    }
-    return first == std::string::npos ? std::string() : segment.substr(first, end - first);
-}
-
 std::vector<std::string> nonBlankLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string segment;
     auto finishSegment = [&] {
-        if (std::string line = trimmedHorizontally(segment); !line.empty()) lines.push_back(std::move(line));
+        if (std::string line(Text::trimmingSpaceSeparators(segment)); !line.empty()) lines.push_back(std::move(line));
         segment.clear();
     };
     int32_t offset = 0;
@@ -58,7 +31,8 @@ std::vector<std::string> nonBlankLines(const std::string& text) {
         int32_t start = offset;
         UChar32 c;
         U8_NEXT(text.data(), offset, length, c);
-        if (isLineBreak(c)) {
+        // CR LF gives an empty segment between its two breaks, which is dropped.
+        if (c >= 0 && Text::isLineBreak(static_cast<char32_t>(c))) {
             finishSegment();
         } else {
             segment.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));

@@ -89,18 +89,24 @@ std::vector<std::string> environmentBlock(const std::map<std::string, std::strin
     ::_exit(127);
 }
 
-// Zombies stay members of their group until someone reaps them, which for
-// orphans is init, whenever it gets to it; they hold nothing, so they do not count.
-bool groupHasLiveMembers(pid_t group) {
+int openNull(int flags) {
+    int fd = ::open("/dev/null", flags | O_CLOEXEC);
+    if (fd < 0) throw UserFacingError(std::string("Could not open /dev/null: ") + std::strerror(errno) + ".");
+    return fd;
+}
+
+} // namespace
+
+bool Subprocess::groupHasLiveMembers(pid_t group) {
     if (::kill(-group, 0) != 0) return false;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        size_t close = text.rfind(')');
-        if (close == std::string::npos) continue;
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 2 > text.size()) continue;
         std::istringstream fields(text.substr(close + 2));
         char state = 0;
         pid_t parent = 0, processGroup = 0;
@@ -109,14 +115,6 @@ bool groupHasLiveMembers(pid_t group) {
     }
     return false;
 }
-
-int openNull(int flags) {
-    int fd = ::open("/dev/null", flags | O_CLOEXEC);
-    if (fd < 0) throw UserFacingError(std::string("Could not open /dev/null: ") + std::strerror(errno) + ".");
-    return fd;
-}
-
-} // namespace
 
 std::map<std::string, std::string> Subprocess::currentEnvironment() {
     std::map<std::string, std::string> environment;

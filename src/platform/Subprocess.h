@@ -71,6 +71,11 @@ public:
     // This process's environment as a map.
     static std::map<std::string, std::string> currentEnvironment();
 
+    // Whether the process group still has a member that is not a zombie.
+    // Zombies stay members until someone reaps them, which for orphans is
+    // init, whenever it gets to it; they hold nothing, so they do not count.
+    static bool groupHasLiveMembers(pid_t group);
+
 private:
     Result finish(int status);
     void stopGroup(std::chrono::milliseconds grace);

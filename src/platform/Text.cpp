@@ -1,23 +1,21 @@
 #include "platform/Text.h"
 
+#include "platform/ICUText.h"
+
+#include <cstdint>
 #include <memory>
+#include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 namespace velmo::Text {
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using ICUText::unicode;
+using ICUText::utf8;
 
 // A process started without LANG gets ICU's "en_US_POSIX", whose collation
 // is plain ASCII order; people's names want the language-neutral order then.
@@ -40,6 +38,37 @@ icu::Collator* collator() {
         return made;
     }();
     return instance.get();
+}
+
+std::unique_ptr<icu::BreakIterator> characterBreaks() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return nullptr;
+    return characters;
+}
+
+bool isValidSpaceSeparator(UChar32 character) {
+    return character >= 0 && isSpaceSeparator(static_cast<char32_t>(character));
+}
+
+// Length in bytes of the separator that starts at `offset`, or 0.
+int32_t separatorAt(std::string_view text, int32_t offset) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t next = offset;
+    UChar32 character = 0;
+    U8_NEXT(bytes, next, length, character);
+    return isValidSpaceSeparator(character) ? next - offset : 0;
+}
+
+// Length in bytes of the separator that ends at `end`, or 0.
+int32_t separatorBefore(std::string_view text, int32_t end) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t previous = end;
+    UChar32 character = 0;
+    U8_PREV(bytes, 0, previous, character);
+    return isValidSpaceSeparator(character) ? end - previous : 0;
 }
 
 } // namespace
@@ -74,6 +103,12 @@ std::string lowercased(std::string_view text) {
     return utf8(value);
 }
 
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString value = unicode(text);
+    value.toUpper(icu::Locale::getRoot());
+    return utf8(value);
+}
+
 std::string trimmed(std::string_view text) {
     icu::UnicodeString value = unicode(text);
     int32_t start = 0, end = value.length();
@@ -89,6 +124,97 @@ std::string trimmed(std::string_view text) {
 bool containsCaseInsensitive(std::string_view haystack, std::string_view needle) {
     icu::UnicodeString folded = unicode(haystack).foldCase(U_FOLD_CASE_DEFAULT);
     return folded.indexOf(unicode(needle).foldCase(U_FOLD_CASE_DEFAULT)) >= 0;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::string_view trimmingSpaceSeparators(std::string_view text) {
+    auto start = int32_t{0};
+    auto end = static_cast<int32_t>(text.size());
+    while (start < end) {
+        const int32_t width = separatorAt(text.substr(0, static_cast<size_t>(end)), start);
+        if (width == 0) break;
+        start += width;
+    }
+    while (end > start) {
+        const int32_t width = separatorBefore(text.substr(0, static_cast<size_t>(end)), end);
+        if (width == 0) break;
+        end -= width;
+    }
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+std::u32string codePoints(std::string_view text) {
+    const icu::UnicodeString value = unicode(text);
+    std::u32string result;
+    result.reserve(static_cast<std::size_t>(value.length()));
+    for (int32_t index = 0; index < value.length();) {
+        const UChar32 codePoint = value.char32At(index);
+        result.push_back(static_cast<char32_t>(codePoint));
+        index += U16_LENGTH(codePoint);
+    }
+    return result;
+}
+
+std::string utf8(std::u32string_view codePoints) {
+    icu::UnicodeString value;
+    for (const char32_t codePoint : codePoints) value.append(static_cast<UChar32>(codePoint));
+    return utf8(value);
+}
+
+std::size_t characterCount(std::string_view text) {
+    const icu::UnicodeString value = unicode(text);
+    const auto characters = characterBreaks();
+    if (!characters) return static_cast<std::size_t>(value.countChar32());
+    characters->setText(value);
+    std::size_t count = 0;
+    for (int32_t boundary = characters->next(); boundary != icu::BreakIterator::DONE; boundary = characters->next())
+        ++count;
+    return count;
+}
+
+Prefix graphemePrefix(std::string_view text, std::size_t limit) {
+    const icu::UnicodeString value = unicode(text);
+    const auto characters = characterBreaks();
+    if (!characters) {
+        // Without break data, code points are the closest unit we have.
+        const std::u32string points = codePoints(text);
+        if (points.size() <= limit) return {std::string(text), false};
+        return {utf8(std::u32string_view(points).substr(0, limit)), true};
+    }
+    characters->setText(value);
+    int32_t end = characters->first();
+    for (std::size_t count = 0; count < limit; ++count) {
+        const int32_t next = characters->next();
+        if (next == icu::BreakIterator::DONE) return {std::string(text), false};
+        end = next;
+    }
+    if (characters->next() == icu::BreakIterator::DONE) return {std::string(text), false};
+    return {utf8(value.tempSubString(0, end)), true};
+}
+
+bool isLineBreak(char32_t codePoint) {
+    return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 ||
+           codePoint == 0x2029;
+}
+
+bool isSpaceSeparator(char32_t codePoint) {
+    return codePoint == U'\t' || u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR;
+}
+
+bool isLowercaseLetterOrDecimalDigit(char32_t codePoint) {
+    const auto category = u_charType(static_cast<UChar32>(codePoint));
+    return category == U_LOWERCASE_LETTER || category == U_DECIMAL_DIGIT_NUMBER;
+}
+
+bool isLetterOrNumber(char32_t codePoint) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(codePoint)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool isLetterMarkOrNumber(char32_t codePoint) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(codePoint)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
 } // namespace velmo::Text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,43 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 std::string foldCaseAndDiacritics(std::string_view text);
 
 std::string lowercased(std::string_view text);   // full Unicode lower-casing
+std::string uppercased(std::string_view text);   // full Unicode upper-casing, whatever the user's locale
 std::string trimmed(std::string_view text);      // white space and line breaks
 bool containsCaseInsensitive(std::string_view haystack, std::string_view needle);
+
+// Equal under Unicode case folding (not locale-aware); accents still count.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// Horizontal tabs and Unicode space separators (general category Zs)
+// trimmed from both ends of one line. Line breaks are left alone: callers
+// have already split at them, and a carriage return kept at a line's end
+// must stay part of what they compare.
+std::string_view trimmingSpaceSeparators(std::string_view text);
+
+// The code points of UTF-8 text (invalid bytes become U+FFFD), and back.
+std::u32string codePoints(std::string_view text);
+std::string utf8(std::u32string_view codePoints);
+
+// User-perceived characters (grapheme clusters); code points when ICU has
+// no break data.
+std::size_t characterCount(std::string_view text);
+
+// The first `limit` user-perceived characters of the text, and whether
+// anything was left out.
+struct Prefix {
+    std::string text;
+    bool isTruncated = false;
+};
+Prefix graphemePrefix(std::string_view text, std::size_t limit);
+
+// A line break as Unicode counts them: LF, VT, FF, CR, NEL, LS and PS.
+bool isLineBreak(char32_t codePoint);
+
+// Unicode general categories. A space separator is a horizontal tab or a
+// character of category Zs.
+bool isSpaceSeparator(char32_t codePoint);
+bool isLowercaseLetterOrDecimalDigit(char32_t codePoint);
+bool isLetterOrNumber(char32_t codePoint);
+bool isLetterMarkOrNumber(char32_t codePoint);
 
 } // namespace velmo::Text

@@ -19,6 +19,13 @@ std::optional<std::string> part(CURLU* url, CURLUPart which) {
     return text;
 }
 
+int hexValue(char character) {
+    if (character >= '0' && character <= '9') return character - '0';
+    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+    return -1;
+}
+
 bool set(CURLU* url, CURLUPart which, const std::optional<std::string>& value) {
     if (!value) return true;
     return curl_url_set(url, which, value->c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
@@ -82,6 +89,23 @@ std::optional<std::string> URLComponents::text() const {
 bool URLComponents::isLoopbackHost() const {
     if (host == "localhost" || host == "[::1]" || host == "::1") return true;
     return host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+std::string URLComponents::percentDecoded(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == '%' && index + 2 < text.size()) {
+            const int high = hexValue(text[index + 1]), low = hexValue(text[index + 2]);
+            if (high >= 0 && low >= 0) {
+                decoded += static_cast<char>(high * 16 + low);
+                index += 2;
+                continue;
+            }
+        }
+        decoded += text[index];
+    }
+    return decoded;
 }
 
 } // namespace velmo

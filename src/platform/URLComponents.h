@@ -30,6 +30,10 @@ struct URLComponents {
     std::optional<std::string> text() const;
 
     bool isLoopbackHost() const;  // localhost, 127.0.0.0/8, [::1]
+
+    // "%XX" sequences turned into their bytes; a "%" without two hexadecimal
+    // digits after it stays as it is, and so does "+".
+    static std::string percentDecoded(std::string_view text);
 };
 
 } // namespace velmo

@@ -40,8 +40,9 @@ MCPRouterCore::MCPRouterCore(Configuration configuration)
       idleSessionTimeout_(configuration.idleSessionTimeout),
       now_(std::move(configuration.now)),
       toolListTimeout_(configuration.toolListTimeout),
-      toolCallTimeout_(configuration.toolCallTimeout),
-      servers_(std::move(configuration.servers)) {}
+      toolCallTimeout_(configuration.toolCallTimeout) {
+    adoptServers(std::move(configuration.servers));
+}
 
 std::optional<json> MCPRouterCore::handle(const json& message) {
     auto answer = reply(message);

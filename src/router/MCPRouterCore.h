@@ -131,6 +131,11 @@ private:
     // The routable servers with one definition per folded key, the one that
     // owns the key's lane and cached tools.
     std::vector<CanonicalMCPServer> reachableServers() const;
+    // Among the routable servers, the definition owning the key of the
+    // first whose name is `name` ignoring letter case: execute_tool's server.
+    std::optional<CanonicalMCPServer> routableServerNamed(const std::string& name) const;
+    // Replaces the list and the maps kept with it; under stateLock_.
+    void adoptServers(std::vector<CanonicalMCPServer> servers);
     std::shared_ptr<MCPRouterSessionLane> lane(const CanonicalMCPServer& server);
     MCPRouterSessionLane::Factory sessionFactoryFor(const CanonicalMCPServer& server) const;
     void record(std::string_view event, const RouterDebugLog::Fields& fields = {}) const;
@@ -165,6 +170,10 @@ private:
     std::mutex reloadLock_;
     mutable std::mutex stateLock_;
     std::vector<CanonicalMCPServer> servers_;
+    // serversByKey of servers_ and of its routable servers, kept with it: a
+    // call finds its definition without folding every name again.
+    std::map<std::string, CanonicalMCPServer> owners_;
+    std::map<std::string, CanonicalMCPServer> routableOwners_;
     std::map<std::string, std::shared_ptr<MCPRouterSessionLane>> sessionLanes_;
     std::map<std::string, std::vector<nlohmann::json>> toolCache_;
     std::string clientName_ = "unknown client";

@@ -8,6 +8,7 @@
 #include "mcp/MCPSessionError.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "router/RouterText.h"
 #include "secrets/KeychainSecretStore.h"
 
 #include <algorithm>
@@ -19,6 +20,10 @@ namespace {
 
 bool isRouterEntry(const CanonicalMCPServer& server) {
     return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
+}
+
+bool isRoutable(const CanonicalMCPServer& server) {
+    return server.enabled && !isRouterEntry(server);
 }
 
 bool isRemote(const CanonicalMCPServer& server) {
@@ -62,7 +67,7 @@ std::vector<CanonicalMCPServer> MCPRouterCore::routableServers() const {
         std::lock_guard guard(stateLock_);
         servers = servers_;
     }
-    std::erase_if(servers, [](const CanonicalMCPServer& server) { return !server.enabled || isRouterEntry(server); });
+    std::erase_if(servers, [](const CanonicalMCPServer& server) { return !isRoutable(server); });
     return servers;
 }
 
@@ -89,14 +94,13 @@ void MCPRouterCore::refreshServersIfNeeded() {
     std::size_t changed = 0;
     {
         std::lock_guard guard(stateLock_);
-        const auto currentByKey = serversByKey(servers_);
         std::set<std::string> keys;
         for (const auto& [key, server] : loadedByKey) keys.insert(key);
-        for (const auto& [key, server] : currentByKey) keys.insert(key);
+        for (const auto& [key, server] : owners_) keys.insert(key);
         for (const auto& key : keys) {
-            auto before = currentByKey.find(key);
+            auto before = owners_.find(key);
             auto after = loadedByKey.find(key);
-            bool same = before != currentByKey.end() && after != loadedByKey.end() && before->second == after->second;
+            bool same = before != owners_.end() && after != loadedByKey.end() && before->second == after->second;
             if (same) continue;
             ++changed;
             toolCache_.erase(key);
@@ -105,7 +109,7 @@ void MCPRouterCore::refreshServersIfNeeded() {
                 sessionLanes_.erase(lane);
             }
         }
-        servers_ = std::move(loaded);
+        adoptServers(std::move(loaded));
     }
     // Without the operation lock: a call still running on a removed lane
     // ends with its terminated session's error.
@@ -125,11 +129,27 @@ std::vector<CanonicalMCPServer> MCPRouterCore::reachableServers() const {
     return reachable;
 }
 
+std::optional<CanonicalMCPServer> MCPRouterCore::routableServerNamed(const std::string& name) const {
+    std::lock_guard guard(stateLock_);
+    auto found = std::find_if(servers_.begin(), servers_.end(), [&](const CanonicalMCPServer& server) {
+        return isRoutable(server) && RouterText::equalsIgnoringCase(server.name, name);
+    });
+    if (found == servers_.end()) return std::nullopt;
+    return routableOwners_.at(foldedKey(found->name));
+}
+
+void MCPRouterCore::adoptServers(std::vector<CanonicalMCPServer> servers) {
+    servers_ = std::move(servers);
+    owners_ = serversByKey(servers_);
+    std::vector<CanonicalMCPServer> routable;
+    std::copy_if(servers_.begin(), servers_.end(), std::back_inserter(routable), isRoutable);
+    routableOwners_ = serversByKey(routable);
+}
+
 std::shared_ptr<MCPRouterSessionLane> MCPRouterCore::lane(const CanonicalMCPServer& server) {
     const std::string key = foldedKey(server.name);
     std::lock_guard guard(stateLock_);
-    const auto owners = serversByKey(servers_);
-    if (auto owner = owners.find(key); owner == owners.end() || !(owner->second == server)) {
+    if (auto owner = owners_.find(key); owner == owners_.end() || !(owner->second == server)) {
         // A definition the list no longer holds (a reload came between the
         // lookup and this call): served once, never kept as the key's lane.
         return std::make_shared<MCPRouterSessionLane>(server.name, now_);

@@ -272,14 +272,11 @@ std::vector<json> MCPRouterCore::cachedTools(const CanonicalMCPServer& server, c
 
 std::string MCPRouterCore::executeTool(const std::string& serverArgument, const std::string& toolArgument,
                                        std::string_view argumentsJSON, const Token& cancellation) {
-    const auto servers = routableServers();
-    auto found = std::find_if(servers.begin(), servers.end(), [&](const CanonicalMCPServer& server) {
-        return RouterText::equalsIgnoringCase(server.name, serverArgument);
-    });
-    if (found == servers.end()) throw MCPRouterToolError::notManagedServer(serverArgument);
     // The definition that owns the name's folded key, as its lane does: a
     // session is never used for a definition it was not started from.
-    const CanonicalMCPServer server = serversByKey(servers).at(foldedKey(found->name));
+    const auto owner = routableServerNamed(serverArgument);
+    if (!owner) throw MCPRouterToolError::notManagedServer(serverArgument);
+    const CanonicalMCPServer& server = *owner;
     if (namesAny(server.disabledTools, toolArgument))
         throw MCPSessionError::rejected(server.name, "the tool \u201C" + toolArgument + "\u201D is disabled in Velmo");
     if (cancellation->isCancelled()) throw MCPSessionError::cancelled(server.name);

@@ -1,20 +1,37 @@
 #include "router/MCPRouterOutputWriter.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace velmo {
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+// The pieces one after another, with as few system calls as the pipe allows.
+bool writeAll(int fd, std::initializer_list<std::string_view> pieces) {
+    iovec vectors[4];
+    int count = 0;
+    for (std::string_view piece : pieces)
+        if (!piece.empty()) vectors[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    iovec* next = vectors;
+    while (count > 0) {
+        ssize_t written = ::writev(fd, next, count);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
-        done += static_cast<std::size_t>(written);
+        auto done = static_cast<std::size_t>(written);
+        while (count > 0 && done >= next->iov_len) {
+            done -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char*>(next->iov_base) + done;
+            next->iov_len -= done;
+        }
     }
     return true;
 }
@@ -25,17 +42,25 @@ MCPRouterOutputWriter::MCPRouterOutputWriter(int fd, std::function<void()> onFai
     : fd_(fd), onFailure_(std::move(onFailure)) {}
 
 void MCPRouterOutputWriter::write(const MCPRouterReply& reply) {
-    std::string line;
+    // A result that is text already goes out as it is, not copied into a
+    // line of its own.
+    std::string head;
+    std::string_view result, tail;
     try {
-        line = reply.line();
+        if (reply.serializedResult) {
+            head = reply.textBeforeResult();
+            result = *reply.serializedResult;
+            tail = "}\n";
+        } else {
+            head = reply.line() + '\n';
+        }
     } catch (const nlohmann::json::exception&) {
         return; // a reply that cannot be written as JSON is dropped
     }
-    line += '\n';
     {
         std::lock_guard guard(lock_);
         if (failed_) return;
-        if (writeAll(fd_, line)) return;
+        if (writeAll(fd_, {head, result, tail})) return;
         failed_ = true;
     }
     if (onFailure_) onFailure_();

@@ -2,18 +2,24 @@
 
 namespace velmo {
 
+namespace {
+
+constexpr auto strict = nlohmann::json::error_handler_t::strict;
+
+} // namespace
+
 std::string MCPRouterReply::line() const {
-    constexpr auto strict = nlohmann::json::error_handler_t::strict;
     if (!serializedResult) return message.dump(-1, ' ', false, strict);
-    const std::string id = message.contains("id") ? message.at("id").dump(-1, ' ', false, strict) : "null";
-    std::string text;
-    text.reserve(serializedResult->size() + id.size() + 40);
-    text += "{\"jsonrpc\":\"2.0\",\"id\":";
-    text += id;
-    text += ",\"result\":";
+    std::string text = textBeforeResult();
+    text.reserve(text.size() + serializedResult->size() + 1);
     text += *serializedResult;
     text += '}';
     return text;
+}
+
+std::string MCPRouterReply::textBeforeResult() const {
+    const std::string id = message.contains("id") ? message.at("id").dump(-1, ' ', false, strict) : "null";
+    return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":";
 }
 
 nlohmann::json MCPRouterReply::toJSON() && {

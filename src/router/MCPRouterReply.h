@@ -19,6 +19,9 @@ struct MCPRouterReply {
     // The message as one compact JSON line, without the line feed; throws
     // nlohmann::json::exception when it cannot be serialised.
     std::string line() const;
+    // With `serializedResult`: the line up to the result, which is followed
+    // only by the closing brace.
+    std::string textBeforeResult() const;
     // The whole message as a value.
     nlohmann::json toJSON() &&;
 };

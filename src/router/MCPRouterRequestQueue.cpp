@@ -2,22 +2,24 @@
 
 namespace velmo {
 
-MCPRouterRequestQueue::MCPRouterRequestQueue(std::size_t workers) {
-    for (std::size_t index = 0; index < workers; ++index) workers_.emplace_back([this] { work(); });
-}
+MCPRouterRequestQueue::MCPRouterRequestQueue(std::size_t running) : running_(running) {}
 
 MCPRouterRequestQueue::~MCPRouterRequestQueue() {
     finish();
 }
 
-bool MCPRouterRequestQueue::tryAdmit(std::function<void()> work) {
-    if (!admission_.try_acquire()) return false;
-    {
-        std::lock_guard guard(lock_);
-        items_.push_back(std::move(work));
-    }
-    queued_.notify_one();
-    return true;
+void MCPRouterRequestQueue::start(Reader reader) {
+    reader_ = std::move(reader);
+    for (std::size_t index = 0; index <= running_; ++index) threads_.emplace_back([this] { work(); });
+}
+
+bool MCPRouterRequestQueue::tryAdmit() {
+    return admission_.try_acquire();
+}
+
+void MCPRouterRequestQueue::waitForEndOfInput() {
+    std::unique_lock guard(lock_);
+    ended_.wait(guard, [this] { return inputEnded_; });
 }
 
 void MCPRouterRequestQueue::finish() {
@@ -25,29 +27,65 @@ void MCPRouterRequestQueue::finish() {
         std::lock_guard guard(lock_);
         finishing_ = true;
     }
-    queued_.notify_all();
-    for (auto& worker : workers_)
-        if (worker.joinable()) worker.join();
-    workers_.clear();
+    changed_.notify_all();
+    for (auto& thread : threads_)
+        if (thread.joinable()) thread.join();
+    threads_.clear();
+}
+
+bool MCPRouterRequestQueue::canHandle() const {
+    return !items_.empty() && handling_ < running_;
+}
+
+bool MCPRouterRequestQueue::canRead() const {
+    return !reading_ && !inputEnded_ && !finishing_;
+}
+
+void MCPRouterRequestQueue::passOnWork() {
+    if (canHandle() || canRead()) changed_.notify_one();
 }
 
 void MCPRouterRequestQueue::work() {
+    std::unique_lock guard(lock_);
     for (;;) {
-        std::function<void()> item;
-        {
-            std::unique_lock guard(lock_);
-            queued_.wait(guard, [this] { return finishing_ || !items_.empty(); });
-            if (items_.empty()) return;
-            item = std::move(items_.front());
+        changed_.wait(guard, [this] { return canHandle() || canRead() || (finishing_ && items_.empty()); });
+        if (canHandle()) {
+            auto item = std::move(items_.front());
             items_.pop_front();
+            handle(guard, std::move(item));
+            continue;
         }
-        try {
-            item();
-        } catch (...) {
-            // One request's failure is never the router's end.
+        if (!canRead()) return; // finishing, and nothing is left
+        reading_ = true;
+        passOnWork();
+        guard.unlock();
+        Read read = reader_();
+        guard.lock();
+        reading_ = false;
+        if (!read.work) {
+            inputEnded_ = true;
+            ended_.notify_all();
+        } else if (items_.empty() && handling_ < running_) {
+            handle(guard, std::move(read.work)); // another thread reads meanwhile
+        } else {
+            items_.push_back(std::move(read.work)); // and read on
         }
-        admission_.release();
     }
+}
+
+void MCPRouterRequestQueue::handle(std::unique_lock<std::mutex>& guard, std::function<void()> work) {
+    ++handling_;
+    passOnWork();
+    guard.unlock();
+    try {
+        work();
+    } catch (...) {
+        // One request's failure is never the router's end.
+    }
+    work = nullptr; // the request's state goes before its place is given back
+    admission_.release();
+    guard.lock();
+    --handling_;
 }
 
 } // namespace velmo

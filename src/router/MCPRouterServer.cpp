@@ -64,33 +64,40 @@ int MCPRouterServer::run() {
     lifecycle.start();
     MCPRouterRequestQueue requests(runningRequests);
 
-    while (auto line = input.nextLine()) {
-        if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
-        auto parsed = MCPRouterMessage::parse(*line);
-        // Lines that are not JSON objects get no reply at all.
-        if (!parsed) continue;
-        auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));
-        const json& value = message->value;
-        const auto method = value.contains("method") && value.at("method").is_string()
-                                ? value.at("method").get<std::string>()
-                                : std::string();
-        if (isReaderNotification(method)) {
-            // Here, never queued: a cancellation must not wait behind the
-            // request it cancels, nor be refused as busy.
-            try {
-                core->reply(*message);
-            } catch (const std::exception&) {
+    // Reads until there is a request to handle; the queue runs it on this
+    // very thread when it can.
+    requests.start([&]() -> MCPRouterRequestQueue::Read {
+        while (auto line = input.nextLine()) {
+            if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
+            auto parsed = MCPRouterMessage::parse(*line);
+            // Lines that are not JSON objects get no reply at all.
+            if (!parsed) continue;
+            auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));
+            const json& value = message->value;
+            const auto method = value.contains("method") && value.at("method").is_string()
+                                    ? value.at("method").get<std::string>()
+                                    : std::string();
+            if (isReaderNotification(method)) {
+                // Here, never queued: a cancellation must not wait behind the
+                // request it cancels, nor be refused as busy.
+                try {
+                    core->reply(*message);
+                } catch (const std::exception&) {
+                }
+                continue;
             }
-            continue;
+            if (requests.tryAdmit())
+                return {[&core, &writer, &lifecycle, message] {
+                    if (lifecycle.isShuttingDown()) return;
+                    if (auto reply = core->reply(*message)) writer.write(*reply);
+                }};
+            if (value.contains("id"))
+                writer.write({MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
+                              std::nullopt});
         }
-        bool admitted = requests.tryAdmit([&core, &writer, &lifecycle, message] {
-            if (lifecycle.isShuttingDown()) return;
-            if (auto reply = core->reply(*message)) writer.write(*reply);
-        });
-        if (!admitted && value.contains("id"))
-            writer.write({MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
-                          std::nullopt});
-    }
+        return {};
+    });
+    requests.waitForEndOfInput();
 
     if (lifecycle.markShuttingDown()) core->shutdown();
     requests.finish(); // what is still queued finds the router stopping and is dropped

@@ -27,21 +27,25 @@ void MCPRouterStandardInput::wake() {
     (void)!::write(wakeFD_, &one, sizeof one);
 }
 
-std::optional<std::string> MCPRouterStandardInput::nextLine() {
+std::optional<std::string_view> MCPRouterStandardInput::nextLine() {
+    // The line handed out last is no longer needed.
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = scanned_ = 0;
+    }
     for (;;) {
         if (auto line = takeLine()) return line;
         if (ended_ || !fill()) {
             ended_ = true;
             if (start_ >= buffer_.size()) return std::nullopt;
-            std::string last = buffer_.substr(start_);
-            buffer_.clear();
-            start_ = scanned_ = 0;
+            std::string_view last(buffer_.data() + start_, buffer_.size() - start_);
+            start_ = scanned_ = buffer_.size();
             return last;
         }
     }
 }
 
-std::optional<std::string> MCPRouterStandardInput::takeLine() {
+std::optional<std::string_view> MCPRouterStandardInput::takeLine() {
     const void* found = std::memchr(buffer_.data() + scanned_, '\n', buffer_.size() - scanned_);
     if (!found) {
         scanned_ = buffer_.size();
@@ -50,12 +54,8 @@ std::optional<std::string> MCPRouterStandardInput::takeLine() {
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
     std::size_t length = end - start_;
     if (length > 0 && buffer_[end - 1] == '\r') --length;
-    std::string line = buffer_.substr(start_, length);
+    std::string_view line(buffer_.data() + start_, length);
     start_ = scanned_ = end + 1;
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = scanned_ = 0;
-    }
     return line;
 }
 

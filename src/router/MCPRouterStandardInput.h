@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo {
@@ -17,14 +18,15 @@ public:
     MCPRouterStandardInput(const MCPRouterStandardInput&) = delete;
     MCPRouterStandardInput& operator=(const MCPRouterStandardInput&) = delete;
 
-    // The next line; none at the end of input, on a read error or once
-    // wake() was called. A last line without a terminator still counts.
-    std::optional<std::string> nextLine();
+    // The next line, valid until the following call; none at the end of
+    // input, on a read error or once wake() was called. A last line
+    // without a terminator still counts.
+    std::optional<std::string_view> nextLine();
     // From any thread; nextLine returns none from then on.
     void wake();
 
 private:
-    std::optional<std::string> takeLine();
+    std::optional<std::string_view> takeLine();
     // False when there is nothing more to read.
     bool fill();
 

@@ -2,6 +2,7 @@
 
 #include "platform/Dates.h"
 #include "platform/FileIO.h"
+#include "platform/Text.h"
 #include "router/RouterLogFile.h"
 #include "router/RouterText.h"
 
@@ -28,7 +29,7 @@ std::string cleaned(std::string_view text) {
     std::string flat(text);
     std::replace(flat.begin(), flat.end(), '\n', ' ');
     std::replace(flat.begin(), flat.end(), '\r', ' ');
-    return RouterText::graphemePrefix(flat, RouterDebugLog::maximumTextCharacters);
+    return Text::graphemePrefix(flat, RouterDebugLog::maximumTextCharacters).text;
 }
 
 bool isAllowed(std::string_view name) {

@@ -1,7 +1,8 @@
 #include "router/RouterText.h"
 
+#include "platform/ICUText.h"
+
 #include <unicode/brkiter.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -9,23 +10,8 @@
 namespace velmo::RouterText {
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-bool isLetterOrNumber(UChar32 c) {
-    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-}
-
-bool isLetterMarkOrNumber(UChar32 c) {
-    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
-}
+using ICUText::unicode;
+using ICUText::utf8;
 
 // Calls `visit` with the start and end of every grapheme cluster; code
 // points stand in when ICU has no break data.
@@ -41,14 +27,10 @@ void forEachGrapheme(const icu::UnicodeString& text, Visit visit) {
     characters->setText(text);
     for (int32_t start = characters->first(), end = characters->next(); end != icu::BreakIterator::DONE;
          start = end, end = characters->next())
-        if (!visit(start, end)) return;
+        visit(start, end);
 }
 
 } // namespace
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
-}
 
 std::vector<std::string> lines(std::string_view text) {
     std::vector<std::string> result;
@@ -74,30 +56,13 @@ std::vector<std::string> lines(std::string_view text) {
     return result;
 }
 
-std::string graphemePrefix(std::string_view text, std::size_t limit) {
-    const icu::UnicodeString value = unicode(text);
-    std::size_t count = 0;
-    int32_t end = 0;
-    bool cut = false;
-    forEachGrapheme(value, [&](int32_t, int32_t next) {
-        if (count == limit) {
-            cut = true;
-            return false;
-        }
-        ++count;
-        end = next;
-        return true;
-    });
-    return cut ? utf8(value.tempSubString(0, end)) : std::string(text);
-}
-
 std::vector<std::string> alphanumericRuns(std::string_view text) {
     const icu::UnicodeString value = unicode(text);
     std::vector<std::string> runs;
     icu::UnicodeString current;
     for (int32_t i = 0; i < value.length(); i = value.moveIndex32(i, 1)) {
         const UChar32 c = value.char32At(i);
-        if (isLetterMarkOrNumber(c)) {
+        if (Text::isLetterMarkOrNumber(static_cast<char32_t>(c))) {
             current.append(c);
         } else if (!current.isEmpty()) {
             runs.push_back(utf8(current));
@@ -112,9 +77,8 @@ std::string hyphenatingNonAlphanumerics(std::string_view text) {
     const icu::UnicodeString value = unicode(text);
     icu::UnicodeString out;
     forEachGrapheme(value, [&](int32_t start, int32_t end) {
-        if (isLetterOrNumber(value.char32At(start))) out.append(value, start, end - start);
+        if (Text::isLetterOrNumber(static_cast<char32_t>(value.char32At(start)))) out.append(value, start, end - start);
         else out.append(static_cast<UChar>('-'));
-        return true;
     });
     return utf8(out);
 }

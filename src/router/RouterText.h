@@ -3,22 +3,20 @@
 // Unicode operations the router's logs, cache and search need beyond
 // platform/Text.h. Private to this folder.
 
-#include <cstddef>
+#include "platform/Text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmo::RouterText {
 
-// Equal under Unicode case folding; accents still count.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// The router's tools compare names as the platform does.
+using Text::equalsIgnoringCase;
 
 // The text cut into lines at every Unicode line break (LF, VT, FF, CR,
 // CR LF, NEL, LS, PS); empty lines are kept.
 std::vector<std::string> lines(std::string_view text);
-
-// The first `limit` user-perceived characters of the text.
-std::string graphemePrefix(std::string_view text, std::size_t limit);
 
 // The runs of text between the characters that are neither letters nor numbers
 // (marks stay with their letters), without empty runs.

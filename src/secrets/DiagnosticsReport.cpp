@@ -1,5 +1,6 @@
 #include "secrets/DiagnosticsReport.h"
 
+#include "platform/ICUText.h"
 #include "platform/PlatformTerms.h"
 
 #include <unicode/datefmt.h>
@@ -25,9 +26,7 @@ std::string formatted(Dates::TimePoint now) {
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     icu::UnicodeString text;
     format->format(static_cast<UDate>(milliseconds), text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
+    return ICUText::utf8(text);
 }
 
 std::string plural(std::int64_t count, const std::string& singular, const std::string& pluralForm) {

@@ -9,7 +9,6 @@
 #include "workspace/LossyDecodableArray.h"
 #include "workspace/PersistenceCodec.h"
 #include "workspace/StoreBackup.h"
-#include "workspace/UnicodeText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,8 +79,8 @@ std::string trimmingLineBreaks(std::string_view value) {
 bool startsWithWhitespace(std::string_view text) {
     if (text.empty())
         return false;
-    const auto first = UnicodeText::codePoints(text.substr(0, std::min<size_t>(4, text.size())));
-    return !first.empty() && Text::trimmed(UnicodeText::utf8(first.substr(0, 1))).empty();
+    const auto first = Text::codePoints(text.substr(0, std::min<size_t>(4, text.size())));
+    return !first.empty() && Text::trimmed(Text::utf8(first.substr(0, 1))).empty();
 }
 
 std::string renderedValue(std::string_view value) {
@@ -214,7 +213,7 @@ ProjectEnvironmentService::ProjectEnvironmentService(std::optional<fs::path> roo
 bool ProjectEnvironmentService::isValidEnvironmentName(std::string_view name) {
     if (name.empty() || !FileIO::isValidUTF8(name))
         return false;
-    const auto scalars = UnicodeText::codePoints(name);
+    const auto scalars = Text::codePoints(name);
     for (size_t index = 0; index < scalars.size(); ++index) {
         const auto category = U_GET_GC_MASK(static_cast<UChar32>(scalars[index]));
         const auto allowed = U_GC_L_MASK | U_GC_M_MASK | (index > 0 ? U_GC_N_MASK : 0);
@@ -422,8 +421,8 @@ ManagedProject ProjectEnvironmentService::detachedProject(const ManagedProject& 
                                                           const SecretResolver& resolveSecret) const {
     ManagedProjectFields fields = project;
     std::erase_if(fields.keyBindings, [&](const ProjectSecretBinding& binding) {
-        return UnicodeText::equalsIgnoringCase(binding.keychainName, removing.keychainName) &&
-               UnicodeText::equalsIgnoringCase(binding.environmentName, removing.environmentName);
+        return Text::equalsIgnoringCase(binding.keychainName, removing.keychainName) &&
+               Text::equalsIgnoringCase(binding.environmentName, removing.environmentName);
     });
     return syncProject(ManagedProject(std::move(fields)), resolveSecret);
 }
@@ -444,7 +443,7 @@ ProjectEnvironmentPreview ProjectEnvironmentService::preview(const std::string& 
     preview.createsEnvFile = !envText.has_value();
     preview.existingManagedNames = managedEnvironmentNames(envText.value_or(std::string()), envFile.string());
     std::set<std::string> after(preview.existingManagedNames.begin(), preview.existingManagedNames.end());
-    after.insert(UnicodeText::uppercased(adding));
+    after.insert(Text::uppercased(adding));
     preview.managedNamesAfterSync.assign(after.begin(), after.end());
     preview.addsGitignoreEntry = !listsExactly(textIfExists(folder / ".gitignore"), name);
     return preview;

@@ -7,7 +7,6 @@
 #include "workspace/PersistenceCodec.h"
 #include "workspace/RawValueEnum.h"
 #include "workspace/SecretProvider.h"
-#include "workspace/UnicodeText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +17,7 @@ namespace velmo {
 namespace {
 
 std::string normalizedName(std::string_view name) {
-    return UnicodeText::uppercased(Text::trimmed(name));
+    return Text::uppercased(Text::trimmed(name));
 }
 
 Dates::TimePoint now() {
@@ -31,7 +30,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 auto recordNamed(std::vector<ManagedSecret>& secrets, const std::string& name) {
     return std::find_if(secrets.begin(), secrets.end(), [&](const ManagedSecret& secret) {
-        return UnicodeText::equalsIgnoringCase(secret.environmentName, name);
+        return Text::equalsIgnoringCase(secret.environmentName, name);
     });
 }
 
@@ -52,10 +51,10 @@ ManagedSecret createdRecord(const std::string& name, SecretSource source, std::v
 std::string capitalized(std::string_view piece) {
     std::string result;
     bool wordStart = true;
-    for (const char32_t scalar : UnicodeText::codePoints(piece)) {
-        const std::string character = UnicodeText::utf8(std::u32string(1, scalar));
+    for (const char32_t scalar : Text::codePoints(piece)) {
+        const std::string character = Text::utf8(std::u32string(1, scalar));
         const bool isSeparator = Text::trimmed(character).empty();
-        result += isSeparator ? character : wordStart ? UnicodeText::uppercased(character) : Text::lowercased(character);
+        result += isSeparator ? character : wordStart ? Text::uppercased(character) : Text::lowercased(character);
         wordStart = isSeparator;
     }
     return result;
@@ -175,7 +174,7 @@ void SecretVaultService::deleteMetadata(std::string_view environmentName) const 
     const std::string normalized = normalizedName(environmentName);
     modify([&](std::vector<ManagedSecret>& secrets) {
         std::erase_if(secrets, [&](const ManagedSecret& secret) {
-            return UnicodeText::equalsIgnoringCase(secret.environmentName, normalized);
+            return Text::equalsIgnoringCase(secret.environmentName, normalized);
         });
         return true;
     });

@@ -4,12 +4,12 @@
 #include "platform/FileIO.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
+#include "platform/URLComponents.h"
 #include "workspace/JSONConfiguration.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <set>
 
@@ -62,20 +62,6 @@ std::vector<std::string_view> nonEmptyLines(std::string_view text) {
     }
     flush(text.size());
     return lines;
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string decoded;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[at + 2]))) {
-            decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
-            at += 2;
-        } else {
-            decoded += text[at];
-        }
-    }
-    return decoded;
 }
 
 struct URLCleanup {
@@ -252,9 +238,9 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         const size_t end = std::min(query.find('&', start), query.size());
         const std::string_view item = std::string_view(query).substr(start, end - start);
         const size_t equals = item.find('=');
-        const std::string name = percentDecoded(item.substr(0, equals));
+        const std::string name = URLComponents::percentDecoded(item.substr(0, equals));
         if (equals != std::string_view::npos && MCPDiscoveryService::isSensitiveName(name) &&
-            isPlaintextValue(percentDecoded(item.substr(equals + 1))))
+            isPlaintextValue(URLComponents::percentDecoded(item.substr(equals + 1))))
             findings.push_back({serverName, name, Exposure::urlCredential});
         start = end + 1;
     }

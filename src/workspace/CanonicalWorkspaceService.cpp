@@ -5,7 +5,6 @@
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -475,7 +474,6 @@ bool CanonicalWorkspaceService::equivalentConfiguration(const CanonicalMCPServer
 
 std::string CanonicalWorkspaceService::safeFileName(std::string_view name)
 {
-    constexpr auto keptCategories = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
     std::string stem;
     stem.reserve(name.size());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
@@ -485,7 +483,7 @@ std::string CanonicalWorkspaceService::safeFileName(std::string_view name)
         UChar32 scalar;
         U8_NEXT(bytes, offset, length, scalar);
         // An ill-formed byte sequence is not a letter either.
-        const bool kept = scalar >= 0 && ((U_GET_GC_MASK(scalar) & keptCategories) != 0 ||
+        const bool kept = scalar >= 0 && (Text::isLetterMarkOrNumber(static_cast<char32_t>(scalar)) ||
                                           scalar == '-' || scalar == '_');
         if (kept)
             stem.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));

@@ -4,12 +4,10 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include "platform/Text.h"
 #include "workspace/CodexTOML.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 
 namespace velmo {
@@ -19,46 +17,15 @@ namespace {
 constexpr std::string_view markerLine = "# Managed by Velmo";
 constexpr std::string_view managedTableName = "mcp_servers";
 
-// Spaces, tabs and the other space separators; never line breaks.
-bool isSpace(UChar32 character)
+bool isSpaceOrLineBreak(char32_t character)
 {
-    return character == '\t' || u_charType(character) == U_SPACE_SEPARATOR;
-}
-
-bool isSpaceOrLineBreak(UChar32 character)
-{
-    return isSpace(character) || (character >= 0x0A && character <= 0x0D) || character == 0x85 ||
-           character == 0x2028 || character == 0x2029;
-}
-
-template <typename Predicate>
-std::string_view trimmed(std::string_view text, Predicate trims)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto start = std::int32_t{0};
-    auto end = static_cast<std::int32_t>(text.size());
-    while (start < end) {
-        auto next = start;
-        UChar32 character;
-        U8_NEXT(bytes, next, end, character);
-        if (character < 0 || !trims(character))
-            break;
-        start = next;
-    }
-    while (end > start) {
-        auto previous = end;
-        UChar32 character;
-        U8_PREV(bytes, start, previous, character);
-        if (character < 0 || !trims(character))
-            break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    return Text::isSpaceSeparator(character) || Text::isLineBreak(character);
 }
 
 bool isBlank(std::string_view line)
 {
-    return trimmed(line, isSpaceOrLineBreak).empty();
+    const auto characters = Text::codePoints(line);
+    return std::all_of(characters.begin(), characters.end(), isSpaceOrLineBreak);
 }
 
 // The pieces between line feeds, empty ones included. A carriage return
@@ -82,7 +49,7 @@ enum class LineKind { managedHeader, otherHeader, marker, other };
 
 LineKind kindOf(std::string_view line)
 {
-    const auto content = trimmed(line, isSpace);
+    const auto content = Text::trimmingSpaceSeparators(line);
     if (content == markerLine)
         return LineKind::marker;
     if (content.size() < 2 || content.front() != '[' || content.back() != ']')
@@ -124,7 +91,7 @@ std::string joinedWithoutTrailingBlankLines(std::vector<std::string_view> kept)
 // the line alone parses, none otherwise.
 std::optional<std::string> serverOfHeader(std::string_view line)
 {
-    const auto document = CodexTOML::parseIfValid(trimmed(line, isSpace));
+    const auto document = CodexTOML::parseIfValid(Text::trimmingSpaceSeparators(line));
     return document ? CodexTOML::firstServerName(*document) : std::nullopt;
 }
 

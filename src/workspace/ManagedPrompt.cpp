@@ -1,7 +1,6 @@
 #include "workspace/ManagedPrompt.h"
 
 #include "platform/Text.h"
-#include "workspace/UnicodeText.h"
 
 #include <algorithm>
 
@@ -110,7 +109,7 @@ const std::string& ManagedPrompt::bodyFor(const std::optional<std::string>& clie
     if (!clientName)
         return body;
     const auto variant = std::ranges::find_if(variants, [&](const PromptVariant& candidate) {
-        return UnicodeText::equalsIgnoringCase(candidate.clientName, *clientName);
+        return Text::equalsIgnoringCase(candidate.clientName, *clientName);
     });
     return variant == variants.end() ? body : variant->body;
 }

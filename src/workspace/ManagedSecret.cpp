@@ -2,7 +2,6 @@
 
 #include "platform/Text.h"
 #include "workspace/RawValueEnum.h"
-#include "workspace/UnicodeText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,7 +55,7 @@ void encodeIfSet(nlohmann::json& object, const char* key, const std::optional<T>
 
 ManagedSecret::ManagedSecret(ManagedSecretFields fields) : ManagedSecretFields(std::move(fields))
 {
-    environmentName = UnicodeText::uppercased(Text::trimmed(environmentName));
+    environmentName = Text::uppercased(Text::trimmed(environmentName));
     trim(displayName);
     if (displayName.empty())
         displayName = environmentName;

@@ -1,7 +1,6 @@
 #include "workspace/MarketplaceSkill.h"
 
 #include "platform/Text.h"
-#include "workspace/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
@@ -40,14 +39,14 @@ std::string normalizedSearchText(std::string_view text)
         joined += word;
         word.clear();
     };
-    for (const char32_t codePoint : UnicodeText::codePoints(folded)) {
-        if (UnicodeText::isLetterMarkOrNumber(codePoint))
+    for (const char32_t codePoint : Text::codePoints(folded)) {
+        if (Text::isLetterMarkOrNumber(codePoint))
             word.push_back(codePoint);
         else
             flushWord();
     }
     flushWord();
-    return UnicodeText::utf8(joined);
+    return Text::utf8(joined);
 }
 
 std::vector<std::string> words(const std::string& normalized)
@@ -102,7 +101,7 @@ std::set<std::string> searchTokens(const std::string& normalizedQuery)
     std::set<std::string> tokens;
     for (const auto& word : words(normalizedQuery)) {
         const auto token = mappedWord(word);
-        if (UnicodeText::codePoints(token).size() >= 2 && !isStopWord(token))
+        if (Text::codePoints(token).size() >= 2 && !isStopWord(token))
             tokens.emplace(token);
     }
     return tokens;
@@ -239,8 +238,8 @@ std::string MarketplaceSkill::installDirectoryName() const
 {
     std::u32string slug;
     bool previousWasSeparator = false;
-    for (const char32_t codePoint : UnicodeText::codePoints(Text::lowercased(name))) {
-        if (UnicodeText::isLowercaseLetterOrDecimalDigit(codePoint)) {
+    for (const char32_t codePoint : Text::codePoints(Text::lowercased(name))) {
+        if (Text::isLowercaseLetterOrDecimalDigit(codePoint)) {
             slug.push_back(codePoint);
             previousWasSeparator = false;
         } else if (!previousWasSeparator) {
@@ -248,10 +247,10 @@ std::string MarketplaceSkill::installDirectoryName() const
             previousWasSeparator = true;
         }
     }
-    const auto trimmed = trimmingHyphens(UnicodeText::utf8(slug));
+    const auto trimmed = trimmingHyphens(Text::utf8(slug));
     if (trimmed.empty())
         return std::string(fallbackDirectoryName);
-    return trimmingHyphens(UnicodeText::graphemePrefix(trimmed, directoryNameLimit).text);
+    return trimmingHyphens(Text::graphemePrefix(trimmed, directoryNameLimit).text);
 }
 
 nlohmann::json MarketplaceSkill::toJSON(const JSONEncoder& encoder) const

@@ -1,7 +1,6 @@
 #include "workspace/ProjectSecretBinding.h"
 
 #include "platform/Text.h"
-#include "workspace/UnicodeText.h"
 
 #include <algorithm>
 
@@ -10,7 +9,7 @@ namespace {
 
 std::string normalizedName(std::string_view name)
 {
-    return UnicodeText::uppercased(Text::trimmed(name));
+    return Text::uppercased(Text::trimmed(name));
 }
 
 // Bindings of one variable order by keyring item; otherwise by variable.

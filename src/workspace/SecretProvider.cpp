@@ -1,12 +1,12 @@
 #include "workspace/SecretProvider.h"
 
-#include "workspace/UnicodeText.h"
+#include "platform/Text.h"
 
 namespace velmo::SecretProviders {
 
 SecretProvider infer(std::string_view name)
 {
-    const auto upper = UnicodeText::uppercased(name);
+    const auto upper = Text::uppercased(name);
     const auto contains = [&upper](std::string_view part) { return upper.find(part) != std::string::npos; };
     // Earlier rules win: a CLAUDE_CLOUDFLARE_KEY is an Anthropic key.
     if (contains("OPENAI"))

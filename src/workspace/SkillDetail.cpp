@@ -1,7 +1,6 @@
 #include "workspace/SkillDetail.h"
 
 #include "platform/Text.h"
-#include "workspace/UnicodeText.h"
 
 namespace velmo {
 
@@ -10,7 +9,7 @@ SkillDetail::InstructionsPreview SkillDetail::instructionsPreview() const
     auto text = Text::trimmed(body);
     if (text.empty())
         text = Text::trimmed(summary);
-    auto prefix = UnicodeText::graphemePrefix(text, instructionsPreviewLimit);
+    auto prefix = Text::graphemePrefix(text, instructionsPreviewLimit);
     return {std::move(prefix.text), prefix.isTruncated};
 }
 

@@ -59,6 +59,8 @@ TEST(ConfigurationPreviewRedactorTest, JSONURLsThatCarryCredentials) {
          R"({"url": "https://example.com/mcp?api_key=%24%7BKEY%7D"})"},
         {"an empty query item does not count", R"({"url": "https://example.com/mcp?token="})",
          R"({"url": "https://example.com/mcp?token="})"},
+        {"nor does one followed by other items", R"({"url": "https://example.com/mcp?token=&page=2"})",
+         R"({"url": "https://example.com/mcp?token=&page=2"})"},
     });
 }
 

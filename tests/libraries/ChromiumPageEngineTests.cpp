@@ -83,15 +83,36 @@ tab.addEventListener("click", () => {
 </script></body></html>)";
 }
 
-std::size_t browserTemporaryFolders() {
+std::size_t browserTemporaryFolders(const std::filesystem::path& base) {
     std::size_t count = 0;
-    for (const auto& base : {std::filesystem::temp_directory_path(), std::filesystem::path("/tmp")}) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(base, error))
-            count += entry.path().filename().string().starts_with("velmo-browser-") ? 1 : 0;
-    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error))
+        count += entry.path().filename().string().starts_with("velmo-browser-") ? 1 : 0;
     return count;
 }
+
+// A short temporary folder of the test's own for the browser's folders, so
+// browsers of tests running side by side are not counted.
+class PrivateTemporaryFolder {
+public:
+    PrivateTemporaryFolder() {
+        std::string pattern = "/tmp/vt-XXXXXX";
+        path_ = ::mkdtemp(pattern.data());
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        ::setenv("TMPDIR", path_.c_str(), 1);
+    }
+    ~PrivateTemporaryFolder() {
+        if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::optional<std::string> old_;
+};
 
 bool isBrowserRunningWith(const std::filesystem::path& profile) {
     const std::string marker = "--user-data-dir=" + profile.string();
@@ -164,7 +185,7 @@ protected:
 };
 
 TEST_F(ChromiumCatalogTest, LoaderReturnsTheSkillsThePageShows) {
-    const std::size_t temporaryFolders = browserTemporaryFolders();
+    PrivateTemporaryFolder temporary;
     const auto loader = makeLoader();
     const auto skills = loader->loadCatalog(8, true);
 
@@ -187,7 +208,7 @@ TEST_F(ChromiumCatalogTest, LoaderReturnsTheSkillsThePageShows) {
     EXPECT_FALSE(server.firstRequest("/tools/skills/all/page/4")) << "two empty pages ended the list";
 
     EXPECT_FALSE(isBrowserRunningWith(stateFolder / "profile")) << "the browser is stopped after use";
-    EXPECT_EQ(browserTemporaryFolders(), temporaryFolders) << "its temporary folder is removed";
+    EXPECT_EQ(browserTemporaryFolders(temporary.path()), 0u) << "its temporary folder is removed";
     struct stat info {};
     ASSERT_EQ(::stat((stateFolder / "profile").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -9,11 +9,9 @@
 #include "platform/HTTPClient.h"
 
 #include "FakeGitHubServer.h"
+#include "LoopbackHTTPServer.h"
 #include "TemporaryDirectory.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,35 +33,20 @@ class EndlessRawHost {
 public:
     static constexpr std::size_t giveUpAfter = 256u << 20;
 
-    EndlessRawHost() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("the raw host could not listen");
-        port_ = ntohs(address.sin_port);
-        server_ = std::thread([this] { serveUntilStopped(); });
-    }
+    EndlessRawHost() : server_([this] { serveUntilStopped(); }) {}
 
     ~EndlessRawHost() {
         stopping_ = true;
         server_.join();
-        ::close(listener_);
     }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return listener_.baseURL(); }
     std::size_t mostBytesSentToOneRequest() const { return mostSent_; }
 
 private:
     void serveUntilStopped() {
         while (!stopping_) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0) continue;
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int connection = listener_.accept();
             if (connection < 0) continue;
             serve(connection);
             ::close(connection);
@@ -81,30 +64,21 @@ private:
         const std::string line = request.substr(0, request.find("\r\n"));
         if (line.find("/SKILL.md ") != std::string::npos) {
             const std::string document = "---\nname: big\n---\n";
-            send(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(document.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + document);
+            testing::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(document.size()) +
+                                             "\r\nConnection: close\r\n\r\n" + document);
             return;
         }
-        if (!send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\nConnection: close\r\n\r\n")) return;
+        if (!testing::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\nConnection: close\r\n\r\n"))
+            return;
         const std::string chunk(64 * 1024, 'z');
         std::size_t sent = 0;
-        while (sent < giveUpAfter && !stopping_ && send(connection, chunk)) {
+        while (sent < giveUpAfter && !stopping_ && testing::sendAll(connection, chunk)) {
             sent += chunk.size();
             if (sent > mostSent_) mostSent_ = sent;
         }
     }
 
-    static bool send(int connection, const std::string& bytes) {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t written = ::send(connection, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (written <= 0) return false;
-            done += static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
+    const testing::LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> mostSent_{0};
     std::thread server_;

@@ -6,10 +6,11 @@
 // (the test plays the browser), and a token endpoint that checks PKCE and
 // rotates refresh tokens. Header-only so other test folders can use it.
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 
 #include "mcp/OAuthURLText.h"
 #include "mcp/PKCEPair.h"
+#include "platform/URLComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,8 +57,8 @@ public:
             if (end == std::string::npos) end = text.size();
             const std::string item = text.substr(start, end - start);
             const auto equals = item.find('=');
-            form[OAuthURLText::percentDecoded(item.substr(0, equals))] =
-                equals == std::string::npos ? "" : OAuthURLText::percentDecoded(item.substr(equals + 1));
+            form[URLComponents::percentDecoded(item.substr(0, equals))] =
+                equals == std::string::npos ? "" : URLComponents::percentDecoded(item.substr(equals + 1));
             start = end + 1;
         }
         return form;

@@ -2,7 +2,7 @@
 #include "mcp/MCPRemoteSession.h"
 #include "mcp/MCPSessionError.h"
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

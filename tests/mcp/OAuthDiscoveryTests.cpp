@@ -5,7 +5,7 @@
 #include "mcp/OAuthError.h"
 #include "mcp/OAuthHTTP.h"
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 #include "OAuthTestSupport.h"
 
 #include <gtest/gtest.h>

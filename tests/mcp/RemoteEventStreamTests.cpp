@@ -1,6 +1,6 @@
 #include "mcp/MCPRemoteSession.h"
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

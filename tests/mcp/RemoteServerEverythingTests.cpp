@@ -3,7 +3,7 @@
 // POST can be checked.
 #include "mcp/MCPRemoteSession.h"
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 #include "ServerEverythingHTTP.h"
 
 #include <gtest/gtest.h>

@@ -48,6 +48,20 @@ TEST(Subprocess, StopsTheWholeGroupAtTheDeadline) {
                 testing::readFile("/proc/" + std::to_string(grandchild) + "/stat").find(") Z") != std::string::npos);
 }
 
+TEST(Subprocess, SeesAGroupLiveUntilItsLastMemberEnds) {
+    Subprocess child(shell("sleep 30 & echo started; wait"));
+    char byte = 0;
+    ASSERT_EQ(::read(child.stdoutFD(), &byte, 1), 1) << "the grandchild has started";
+    ::kill(child.pid(), SIGKILL);
+    child.wait();
+    EXPECT_TRUE(Subprocess::groupHasLiveMembers(child.pid())) << "the grandchild outlives its reaped parent";
+    ::kill(-child.pid(), SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (Subprocess::groupHasLiveMembers(child.pid()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(Subprocess::groupHasLiveMembers(child.pid())) << "a zombie awaiting init does not count";
+}
+
 TEST(Subprocess, ReportsAProgramThatCannotStart) {
     Subprocess::Options options;
     options.executable = "/nonexistent/program";

@@ -25,6 +25,52 @@ TEST(Text, FoldsCaseAndDiacritics) {
     EXPECT_TRUE(Text::containsCaseInsensitive("My GitHub Server", "github"));
 }
 
+TEST(Text, ComparesAndMapsCaseWithoutTheUsersLocale) {
+    EXPECT_TRUE(Text::equalsIgnoringCase("GitHub_Token", "GITHUB_token"));
+    EXPECT_FALSE(Text::equalsIgnoringCase("cafe", "caf\xC3\xA9")) << "accents still count";
+    EXPECT_EQ(Text::uppercased("stra\xC3\x9F" "e_key"), "STRASSE_KEY");
+}
+
+TEST(Text, CountsAndCutsUserPerceivedCharacters) {
+    const std::string accented = "e\xCC\x81";           // e and a combining acute accent
+    const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"; // two regional indicators
+    EXPECT_EQ(Text::characterCount(accented + flag + "x"), 3u);
+    struct Case { std::string text; std::size_t limit; std::string prefix; bool isTruncated; };
+    const Case cases[] = {
+        {accented + flag + "x", 2, accented + flag, true},
+        {accented + flag + "x", 3, accented + flag + "x", false},
+        {"abc", 0, "", true},
+        {"", 0, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
+        const auto prefix = Text::graphemePrefix(c.text, c.limit);
+        EXPECT_EQ(prefix.text, c.prefix);
+        EXPECT_EQ(prefix.isTruncated, c.isTruncated);
+    }
+}
+
+TEST(Text, GivesCodePointsWithInvalidBytesReplaced) {
+    EXPECT_EQ(Text::codePoints("a\xFF\xC3\xA9"), (std::u32string{U'a', 0xFFFD, 0xE9}));
+    EXPECT_EQ(Text::utf8(std::u32string{U'a', 0x1F600}), "a\xF0\x9F\x98\x80");
+}
+
+TEST(Text, TrimsSpaceSeparatorsButNotLineBreaks) {
+    struct Case { std::string text; std::string trimmed; };
+    const Case cases[] = {
+        {"\t key \xC2\xA0", "key"},
+        {"\xE3\x80\x80value\xE2\x80\x80", "value"},
+        {" value\r", "value\r"},
+        {"\nvalue ", "\nvalue"},
+        {" \xFF ", "\xFF"},
+        {" \t ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Text::trimmingSpaceSeparators(c.text), c.trimmed);
+    }
+}
+
 TEST(JSONText, EscapesSlashesOnlyWhenAsked) {
     nlohmann::json value{{"url", "https://a/b"}, {"a", 1}};
     EXPECT_EQ(JSONText::compact(value), R"({"a":1,"url":"https://a/b"})");

@@ -36,5 +36,24 @@ TEST(URLComponents, KnowsWhatHasNoHostAndWhatIsLoopback) {
     }
 }
 
+TEST(URLComponents, DecodesPercentEscapesAndLeavesTheRest) {
+    struct Case { std::string text; std::string decoded; };
+    const Case cases[] = {
+        {"api%5Fkey", "api_key"},
+        {"%e2%82%ac+x", "\xE2\x82\xAC+x"},
+        {"100%", "100%"},
+        {"%4", "%4"},
+        {"%zz%41", "%zzA"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(URLComponents::percentDecoded(c.text), c.decoded);
+    }
+    // An empty piece of a longer text decodes to nothing, not to what follows it.
+    const std::string query = "token=&page=2";
+    EXPECT_EQ(URLComponents::percentDecoded(std::string_view(query).substr(6, 0)), "");
+}
+
 } // namespace
 } // namespace velmo

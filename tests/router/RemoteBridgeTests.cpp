@@ -7,7 +7,7 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "../mcp/ServerEverythingHTTP.h"
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // it), and plain http carries a key only to this machine.
 #include "secrets/ProviderKeyValidationService.h"
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 #include "platform/HTTPClient.h"
 
 #include <gtest/gtest.h>

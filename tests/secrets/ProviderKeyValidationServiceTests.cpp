@@ -1,6 +1,6 @@
 #include "secrets/ProviderKeyValidationService.h"
 
-#include "../platform/LoopbackHTTPServer.h"
+#include "LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 

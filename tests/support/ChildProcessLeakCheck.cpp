@@ -1,13 +1,14 @@
-// Every test process of this folder ends by looking for children it left
-// behind: each process it starts inherits a mark in its environment, and no
-// live process may still carry that mark when the tests are done. A leaked
-// grandchild that was handed to init is found this way too.
+// Every test process ends by looking for children it left behind: each
+// process it starts inherits a mark in its environment, and no live process
+// may still carry that mark when the tests are done. A leaked grandchild
+// that was handed to init is found this way too. Children started with an
+// environment of their own carry no mark and are not looked for.
 
 #include <gtest/gtest.h>
 
-#include "mcp/MCPProcessTree.h"
-
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -32,6 +33,16 @@ std::string readProcFile(pid_t pid, const char* name) {
     return text;
 }
 
+// Zombies hold nothing and are their parent's (or init's) to reap.
+bool isAlive(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    const std::string stat = readProcFile(pid, "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return true;
+    const char state = stat[close + 2];
+    return state != 'Z' && state != 'X';
+}
+
 std::vector<pid_t> marked(const std::string& entry) {
     std::vector<pid_t> found;
     std::error_code error;
@@ -39,7 +50,7 @@ std::vector<pid_t> marked(const std::string& entry) {
         const std::string name = process.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         pid_t pid = static_cast<pid_t>(std::stol(name));
-        if (pid == getpid() || !velmo::MCPProcessTree::isAlive(pid)) continue;
+        if (pid == getpid() || !isAlive(pid)) continue;
         const std::string environment = readProcFile(pid, "environ");
         bool carriesMark = false;
         for (std::size_t start = 0, end; start < environment.size() && !carriesMark; start = end + 1) {

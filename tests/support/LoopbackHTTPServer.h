@@ -1,8 +1,8 @@
 #pragma once
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: every connection gets one
-// reply from the handler and is then closed. Header-only so that other test
-// folders can include it as well.
+// reply from the handler and is then closed. Header-only so that every test
+// folder can use it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,17 +11,70 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace velmo::testing {
+
+// A listening socket on 127.0.0.1 at a port the system picks.
+class LoopbackListener {
+public:
+    LoopbackListener() {
+        descriptor_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (descriptor_ < 0 || ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(descriptor_, 64) != 0 ||
+            ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (descriptor_ >= 0) ::close(descriptor_);
+            throw std::runtime_error("could not listen on 127.0.0.1");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+
+    ~LoopbackListener() { ::close(descriptor_); }
+
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int port() const { return port_; }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // The next connection, or -1 when none arrives within `wait`. Short
+    // waits let a serving loop notice that it should stop.
+    int accept(std::chrono::milliseconds wait = std::chrono::milliseconds(20)) const {
+        pollfd waiting{descriptor_, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(wait.count())) <= 0)
+            return -1;
+        return ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+
+private:
+    int descriptor_ = -1;
+    int port_ = 0;
+};
+
+// Writes all of `bytes`; false when the peer has gone.
+inline bool sendAll(int connection, std::string_view bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t written = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written <= 0)
+            return false;
+        sent += static_cast<size_t>(written);
+    }
+    return true;
+}
 
 struct LoopbackRequest {
     std::string method;
@@ -69,18 +122,16 @@ class LoopbackHTTPServer {
 public:
     using Handler = std::function<LoopbackReply(const LoopbackRequest&)>;
 
-    explicit LoopbackHTTPServer(Handler handler) : handler_(std::move(handler)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("loopback server could not listen");
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
+    // One connection at a time suits most tests: requests are answered in
+    // the order they came. A client that opens several connections at once
+    // (parallel downloads, a browser connecting ahead) needs each served on
+    // its own thread; a silent connection then waits until the server stops
+    // instead of giving up after a few seconds, since it blocks no other.
+    enum class Serving { oneConnectionAtATime, eachConnectionOnItsOwnThread };
+
+    explicit LoopbackHTTPServer(Handler handler, Serving serving = Serving::oneConnectionAtATime)
+        : handler_(std::move(handler)), serving_(serving) {
+        acceptor_ = std::thread([this] { acceptUntilStopped(); });
     }
 
     ~LoopbackHTTPServer() {
@@ -89,15 +140,17 @@ public:
             stopping_ = true;
         }
         stopped_.notify_all();
-        thread_.join();
-        ::close(listener_);
+        acceptor_.join();
+        // The acceptor is done, so nothing adds to the list any more.
+        for (auto& connection : connections_)
+            connection.join();
     }
 
     LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
     LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
 
-    int port() const { return port_; }
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return listener_.port(); }
+    std::string baseURL() const { return listener_.baseURL(); }
 
     std::vector<LoopbackRequest> requests() const {
         std::lock_guard lock(mutex_);
@@ -110,17 +163,28 @@ private:
         return stopping_;
     }
 
-    void serve() {
+    void acceptUntilStopped() {
         while (!isStopping()) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0)
-                continue;
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int connection = listener_.accept();
             if (connection < 0)
                 continue;
-            answer(connection);
-            ::close(connection);
+            if (serving_ == Serving::oneConnectionAtATime) {
+                answerAndClose(connection);
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            connections_.emplace_back([this, connection] { answerAndClose(connection); });
         }
+    }
+
+    void answerAndClose(int connection) {
+        answer(connection);
+        ::close(connection);
+    }
+
+    void waitUntilStopped() {
+        std::unique_lock lock(mutex_);
+        stopped_.wait(lock, [this] { return stopping_; });
     }
 
     void answer(int connection) {
@@ -133,20 +197,13 @@ private:
         }
         const LoopbackReply reply = handler_(*request);
         if (reply.hang) {
-            std::unique_lock lock(mutex_);
-            stopped_.wait(lock, [this] { return stopping_; });
+            waitUntilStopped();
             return;
         }
-        const std::string bytes = reply.raw ? *reply.raw : render(reply);
-        for (size_t sent = 0; sent < bytes.size();) {
-            const ssize_t written = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (written <= 0)
-                return;
-            sent += static_cast<size_t>(written);
-        }
+        if (!sendAll(connection, reply.raw ? *reply.raw : render(reply)))
+            return;
         if (reply.keepOpen) {
-            std::unique_lock lock(mutex_);
-            stopped_.wait(lock, [this] { return stopping_; });
+            waitUntilStopped();
             return;
         }
         ::shutdown(connection, SHUT_WR);
@@ -160,7 +217,7 @@ private:
         return text + reply.body;
     }
 
-    static std::optional<LoopbackRequest> readRequest(int connection) {
+    std::optional<LoopbackRequest> readRequest(int connection) const {
         std::string data;
         size_t headerEnd = std::string::npos;
         while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
@@ -195,11 +252,23 @@ private:
         return request;
     }
 
-    static bool readMore(int connection, std::string& data) {
+    // Appends what the peer sends next; false when it closes, the server
+    // stops, or (one connection at a time) it stays silent for five seconds.
+    bool readMore(int connection, std::string& data) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            if (isStopping())
+                return false;
+            pollfd waiting{connection, POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, 50);
+            if (ready < 0)
+                return false;
+            if (ready > 0)
+                break;
+            if (serving_ == Serving::oneConnectionAtATime && std::chrono::steady_clock::now() >= giveUp)
+                return false;
+        }
         char buffer[4096];
-        pollfd waiting{connection, POLLIN, 0};
-        if (::poll(&waiting, 1, 5000) <= 0)
-            return false;
         const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
         if (count <= 0)
             return false;
@@ -208,13 +277,14 @@ private:
     }
 
     Handler handler_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
+    Serving serving_;
+    LoopbackListener listener_;
+    std::thread acceptor_;
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
     std::vector<LoopbackRequest> requests_;
+    std::vector<std::thread> connections_;
 };
 
 } // namespace velmo::testing

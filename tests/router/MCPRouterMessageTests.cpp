@@ -1,0 +1,71 @@
+#include "router/MCPRouterMessage.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+
+// The message a parser reads from the line, rebuilt from what was kept.
+json whole(MCPRouterMessage message) {
+    if (message.toolArguments)
+        message.value["params"]["arguments"]["arguments"] = json::parse(*message.toolArguments);
+    return message.value;
+}
+
+TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
+    struct Case {
+        const char* description;
+        std::string line;
+        std::optional<std::string> kept;
+    };
+    const Case cases[] = {
+        {"compact arguments",
+         R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"s","tool":"t","arguments":{"z":[1,{"y":"\"\u0001"}],"a":true}}}})",
+         R"({"z":[1,{"y":"\"\u0001"}],"a":true})"},
+        {"params before the method",
+         R"({"params":{"arguments":{"arguments":{"m":"x"},"server":"s"},"name":"execute_tool"},"id":"a","method":"tools/call"})",
+         R"({"m":"x"})"},
+        {"spaces inside the arguments",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"m": "x"}}}})",
+         std::nullopt},
+        {"escapes that dump writes otherwise",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"m":"\u00e9"}}}})",
+         std::nullopt},
+        {"arguments that are not an object",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":[1]}}})", std::nullopt},
+        {"another tool", R"({"id":1,"method":"tools/call","params":{"name":"search_tools","arguments":{"arguments":{}}}})",
+         std::nullopt},
+        {"another method", R"({"id":1,"method":"ping","params":{"name":"execute_tool","arguments":{"arguments":{}}}})",
+         std::nullopt},
+        {"params twice, the last one wins",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"a":1}}},"params":{"name":"execute_tool","arguments":{"arguments":{"b":2}}}})",
+         std::nullopt},
+        {"a byte order mark and spaces around",
+         "\xEF\xBB\xBF { \"id\" : 1 , \"method\" : \"tools/call\" , \"params\" : { \"name\" : \"execute_tool\" , "
+         "\"arguments\" : { \"arguments\" : {\"k\":\"v\"} } } } ",
+         R"({"k":"v"})"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        auto message = MCPRouterMessage::parse(row.line);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->toolArguments, row.kept);
+        if (row.kept) {
+            EXPECT_EQ(message->value.at("params").at("arguments").at("arguments"), json::object());
+        }
+        EXPECT_EQ(whole(*message), json::parse(row.line));
+    }
+}
+
+TEST(MCPRouterMessage, LinesThatAreNotObjectsGiveNothing) {
+    for (const std::string line : {"", " ", "[1]", "3", "\"text\"", "{\"a\":1", "{\"a\":1} x", "{\"a\":\"\xFF\"}",
+                                   R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"a":01}}}})"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(MCPRouterMessage::parse(line));
+    }
+}
+
+} // namespace
+} // namespace velmo
