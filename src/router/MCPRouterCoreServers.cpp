@@ -5,6 +5,8 @@
 #include "platform/PlatformTerms.h"
 
 #include "mcp/MCPDownstreamSession.h"
+#include "mcp/MCPRemoteCredentials.h"
+#include "mcp/MCPRemoteSession.h"
 #include "mcp/MCPSessionError.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
@@ -30,10 +32,13 @@ bool isRemote(const CanonicalMCPServer& server) {
     return server.transport != "stdio" && !server.url.empty();
 }
 
-// Remote servers are reached through the Streamable HTTP session once this
-// build carries it; until then they are reported as not startable.
-MCPRouterCore::Session remoteSession(const CanonicalMCPServer& server, const URLComponents&) {
-    throw MCPSessionError::startFailed(server.name, "remote servers cannot be reached through the router yet");
+// A Streamable HTTP session whose every POST carries the server's fixed
+// headers, keyring secrets and sign-in token, built afresh so a refreshed
+// token is used as soon as it is stored.
+MCPRouterCore::Session remoteSession(const CanonicalMCPServer& server) {
+    return std::make_shared<MCPRemoteSession>(server.name, server.url, std::map<std::string, std::string>{},
+                                              std::function<bool()>{}, std::nullopt, server.transport,
+                                              [server] { return MCPRemoteCredentials::headers(server); });
 }
 
 std::map<std::string, std::string> environmentWithSecrets(const CanonicalMCPServer& server) {
@@ -165,9 +170,8 @@ MCPRouterSessionLane::Factory MCPRouterCore::sessionFactoryFor(const CanonicalMC
 
 MCPRouterCore::Session MCPRouterCore::keychainSessionFactory(const CanonicalMCPServer& server) {
     if (isRemote(server)) {
-        auto url = URLComponents::parse(server.url);
-        if (!url) throw MCPSessionError::startFailed(server.name, "invalid URL");
-        return remoteSession(server, *url);
+        if (!URLComponents::parse(server.url)) throw MCPSessionError::startFailed(server.name, "invalid URL");
+        return remoteSession(server);
     }
     // Arguments go to the child as written: only the launcher substitutes
     // secrets into them; the router hands them over in the environment.
