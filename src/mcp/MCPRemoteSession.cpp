@@ -87,11 +87,17 @@ MCPRemoteSession::MCPRemoteSession(std::string serverName, std::string url, std:
 
 void MCPRemoteSession::start() {
     refuseLegacyTransport();
-    json reply = request("initialize",
-                         {{"protocolVersion", std::string(MCPProtocolVersion::latest)},
-                          {"capabilities", json::object()},
-                          {"clientInfo", {{"name", "Velmo Router"}, {"version", "1.0"}}}},
-                         allowance(initializeTimeout));
+    json reply;
+    try {
+        reply = request("initialize",
+                        {{"protocolVersion", std::string(MCPProtocolVersion::latest)},
+                         {"capabilities", json::object()},
+                         {"clientInfo", {{"name", "Velmo Router"}, {"version", "1.0"}}}},
+                        allowance(initializeTimeout));
+    } catch (const HTTPError& error) {
+        // A server that cannot be reached never started: say which one.
+        throw MCPSessionError::startFailed(serverName_, error.what());
+    }
     if (hasErrorObject(reply)) throw MCPSessionError::rejected(serverName_, errorMessage(reply, "initialize failed"));
     notify("notifications/initialized");
 }

@@ -103,8 +103,7 @@ TEST_F(RouterSessionsTest, RemoteDefinitions) {
     makeCore({badURL, remote, noURL});
 
     EXPECT_EQ(resultText(execute("bad-url", "echo")), "bad-url could not be started: invalid URL");
-    EXPECT_EQ(resultText(execute("remote", "echo")),
-              "remote could not be started: remote servers cannot be reached through the router yet");
+    EXPECT_EQ(resultText(execute("remote", "echo")), "remote could not be started: Could not connect to the server.");
     EXPECT_EQ(resultText(execute("no-url", "echo", {{"message", "hi"}})), "hi");
 }
 
