@@ -2,8 +2,10 @@
 // echo, made directly over a session and through the router's execute_tool
 // (velmo-worker --router in a throw-away home whose workspace holds that
 // server), in one run, for a small and a 1 MiB message. The counter
-// `ratio` is routed time over direct time. A second benchmark reports the
-// router's resident memory with three idle downstream sessions.
+// `ratio` is routed time over direct time, `added_us` the difference per
+// call and `router_cpu_us` the processor time the router process spends
+// per call. A second benchmark reports the router's resident memory with
+// three idle downstream sessions.
 
 #include "mcp/MCPDownstreamSession.h"
 #include "workspace/CanonicalWorkspaceService.h"
@@ -16,8 +18,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <sstream>
-#include <iterator>
 
 namespace {
 
@@ -95,15 +95,6 @@ std::chrono::nanoseconds processorTime(pid_t pid) {
     return total;
 }
 
-long minorFaults(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    for (int i = 0; i < 8; ++i) fields >> field; // state .. minflt is the 10th field overall
-    return std::stol(field);
-}
-
 void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     const std::string message(static_cast<std::size_t>(state.range(0)), 'x');
     BenchHome home(1);
@@ -114,7 +105,6 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     routedEcho(router, message); // the router starts its own session to the server here
     const pid_t routerPID = routerProcess();
     const auto routerTimeBefore = processorTime(routerPID);
-    const long faultsBefore = minorFaults(routerPID);
 
     Clock::duration directTime{}, routedTime{};
     for (auto _ : state) {
@@ -135,7 +125,6 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
         std::chrono::duration<double, std::micro>(processorTime(routerPID) - routerTimeBefore).count() / calls;
     state.counters["ratio"] = std::chrono::duration<double>(routedTime).count() /
                               std::chrono::duration<double>(directTime).count();
-    state.counters["faults"] = (minorFaults(routerPID) - faultsBefore) / calls;
     router.terminate();
     direct.terminate();
 }

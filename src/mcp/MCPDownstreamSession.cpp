@@ -59,7 +59,6 @@ std::optional<json> parseObject(std::string_view line) {
     return parsed;
 }
 
-
 bool hasErrorObject(const json& reply) {
     return reply.contains("error") && reply.at("error").is_object();
 }
@@ -277,8 +276,8 @@ MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& na
                                                            double timeout, bool keepResultAsText) {
     auto nameJSON = compactText(name);
     if (!nameJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
-    Reply reply =
-        exchange("tools/call", {"{\"arguments\":", argumentsJSON, ",\"name\":", *nameJSON, "}"}, timeout, keepResultAsText);
+    Reply reply = exchange("tools/call", {"{\"arguments\":", argumentsJSON, ",\"name\":", *nameJSON, "}"}, timeout,
+                           keepResultAsText);
     if (hasErrorObject(reply.message))
         throw MCPSessionError::rejected(serverName_, errorMessage(reply.message, "tools/call failed"));
     return reply;

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +12,10 @@
 #include <locale.h>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmo {
 namespace {
@@ -162,7 +165,7 @@ private:
     }
 
     void close() {
-        if (insideTarget() && open_.back().isObject && hasRepeatedKey(std::move(open_.back().keys)))
+        if (inTarget_ && open_.back().isObject && hasRepeatedKey(std::move(open_.back().keys)))
             targetCompact_ = false;
         open_.pop_back();
         ++position_;
@@ -186,7 +189,7 @@ private:
         if (!string()) return false;
         const std::string_view quoted = bytes_.substr(start, position_ - start);
         Container& container = open_.back();
-        if (insideTarget()) container.keys.push_back(quoted);
+        if (inTarget_) container.keys.push_back(quoted);
         if (container.onPath) {
             const std::size_t depth = open_.size() - 1;
             if (keyEquals(quoted, path_[depth])) {
@@ -209,13 +212,7 @@ private:
         const std::size_t contentStart = position_;
         std::uint64_t seen = 0; // the bytes stepped over, for their high bits
         for (;;) {
-            while (position_ + 8 <= bytes_.size()) {
-                std::uint64_t word;
-                std::memcpy(&word, bytes_.data() + position_, sizeof word);
-                if (needsCloserLook(word)) break;
-                seen |= word;
-                position_ += 8;
-            }
+            position_ = plainRunEnd(position_, seen);
             if (position_ == bytes_.size()) return false;
             const auto byte = static_cast<unsigned char>(bytes_[position_]);
             if (byte == '"') {
@@ -231,6 +228,42 @@ private:
             seen |= byte;
             ++position_;
         }
+    }
+
+    // Where the run of bytes from `from` that need no closer look ends, found
+    // sixteen bytes at a time where the processor has the instructions for
+    // it and eight at a time otherwise; the run's bits are gathered into
+    // `seen`. Strings are most of a large message, so this loop is most of
+    // the scan.
+    std::size_t plainRunEnd(std::size_t from, std::uint64_t& seen) const {
+        const char* data = bytes_.data();
+        std::size_t at = from;
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i lastControl = _mm_set1_epi8(0x1f);
+        __m128i gathered = _mm_setzero_si128();
+        while (at + 16 <= bytes_.size()) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            // A byte is a control character when its unsigned minimum with
+            // 0x1f is the byte itself.
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
+            if (_mm_movemask_epi8(special) != 0) break;
+            gathered = _mm_or_si128(gathered, chunk);
+            at += 16;
+        }
+        if (_mm_movemask_epi8(gathered) != 0) seen |= highBits;
+#endif
+        while (at + 8 <= bytes_.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, sizeof word);
+            if (needsCloserLook(word)) break;
+            seen |= word;
+            at += 8;
+        }
+        return at;
     }
 
     bool escape() {
@@ -311,12 +344,12 @@ private:
         if (!fractional) {
             const auto parsed = nlohmann::json::parse(token, nullptr, false);
             if (parsed.is_discarded()) return false;
-            if (insideTarget() && parsed.dump() != token) notCompact();
+            if (inTarget_ && parsed.dump() != token) notCompact();
             return true;
         }
         const double value = numberValue(token);
         if (!std::isfinite(value)) return false;
-        if (insideTarget() && nlohmann::json(value).dump() != token) notCompact();
+        if (inTarget_ && nlohmann::json(value).dump() != token) notCompact();
         return true;
     }
 
@@ -339,11 +372,7 @@ private:
     void skipWhitespace() {
         const std::size_t start = position_;
         while (position_ < bytes_.size() && isWhitespace(bytes_[position_])) ++position_;
-        if (position_ != start && insideTarget() && open_.size() > targetDepth_) notCompact();
-    }
-
-    bool insideTarget() const {
-        return inTarget_;
+        if (position_ != start && inTarget_ && open_.size() > targetDepth_) notCompact();
     }
 
     void notCompact() {

@@ -39,7 +39,10 @@ struct MCPJSONPathScan {
     // replaced by an empty object: what is left to parse of a message whose
     // large value is kept as text.
     std::string textWithoutValue(std::string_view text) const;
-    std::string_view valueText(std::string_view text) const { return text.substr(value->start, value->end - value->start); }
+    // The value's own text.
+    std::string_view valueText(std::string_view text) const {
+        return text.substr(value->start, value->end - value->start);
+    }
 
     // Keys on the path are compared with their escapes resolved.
     static MCPJSONPathScan of(std::string_view text, std::initializer_list<std::string_view> path);

@@ -76,7 +76,8 @@ std::optional<MCPRouterReply> MCPRouterCore::reply(const MCPRouterMessage& recei
     if (method == "notifications/initialized") return std::nullopt;
     if (method == "ping") return plain(response(id, json::object()));
     if (method == "tools/list") return plain(response(id, {{"tools", routerToolDefinitions()}}));
-    if (method == "tools/call") return handleToolsCall(id, params, received.toolArguments ? &*received.toolArguments : nullptr);
+    if (method == "tools/call")
+        return handleToolsCall(id, params, received.toolArguments ? &*received.toolArguments : nullptr);
     if (!id) return std::nullopt;
     return plain(errorResponse(id, -32601, "Method not supported: " + method));
 }

@@ -41,21 +41,28 @@ bool MCPRouterRequestQueue::canRead() const {
     return !reading_ && !inputEnded_ && !finishing_;
 }
 
+bool MCPRouterRequestQueue::isDone() const {
+    return finishing_ && items_.empty();
+}
+
 void MCPRouterRequestQueue::passOnWork() {
-    if (canHandle() || canRead()) changed_.notify_one();
+    if (canHandle() || canRead() || isDone()) changed_.notify_one();
 }
 
 void MCPRouterRequestQueue::work() {
     std::unique_lock guard(lock_);
     for (;;) {
-        changed_.wait(guard, [this] { return canHandle() || canRead() || (finishing_ && items_.empty()); });
+        changed_.wait(guard, [this] { return canHandle() || canRead() || isDone(); });
         if (canHandle()) {
             auto item = std::move(items_.front());
             items_.pop_front();
             handle(guard, std::move(item));
             continue;
         }
-        if (!canRead()) return; // finishing, and nothing is left
+        if (!canRead()) {
+            passOnWork(); // the next thread ends too
+            return;
+        }
         reading_ = true;
         passOnWork();
         guard.unlock();

@@ -56,7 +56,9 @@ private:
     void handle(std::unique_lock<std::mutex>& guard, std::function<void()> work);
     bool canHandle() const;
     bool canRead() const;
-    // Wakes one more thread when something is left to do.
+    // Finishing, and nothing is left to handle.
+    bool isDone() const;
+    // Wakes one more thread when something is left to do, ending included.
     void passOnWork();
 
     const std::size_t running_;

@@ -92,8 +92,9 @@ int MCPRouterServer::run() {
                     if (auto reply = core->reply(*message)) writer.write(*reply);
                 }};
             if (value.contains("id"))
-                writer.write({MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
-                              std::nullopt});
+                writer.write(
+                    {MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
+                     std::nullopt});
         }
         return {};
     });

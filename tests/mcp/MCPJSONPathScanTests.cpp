@@ -60,6 +60,26 @@ TEST(MCPJSONPathScan, AgreesWithTheParserOnEverySingleByteChange) {
     }
 }
 
+// Strings are scanned many bytes at a time: every kind of byte that ends a
+// run, at every place in strings longer than one step.
+TEST(MCPJSONPathScan, LongStringsWithASpecialByteAnywhere) {
+    const std::vector<std::string> specials = {"\\\"", "\\n", "\\u00e9", "\"", "\\", "\x1f", "\x7f", "\xC3\xA9",
+                                               "\xF0\x9F\x98\x80", "\xC3", "\xED\xA0\x80", "\xFF", std::string(1, '\0')};
+    for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u, 70u}) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (const auto& special : specials) {
+                std::string content(length, 'a');
+                content.insert(at, special);
+                const std::string text = "{\"result\":\"" + content + "\",\"n\":1}";
+                SCOPED_TRACE(::testing::PrintToString(text));
+                const auto scan = MCPJSONPathScan::of(text, {"n"});
+                ASSERT_EQ(scan.isValidJSON, nlohmannAccepts(text));
+                ASSERT_EQ(scan.value.has_value(), scan.isValidJSON);
+            }
+        }
+    }
+}
+
 TEST(MCPJSONPathScan, FindsTheValueAtThePath) {
     struct Case {
         const char* description;
