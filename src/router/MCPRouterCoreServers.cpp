@@ -137,7 +137,7 @@ std::vector<CanonicalMCPServer> MCPRouterCore::reachableServers() const {
 std::optional<CanonicalMCPServer> MCPRouterCore::routableServerNamed(const std::string& name) const {
     std::lock_guard guard(stateLock_);
     auto found = std::find_if(servers_.begin(), servers_.end(), [&](const CanonicalMCPServer& server) {
-        return isRoutable(server) && RouterText::equalsIgnoringCase(server.name, name);
+        return isRoutable(server) && Text::equalsIgnoringCase(server.name, name);
     });
     if (found == servers_.end()) return std::nullopt;
     return routableOwners_.at(foldedKey(found->name));

@@ -84,7 +84,7 @@ bool matchesEveryTerm(const std::string& haystack, const std::vector<std::string
 
 bool namesAny(const std::vector<std::string>& names, const std::string& name) {
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& candidate) { return RouterText::equalsIgnoringCase(candidate, name); });
+                       [&](const std::string& candidate) { return Text::equalsIgnoringCase(candidate, name); });
 }
 
 std::int64_t millisecondsSince(std::chrono::system_clock::time_point started) {

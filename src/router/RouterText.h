@@ -11,9 +11,6 @@
 
 namespace velmo::RouterText {
 
-// The router's tools compare names as the platform does.
-using Text::equalsIgnoringCase;
-
 // The text cut into lines at every Unicode line break (LF, VT, FF, CR,
 // CR LF, NEL, LS, PS); empty lines are kept.
 std::vector<std::string> lines(std::string_view text);
