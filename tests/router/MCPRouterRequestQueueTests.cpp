@@ -60,21 +60,21 @@ MCPRouterRequestQueue::Reader scriptedReader(MCPRouterRequestQueue& queue, Gate&
 TEST(MCPRouterRequestQueue, TheReaderHandlesItsRequestItselfWhileAnotherReadsOn) {
     MCPRouterRequestQueue queue(4);
     std::mutex lock;
-    std::vector<std::thread::id> readers, handlers;
+    std::vector<bool> handledByItsReader;
     int reads = 0;
     queue.start([&]() -> MCPRouterRequestQueue::Read {
         std::lock_guard guard(lock);
-        readers.push_back(std::this_thread::get_id());
         if (++reads > 3) return {};
-        return {[&] {
+        // Each request remembers the thread that read it; threads race, so
+        // only the pairing is checked, not the order.
+        return {[&, reader = std::this_thread::get_id()] {
             std::lock_guard inner(lock);
-            handlers.push_back(std::this_thread::get_id());
+            handledByItsReader.push_back(std::this_thread::get_id() == reader);
         }};
     });
     queue.waitForEndOfInput();
     queue.finish();
-    ASSERT_EQ(handlers.size(), 3u);
-    for (std::size_t index = 0; index < handlers.size(); ++index) EXPECT_EQ(handlers[index], readers[index]);
+    EXPECT_EQ(handledByItsReader, (std::vector<bool>{true, true, true}));
 }
 
 TEST(MCPRouterRequestQueue, AtMostTheRunningLimitAtOnceAndTheReaderNeverWaits) {
