@@ -2,6 +2,7 @@
 
 #include "mcp/MCPProcessTree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -93,7 +94,11 @@ void MCPChildProcess::stopTree() {
             if (MCPProcessTree::isAlive(descendant)) return true;
         return false;
     };
-    while (anyAlive() && Clock::now() < deadline) std::this_thread::sleep_for(stopCheckInterval);
+    // Look often at first, then back off.
+    for (auto pause = std::chrono::microseconds(100); anyAlive() && Clock::now() < deadline;
+         pause = std::min<std::chrono::microseconds>(pause * 2, stopCheckInterval)) {
+        std::this_thread::sleep_for(pause);
+    }
     for (pid_t descendant : descendants)
         if (MCPProcessTree::isAlive(descendant)) ::kill(descendant, SIGKILL);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/UserFacingError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -274,10 +275,14 @@ bool Subprocess::running() { return !poll().has_value(); }
 void Subprocess::stopGroup(std::chrono::milliseconds grace) {
     ::kill(-pid_, SIGTERM);
     auto deadline = Clock::now() + grace;
+    // Most children are gone within a fraction of a millisecond; look often
+    // at first, then back off.
+    auto pause = std::chrono::microseconds(100);
     while (Clock::now() < deadline) {
         bool leaderDone = poll().has_value();
         if (leaderDone && !groupHasLiveMembers(pid_)) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
     }
     ::kill(-pid_, SIGKILL);
 }
