@@ -2,6 +2,7 @@
 // hashing it once: `ratio` is the time of a preview, an apply and its
 // verification over the time of one read and SHA-256 of the same file, both
 // measured in the same iteration.
+#include "BenchmarkSupport.h"
 #include "adapters/ClaudeCodeAdapter.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
@@ -19,7 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using velmo::bench::Clock;
+using velmo::bench::secondsSince;
 
 constexpr std::size_t targetFileSize = 10 * 1024 * 1024;
 
@@ -52,10 +54,6 @@ std::string largeClaudeConfiguration() {
 class Deployment {
 public:
     Deployment() {
-        std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         original_ = largeClaudeConfiguration();
         std::vector<velmo::CanonicalMCPServer> servers;
         for (int index = 0; index < 20; ++index) {
@@ -69,24 +67,19 @@ public:
         }
         workspace().saveServers(servers);
     }
-    ~Deployment() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     velmo::CanonicalWorkspaceService workspace() const {
-        return velmo::CanonicalWorkspaceService(folder_ / "root", folder_ / "home");
+        return velmo::CanonicalWorkspaceService(folder_.path() / "root", folder_.path() / "home");
     }
     velmo::ClaudeCodeAdapter adapter() const {
-        return velmo::ClaudeCodeAdapter(configuration(), velmo::RoutingModeStore(folder_ / "root"));
+        return velmo::ClaudeCodeAdapter(configuration(), velmo::RoutingModeStore(folder_.path() / "root"));
     }
-    fs::path configuration() const { return folder_ / "home/.claude.json"; }
+    fs::path configuration() const { return folder_.path() / "home/.claude.json"; }
     // Each iteration starts from the user's file, so every apply rewrites
     // it, and without the timestamped backups of earlier iterations, which
     // would pile up. The pre-takeover snapshot stays, as it does for users
     // after the first apply.
     void reset() const {
-        const fs::path backups = folder_ / "root/backups/claude-code";
+        const fs::path backups = folder_.path() / "root/backups/claude-code";
         if (fs::exists(backups)) {
             for (const auto& entry : fs::directory_iterator(backups)) {
                 if (entry.path().extension() == ".json")
@@ -97,13 +90,9 @@ public:
     }
 
 private:
-    fs::path folder_;
+    velmo::bench::BenchmarkFolder folder_;
     std::string original_;
 };
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void ClaudeCodeDeployment(benchmark::State& state) {
     static const Deployment deployment;

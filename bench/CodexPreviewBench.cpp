@@ -2,6 +2,7 @@
 // `ratio` is the time of previewCodexDeployment() over the time of parsing
 // the same config.toml (200 server tables and the user's own settings) once
 // with toml++, both measured in the same iteration.
+#include "BenchmarkSupport.h"
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -17,7 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using velmo::bench::Clock;
+using velmo::bench::secondsSince;
 
 constexpr int serverCount = 200;
 
@@ -71,10 +73,6 @@ class CodexSetup {
 public:
     CodexSetup()
     {
-        std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         velmo::CanonicalWorkspaceService::ServerList servers;
         for (int i = 0; i < serverCount; ++i)
             servers.push_back(sampleServer(i));
@@ -83,25 +81,15 @@ public:
         velmo::FileIO::writeAtomically(workspace.codexConfigurationURL(), userSettings());
         workspace.applyCodexDeployment(workspace.previewCodexDeployment());
     }
-    ~CodexSetup()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 
     velmo::CanonicalWorkspaceService service() const
     {
-        return velmo::CanonicalWorkspaceService(folder_ / "root", folder_);
+        return velmo::CanonicalWorkspaceService(folder_.path() / "root", folder_.path());
     }
 
 private:
-    fs::path folder_;
+    velmo::bench::BenchmarkFolder folder_;
 };
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void CodexPreview(benchmark::State& state)
 {

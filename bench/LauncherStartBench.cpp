@@ -1,6 +1,7 @@
 // What the secret launcher adds to a server's start: the same minimal server
 // started through "velmo-worker --launch-mcp" (workspace load and keyring
 // read included) and directly, each until its first reply.
+#include "BenchmarkSupport.h"
 #include "platform/Subprocess.h"
 #include "platform/UUID.h"
 #include "secrets/KeychainSecretStore.h"
@@ -16,7 +17,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using velmo::bench::Clock;
 
 const std::string buildDir = VELMO_BINARY_DIR;
 const std::string fixture = buildDir + "/tests/velmo-minimal-mcp-server";
@@ -33,7 +34,7 @@ double secondsToFirstReply(const velmo::Subprocess::Options& options) {
     char byte = 0;
     while (read(child.stdoutFD(), &byte, 1) == 1 && byte != '\n') {
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = velmo::bench::secondsSince(start);
     child.closeStdin();
     child.wait();
     return seconds;
@@ -41,14 +42,13 @@ double secondsToFirstReply(const velmo::Subprocess::Options& options) {
 
 // A home with one managed server, bound to one keyring secret or to none.
 struct LauncherHome {
-    fs::path home;
+    velmo::bench::BenchmarkFolder folder;
+    fs::path home = folder.path();
     std::string serverID;
     std::string secretName = "VELMO_BENCH_" + velmo::UUID::generate().text().substr(0, 8);
     bool withSecret;
 
     explicit LauncherHome(bool withSecret) : withSecret(withSecret) {
-        std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data());
         velmo::CanonicalMCPServer server;
         server.id = velmo::UUID::generate();
         server.name = "minimal";
@@ -62,7 +62,6 @@ struct LauncherHome {
     }
     ~LauncherHome() {
         if (withSecret) velmo::KeychainSecretStore().remove(secretName);
-        fs::remove_all(home);
     }
 };
 

@@ -7,6 +7,7 @@
 // per call. A second benchmark reports the router's resident memory with
 // three idle downstream sessions.
 
+#include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -22,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using velmo::bench::Clock;
 using nlohmann::json;
 
 const std::string minimalServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
@@ -33,9 +34,6 @@ const std::string worker = VELMO_BINARY_DIR "/src/app/velmo-worker";
 class BenchHome {
 public:
     explicit BenchHome(int count) {
-        std::string pattern = (fs::temp_directory_path() / "velmo-router-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
         std::vector<velmo::CanonicalMCPServer> servers;
         for (int index = 0; index < count; ++index) {
             velmo::CanonicalMCPServer server;
@@ -43,16 +41,12 @@ public:
             server.command = minimalServer;
             servers.push_back(server);
         }
-        velmo::CanonicalWorkspaceService(path_ / ".corvane", path_).saveServers(servers);
+        velmo::CanonicalWorkspaceService(path() / ".corvane", path()).saveServers(servers);
     }
-    ~BenchHome() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
 
 private:
-    fs::path path_;
+    velmo::bench::BenchmarkFolder folder_;
 };
 
 velmo::MCPDownstreamSession routerSession(const BenchHome& home) {

@@ -1,6 +1,7 @@
 // Loading the canonical workspace against the floor of reading its bytes:
 // `ratio` is the time of loadServers() over the time of reading the same
 // 1,000 server files once, both measured in the same iteration.
+#include "BenchmarkSupport.h"
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -15,7 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using velmo::bench::Clock;
+using velmo::bench::secondsSince;
 
 constexpr int serverCount = 1000;
 
@@ -37,39 +39,25 @@ class Workspace {
 public:
     Workspace()
     {
-        std::string pattern = (fs::temp_directory_path() / "velmo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         velmo::CanonicalWorkspaceService::ServerList servers;
         for (int i = 0; i < serverCount; ++i)
             servers.push_back(sampleServer(i));
         service().saveServers(servers, "Cursor");
     }
-    ~Workspace()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 
-    velmo::CanonicalWorkspaceService service() const { return velmo::CanonicalWorkspaceService(folder_ / "root", folder_); }
+    velmo::CanonicalWorkspaceService service() const { return velmo::CanonicalWorkspaceService(folder_.path() / "root", folder_.path()); }
 
     std::size_t readEveryServerFile() const
     {
         std::size_t bytes = 0;
-        for (const auto& entry : fs::directory_iterator(folder_ / "root" / "servers"))
+        for (const auto& entry : fs::directory_iterator(folder_.path() / "root" / "servers"))
             bytes += velmo::FileIO::readIfExists(entry.path())->size();
         return bytes;
     }
 
 private:
-    fs::path folder_;
+    velmo::bench::BenchmarkFolder folder_;
 };
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void WorkspaceLoad(benchmark::State& state)
 {
