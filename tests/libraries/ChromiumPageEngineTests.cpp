@@ -163,11 +163,14 @@ protected:
                                                            std::make_unique<ChromiumPageEngine>(engineOptions()));
     }
 
-    // Polls the engine until the script's value satisfies `done`.
+    // Polls the engine until the script's value satisfies `done`. The wait is
+    // a generous wall-clock deadline rather than a count of attempts, so a
+    // page that runs late on a busy machine still gets there.
     static std::optional<std::string> pollUntil(PageEngine& engine, const std::string& script,
                                                 const std::function<bool(const std::string&)>& done) {
         std::optional<std::string> value;
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
             try {
                 value = engine.evaluate(script, 2s);
                 if (value && done(*value)) return value;
