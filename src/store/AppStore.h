@@ -51,6 +51,11 @@ public:
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
     };
+    static constexpr std::size_t fieldCount = 0
+#define VELMO_STORE_FIELD(Type, name, Name, initial) +1
+#include "store/AppStoreFields.def"
+#undef VELMO_STORE_FIELD
+        ;
     using Revision = std::uint64_t;
     using ObserverID = ObserverList<Field, Revision>::ID;
 

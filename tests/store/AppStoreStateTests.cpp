@@ -90,6 +90,7 @@ TEST_F(StoreTest, NamesEveryFieldAsTheTableSpellsIt) {
     EXPECT_EQ(AppStore::fieldName(Field::selection), "selection");
     EXPECT_EQ(AppStore::fieldName(Field::clientsSyncedSinceWorkspaceChange), "clientsSyncedSinceWorkspaceChange");
     EXPECT_EQ(AppStore::fieldName(Field::globalShortcutStatus), "globalShortcutStatus");
+    EXPECT_EQ(static_cast<std::size_t>(Field::globalShortcutStatus) + 1, AppStore::fieldCount) << "the last row";
 }
 
 // The rule runs on every assignment, from operations and from screens alike.
