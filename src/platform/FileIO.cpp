@@ -81,18 +81,25 @@ fs::path folderOf(const fs::path& destination) {
 // threads of one process that each opened the folder.
 class FolderLock {
 public:
-    explicit FolderLock(int folder) {
-        while (::flock(folder, LOCK_EX) != 0) {
-            if (errno != EINTR) return; // a file system without locks: nothing may be swept
+    explicit FolderLock(const fs::path& folder)
+        : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_.get() < 0) return; // a folder we may write but not open: nothing may be swept
+        while (::flock(folder_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) return; // a file system without locks: the same
         }
-        folder_ = folder;
+        held_ = true;
     }
-    ~FolderLock() { if (folder_ >= 0) ::flock(folder_, LOCK_UN); }
+    ~FolderLock() { if (held_) ::flock(folder_.get(), LOCK_UN); }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    bool isHeld() const { return folder_ >= 0; }
+
+    bool isHeld() const { return held_; }
+    // Makes the folder's new entry, the rename, durable.
+    void sync() const { if (folder_.get() >= 0) ::fsync(folder_.get()); }
+
 private:
-    int folder_ = -1;
+    Descriptor folder_;
+    bool held_ = false;
 };
 
 // What a killed writer of this destination left behind. Only our own
@@ -202,13 +209,11 @@ fs::path resolveLinkTarget(const fs::path& path) {
 void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, Links links) {
     const fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
     if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
-    const fs::path folderPath = folderOf(destination);
-    Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) fail("write", destination, errno);
+    const fs::path folder = folderOf(destination);
     // The slow part, writing and flushing, happens before the lock is taken.
-    auto unnamed = filledUnnamedFile(folderPath, bytes, mode, destination);
+    const auto unnamed = filledUnnamedFile(folder, bytes, mode, destination);
 
-    const FolderLock lock(folder.get());
+    const FolderLock lock(folder);
     if (lock.isHeld()) removeStaleTemporaries(destination);
     const fs::path temporary = temporarySibling(destination);
     if (!unnamed || !link(*unnamed, temporary)) writeNamedFile(temporary, bytes, mode, destination);
@@ -217,8 +222,7 @@ void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, 
         ::unlink(temporary.c_str());
         fail("replace", destination, error);
     }
-    // Make the rename itself durable.
-    ::fsync(folder.get());
+    lock.sync();
 }
 
 bool isValidUTF8(std::string_view text) {
