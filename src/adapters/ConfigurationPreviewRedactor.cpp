@@ -1,6 +1,7 @@
 #include "adapters/ConfigurationPreviewRedactor.h"
 
 #include "discovery/MCPDiscoveryService.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
@@ -325,7 +326,7 @@ std::string redactAssignments(std::string_view text) {
 std::string redact(std::string_view text) {
     if (text.empty()) return {};
     const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
-    const nlohmann::json document = nlohmann::json::parse(normalized, nullptr, false);
+    const nlohmann::json document = JSONDepth::parseBoundedOrDiscarded(normalized);
     if (!document.is_discarded() && (document.is_object() || document.is_array()))
         return redactJSON(text, document);
     return redactAssignments(redactNestedTOMLValues(text));

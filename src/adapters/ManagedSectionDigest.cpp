@@ -2,6 +2,7 @@
 
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
@@ -176,7 +177,7 @@ EntryMap entriesFromTOML(std::string_view text) {
 
 EntryMap entriesFromJSON(std::string_view text) {
     const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
-    const nlohmann::json document = nlohmann::json::parse(normalized, nullptr, false);
+    const nlohmann::json document = JSONDepth::parseBoundedOrDiscarded(normalized);
     if (document.is_discarded() || !document.is_object()) return {};
     EntryMap result;
     // "servers" is read second, so its value wins for a name in both.

@@ -1,6 +1,7 @@
 #include "discovery/InstallCommandParser.h"
 
 #include "discovery/ShellCommandTokenizer.h"
+#include "platform/JSONDepth.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 std::optional<json> parseObject(std::string_view text) {
-    json value = json::parse(text.begin(), text.end(), nullptr, false);
+    json value = JSONDepth::parseBoundedOrDiscarded(text);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

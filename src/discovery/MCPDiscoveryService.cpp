@@ -3,6 +3,7 @@
 #include "discovery/DiscoveryFileSupport.h"
 #include "discovery/DiscoveryResult.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Paths.h"
 #include "platform/Subprocess.h"
 #include "platform/Text.h"
@@ -254,7 +255,7 @@ std::optional<std::string> MCPDiscoveryService::applicationVersion(const fs::pat
         return std::nullopt;
     }
     if (!bytes) return std::nullopt;
-    const nlohmann::json manifest = nlohmann::json::parse(*bytes, nullptr, false);
+    const nlohmann::json manifest = JSONDepth::parseBoundedOrDiscarded(*bytes);
     if (!manifest.is_object() || !manifest.contains("version") || !manifest.at("version").is_string())
         return std::nullopt;
     return manifest.at("version").get<std::string>();

@@ -2,6 +2,7 @@
 
 #include "discovery/JSONMembers.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/JSONConfiguration.h"
 
@@ -84,7 +85,7 @@ std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseJSONCon
     const std::string bytes = readFile(file);
     if (isBlankConfiguration(bytes)) return {};
     const nlohmann::json root =
-        nlohmann::json::parse(JSONConfiguration::normalizedBytes(bytes, true), nullptr, false);
+        JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(bytes, true));
     if (root.is_discarded()) throw ConfigurationReadError(file);
     if (!root.is_object()) return {};
     std::vector<ParsedServer> servers;

@@ -5,6 +5,7 @@
 #include "mcp/ResolutionSupport.h"
 #include "mcp/RuntimeResolver.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Subprocess.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
@@ -258,7 +259,7 @@ std::optional<MCPDiscoveryService::GlobalNPMServer> MCPDiscoveryService::parseGl
     }
     if (!bytes) return std::nullopt;
     const nlohmann::json manifest =
-        nlohmann::json::parse(JSONConfiguration::normalizedBytes(*bytes, true), nullptr, false);
+        JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(*bytes, true));
     if (!manifest.is_object()) return std::nullopt;
     const std::optional<std::string> name = JSONMembers::text(manifest, "name");
     if (!name) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "mcp/OAuthTokenStore.h"
 #include "mcp/ServerHealthSnapshotStore.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "workspace/CanonicalWorkspaceService.h"
@@ -150,7 +151,7 @@ ServerRemovalCleanup::Outcome ServerRemovalCleanup::removeEntry(std::string_view
         return Outcome::failed;
     }
     if (!bytes) return Outcome::notFound;
-    const nlohmann::json root = nlohmann::json::parse(JSONConfiguration::normalizedBytes(*bytes, true), nullptr, false);
+    const nlohmann::json root = JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(*bytes, true));
     if (!root.is_object()) return Outcome::failed;
     try {
         const std::optional<std::string> proposed = textWithout(named, root, *bytes);

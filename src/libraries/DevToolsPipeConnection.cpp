@@ -1,6 +1,7 @@
 #include "libraries/DevToolsPipeConnection.h"
 
 #include "libraries/PageEngineError.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 
 #include <cerrno>
@@ -126,7 +127,7 @@ void DevToolsPipeConnection::readLoop() {
 }
 
 void DevToolsPipeConnection::route(std::string_view frame) {
-    auto message = nlohmann::json::parse(frame.begin(), frame.end(), nullptr, false);
+    auto message = JSONDepth::parseBoundedOrDiscarded(frame);
     if (message.is_discarded()) {
         if (const auto id = leadingID(frame)) {
             Reply unreadable;

@@ -4,6 +4,7 @@
 #include "libraries/SkillSyncService.h"
 #include "platform/FileIO.h"
 #include "platform/HTTPClient.h"
+#include "platform/JSONDepth.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ std::string GitHubSkillInstaller::defaultBranch(const GitHubSkillReference& refe
                                                 const std::function<bool()>& isCancelled) const {
     const std::string body =
         fetch(url(endpoints_.api, {"repos", reference.owner, reference.repository}), reference.repository, isCancelled);
-    const auto document = nlohmann::json::parse(body, nullptr, false);
+    const auto document = JSONDepth::parseBoundedOrDiscarded(body);
     if (!document.is_object() || !document.contains("default_branch") || !document.at("default_branch").is_string())
         throw GitHubSkillInstallerError::repositoryUnavailable("The default branch was not returned.");
     return document.at("default_branch").get<std::string>();
@@ -252,7 +253,7 @@ GitHubTreeResponse GitHubSkillInstaller::repositoryTree(const GitHubSkillReferen
         "?recursive=1";
     const std::string body = fetch(address, reference.repository, isCancelled);
     try {
-        return GitHubTreeResponse::fromJSON(nlohmann::json::parse(body));
+        return GitHubTreeResponse::fromJSON(JSONDepth::parseBounded(body));
     } catch (const std::exception&) {
         throw GitHubSkillInstallerError::repositoryUnavailable("The file list was unreadable.");
     }

@@ -2,6 +2,7 @@
 
 #include "libraries/MCPMarketText.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/URLComponents.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ MCPMarketCatalogSettings MCPMarketCatalogSettings::read(const std::filesystem::p
         return settings;
     }
     if (!bytes) return settings;
-    const auto document = nlohmann::json::parse(*bytes, nullptr, false);
+    const auto document = JSONDepth::parseBoundedOrDiscarded(*bytes);
     if (!document.is_object()) return settings;
     const auto text = [&](std::string_view key) -> std::optional<std::string> {
         const auto member = document.find(key);

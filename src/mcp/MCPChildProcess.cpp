@@ -2,11 +2,9 @@
 
 #include "mcp/MCPProcessTree.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
 namespace velmo {
@@ -15,7 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto stopGrace = std::chrono::seconds(1);
-constexpr auto stopCheckInterval = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -89,18 +86,7 @@ void MCPChildProcess::stopTree() {
     for (pid_t descendant : descendants) ::kill(descendant, SIGTERM);
     const auto deadline = Clock::now() + stopGrace;
     process_.terminate(stopGrace);
-    auto anyAlive = [&] {
-        for (pid_t descendant : descendants)
-            if (MCPProcessTree::isAlive(descendant)) return true;
-        return false;
-    };
-    // Look often at first, then back off.
-    for (auto pause = std::chrono::microseconds(100); anyAlive() && Clock::now() < deadline;
-         pause = std::min<std::chrono::microseconds>(pause * 2, stopCheckInterval)) {
-        std::this_thread::sleep_for(pause);
-    }
-    for (pid_t descendant : descendants)
-        if (MCPProcessTree::isAlive(descendant)) ::kill(descendant, SIGKILL);
+    MCPProcessTree::killSurvivorsAt(descendants, deadline);
 }
 
 } // namespace velmo

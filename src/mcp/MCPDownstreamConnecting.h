@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,7 @@ public:
     // an object, and the result comes back as compact JSON text, so that a
     // connection that has both as text need not parse and write them again.
     virtual std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
-        return JSONText::compact(callTool(name, nlohmann::json::parse(argumentsJSON), timeout));
+        return JSONText::compact(callTool(name, JSONDepth::parseBounded(argumentsJSON), timeout));
     }
     // Ends the connection as terminate() does, from any thread, while
     // another thread may be waiting in an operation; the owner then

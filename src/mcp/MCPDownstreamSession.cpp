@@ -7,6 +7,7 @@
 #include "mcp/MCPRequestID.h"
 #include "mcp/MCPSessionError.h"
 #include "mcp/PipeReadabilityHandler.h"
+#include "platform/JSONDepth.h"
 #include "platform/Subprocess.h"
 #include "platform/UserFacingError.h"
 
@@ -185,6 +186,10 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     for (;;) {
         auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
         if (line) {
+            // Refused before anything reads it, since a result may be relayed
+            // as text: a reply nested this deep is one nobody can take, and
+            // the only request waiting for a reply is this one.
+            if (JSONDepth::nestsDeeperThan(*line)) throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
             if (auto reply = replyIn(std::move(*line), expectedID, keepResultAsText)) return std::move(*reply);

@@ -1,5 +1,6 @@
 #include "MCPProcessTree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace velmo::MCPProcessTree {
@@ -94,6 +96,23 @@ bool isAlive(pid_t pid, const std::filesystem::path& procRoot) {
     if (kill(pid, 0) != 0 && errno == ESRCH) return false;
     auto stat = readStat(procRoot / std::to_string(pid) / "stat");
     return !stat || (stat->state != 'Z' && stat->state != 'X');
+}
+
+void killSurvivorsAt(const std::vector<pid_t>& processes, std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto longestPause = std::chrono::milliseconds(10);
+    auto anyAlive = [&] {
+        for (pid_t process : processes)
+            if (isAlive(process)) return true;
+        return false;
+    };
+    // Most are gone within a fraction of a millisecond.
+    for (auto pause = std::chrono::microseconds(100); anyAlive() && Clock::now() < deadline;
+         pause = std::min<std::chrono::microseconds>(pause * 2, longestPause)) {
+        std::this_thread::sleep_for(pause);
+    }
+    for (pid_t process : processes)
+        if (isAlive(process)) ::kill(process, SIGKILL);
 }
 
 } // namespace velmo::MCPProcessTree

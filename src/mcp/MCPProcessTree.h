@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <sys/types.h>
 #include <utility>
@@ -20,5 +21,10 @@ std::vector<pid_t> descendants(pid_t root, const std::vector<std::pair<pid_t, pi
 // zombie waiting to be reaped counts as gone). A process we may not signal
 // still exists.
 bool isAlive(pid_t pid, const std::filesystem::path& procRoot = "/proc");
+
+// Waits until none of the processes is alive or the deadline has passed,
+// looking often at first and then less often, and KILLs those still alive.
+// For processes already asked to stop.
+void killSurvivorsAt(const std::vector<pid_t>& processes, std::chrono::steady_clock::time_point deadline);
 
 } // namespace velmo::MCPProcessTree

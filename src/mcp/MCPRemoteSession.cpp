@@ -4,6 +4,7 @@
 #include "mcp/MCPRequestID.h"
 #include "mcp/MCPSessionError.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -45,9 +46,15 @@ bool isEventStream(const HTTPResponse& response) {
 bool isSuccess(const HTTPResponse& response) { return response.status >= 200 && response.status <= 299; }
 
 std::optional<json> parsedObject(const std::string& body) {
-    json parsed = json::parse(body, nullptr, false);
+    json parsed = JSONDepth::parseBoundedOrDiscarded(body);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
+}
+
+// A reply body nested too deep is named as such; any other body without a
+// usable reply fails as `otherwise`.
+MCPSessionError unlessTooDeep(const std::string& body, const std::string& server, MCPSessionError otherwise) {
+    return JSONDepth::nestsDeeperThan(body) ? MCPSessionError::rejectedTooDeep(server) : std::move(otherwise);
 }
 
 bool hasErrorObject(const json& reply) { return reply.contains("error") && reply.at("error").is_object(); }
@@ -155,10 +162,13 @@ std::optional<json> MCPRemoteSession::forward(const json& message, double timeou
     std::optional<json> reply;
     if (isEventStream(response)) {
         reply = responseFromEventStream(response.body, id);
-        if (!reply) throw MCPSessionError::timedOut(serverName_, method.is_string() ? method.get<std::string>() : "request");
+        const std::string awaited = method.is_string() ? method.get<std::string>() : "request";
+        if (!reply) throw unlessTooDeep(response.body, serverName_, MCPSessionError::timedOut(serverName_, awaited));
     } else {
         reply = parsedObject(response.body);
-        if (!reply) throw MCPSessionError::rejected(serverName_, "unreadable response");
+        if (!reply)
+            throw unlessTooDeep(response.body, serverName_,
+                                MCPSessionError::rejected(serverName_, "unreadable response"));
         const auto expected = MCPRequestID::canonical(id);
         if (!expected || MCPRequestID::canonicalIDOf(*reply) != expected)
             throw MCPSessionError::rejected(serverName_, "response id did not match the request");
@@ -188,10 +198,12 @@ json MCPRemoteSession::request(const std::string& method, const json& params, do
     std::optional<json> reply;
     if (isEventStream(response)) {
         reply = responseFromEventStream(response.body, id);
-        if (!reply) throw MCPSessionError::timedOut(serverName_, method);
+        if (!reply) throw unlessTooDeep(response.body, serverName_, MCPSessionError::timedOut(serverName_, method));
     } else {
         reply = parsedObject(response.body);
-        if (!reply) throw MCPSessionError::rejected(serverName_, "unreadable response for " + method);
+        if (!reply)
+            throw unlessTooDeep(response.body, serverName_,
+                                MCPSessionError::rejected(serverName_, "unreadable response for " + method));
         if (!MCPRequestID::matches(*reply, id))
             throw MCPSessionError::rejected(serverName_, "response id did not match " + method);
     }

@@ -4,8 +4,10 @@
 #include "mcp/MCPLineReader.h"
 #include "mcp/MCPProtocolVersion.h"
 #include "mcp/MCPRequestID.h"
+#include "mcp/MCPSessionError.h"
 #include "mcp/PipeReadabilityHandler.h"
 #include "mcp/StderrTail.h"
+#include "platform/JSONDepth.h"
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 
@@ -145,8 +147,12 @@ private:
             if (Clock::now() >= deadline || isCancelled()) return std::nullopt;
             auto sliceEnd = std::min(Clock::now() + waitSlice, deadline);
             if (auto line = reader_.nextLine(sliceEnd)) {
-                json message = json::parse(*line, nullptr, false);
+                json message = JSONDepth::parseBoundedOrDiscarded(*line);
                 if (!message.is_discarded() && MCPRequestID::matches(message, expected)) return message;
+                // Taken as the refusal of the one request waiting, with a
+                // reason the user can act on, instead of waiting out the limit.
+                if (message.is_discarded() && JSONDepth::nestsDeeperThan(*line))
+                    return json{{"error", {{"message", MCPSessionError::responseTooDeep()}}}};
                 continue;
             }
             // A failed reader answers at once; sit out the slice instead of

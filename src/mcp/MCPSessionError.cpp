@@ -1,5 +1,7 @@
 #include "MCPSessionError.h"
 
+#include "platform/JSONDepth.h"
+
 namespace velmo {
 
 MCPSessionError::MCPSessionError(Kind kind, std::string server, std::string detail, bool requestWasNotSent)
@@ -39,6 +41,14 @@ MCPSessionError MCPSessionError::rejected(const std::string& server, const std::
 
 MCPSessionError MCPSessionError::cancelled(const std::string& server) {
     return {Kind::cancelled, server, {}};
+}
+
+MCPSessionError MCPSessionError::rejectedTooDeep(const std::string& server) {
+    return rejected(server, responseTooDeep());
+}
+
+std::string MCPSessionError::responseTooDeep() {
+    return "MCP response nests deeper than " + std::to_string(JSONDepth::maximum) + " levels.";
 }
 
 } // namespace velmo

@@ -20,6 +20,12 @@ public:
     static MCPSessionError timedOut(const std::string& server, const std::string& method);
     static MCPSessionError rejected(const std::string& server, const std::string& message);
     static MCPSessionError cancelled(const std::string& server);
+    // A rejection whose detail is `responseTooDeep`.
+    static MCPSessionError rejectedTooDeep(const std::string& server);
+
+    // "MCP response nests deeper than 512 levels.": a reply no reader may
+    // take, told apart from one that is merely not JSON.
+    static std::string responseTooDeep();
 
     Kind kind() const { return kind_; }
     const std::string& serverName() const { return serverName_; }

@@ -1,6 +1,7 @@
 #include "mcp/OAuthClient.h"
 
 #include "mcp/OAuthError.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
@@ -18,7 +19,7 @@ namespace {
 using nlohmann::json;
 
 std::optional<json> objectOf(const std::string& body) {
-    json parsed = json::parse(body, nullptr, false);
+    json parsed = JSONDepth::parseBoundedOrDiscarded(body);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }

@@ -4,6 +4,7 @@
 #include "mcp/OAuthError.h"
 #include "mcp/OAuthHTTP.h"
 #include "mcp/OAuthURLText.h"
+#include "platform/JSONDepth.h"
 #include "platform/URLComponents.h"
 
 #include <nlohmann/json.hpp>
@@ -33,7 +34,7 @@ bool usable(const std::string& url, bool loopbackMode) {
 
 std::optional<json> fetchObject(const OAuthDiscovery::Fetch& fetch, const std::string& url) {
     try {
-        json document = json::parse(fetch(url), nullptr, false);
+        json document = JSONDepth::parseBoundedOrDiscarded(fetch(url));
         if (document.is_discarded() || !document.is_object()) return std::nullopt;
         return document;
     } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #include "mcp/OAuthTokenStore.h"
 
 #include "mcp/OAuthRecordJSON.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@ std::string OAuthTokenStore::Record::jsonText() const {
 }
 
 std::optional<OAuthTokenStore::Record> OAuthTokenStore::Record::fromJSONText(std::string_view text) {
-    const nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json object = JSONDepth::parseBoundedOrDiscarded(text);
     if (object.is_discarded() || !object.is_object() || !object.contains("registration")) return std::nullopt;
     try {
         Record record{OAuthClientRegistration::fromJSON(object.at("registration")), std::nullopt,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,11 +42,17 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
     }
 }
 
+constexpr std::size_t temporarySuffixLength = 10;
+constexpr std::string_view temporarySuffixAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string temporaryPrefix(const fs::path& destination) {
+    return "." + destination.filename().string() + ".tmp-";
+}
+
 // A temporary name beside the destination, so the rename stays on one file system.
 fs::path temporarySibling(const fs::path& destination) {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
-    unsigned char random[10];
+    unsigned char random[temporarySuffixLength];
     int urandom = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
     if (urandom >= 0) {
         if (::read(urandom, random, sizeof random) != static_cast<ssize_t>(sizeof random)) {
@@ -53,8 +60,94 @@ fs::path temporarySibling(const fs::path& destination) {
         }
         ::close(urandom);
     }
-    for (unsigned char byte : random) suffix += alphabet[byte % (sizeof alphabet - 1)];
-    return destination.parent_path() / ("." + destination.filename().string() + ".tmp-" + suffix);
+    for (unsigned char byte : random) suffix += temporarySuffixAlphabet[byte % temporarySuffixAlphabet.size()];
+    return destination.parent_path() / (temporaryPrefix(destination) + suffix);
+}
+
+bool isTemporaryOf(const std::string& name, const fs::path& destination) {
+    const std::string prefix = temporaryPrefix(destination);
+    if (name.size() != prefix.size() + temporarySuffixLength || !name.starts_with(prefix)) return false;
+    return name.find_first_not_of(temporarySuffixAlphabet, prefix.size()) == std::string::npos;
+}
+
+fs::path folderOf(const fs::path& destination) {
+    return destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+}
+
+// Every writer holds this lock on the destination's folder for as long as
+// a temporary of its has a name. A named temporary found by someone who
+// holds the lock therefore belongs to a writer that died before its
+// rename, and may go. flock, unlike fcntl locks, also keeps apart two
+// threads of one process that each opened the folder.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_.get() < 0) return; // a folder we may write but not open: nothing may be swept
+        while (::flock(folder_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) return; // a file system without locks: the same
+        }
+        held_ = true;
+    }
+    ~FolderLock() { if (held_) ::flock(folder_.get(), LOCK_UN); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool isHeld() const { return held_; }
+    // Makes the folder's new entry, the rename, durable.
+    void sync() const { if (folder_.get() >= 0) ::fsync(folder_.get()); }
+
+private:
+    Descriptor folder_;
+    bool held_ = false;
+};
+
+// What a killed writer of this destination left behind. Only our own
+// naming pattern, so nobody else's file in a shared folder (the home
+// folder) is touched.
+void removeStaleTemporaries(const fs::path& destination) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folderOf(destination), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (isTemporaryOf(entry->path().filename().string(), destination)) ::unlink(entry->path().c_str());
+    }
+}
+
+// The mode set exactly (the umask may have narrowed it) before any byte is
+// written, then the bytes, flushed to the disk.
+void fill(int fd, std::string_view bytes, mode_t mode, const fs::path& destination) {
+    if (::fchmod(fd, mode) != 0) fail("set permissions on", destination, errno);
+    writeAll(fd, bytes, destination);
+    if (::fsync(fd) != 0) fail("write", destination, errno);
+}
+
+// A file with no name in the folder, so that a writer killed while it
+// writes leaves nothing; none where the file system cannot make one.
+std::optional<Descriptor> filledUnnamedFile(const fs::path& folder, std::string_view bytes, mode_t mode,
+                                            const fs::path& destination) {
+    Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd.get() < 0) return std::nullopt;
+    fill(fd.get(), bytes, mode, destination);
+    return std::optional<Descriptor>(std::in_place, fd.release());
+}
+
+// Gives the unnamed file its temporary name; false when that cannot be
+// done (no /proc), and the caller writes a named file instead.
+bool link(const Descriptor& unnamed, const fs::path& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+void writeNamedFile(const fs::path& temporary, std::string_view bytes, mode_t mode, const fs::path& destination) {
+    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd.get() < 0) fail("write", destination, errno);
+    try {
+        fill(fd.get(), bytes, mode, destination);
+        if (::close(fd.release()) != 0) fail("write", destination, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
 }
 
 } // namespace
@@ -116,24 +209,20 @@ fs::path resolveLinkTarget(const fs::path& path) {
 void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, Links links) {
     const fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
     if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
+    const fs::path folder = folderOf(destination);
+    // The slow part, writing and flushing, happens before the lock is taken.
+    const auto unnamed = filledUnnamedFile(folder, bytes, mode, destination);
+
+    const FolderLock lock(folder);
+    if (lock.isHeld()) removeStaleTemporaries(destination);
     const fs::path temporary = temporarySibling(destination);
-    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-    if (fd.get() < 0) fail("write", destination, errno);
-    try {
-        // The umask may have narrowed the mode; set it exactly, before any byte is written.
-        if (::fchmod(fd.get(), mode) != 0) fail("set permissions on", destination, errno);
-        writeAll(fd.get(), bytes, destination);
-        if (::fsync(fd.get()) != 0) fail("write", destination, errno);
-        if (::close(fd.release()) != 0) fail("write", destination, errno);
-        if (::rename(temporary.c_str(), destination.c_str()) != 0) fail("replace", destination, errno);
-    } catch (...) {
+    if (!unnamed || !link(*unnamed, temporary)) writeNamedFile(temporary, bytes, mode, destination);
+    if (::rename(temporary.c_str(), destination.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
-        throw;
+        fail("replace", destination, error);
     }
-    // Make the rename itself durable.
-    Descriptor folder(::open(destination.parent_path().empty() ? "." : destination.parent_path().c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
+    lock.sync();
 }
 
 bool isValidUTF8(std::string_view text) {

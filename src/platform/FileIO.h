@@ -24,11 +24,16 @@ std::string read(const std::filesystem::path& path);
 
 enum class Links { follow, replace };
 
-// Writes through a temporary file created with `mode` in the same folder,
-// fsyncs it, then renames it over the destination. By default a symbolic
-// link at `path` is resolved first, so the link survives and its target
-// changes; with Links::replace the link itself is replaced, so nothing is
-// ever written through it (for files that hold secrets).
+// Writes the bytes to a new file created with `mode` in the same folder,
+// fsyncs it, then renames it over the destination, so the destination
+// always holds the old text or the new. Where the file system allows, the
+// new file has no name while it is written (O_TMPFILE); it is named
+// ".<name>.tmp-<random>" only under a lock on the folder, and the next
+// write of the same file removes such a name that a killed writer left.
+// By default a symbolic link at `path` is resolved first, so the link
+// survives and its target changes; with Links::replace the link itself is
+// replaced, so nothing is ever written through it (for files that hold
+// secrets).
 // Creates missing parent folders (default mode).
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
                      mode_t mode = 0600, Links links = Links::follow);

@@ -1,5 +1,6 @@
 #include "platform/JSONText.h"
 
+#include "platform/JSONDepth.h"
 #include "platform/UserFacingError.h"
 
 namespace velmo::JSONText {
@@ -34,7 +35,7 @@ std::string compact(const nlohmann::json& value, Slashes slashes) {
 
 nlohmann::json parse(std::string_view text, std::string_view what) {
     try {
-        return nlohmann::json::parse(text.begin(), text.end());
+        return JSONDepth::parseBounded(text);
     } catch (const nlohmann::json::exception& error) {
         throw UserFacingError(std::string(what) + " is not valid JSON: " + error.what());
     }

@@ -14,7 +14,8 @@ std::string pretty(const nlohmann::json& value, Slashes slashes = Slashes::unesc
 // The same on one line, no spaces.
 std::string compact(const nlohmann::json& value, Slashes slashes = Slashes::unescaped);
 
-// Strict parse; throws UserFacingError("<what> is not valid JSON: ...").
+// Strict parse, nesting bounded as JSONDepth bounds it; throws
+// UserFacingError("<what> is not valid JSON: ...").
 nlohmann::json parse(std::string_view text, std::string_view what);
 
 } // namespace velmo::JSONText

@@ -10,6 +10,7 @@
 #include "mcp/MCPSessionError.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "router/MCPSecretLauncher.h"
 #include "router/RouterText.h"
 #include "secrets/KeychainSecretStore.h"
 
@@ -173,10 +174,13 @@ MCPRouterCore::Session MCPRouterCore::keychainSessionFactory(const CanonicalMCPS
         if (!URLComponents::parse(server.url)) throw MCPSessionError::startFailed(server.name, "invalid URL");
         return remoteSession(server);
     }
-    // Arguments go to the child as written: only the launcher substitutes
-    // secrets into them; the router hands them over in the environment.
-    return std::make_shared<MCPDownstreamSession>(server.name, server.command, server.arguments,
-                                                  server.workingDirectory, environmentWithSecrets(server));
+    // The placeholders of bound variables in the arguments are filled in
+    // exactly as the launcher fills them, so that a server whose key is an
+    // argument works the same routed and direct.
+    auto environment = environmentWithSecrets(server);
+    auto arguments = MCPSecretLauncher::resolvedArguments(server, environment);
+    return std::make_shared<MCPDownstreamSession>(server.name, server.command, std::move(arguments),
+                                                  server.workingDirectory, std::move(environment));
 }
 
 void MCPRouterCore::reapIdleSessions() {

@@ -1,6 +1,7 @@
 #include "router/MCPRouterMessage.h"
 
 #include "mcp/MCPJSONPathScan.h"
+#include "platform/JSONDepth.h"
 
 namespace velmo {
 
@@ -13,6 +14,15 @@ bool isString(const json& object, const char* key, std::string_view text) {
            object.at(key).get_ref<const std::string&>() == text;
 }
 
+// JSON-RPC ids are strings, numbers or null. Any other id could not be
+// echoed safely (an object or array may be as large and deep as the line
+// allows) and names no request the client could match a reply to.
+bool hasUsableID(const json& message) {
+    if (!message.contains("id")) return true;
+    const json& id = message.at("id");
+    return id.is_string() || id.is_number() || id.is_null();
+}
+
 bool isExecuteToolCall(const json& message) {
     if (!isString(message, "method", "tools/call") || !message.contains("params")) return false;
     return isString(message.at("params"), "name", "execute_tool");
@@ -21,14 +31,21 @@ bool isExecuteToolCall(const json& message) {
 } // namespace
 
 std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
+    // Before anything reads the line: the arguments below are relayed as
+    // text, and everything else would be copied, so a line nested too deep
+    // is one we cannot read.
+    if (JSONDepth::nestsDeeperThan(line)) return std::nullopt;
     const auto scan = MCPJSONPathScan::of(line, {"params", "arguments", "arguments"});
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
         json value = json::parse(scan.textWithoutValue(line));
+        if (!hasUsableID(value)) return std::nullopt;
         // Anything but execute_tool reads the message whole.
         if (isExecuteToolCall(value)) return MCPRouterMessage{std::move(value), std::string(scan.valueText(line))};
     }
-    return MCPRouterMessage{json::parse(line), std::nullopt};
+    json value = json::parse(line);
+    if (!hasUsableID(value)) return std::nullopt;
+    return MCPRouterMessage{std::move(value), std::nullopt};
 }
 
 } // namespace velmo

@@ -18,7 +18,9 @@ struct MCPRouterMessage {
     // text; `value` then holds an empty object in its place.
     std::optional<std::string> toolArguments;
 
-    // None for a line that is not a JSON object.
+    // None for a line the router cannot read, which gets no reply: not a
+    // JSON object, nested deeper than JSONDepth allows, or with an "id"
+    // that is not a string, a number or null.
     static std::optional<MCPRouterMessage> parse(std::string_view line);
 };
 

@@ -1,5 +1,6 @@
 #include "router/MCPSecretLauncher.h"
 
+#include "mcp/MCPProcessTree.h"
 #include "mcp/RuntimeResolver.h"
 #include "platform/PlatformTerms.h"
 #include "platform/Subprocess.h"
@@ -9,8 +10,11 @@
 #include "secrets/SecretVaultService.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include <chrono>
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velmo::MCPSecretLauncher {
@@ -49,9 +53,29 @@ std::optional<int> injectSecrets(const CanonicalMCPServer& server, std::map<std:
     return std::nullopt;
 }
 
-// Runs the child on our own standard streams and waits for it, passing on
-// the signals that ask us to stop so the server ends with us.
+constexpr auto stopGrace = std::chrono::seconds(1);
+
+// Everything below the launcher, the child included. Orphans come to us
+// (we are their subreaper), so this also finds what the child started and
+// left behind when it exited, or what left its process group.
+std::vector<pid_t> everyDescendant() {
+    return MCPProcessTree::descendants(::getpid());
+}
+
+// The signal to each, a second for them to go, then KILL for the rest.
+void stop(const std::vector<pid_t>& processes, int signal) {
+    for (pid_t process : processes) ::kill(process, signal);
+    MCPProcessTree::killSurvivorsAt(processes, std::chrono::steady_clock::now() + stopGrace);
+}
+
+// Runs the child on our own standard streams and waits for it. A signal
+// that asks us to stop stops its whole tree; when it ends by itself, at the
+// end of its input as a rule, what it left running is stopped too. The
+// client's stream reaches the child directly, so the end of its input
+// cannot be seen coming: the tree is found afterwards, through the
+// subreaper.
 int runChild(const Subprocess::Options& options) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     sigset_t handled, previous;
     sigemptyset(&handled);
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&handled, signal);
@@ -64,15 +88,22 @@ int runChild(const Subprocess::Options& options) {
         writeError(error.what());
         return software;
     }
-    for (;;) {
-        if (auto result = child->poll()) {
-            sigprocmask(SIG_SETMASK, &previous, nullptr);
-            return result->exitCode ? *result->exitCode : result->signal.value_or(software);
-        }
+    std::optional<Subprocess::Result> result;
+    while (!(result = child->poll())) {
         siginfo_t info{};
         int signal = sigwaitinfo(&handled, &info);
-        if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) ::kill(-child->pid(), signal);
+        if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
+            ::kill(-child->pid(), signal);
+            stop(everyDescendant(), signal);
+        }
     }
+    stop(everyDescendant(), SIGTERM);
+    // The stopped orphans are our children now; what is not yet reaped
+    // goes to init with us.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return result->exitCode ? *result->exitCode : result->signal.value_or(software);
 }
 
 } // namespace

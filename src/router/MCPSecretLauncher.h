@@ -20,7 +20,8 @@ namespace MCPSecretLauncher {
 int run(const std::vector<std::string>& arguments);
 
 // The server's arguments with each "${NAME}" of a bound variable replaced by
-// that variable's value in `environment`; other text is left alone.
+// that variable's value in `environment`; other text is left alone. The
+// router's sessions use it too, so a server runs the same routed or direct.
 std::vector<std::string> resolvedArguments(const CanonicalMCPServer& server,
                                            const std::map<std::string, std::string>& environment);
 

@@ -2,6 +2,7 @@
 
 #include "mcp/MCPRemoteCredentials.h"
 #include "mcp/MCPRemoteSession.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/URLComponents.h"
 
@@ -46,7 +47,7 @@ int runRemoteBridge(const CanonicalMCPServer& server) {
     MCPRemoteSession session(server.name, server.url, {}, {}, std::nullopt, server.transport,
                              [&server] { return MCPRemoteCredentials::headers(server); });
     for (std::string line; std::getline(std::cin, line);) {
-        json message = json::parse(line, nullptr, false);
+        json message = JSONDepth::parseBoundedOrDiscarded(line);
         if (message.is_discarded() || !message.is_object()) continue;
         const bool initialize = message.contains("method") && message.at("method") == "initialize";
         try {

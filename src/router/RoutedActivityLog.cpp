@@ -1,6 +1,7 @@
 #include "router/RoutedActivityLog.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Paths.h"
 #include "router/RouterLogFile.h"
 #include "router/RouterText.h"
@@ -76,7 +77,7 @@ std::vector<RoutedActivityEntry> RoutedActivityLog::recentEntries(std::size_t li
 
     std::vector<RoutedActivityEntry> entries;
     for (std::size_t index = lines.size(); index > first; --index) {
-        const auto parsed = nlohmann::json::parse(lines[index - 1], nullptr, false);
+        const auto parsed = JSONDepth::parseBoundedOrDiscarded(lines[index - 1]);
         if (auto entry = RoutedActivityEntry::fromJSON(parsed)) entries.push_back(std::move(*entry));
     }
     return entries;

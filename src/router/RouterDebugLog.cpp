@@ -2,6 +2,7 @@
 
 #include "platform/Dates.h"
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Text.h"
 #include "router/RouterLogFile.h"
 #include "router/RouterText.h"
@@ -43,7 +44,7 @@ std::string plainText(const json& value) {
 }
 
 std::optional<std::string> formatted(const std::string& line) {
-    const json event = json::parse(line, nullptr, false);
+    const json event = JSONDepth::parseBoundedOrDiscarded(line);
     if (!event.is_object() || !event.contains("event") || !event.at("event").is_string()) return std::nullopt;
     std::string text = event.contains("at") && event.at("at").is_string() ? event.at("at").get<std::string>()
                                                                           : "unknown time";

@@ -1,6 +1,7 @@
 #include "router/RoutingModeStore.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/Paths.h"
 
@@ -22,7 +23,7 @@ std::map<std::string, ClientRoutingMode> RoutingModeStore::modes() const {
         std::optional<std::string> bytes = FileIO::readIfExists(fileURL());
         if (!bytes)
             return modes;
-        nlohmann::json document = nlohmann::json::parse(*bytes);
+        nlohmann::json document = JSONDepth::parseBounded(*bytes);
         if (!document.is_object())
             return modes;
         // One value that is not text makes the whole file unusable.

@@ -1,6 +1,7 @@
 #include "router/ToolSchemaCache.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "router/RouterText.h"
@@ -47,7 +48,7 @@ std::optional<std::vector<MCPTool>> ToolSchemaCache::loadTools(std::string_view 
         return std::nullopt;
     }
     if (!bytes) return std::nullopt;
-    const json cached = json::parse(*bytes, nullptr, false);
+    const json cached = JSONDepth::parseBoundedOrDiscarded(*bytes);
     if (cached.is_discarded() || !cached.is_array()) return std::nullopt;
     if (!std::all_of(cached.begin(), cached.end(), [](const json& element) { return element.is_object(); }))
         return std::nullopt;

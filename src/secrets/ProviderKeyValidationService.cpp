@@ -1,6 +1,7 @@
 #include "secrets/ProviderKeyValidationService.h"
 
 #include "platform/HTTPClient.h"
+#include "platform/JSONDepth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -119,7 +120,7 @@ ProviderKeyValidationResult ProviderKeyValidationService::validate(SecretProvide
 }
 
 std::optional<Dates::TimePoint> ProviderKeyValidationService::cloudflareExpiration(std::string_view body) {
-    const auto document = nlohmann::json::parse(body, nullptr, false);
+    const auto document = JSONDepth::parseBoundedOrDiscarded(body);
     if (!document.is_object() || !document.contains("result") || !document.at("result").is_object())
         return std::nullopt;
     const auto& tokenResult = document.at("result");

@@ -2,6 +2,7 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/CodexTOMLError.h"
+#include "platform/JSONDepth.h"
 
 #include <sstream>
 
@@ -42,7 +43,7 @@ std::optional<nlohmann::json> dictionary(const toml::table& table)
 {
     std::ostringstream text;
     text << toml::json_formatter(table);
-    auto value = nlohmann::json::parse(std::move(text).str(), nullptr, false);
+    auto value = JSONDepth::parseBoundedOrDiscarded(std::move(text).str());
     if (value.is_discarded() || !value.is_object())
         return std::nullopt;
     return value;

@@ -1,6 +1,7 @@
 #include "workspace/PersistenceCodec.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 
 #include <system_error>
 
@@ -32,14 +33,14 @@ bool isEnvelopedJSON(const nlohmann::json& document)
 
 bool isEnveloped(std::string_view bytes)
 {
-    const auto document = nlohmann::json::parse(bytes, nullptr, false);
+    const auto document = JSONDepth::parseBoundedOrDiscarded(bytes);
     return !document.is_discarded() && isEnvelopedJSON(document);
 }
 
 nlohmann::json parseDocument(std::string_view bytes, std::string_view what)
 {
     try {
-        return nlohmann::json::parse(bytes);
+        return JSONDepth::parseBounded(bytes);
     } catch (const nlohmann::json::parse_error& error) {
         throw DecodingError(std::string(what) + " is not valid JSON: " + error.what());
     }

@@ -90,6 +90,34 @@ TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseAFileThatCannotBeRead) {
     EXPECT_EQ(workspace.loadServers().size(), 1u);
 }
 
+// Servers nested deeper than any reader takes: the file is refused as it
+// stands, neither a crash nor a document written over it.
+TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseServersNestedTooDeep) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // Each client's own section is one of the two.
+    const std::string text = R"({"mcpServers": {"a": {"command": "x", "args": )" + deep +
+                             R"(}}, "servers": {"a": {"command": "x", "args": )" + deep + "}}}";
+    testing::writeFile(clientFile, text);
+    for (const auto& operation : std::vector<std::function<void()>>{
+             [&] { adapter()->previewDeployment(workspace); },
+             [&] { adapter()->previewSecurityFixDeployment(workspace); },
+             [&] { adapter()->importConfiguration(workspace); },
+         }) {
+        try {
+            operation();
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const UserFacingError& error) {
+            EXPECT_TRUE(std::string(error.what()).ends_with(
+                " configuration is not valid JSON: [json.exception.parse_error.101] parse error: nesting deeper "
+                "than 512 levels"))
+                << error.what();
+        }
+    }
+    EXPECT_EQ(testing::readFile(clientFile), text);
+    EXPECT_FALSE(fs::exists(backups()));
+    EXPECT_EQ(workspace.loadServers().size(), 1u);
+}
+
 // A preview of a missing file expects no bytes; something that appears
 // there afterwards and cannot be read is not "no bytes" either.
 TEST_P(UnreadableClientFileTest, ApplyRefusesAFileThatAppearedUnreadableAfterThePreview) {

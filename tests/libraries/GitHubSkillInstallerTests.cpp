@@ -273,6 +273,7 @@ TEST_F(GitHubSkillInstallerTest, DownloadLimitsAndFailuresLeaveNothingBehind) {
         std::string expected;
     };
     const std::string eightMiB(8'388'608, 'a');
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {"one file over 8 MiB (listed smaller)",
          {{"SKILL.md", "x"}},
@@ -305,6 +306,15 @@ TEST_F(GitHubSkillInstallerTest, DownloadLimitsAndFailuresLeaveNothingBehind) {
          {{"SKILL.md", "x"}},
          {{"/api/repos/acme/tools", {200, R"({"default_branch": 7})"}}},
          "GitHub could not open this repository. The default branch was not returned."},
+        {"a repository nested too deep",
+         {{"SKILL.md", "x"}},
+         {{"/api/repos/acme/tools", {200, R"({"default_branch": "main", "x": )" + deep + "}"}}},
+         "GitHub could not open this repository. The default branch was not returned."},
+        {"a tree nested too deep",
+         {{"SKILL.md", "x"}},
+         {{"/api/repos/acme/tools/git/trees/main?recursive=1",
+           {200, R"({"tree": [{"path": "SKILL.md", "type": "blob", "x": )" + deep + "}]}"}}},
+         "GitHub could not open this repository. The file list was unreadable."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

@@ -252,6 +252,17 @@ TEST(MCPDownstreamSession, ReplyLineOverTheLimitIsARefusal) {
     EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response exceeded the 33554432-byte line limit.");
 }
 
+TEST(MCPDownstreamSession, AReplyNestedTooDeepIsARefusal) {
+    auto session = fakeSession({"--deep-schema", "100000"});
+    session->start();
+    auto error = errorOf([&] { session->listTools(generous); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::rejected);
+    EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response nests deeper than 512 levels.");
+    // The server is still there for what it can answer.
+    EXPECT_EQ(textOf(session->callTool("echo", {{"message", "still here"}}, generous)), "still here");
+}
+
 TEST(MCPDownstreamSession, Timeouts) {
     testing::TemporaryDirectory folder;
     auto session = fakeSession({"--record-file", (folder / "record").string()});

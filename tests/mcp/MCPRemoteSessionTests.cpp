@@ -31,6 +31,12 @@ json result(const json& request, json value) {
     return {{"jsonrpc", "2.0"}, {"id", request.at("id")}, {"result", std::move(value)}};
 }
 
+// A reply whose result nests 100,000 arrays deep, as text: no value could hold it.
+std::string deepResult(const json& id) {
+    return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":{"deep":)" + std::string(100000, '[') +
+           std::string(100000, ']') + "}}";
+}
+
 // A server whose answers the test scripts by JSON-RPC message.
 class ScriptedServer {
 public:
@@ -146,6 +152,13 @@ TEST_F(RemoteSession, RepliesMustCarryTheRequestsId) {
         {"unauthorised", [](const json&) { return LoopbackReply::with(401, {{"WWW-Authenticate", "Bearer"}}); },
          "Remote rejected the request: HTTP 401 for tools/call"},
         {"session gone", [](const json&) { return LoopbackReply::with(404); }, "Remote rejected the request: HTTP 404 for tools/call"},
+        {"a result nested 100,000 deep",
+         [](const json& m) {
+             return LoopbackReply::with(200, {{"Content-Type", "application/json"}}, deepResult(m.at("id")));
+         },
+         "Remote rejected the request: MCP response nests deeper than 512 levels."},
+        {"the same in an event stream", [](const json& m) { return streamReply("data: " + deepResult(m.at("id")) + "\n"); },
+         "Remote rejected the request: MCP response nests deeper than 512 levels."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

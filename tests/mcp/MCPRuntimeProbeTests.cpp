@@ -140,6 +140,7 @@ TEST_F(MCPRuntimeProbeTest, ToolListingOutcomes) {
     };
     const std::vector<Row> rows{
         {"listing refused", {"--tools-error", "Method not found"}, "Method not found", {}, 0},
+        {"a schema nested 100,000 deep", {"--deep-schema", "100000"}, "MCP response nests deeper than 512 levels.", {}, 0},
         {"no tools member", {"--no-tools-member"}, std::nullopt, {}, 0},
         {"an element that is no object", {"--tools-json", R"([{"name":"a"}, 7])"}, std::nullopt, {}, 0},
         {"a tool without a text name", {"--tools-json", R"([{"name":"a"}, {"name":3}, {}])"}, std::nullopt, {"a"}, 3},

@@ -76,6 +76,10 @@ TEST(OAuthClient, RefusedRepliesGiveTheServersReason) {
         {"error alone", replyWith(400, R"({"error":"invalid_client_metadata"})"), "invalid_client_metadata"},
         {"not JSON", replyWith(400, "<html>nope</html>"), "HTTP 400"},
         {"client id not text", replyWith(201, R"({"client_id":42})"), "HTTP 201"},
+        {"nested too deep",
+         replyWith(201, R"({"client_id":"abc","access_token":"t","x":)" + std::string(100000, '[') +
+                            std::string(100000, ']') + "}"),
+         "HTTP 201"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

@@ -4,12 +4,27 @@
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace velmo {
 namespace {
 namespace fs = std::filesystem;
 using testing::TemporaryDirectory;
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 mode_t modeOf(const fs::path& path) {
     struct stat info{};
@@ -31,6 +46,61 @@ TEST(FileIO, WritesAtomicallyWithTheRequestedModeDespiteTheUmask) {
     int entries = 0;
     for ([[maybe_unused]] auto& entry : fs::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 2);
+}
+
+// A writer killed at any point of its write leaves the old text or the new,
+// never a part, and after the next write of the file nothing of it.
+TEST(FileIO, AWriterKilledAnywhereLeavesAWholeFileAndTheNextWriteLeavesNoTemporary) {
+    TemporaryDirectory dir;
+    const fs::path file = dir / "config.json";
+    // Large enough that a write takes a while, so kills land all through it.
+    const std::string first(2 << 20, 'a'), second(2 << 20, 'b');
+    FileIO::writeAtomically(file, first);
+    std::mt19937 random(20250115);
+    for (int round = 0; round < 200; ++round) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            try {
+                for (bool flip = false;; flip = !flip) FileIO::writeAtomically(file, flip ? first : second);
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own in round " << round;
+        const std::string text = testing::readFile(file);
+        ASSERT_TRUE(text == first || text == second) << "round " << round << ": " << text.size() << " bytes";
+
+        FileIO::writeAtomically(file, second);
+        EXPECT_EQ(testing::readFile(file), second);
+        ASSERT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.json"}) << "round " << round;
+    }
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
+// What a writer killed between naming its temporary and the rename leaves
+// (or, where the file system cannot write a file without a name, one
+// killed while writing): the next write of the same file removes it, and
+// nothing else.
+TEST(FileIO, TheNextWriteRemovesOnlyItsOwnStaleTemporaries) {
+    TemporaryDirectory dir;
+    const std::vector<std::string> stale{".config.json.tmp-abcdefghij", ".config.json.tmp-0123456789"};
+    const std::vector<std::string> others{".config.json.tmp-short", ".config.json.tmp-ABCDEFGHIJ",
+                                          ".config.json.tmp-abcdefghijk", ".other.json.tmp-abcdefghij",
+                                          "config.json.tmp-abcdefghij"};
+    for (const auto& name : stale) testing::writeFile(dir / name, "half a file");
+    for (const auto& name : others) testing::writeFile(dir / name, "not ours to remove");
+    FileIO::writeAtomically(dir / "config.json", "{}");
+
+    std::vector<std::string> expected = others;
+    expected.push_back("config.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(testing::readFile(dir / "config.json"), "{}");
 }
 
 TEST(FileIO, WritesThroughASymbolicLinkSoTheLinkSurvives) {

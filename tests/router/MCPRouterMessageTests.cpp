@@ -67,5 +67,47 @@ TEST(MCPRouterMessage, LinesThatAreNotObjectsGiveNothing) {
     }
 }
 
+TEST(MCPRouterMessage, LinesNestedTooDeepOrWithAnIDNoReplyCanCarryGiveNothing) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepObject = [] {
+        std::string text;
+        for (int level = 0; level < 1000; ++level) text += R"({"k":)";
+        return text + "1" + std::string(1000, '}');
+    }();
+    auto executeTool = [](const std::string& server, const std::string& arguments) {
+        return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":)" +
+               server + R"(,"tool":"t","arguments":)" + arguments + "}}}";
+    };
+    struct Case {
+        const char* description;
+        std::string line;
+    };
+    const Case refused[] = {
+        {"an id 100,000 arrays deep", R"({"jsonrpc":"2.0","id":)" + deep + R"(,"method":"ping"})"},
+        {"an id 1,000 objects deep", R"({"jsonrpc":"2.0","id":)" + deepObject + R"(,"method":"ping"})"},
+        {"params 100,000 deep", R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":)" + deep + "}"},
+        {"tool arguments 100,000 deep, kept as text", executeTool(R"("s")", R"({"a":)" + deep + "}")},
+        {"tool arguments 100,000 deep, written loosely", executeTool(R"("s")", R"({"a": )" + deep + "}")},
+        {"a server argument 100,000 deep", executeTool(deep, "{}")},
+        {"an object id", R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})"},
+        {"an array id", R"({"jsonrpc":"2.0","id":[1],"method":"ping"})"},
+        {"a boolean id", R"({"jsonrpc":"2.0","id":true,"method":"ping"})"},
+        {"an object id on a call kept as text", R"({"id":{"a":1},"method":"tools/call","params":{"name":"execute_tool",)"
+                                                R"("arguments":{"arguments":{}}}})"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.description);
+        EXPECT_FALSE(MCPRouterMessage::parse(row.line));
+    }
+    for (const std::string id : {"\"a\"", "7", "-2.5", "null"}) {
+        SCOPED_TRACE(id);
+        const std::string line = R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})";
+        auto message = MCPRouterMessage::parse(line);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->value, json::parse(line));
+    }
+    EXPECT_TRUE(MCPRouterMessage::parse(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
+}
+
 } // namespace
 } // namespace velmo

@@ -91,6 +91,49 @@ TEST_F(RouterProcessTest, LinesThatAreNotObjectsGetNoReply) {
     EXPECT_EQ(router.next(1s), std::nullopt);
 }
 
+TEST_F(RouterProcessTest, LinesNestedTooDeepOrWithIDsNoReplyCanCarryAreDroppedAndTheRouterGoesOn) {
+    saveFakeServer();
+    RouterProcess router(home.path());
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto call = [](const std::string& tool, const std::string& arguments) {
+        return R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")" + tool + R"(","arguments":)" +
+               arguments + "}}";
+    };
+    for (const std::string& line : {
+             R"({"jsonrpc":"2.0","id":)" + deep + R"(,"method":"ping"})",
+             R"({"jsonrpc":"2.0","id":)" + std::string(1000, '[') + std::string(1000, ']') + R"(,"method":"ping"})",
+             R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":)" + deep + "}",
+             call("execute_tool", R"({"server":"notes","tool":"echo","arguments":{"message":)" + deep + "}}"),
+             call("execute_tool", R"({"server":)" + deep + R"(,"tool":"echo"})"),
+             call("search_tools", R"({"query":)" + deep + "}"),
+             std::string(R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})"),
+             std::string(R"({"jsonrpc":"2.0","id":[1],"method":"ping"})"),
+             std::string(R"({"jsonrpc":"2.0","id":true,"method":"ping"})"),
+             std::string(R"({"jsonrpc":"2.0","id":{"a":1},"method":"no/such/method"})"),
+         })
+        router.sendLine(line);
+    router.sendLine(R"({"jsonrpc":"2.0","id":"after","method":"ping"})");
+    // The first and only line out is the answer to the last ping.
+    EXPECT_EQ(router.next(), (json{{"jsonrpc", "2.0"}, {"id", "after"}, {"result", json::object()}}));
+    EXPECT_TRUE(router.process().running());
+    EXPECT_FALSE(fs::exists(pids())); // nothing reached the server
+    router.closeInput();
+    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
+    EXPECT_EQ(router.next(1s), std::nullopt);
+}
+
+TEST_F(RouterProcessTest, AServerWhoseToolListNestsTooDeepIsNamedAmongTheUnsearchable) {
+    testing::saveWorkspace(home.path(), {testing::fakeServer("deep", {"--deep-schema", "100000"}),
+                                         testing::fakeServer("notes")});
+    RouterProcess router(home.path());
+    auto reply = router.call(1, "tools/call", {{"name", "search_tools"}, {"arguments", {{"query", "echo"}}}});
+    EXPECT_EQ(testing::resultText(reply.at("result")),
+              "Matching tools (server \u00B7 tool):\n- notes \u00B7 echo:   Echoes the message back.\n"
+              "Servers that could not be searched:\n"
+              "- deep: deep rejected the request: MCP response nests deeper than 512 levels.");
+    EXPECT_EQ(router.call(2, "ping").at("result"), json::object());
+}
+
 TEST_F(RouterProcessTest, TheSixtyFifthUnfinishedRequestIsRefusedAtOnce) {
     saveFakeServer();
     RouterProcess router(home.path());

@@ -61,12 +61,12 @@ protected:
     std::vector<std::string> savedSecrets;
 };
 
-TEST_F(RouterSessionsTest, KeyringSecretsReachTheChildOnlyThroughItsEnvironment) {
+TEST_F(RouterSessionsTest, KeyringSecretsReachTheChildInItsEnvironmentAndItsArgumentPlaceholders) {
     if (!keyringAvailable()) GTEST_SKIP() << "needs the private keyring of scripts/test-session";
     const std::string secret = saveSecret("ROUTER_TOKEN", "s3cret-value");
-    // The launcher would substitute this; the router hands arguments over as written.
-    const fs::path recordFile = root / "record-${API_TOKEN}.log";
-    auto server = testing::fakeServer("notes", {"--record-file", recordFile.string()});
+    // As the launcher does: only a bound variable's placeholder is filled in.
+    const fs::path recordFile = root / "record-${MODE}.log";
+    auto server = testing::fakeServer("notes", {"--api-key=${API_TOKEN}", "--record-file", recordFile.string()});
     server.environment = {{"API_TOKEN", "plain"}, {"MODE", "fast"}};
     server.secretBindings = {{secret, "API_TOKEN"}};
     server.workingDirectory = root.path().string();
@@ -75,7 +75,36 @@ TEST_F(RouterSessionsTest, KeyringSecretsReachTheChildOnlyThroughItsEnvironment)
     EXPECT_EQ(resultText(execute("notes", "env", {{"name", "API_TOKEN"}})), "s3cret-value");
     EXPECT_EQ(resultText(execute("notes", "env", {{"name", "MODE"}})), "fast");
     EXPECT_EQ(resultText(execute("notes", "cwd")), root.path().string());
+    EXPECT_EQ(json::parse(resultText(execute("notes", "argv"))),
+              (json{"--api-key=s3cret-value", "--record-file", recordFile.string()}));
     EXPECT_TRUE(fs::exists(recordFile));
+}
+
+// The form every import writes for a key given inline: the server gets the
+// value where the placeholder stands, and it is written nowhere on the way.
+TEST_F(RouterSessionsTest, ARoutedServerGetsItsKeyringValueAsItsArgumentAndNoFileHoldsIt) {
+    if (!keyringAvailable()) GTEST_SKIP() << "needs the private keyring of scripts/test-session";
+    const std::string value = "routed-" + UUID::generate().text();
+    const std::string secret = saveSecret("ROUTED_KEY", value);
+    auto server = testing::fakeServer("keyed", {"--api-key", "${ROUTED_KEY}"});
+    server.secretBindings = {{secret, "ROUTED_KEY"}};
+    testing::saveWorkspace(root.path(), {server});
+    const fs::path workspace = root / ".corvane";
+    testing::writeFile(workspace / "activity" / "router-debug.enabled", "");
+
+    testing::RouterProcess router(root.path());
+    auto reply = router.call(1, "tools/call", testing::executeToolParams("keyed", "argv"));
+    EXPECT_EQ(json::parse(resultText(reply.at("result"))), (json{"--api-key", value}));
+    reply = router.call(2, "tools/call", {{"name", "search_tools"}, {"arguments", {{"query", "echo"}}}});
+    EXPECT_NE(resultText(reply.at("result")).find("keyed \u00B7 echo"), std::string::npos);
+    router.closeInput();
+    ASSERT_TRUE(router.waitForExit(10s));
+
+    EXPECT_FALSE(testing::fileLines(workspace / "activity" / "routed.jsonl").empty());
+    EXPECT_FALSE(testing::fileLines(workspace / "activity" / "router-debug.jsonl").empty());
+    for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
+        if (entry.is_regular_file()) EXPECT_EQ(testing::readFile(entry.path()).find(value), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(RouterSessionsTest, AMissingSecretStartsNoChild) {

@@ -6,6 +6,7 @@
 #include "secrets/KeychainSecretStore.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include "RouterTestSupport.h"
 #include "TemporaryDirectory.h"
 
 #include <csignal>
@@ -139,6 +140,37 @@ TEST_F(MCPSecretLauncherTest, TerminatingTheLauncherEndsTheChild) {
     std::string state;
     if (fs::exists("/proc/" + std::to_string(child) + "/stat")) state = testing::readFile("/proc/" + std::to_string(child) + "/stat");
     EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
+}
+
+// A grandchild in a session of its own has left the child's process group,
+// and it ignores TERM: found through the process table, it is KILLed a
+// second later, whether the server ended at the end of its input or the
+// launcher was told to stop.
+TEST_F(MCPSecretLauncherTest, NothingTheServerStartedOutlivesTheLauncher) {
+    struct Case {
+        const char* description;
+        bool terminated;
+        int status;
+    };
+    const Case cases[] = {{"end of input", false, 0}, {"SIGTERM", true, SIGTERM}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        const fs::path pidFile = home / (std::string("pids-") + (row.terminated ? "term" : "eof"));
+        auto server = addServer(testing::python, {testing::fakeServerScript().string(), "--grandchild", "own-session",
+                                                  "--pid-file", pidFile.string()});
+        Subprocess launcher(launch({"--launch-mcp", server.id.text()}));
+        const auto tree = testing::waitForPIDs(pidFile, 2);
+        ASSERT_EQ(tree.size(), 2u);
+        if (row.terminated) {
+            ::kill(launcher.pid(), SIGTERM);
+        } else {
+            launcher.closeStdin();
+        }
+        ASSERT_TRUE(testing::eventually([&] { return !launcher.running(); }));
+        EXPECT_EQ(launcher.poll()->exitCode, row.status);
+        // Gone by the time the launcher is: nothing is left to init.
+        EXPECT_TRUE(testing::allGone(tree, 200ms));
+    }
 }
 
 TEST_F(MCPSecretLauncherTest, RunsTheReferenceServerWithItsSecret) {

@@ -100,7 +100,10 @@ TEST_F(RemoteBridge, FailedRequestsGetAnErrorReplyWithTheirId) {
     });
     auto server = addServer(refusing.baseURL() + "/mcp");
     const json call = {{"jsonrpc", "2.0"}, {"id", "abc"}, {"method", "tools/call"}, {"params", {{"name", "x"}}}};
-    auto result = bridge(server, lines({initialized, call}));
+    // A line nested too deep to read is passed over, as one that is not JSON.
+    const std::string deep = R"({"jsonrpc":"2.0","id":2,"method":"ping","params":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}\n";
+    auto result = bridge(server, deep + lines({initialized, call}));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(parsedLines(result.standardOutput),
               (std::vector<json>{{{"jsonrpc", "2.0"},

@@ -253,6 +253,9 @@ TEST_F(CanonicalWorkspaceServiceTest, OneDamagedServerFileFailsTheLoadNamingIt)
         {"wrong type", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"x","transport":"stdio","arguments":[1]})",
          "The server file servers/bad.json could not be read: \"arguments\": The value is not text."},
         {"not JSON", "{", "The server file servers/bad.json is not valid JSON"},
+        {"nested too deep", R"({"name":"x","arguments":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "The server file servers/bad.json is not valid JSON: [json.exception.parse_error.101] parse error: nesting "
+         "deeper than 512 levels"},
         {"not UTF-8", "\xc3\x28", (root / "servers" / "bad.json").string() + " is not UTF-8 text; it was left as it is."},
     };
     for (const auto& row : cases) {

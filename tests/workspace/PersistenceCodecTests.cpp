@@ -129,7 +129,7 @@ TEST(PersistenceCodecTest, FailsWholeDocumentsOfTheWrongShape)
 {
     struct Case {
         const char* description;
-        const char* bytes;
+        std::string bytes;
         const char* message;
     };
     const Case cases[] = {
@@ -139,6 +139,8 @@ TEST(PersistenceCodecTest, FailsWholeDocumentsOfTheWrongShape)
         {"null payload", R"({"schemaVersion":1,"payload":null})", "\"payload\": The value is not a list."},
         {"empty file", "", "The document is not valid JSON"},
         {"not JSON", "{oops", "The document is not valid JSON"},
+        {"nested too deep", R"({"schemaVersion":1,"payload":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "The document is not valid JSON: [json.exception.parse_error.101] parse error: nesting deeper than 512 levels"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
