@@ -1,7 +1,6 @@
 # One static library per source folder; its sources are whatever .cpp files
-# the folder holds, so adding a file needs no CMake change. Layers that use
-# each other's neighbouring services may link in a cycle, which CMake allows
-# for static libraries.
+# the folder holds, so adding a file needs no CMake change. A layer links
+# only the layers below it that it uses (see velmo_layers).
 function(velmo_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

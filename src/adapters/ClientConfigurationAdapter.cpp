@@ -3,13 +3,13 @@
 #include "adapters/ClientAdapterError.h"
 #include "adapters/ClientFileJSON.h"
 #include "adapters/EjectMerge.h"
-#include "adapters/OriginalConfiguration.h"
 #include "platform/Dates.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/UUID.h"
 #include "platform/UserFacingError.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/OriginalConfiguration.h"
 
 #include <chrono>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "adapters/ClientDeploymentPreview.h"
 #include "adapters/ClientImportResult.h"
-#include "adapters/MCPJSONServerCodec.h"
+#include "workspace/MCPJSONServerCodec.h"
 
 #include <cstdint>
 #include <filesystem>

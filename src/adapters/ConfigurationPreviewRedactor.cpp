@@ -1,9 +1,9 @@
 #include "adapters/ConfigurationPreviewRedactor.h"
 
-#include "discovery/MCPDiscoveryService.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "workspace/CredentialNames.h"
 #include "workspace/JSONConfiguration.h"
 
 #include <curl/curl.h>
@@ -28,7 +28,7 @@ bool holdsReference(std::string_view value) { return value.find("${") != std::st
 bool isSensitive(std::string_view name) {
     std::string normalized(name);
     std::replace(normalized.begin(), normalized.end(), '-', '_');
-    return MCPDiscoveryService::isSensitiveName(normalized);
+    return CredentialNames::isSensitiveName(normalized);
 }
 
 bool isArgumentsMember(std::string_view name) { return Text::lowercased(name) == "args"; }
@@ -295,7 +295,7 @@ std::string_view trimmingQuotes(std::string_view text) {
 }
 
 std::string redactedLine(std::string_view line) {
-    const std::string withoutComment(MCPDiscoveryService::stripTOMLComment(line));
+    const std::string withoutComment(CredentialNames::stripTOMLComment(line));
     const size_t equals = withoutComment.find('=');
     if (equals == std::string::npos) return std::string(line);
     const std::string_view assignment = withoutComment;

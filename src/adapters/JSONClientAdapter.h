@@ -2,7 +2,7 @@
 
 #include "adapters/ClientConfigurationAdapter.h"
 #include "adapters/MCPJSONServerCodecGeneration.h"
-#include "router/RoutingModeStore.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "adapters/MCPJSONServerCodecGeneration.h"
 
 #include "adapters/ClientAdapterError.h"
-#include "mcp/RuntimeResolver.h"
-#include "router/RoutingModeStore.h"
-#include "router/WorkerRuntime.h"
+#include "platform/RuntimeResolver.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/RoutingModeStore.h"
+#include "workspace/WorkerRuntime.h"
 
 #include <algorithm>
 #include <array>

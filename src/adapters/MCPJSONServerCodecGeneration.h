@@ -1,7 +1,7 @@
 #pragma once
 
-#include "router/RoutingModeStore.h"
 #include "workspace/CanonicalMCPServer.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <nlohmann/json.hpp>
 

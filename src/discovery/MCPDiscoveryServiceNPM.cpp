@@ -1,10 +1,10 @@
 #include "discovery/MCPDiscoveryService.h"
 
-#include "discovery/DiscoveryFileSupport.h"
 #include "discovery/JSONMembers.h"
-#include "mcp/ResolutionSupport.h"
-#include "mcp/RuntimeResolver.h"
 #include "platform/FileIO.h"
+#include "platform/FolderWalk.h"
+#include "platform/ResolutionSupport.h"
+#include "platform/RuntimeResolver.h"
 #include "platform/Subprocess.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
@@ -17,7 +17,7 @@
 
 namespace velmo {
 namespace fs = std::filesystem;
-using DiscoveryFileSupport::isHidden;
+using FolderWalk::isHidden;
 using ResolutionSupport::isExecutableFile;
 
 namespace {
@@ -53,11 +53,11 @@ std::vector<fs::path> visibleEntries(const fs::path& folder) {
 // Entries of a package folder that are links leading out of it are not
 // followed: the listing stays inside the folder it was asked about.
 std::vector<fs::path> entriesInside(const fs::path& folder) {
-    const fs::path resolved = DiscoveryFileSupport::resolvedFolder(folder);
+    const fs::path resolved = FolderWalk::resolvedFolder(folder);
     std::vector<fs::path> inside;
     for (const fs::path& entry : visibleEntries(folder)) {
         std::error_code error;
-        if (DiscoveryFileSupport::staysInside(fs::directory_entry(entry, error), resolved)) inside.push_back(entry);
+        if (FolderWalk::staysInside(fs::directory_entry(entry, error), resolved)) inside.push_back(entry);
     }
     return inside;
 }
@@ -119,7 +119,7 @@ std::set<fs::path> entryScriptFolders(const fs::path& packageDirectory, const nl
     for (const std::string& script : scripts) {
         if (fs::path(script).is_absolute()) continue;
         fs::path folder = (package / script).lexically_normal().parent_path();
-        if (DiscoveryFileSupport::isWithin(folder, package)) folders.insert(folder);
+        if (FolderWalk::isWithin(folder, package)) folders.insert(folder);
     }
     return folders;
 }
@@ -130,7 +130,7 @@ bool isScript(const fs::path& file) {
 }
 
 void addCredentialNamesOfScripts(const fs::path& folder, std::set<std::string>& names) {
-    const fs::path resolved = DiscoveryFileSupport::resolvedFolder(folder);
+    const fs::path resolved = FolderWalk::resolvedFolder(folder);
     std::error_code error;
     fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
     int examined = 0;
@@ -142,7 +142,7 @@ void addCredentialNamesOfScripts(const fs::path& folder, std::set<std::string>& 
         std::error_code typeError;
         if (!isScript(entry->path()) || !entry->is_regular_file(typeError)) continue;
         if (++examined > maximumScriptsPerFolder) return;
-        if (!DiscoveryFileSupport::staysInside(*entry, resolved)) continue;
+        if (!FolderWalk::staysInside(*entry, resolved)) continue;
         std::optional<std::string> text;
         try {
             text = FileIO::readTextIfExists(entry->path());

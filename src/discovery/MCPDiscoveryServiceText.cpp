@@ -55,13 +55,6 @@ std::string withUpperCaseEscapes(std::string text) {
     return text;
 }
 
-std::string_view trimmedQuotes(std::string_view piece) {
-    const auto first = piece.find_first_not_of("\"'");
-    if (first == std::string_view::npos) return {};
-    const auto last = piece.find_last_not_of("\"'");
-    return piece.substr(first, last - first + 1);
-}
-
 } // namespace
 
 std::string MCPDiscoveryService::sanitizedCommand(std::string_view command, const std::vector<std::string>& arguments) {
@@ -93,21 +86,6 @@ std::string MCPDiscoveryService::sanitizedURL(std::string_view url) {
     if (parts->query) parts->query = maskedQuery(*parts);
     const std::optional<std::string> text = parts->text();
     return text ? withUpperCaseEscapes(*text) : std::string(url);
-}
-
-bool MCPDiscoveryService::isBlankConfiguration(std::string_view bytes) {
-    return FileIO::isValidUTF8(bytes) && Text::trimmed(bytes).empty();
-}
-
-std::vector<std::string> MCPDiscoveryService::splitTOMLPath(std::string_view path) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('.', start), path.size());
-        if (end > start) pieces.emplace_back(trimmedQuotes(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 } // namespace velmo

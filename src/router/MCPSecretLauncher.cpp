@@ -1,7 +1,7 @@
 #include "router/MCPSecretLauncher.h"
 
-#include "mcp/RuntimeResolver.h"
 #include "platform/PlatformTerms.h"
+#include "platform/RuntimeResolver.h"
 #include "platform/Subprocess.h"
 #include "platform/UUID.h"
 #include "platform/UserFacingError.h"

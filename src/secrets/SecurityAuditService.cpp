@@ -1,10 +1,11 @@
 #include "secrets/SecurityAuditService.h"
 
-#include "discovery/ArgumentTokenDetector.h"
 #include "platform/FileIO.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "workspace/ArgumentTokenDetector.h"
+#include "workspace/CredentialNames.h"
 #include "workspace/JSONConfiguration.h"
 
 #include <curl/curl.h>
@@ -122,25 +123,25 @@ std::string SecurityAuditReport::verdict() const {
     return "No files checked";
 }
 
-SecurityAuditService::SecurityAuditService(MCPDiscoveryService discovery) : discovery_(std::move(discovery)) {}
+SecurityAuditService::SecurityAuditService(std::filesystem::path home) : home_(std::move(home)) {}
 
 bool SecurityAuditService::supportsAutoFix(std::string_view clientName) {
     return autoFixClients.contains(clientName);
 }
 
 SecurityAuditReport SecurityAuditService::audit(
-    const std::vector<MCPDiscoveryService::ClientDescriptor>& descriptors) const {
+    const std::vector<ClientCatalogue::ClientDescriptor>& descriptors) const {
     SecurityAuditReport report;
     for (const auto& descriptor : descriptors) {
         const auto files =
-            discovery_.existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);
+            ClientCatalogue::existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);
         if (files.empty())
             continue;
         ++report.scannedClientCount;
         for (const auto& file : files) {
             FileFindings found;
             try {
-                found = descriptor.format == MCPDiscoveryService::ConfigurationFormat::toml
+                found = descriptor.format == ClientCatalogue::ConfigurationFormat::toml
                             ? scanTOMLConfiguration(file)
                             : scanJSONConfiguration(file);
             } catch (const std::exception&) {
@@ -152,7 +153,7 @@ SecurityAuditReport SecurityAuditService::audit(
                 SecurityAuditFinding entry;
                 entry.clientName = descriptor.name;
                 entry.clientSymbol = descriptor.symbol;
-                entry.configPath = discovery_.displayPath(file);
+                entry.configPath = ClientCatalogue::displayPath(file, home_);
                 entry.serverName = std::move(finding.serverName);
                 entry.secretName = std::move(finding.secretName);
                 entry.exposure = finding.exposure;
@@ -168,7 +169,7 @@ SecurityAuditReport SecurityAuditService::audit(
 
 SecurityAuditService::FileFindings SecurityAuditService::scanJSONConfiguration(const std::filesystem::path& file) const {
     const std::string bytes = FileIO::read(file);
-    if (MCPDiscoveryService::isBlankConfiguration(bytes))
+    if (CredentialNames::isBlankConfiguration(bytes))
         return {};
     const auto document =
         JSONText::parse(JSONConfiguration::normalizedBytes(bytes, true), file.filename().string());
@@ -211,7 +212,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         if (!server.contains(key) || !server.at(key).is_object())
             return;
         for (const auto& [name, value] : server.at(key).items()) {
-            if (value.is_string() && MCPDiscoveryService::isSensitiveName(name) &&
+            if (value.is_string() && CredentialNames::isSensitiveName(name) &&
                 isPlaintextValue(value.get<std::string>()))
                 findings.push_back({serverName, name, exposure});
         }
@@ -239,7 +240,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         const std::string_view item = std::string_view(query).substr(start, end - start);
         const size_t equals = item.find('=');
         const std::string name = URLComponents::percentDecoded(item.substr(0, equals));
-        if (equals != std::string_view::npos && MCPDiscoveryService::isSensitiveName(name) &&
+        if (equals != std::string_view::npos && CredentialNames::isSensitiveName(name) &&
             isPlaintextValue(URLComponents::percentDecoded(item.substr(equals + 1))))
             findings.push_back({serverName, name, Exposure::urlCredential});
         start = end + 1;
@@ -250,7 +251,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
 SecurityAuditService::FileFindings SecurityAuditService::scanArguments(const std::vector<std::string>& arguments,
                                                                        const std::string& serverName) const {
     FileFindings findings;
-    for (const auto& match : ArgumentTokenDetector{discovery_}.matches(arguments))
+    for (const auto& match : ArgumentTokenDetector{}.matches(arguments))
         findings.push_back({serverName, match.flag.value_or("Embedded token"), Exposure::commandArgument});
     return findings;
 }
@@ -268,7 +269,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
     std::optional<std::string> server;
     bool inEnvironmentTable = false;
     for (const auto rawLine : nonEmptyLines(text)) {
-        const std::string line = trimmedSpacesAndTabs(MCPDiscoveryService::stripTOMLComment(rawLine));
+        const std::string line = trimmedSpacesAndTabs(CredentialNames::stripTOMLComment(rawLine));
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
@@ -276,7 +277,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
             server.reset();
             inEnvironmentTable = false;
             if (name.starts_with("mcp_servers.")) {
-                const auto parts = MCPDiscoveryService::splitTOMLPath(std::string_view(name).substr(12));
+                const auto parts = CredentialNames::splitTOMLPath(std::string_view(name).substr(12));
                 if (!parts.empty()) {
                     server = parts[0];
                     inEnvironmentTable = parts.size() > 1 && parts[1] == "env";
@@ -290,7 +291,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
         const std::string key = trimmedSpacesAndTabs(std::string_view(line).substr(0, equals));
         const std::string afterEquals = line.substr(equals + 1);
         if (inEnvironmentTable) {
-            if (MCPDiscoveryService::isSensitiveName(key) && isPlaintextValue(trimmedQuotes(trimmedSpacesAndTabs(afterEquals))))
+            if (CredentialNames::isSensitiveName(key) && isPlaintextValue(trimmedQuotes(trimmedSpacesAndTabs(afterEquals))))
                 findings.push_back({*server, key, Exposure::environmentValue});
         } else if (key == "args") {
             auto found = scanArguments(parseTOMLStringArray(afterEquals), *server);

@@ -5,16 +5,16 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "adapters/MCPJSONServerCodec.h"
-#include "adapters/OriginalConfiguration.h"
 #include "platform/Dates.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/UserFacingError.h"
-#include "router/RoutingModeStore.h"
 #include "workspace/CanonicalWorkspaceError.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/MCPJSONServerCodec.h"
+#include "workspace/OriginalConfiguration.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <algorithm>
 #include <map>

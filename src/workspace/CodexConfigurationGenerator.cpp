@@ -4,10 +4,10 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "mcp/RuntimeResolver.h"
-#include "router/RoutingModeStore.h"
-#include "router/WorkerRuntime.h"
+#include "platform/RuntimeResolver.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/RoutingModeStore.h"
+#include "workspace/WorkerRuntime.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "ClientAdapterTestSupport.h"
 
-#include "mcp/LoginShellPATH.h"
-#include "router/WorkerRuntime.h"
+#include "platform/LoginShellPATH.h"
+#include "workspace/WorkerRuntime.h"
 
 #include <gtest/gtest.h>
 

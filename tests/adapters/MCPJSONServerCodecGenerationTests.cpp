@@ -3,7 +3,7 @@
 #include "ClientAdapterTestSupport.h"
 #include "TemporaryDirectory.h"
 #include "adapters/ClientAdapterError.h"
-#include "mcp/RuntimeResolver.h"
+#include "platform/RuntimeResolver.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "TemporaryDirectory.h"
-#include "mcp/LoginShellPATH.h"
-#include "mcp/RuntimeResolver.h"
-#include "router/WorkerRuntime.h"
+#include "platform/LoginShellPATH.h"
+#include "platform/RuntimeResolver.h"
+#include "workspace/WorkerRuntime.h"
 
 #include <gtest/gtest.h>
 #include <toml++/toml.h>

@@ -1,12 +1,12 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "TemporaryDirectory.h"
-#include "adapters/OriginalConfiguration.h"
 #include "platform/Digest.h"
-#include "router/RoutingModeStore.h"
-#include "router/WorkerRuntime.h"
 #include "workspace/CanonicalWorkspaceError.h"
 #include "workspace/CodexTOMLError.h"
+#include "workspace/OriginalConfiguration.h"
+#include "workspace/RoutingModeStore.h"
+#include "workspace/WorkerRuntime.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
