@@ -1,3 +1,4 @@
+#include "router/MCPRouterCore.h"
 #include "workspace/RoutingModeStore.h"
 
 #include "TemporaryDirectory.h"
