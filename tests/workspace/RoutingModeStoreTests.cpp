@@ -1,4 +1,3 @@
-#include "router/MCPRouterCore.h"
 #include "workspace/RoutingModeStore.h"
 
 #include "TemporaryDirectory.h"
