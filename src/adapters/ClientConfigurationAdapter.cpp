@@ -42,7 +42,7 @@ std::vector<BackupEntry> listBackups(const fs::path& directory, const std::strin
         backups.push_back({location, dateError ? fs::file_time_type::min() : modified});
     }
     if (error)
-        throw UserFacingError("Could not list " + directory.string() + ": " + error.message() + ".");
+        throw FileIO::operationError("list", directory, error);
     return backups;
 }
 

@@ -3,6 +3,7 @@
 #include "adapters/ClientAdapterError.h"
 #include "platform/RuntimeResolver.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/RouterEntry.h"
 #include "workspace/RoutingModeStore.h"
 #include "workspace/WorkerRuntime.h"
 
@@ -51,7 +52,7 @@ json commandEntry(const CanonicalMCPServer& server, const EntryStyle& style) {
         arguments = {"--launch-mcp", server.id.text()};
     } else {
         arguments = server.arguments;
-        command = RoutingModeStore::isRouterEntry(server) ? workerCommand(server) : server.command;
+        command = isRouterEntry(server.arguments) ? workerCommand(server) : server.command;
         if (style.resolvesCommands) {
             RuntimeResolver resolver;
             ResolvedCommand resolved = resolver.resolve(command, arguments);

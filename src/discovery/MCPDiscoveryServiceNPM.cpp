@@ -62,17 +62,6 @@ std::vector<fs::path> entriesInside(const fs::path& folder) {
     return inside;
 }
 
-std::vector<std::string> splitDroppingEmpty(std::string_view text, char delimiter) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(delimiter, start), text.size());
-        if (end > start) pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 // "bin" as a map from executable name to script, when every value is text.
 std::optional<std::map<std::string, std::string>> binScripts(const nlohmann::json& manifest) {
     const auto found = manifest.find("bin");
@@ -180,7 +169,7 @@ std::optional<fs::path> MCPDiscoveryService::npmExecutable(const fs::path& homeF
     std::vector<fs::path> candidates;
     const auto variables = environment();
     if (const auto path = variables.find("PATH"); path != variables.end()) {
-        for (const std::string& folder : splitDroppingEmpty(path->second, ':')) candidates.push_back(fs::path(folder) / "npm");
+        for (const std::string& folder : Text::splitDroppingEmpty(path->second, ':')) candidates.push_back(fs::path(folder) / "npm");
     }
     for (const fs::path& folder : RuntimeResolver::defaultSystemDirectories())
         candidates.push_back(systemRoot / folder.relative_path() / "npm");
@@ -293,7 +282,7 @@ std::optional<std::string> MCPDiscoveryService::npmExecutableName(const nlohmann
     const std::optional<std::string> bin = JSONMembers::text(manifest, "bin");
     const std::optional<std::string> name = JSONMembers::text(manifest, "name");
     if (bin && !bin->empty() && name) {
-        const std::vector<std::string> pieces = splitDroppingEmpty(*name, '/');
+        const std::vector<std::string> pieces = Text::splitDroppingEmpty(*name, '/');
         if (pieces.empty()) return std::nullopt;
         return pieces.back();
     }

@@ -11,21 +11,7 @@ namespace {
 constexpr std::string_view mask = "\u2022\u2022\u2022\u2022";
 
 // URLs are shown in their standard form, where a query holds ASCII only.
-std::string percentEncodingNonASCII(std::string_view text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x80) {
-            encoded += character;
-        } else {
-            encoded += '%';
-            encoded += digits[byte >> 4];
-            encoded += digits[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
+bool isASCII(unsigned char byte) { return byte < 0x80; }
 
 std::string maskedQuery(const URLComponents& parts) {
     std::string query;
@@ -40,7 +26,7 @@ std::string maskedQuery(const URLComponents& parts) {
             query += "=" + *value;
         }
     }
-    return percentEncodingNonASCII(query);
+    return URLComponents::percentEncoded(query, isASCII);
 }
 
 // libcurl writes percent escapes in lower case; the standard form has

@@ -5,6 +5,7 @@
 #include "platform/FileIO.h"
 #include "platform/HTTPClient.h"
 #include "platform/Text.h"
+#include "platform/URLComponents.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,9 +45,7 @@ bool isSafeRepositoryPath(const std::string& path) {
 }
 
 std::string trimmedSlashes(std::string text) {
-    const size_t first = text.find_first_not_of('/');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of('/') - first + 1);
+    return std::string(Text::trimmingCharacters(text, "/"));
 }
 
 std::string lastSegment(const std::string& path) {
@@ -58,21 +57,6 @@ std::string lastSegment(const std::string& path) {
 bool isAllowedInSegment(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return std::string_view("-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string percentEncoded(const std::string& segment) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : segment) {
-        if (isAllowedInSegment(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
 }
 
 // A fresh folder only this user can enter, made under a name nobody can
@@ -325,7 +309,7 @@ std::string GitHubSkillInstaller::url(std::string_view base, const std::vector<s
     for (const auto& segment : pathComponents) {
         if (isUnsafeSegment(segment)) throw GitHubSkillInstallerError::unsafeRepositoryPath();
         address += '/';
-        address += percentEncoded(segment);
+        address += URLComponents::percentEncoded(segment, isAllowedInSegment);
     }
     return address;
 }

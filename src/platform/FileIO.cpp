@@ -1,7 +1,5 @@
 #include "platform/FileIO.h"
 
-#include "platform/UserFacingError.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& action, const fs::path& path, int error) {
-    throw UserFacingError("Could not " + action + " " + path.string() + ": " + std::strerror(error) + ".");
+[[noreturn]] void fail(std::string_view action, const fs::path& path, int error) {
+    throw operationError(action, path, std::error_code(error, std::generic_category()));
 }
 
 class Descriptor {
@@ -58,6 +56,10 @@ fs::path temporarySibling(const fs::path& destination) {
 }
 
 } // namespace
+
+UserFacingError operationError(std::string_view verb, const fs::path& path, const std::error_code& reason) {
+    return UserFacingError("Could not " + std::string(verb) + " " + path.string() + ": " + reason.message() + ".");
+}
 
 std::optional<std::string> readIfExists(const fs::path& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

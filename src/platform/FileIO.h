@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/UserFacingError.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <sys/types.h>
 
 namespace velmo {
@@ -12,6 +15,11 @@ namespace velmo {
 // absent; any other failure, or bytes that are not UTF-8 where text is asked
 // for, throws a UserFacingError naming the file.
 namespace FileIO {
+
+// "Could not <verb> <path>: <reason>.": the one sentence for a file
+// operation that failed, whichever layer tried it ("Could not read
+// /home/ann/.claude.json: Permission denied.").
+UserFacingError operationError(std::string_view verb, const std::filesystem::path& path, const std::error_code& reason);
 
 // The file's bytes, or nullopt when it does not exist.
 std::optional<std::string> readIfExists(const std::filesystem::path& path);

@@ -7,6 +7,7 @@
 #include "platform/RunningExecutable.h"
 #include "platform/Runtime.h"
 #include "platform/Subprocess.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -31,19 +32,6 @@ constexpr std::size_t shebangReadLimit = 128;
 constexpr std::array<std::string_view, 6> wrapperShells{"sh", "bash", "zsh", "dash", "ksh", "fish"};
 constexpr std::array<std::string_view, 5> homeToolFolders{"bin", ".local/bin", ".cargo/bin", ".bun/bin",
                                                           ".volta/bin"};
-
-// Pieces between `delimiter`s, empty pieces dropped (PATH values, versions).
-std::vector<std::string> splitDroppingEmpty(std::string_view text, char delimiter) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = std::min(text.find(delimiter, start), text.size());
-        if (end > start)
-            pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
 
 bool beginsWith(const fs::path& path, const fs::path& prefix) {
     auto [pathEnd, prefixEnd] = std::mismatch(path.begin(), path.end(), prefix.begin(), prefix.end());
@@ -114,10 +102,8 @@ std::optional<std::string> execTarget(std::string_view script) {
     std::vector<std::string> tokens;
     std::string token;
     auto finishToken = [&] {
-        std::size_t first = token.find_first_not_of("\"'");
-        std::size_t last = token.find_last_not_of("\"'");
-        if (first != std::string::npos)
-            tokens.push_back(token.substr(first, last - first + 1));
+        if (std::string_view unquoted = Text::trimmingCharacters(token, "\"'"); !unquoted.empty())
+            tokens.emplace_back(unquoted);
         token.clear();
     };
     for (char character : script) {
@@ -254,7 +240,7 @@ std::vector<fs::path> RuntimeResolver::searchDirectories() const {
         append(*bundledRuntimeBin);
     if (loginShellPATH) {
         if (std::optional<std::string> shellPATH = loginShellPATH()) {
-            for (const std::string& entry : splitDroppingEmpty(*shellPATH, ':'))
+            for (const std::string& entry : Text::splitDroppingEmpty(*shellPATH, ':'))
                 append(entry);
         }
     }
@@ -265,7 +251,7 @@ std::vector<fs::path> RuntimeResolver::searchDirectories() const {
     for (std::string_view folder : homeToolFolders)
         append(home / folder);
     if (auto processPATH = processEnvironment.find("PATH"); processPATH != processEnvironment.end()) {
-        for (const std::string& entry : splitDroppingEmpty(processPATH->second, ':'))
+        for (const std::string& entry : Text::splitDroppingEmpty(processPATH->second, ':'))
             append(entry);
     }
     return directories;
@@ -332,7 +318,7 @@ NodeVersion::Components RuntimeResolver::versionComponents(std::string_view text
     if (firstDigit == std::string_view::npos)
         return {};
     NodeVersion::Components components;
-    for (const std::string& piece : splitDroppingEmpty(text.substr(firstDigit), '.')) {
+    for (const std::string& piece : Text::splitDroppingEmpty(text.substr(firstDigit), '.')) {
         // Only the leading digits count; a piece without them, or too large
         // for a signed 64-bit value, counts as 0.
         std::uint64_t value = 0;

@@ -12,6 +12,7 @@
 #include "platform/URLComponents.h"
 #include "router/RouterText.h"
 #include "secrets/KeychainSecretStore.h"
+#include "workspace/RouterEntry.h"
 
 #include <algorithm>
 #include <set>
@@ -20,12 +21,8 @@ namespace velmo {
 
 namespace {
 
-bool isRouterEntry(const CanonicalMCPServer& server) {
-    return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
-}
-
 bool isRoutable(const CanonicalMCPServer& server) {
-    return server.enabled && !isRouterEntry(server);
+    return server.enabled && !isRouterEntry(server.arguments);
 }
 
 bool isRemote(const CanonicalMCPServer& server) {

@@ -8,10 +8,7 @@
 #include "workspace/CredentialNames.h"
 #include "workspace/JSONConfiguration.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
 #include <set>
 
 namespace velmo {
@@ -23,60 +20,9 @@ using Exposure = SecurityAuditFinding::Exposure;
 const std::set<std::string, std::less<>> autoFixClients{"OpenAI Codex",       "Claude Desktop", "Claude Code", "Cursor",
                                                         "Visual Studio Code", "Devin Desktop",  "Windsurf"};
 
-std::string trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
+std::string trimmedSpacesAndTabs(std::string_view text) { return std::string(Text::trimmingCharacters(text, " \t")); }
 
-std::string trimmedQuotes(std::string_view text) {
-    const auto first = text.find_first_not_of("\"'");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of("\"'") - first + 1));
-}
-
-// Splits at every newline character, dropping empty lines.
-std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    const auto flush = [&](size_t end) {
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-    };
-    for (size_t at = 0; at < text.size();) {
-        size_t length = 0;
-        if (text[at] == '\n' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f')
-            length = 1;
-        else if (text.substr(at, 2) == "\xC2\x85")
-            length = 2;
-        else if (text.substr(at, 3) == "\xE2\x80\xA8" || text.substr(at, 3) == "\xE2\x80\xA9")
-            length = 3;
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        flush(at);
-        at += length;
-        start = at;
-    }
-    flush(text.size());
-    return lines;
-}
-
-struct URLCleanup {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || !value)
-        return std::nullopt;
-    std::string copy(value);
-    curl_free(value);
-    return copy;
-}
+std::string trimmedQuotes(std::string_view text) { return std::string(Text::trimmingCharacters(text, "\"'")); }
 
 std::optional<std::vector<std::string>> stringList(const nlohmann::json& value) {
     if (!value.is_array())
@@ -225,25 +171,16 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         if (!url && server.contains(key) && server.at(key).is_string())
             url = server.at(key).get<std::string>();
     }
-    std::unique_ptr<CURLU, URLCleanup> parsed(curl_url());
-    if (!url || !parsed ||
-        curl_url_set(parsed.get(), CURLUPART_URL, url->c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME) !=
-            CURLUE_OK)
+    const std::optional<URLComponents> parts =
+        url ? URLComponents::parse(*url, URLComponents::MissingScheme::guessed) : std::nullopt;
+    if (!parts)
         return findings;
-    const auto user = urlPart(parsed.get(), CURLUPART_USER);
-    const auto password = urlPart(parsed.get(), CURLUPART_PASSWORD);
-    if ((user && !user->empty()) || (password && !password->empty()))
+    if ((parts->user && !parts->user->empty()) || (parts->password && !parts->password->empty()))
         findings.push_back({serverName, "URL login", Exposure::urlCredential});
-    const std::string query = urlPart(parsed.get(), CURLUPART_QUERY).value_or("");
-    for (size_t start = 0; start < query.size();) {
-        const size_t end = std::min(query.find('&', start), query.size());
-        const std::string_view item = std::string_view(query).substr(start, end - start);
-        const size_t equals = item.find('=');
-        const std::string name = URLComponents::percentDecoded(item.substr(0, equals));
-        if (equals != std::string_view::npos && CredentialNames::isSensitiveName(name) &&
-            isPlaintextValue(URLComponents::percentDecoded(item.substr(equals + 1))))
+    for (const auto& [item, value] : parts->queryItems()) {
+        const std::string name = URLComponents::percentDecoded(item);
+        if (value && CredentialNames::isSensitiveName(name) && isPlaintextValue(URLComponents::percentDecoded(*value)))
             findings.push_back({serverName, name, Exposure::urlCredential});
-        start = end + 1;
     }
     return findings;
 }
@@ -258,7 +195,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanArguments(const std
 
 bool SecurityAuditService::isPlaintextValue(std::string_view value) {
     const std::string trimmedValue = Text::trimmed(value);
-    return !trimmedValue.empty() && trimmedValue.find("${") == std::string::npos;
+    return !trimmedValue.empty() && !CredentialNames::isReference(trimmedValue);
 }
 
 SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(const std::filesystem::path& file) const {
@@ -268,7 +205,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
     FileFindings findings;
     std::optional<std::string> server;
     bool inEnvironmentTable = false;
-    for (const auto rawLine : nonEmptyLines(text)) {
+    for (const auto rawLine : Text::nonEmptyLines(text)) {
         const std::string line = trimmedSpacesAndTabs(CredentialNames::stripTOMLComment(rawLine));
         if (line.empty())
             continue;

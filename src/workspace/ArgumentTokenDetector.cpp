@@ -53,7 +53,7 @@ std::string ArgumentTokenDetector::normalizedFlagLabel(std::string_view flag) {
 
 bool ArgumentTokenDetector::isSecretishValue(std::string_view value) {
     const std::string trimmed = Text::trimmed(value);
-    return !trimmed.empty() && trimmed.find("${") == std::string::npos && characterCount(value) >= 8 &&
+    return !trimmed.empty() && !CredentialNames::isReference(trimmed) && characterCount(value) >= 8 &&
            value.find('/') == std::string_view::npos && !value.starts_with('-');
 }
 

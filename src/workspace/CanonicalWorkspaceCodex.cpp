@@ -27,18 +27,13 @@ namespace {
 
 constexpr std::string_view backupExtension = "toml";
 
-[[noreturn]] void failFileOperation(std::string_view action, const fs::path& path, const std::error_code& error)
-{
-    throw UserFacingError("Could not " + std::string(action) + " " + path.string() + ": " + error.message() + ".");
-}
-
 void createParentFolder(const fs::path& file)
 {
     const auto folder = FileIO::resolveLinkTarget(file).parent_path();
     std::error_code error;
     fs::create_directories(folder, error);
     if (error && !fs::is_directory(folder))
-        failFileOperation("create the folder", folder, error);
+        throw FileIO::operationError("create the folder", folder, error);
 }
 
 void writePrivateFile(const fs::path& file, std::string_view bytes)
@@ -242,7 +237,7 @@ fs::path CanonicalWorkspaceService::restoreLatestCodexBackup(const std::optional
             backups.push_back(path);
     }
     if (error)
-        failFileOperation("list", folder, error);
+        throw FileIO::operationError("list", folder, error);
     // Name order first, so that the choice among equal dates is the same on
     // every run.
     std::sort(backups.begin(), backups.end());

@@ -6,6 +6,7 @@
 
 #include "platform/RuntimeResolver.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/RouterEntry.h"
 #include "workspace/RoutingModeStore.h"
 #include "workspace/WorkerRuntime.h"
 
@@ -90,7 +91,7 @@ private:
                 appendLocalSettings(server, lines);
             return std::nullopt;
         }
-        auto command = RoutingModeStore::isRouterEntry(server) ? launcherCommand(server) : server.command;
+        auto command = isRouterEntry(server.arguments) ? launcherCommand(server) : server.command;
         auto arguments = server.arguments;
         auto resolved = resolver_.resolve(command, arguments);
         if (!resolved.failure) {

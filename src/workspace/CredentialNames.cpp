@@ -13,13 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 7> sensitiveWords = {
     "token", "secret", "password", "api_key", "apikey", "authorization", "credential"};
 
-std::string_view trimmedQuotes(std::string_view piece) {
-    const auto first = piece.find_first_not_of("\"'");
-    if (first == std::string_view::npos) return {};
-    const auto last = piece.find_last_not_of("\"'");
-    return piece.substr(first, last - first + 1);
-}
-
 } // namespace
 
 bool isSensitiveName(std::string_view name) {
@@ -31,6 +24,8 @@ bool isSensitiveName(std::string_view name) {
     }
     return false;
 }
+
+bool isReference(std::string_view value) { return value.find("${") != std::string_view::npos; }
 
 std::string stripTOMLComment(std::string_view line) {
     char openQuote = 0;
@@ -54,13 +49,8 @@ bool isBlankConfiguration(std::string_view bytes) {
 }
 
 std::vector<std::string> splitTOMLPath(std::string_view path) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('.', start), path.size());
-        if (end > start) pieces.emplace_back(trimmedQuotes(path.substr(start, end - start)));
-        start = end + 1;
-    }
+    std::vector<std::string> pieces = Text::splitDroppingEmpty(path, '.');
+    for (std::string& piece : pieces) piece = std::string(Text::trimmingCharacters(piece, "\"'"));
     return pieces;
 }
 

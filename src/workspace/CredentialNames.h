@@ -16,6 +16,10 @@ namespace CredentialNames {
 // variables, headers, members, keys, flag labels and query items alike.
 bool isSensitiveName(std::string_view name);
 
+// A value holding "${" refers to a variable the client fills in; it is
+// never itself a secret, whichever client it comes from.
+bool isReference(std::string_view value);
+
 // UTF-8 text with nothing but white space and line breaks.
 bool isBlankConfiguration(std::string_view bytes);
 

@@ -52,8 +52,6 @@ std::string textOf(const json& value) {
                              : value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool isReference(std::string_view value) { return value.find("${") != std::string_view::npos; }
-
 bool isAuthorization(std::string_view header) {
     constexpr std::string_view authorization = "authorization";
     return header.size() == authorization.size() &&
@@ -73,12 +71,7 @@ std::optional<std::string> placeholderVariable(std::string_view value) {
         return std::nullopt;
     }
     std::string_view variable = value.substr(open + 2, close - open - 2);
-    variable = variable.substr(0, variable.find(":-"));
-    const std::size_t first = variable.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return std::string();
-    }
-    return std::string(variable.substr(first, variable.find_last_not_of(" \t") + 1 - first));
+    return std::string(Text::trimmingCharacters(variable.substr(0, variable.find(":-")), " \t"));
 }
 
 CanonicalSecretBinding binding(std::string_view keychainName, std::string_view environmentName) {
@@ -155,7 +148,7 @@ private:
                 server.environment[variable] = value;
                 continue;
             }
-            if (value.empty() || isReference(value)) {
+            if (value.empty() || CredentialNames::isReference(value)) {
                 references_.push_back(variable);
                 continue;
             }
@@ -179,7 +172,7 @@ private:
                     continue;
                 }
             }
-            if (CredentialNames::isSensitiveName(header) && !value.empty() && !isReference(value)) {
+            if (CredentialNames::isSensitiveName(header) && !value.empty() && !CredentialNames::isReference(value)) {
                 constexpr std::string_view bearer = "Bearer ";
                 const std::string secret = value.starts_with(bearer) ? value.substr(bearer.size()) : value;
                 bindHeader(keyringName(generatedSecretName(server.name, header), secret), header, server);

@@ -3,6 +3,7 @@
 #include "platform/FileIO.h"
 #include "platform/JSONText.h"
 #include "platform/Paths.h"
+#include "workspace/RouterEntry.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -63,20 +64,17 @@ std::vector<CanonicalMCPServer> RoutingModeStore::deploymentServers(const std::s
     std::vector<CanonicalMCPServer> chosen;
     switch (mode) {
     case ClientRoutingMode::routed:
-        std::copy_if(all.begin(), all.end(), std::back_inserter(chosen), isRouterEntry);
+        std::copy_if(all.begin(), all.end(), std::back_inserter(chosen),
+                     [](const CanonicalMCPServer& server) { return isRouterEntry(server.arguments); });
         if (chosen.empty())
             return all;
         break;
     case ClientRoutingMode::direct:
         std::copy_if(all.begin(), all.end(), std::back_inserter(chosen),
-                     [](const CanonicalMCPServer& server) { return !isRouterEntry(server); });
+                     [](const CanonicalMCPServer& server) { return !isRouterEntry(server.arguments); });
         break;
     }
     return chosen;
-}
-
-bool RoutingModeStore::isRouterEntry(const CanonicalMCPServer& server) {
-    return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
 }
 
 } // namespace velmo

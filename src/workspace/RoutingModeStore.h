@@ -36,9 +36,6 @@ public:
     std::vector<CanonicalMCPServer> deploymentServers(const std::string& clientName,
                                                       const std::vector<CanonicalMCPServer>& all) const;
 
-    // A router entry is recognised only by an argument exactly "--router".
-    static bool isRouterEntry(const CanonicalMCPServer& server);
-
 private:
     std::filesystem::path root_;
 };
