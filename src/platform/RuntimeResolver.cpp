@@ -297,6 +297,13 @@ bool RuntimeResolver::isInsideForeignApplication(const fs::path& path) const {
     return !(executable && beginsWith(path, executable->parent_path()));
 }
 
+RuntimeResolver RuntimeResolver::forHome(const fs::path& home) {
+    RuntimeResolver resolver;
+    resolver.home = home;
+    resolver.bundledRuntimeBin = bundledRuntimeDirectory(home);
+    return resolver;
+}
+
 std::optional<fs::path> RuntimeResolver::bundledRuntimeDirectory(const fs::path& home) {
     fs::path privateRuntime = home / ".corvane/runtime/node/bin";
     if (isExecutableFile(privateRuntime / "node"))

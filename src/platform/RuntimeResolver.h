@@ -28,6 +28,11 @@ struct RuntimeResolver {
     std::optional<std::filesystem::path> bundledRuntimeBin = bundledRuntimeDirectory(defaultHome());
     PATHSource loginShellPATH = defaultLoginShellPATH();
 
+    // The resolver for the user whose home folder is `home`: this process's
+    // environment, the default system folders, the private runtime under
+    // that home (not under $HOME) and the login shell's cached PATH.
+    static RuntimeResolver forHome(const std::filesystem::path& home);
+
     // Never throws and never starts the server; failures are in the result.
     ResolvedCommand resolve(const std::string& command, const std::vector<std::string>& arguments) const;
 

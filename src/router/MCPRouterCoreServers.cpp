@@ -35,7 +35,10 @@ bool isRemote(const CanonicalMCPServer& server) {
 MCPRouterCore::Session remoteSession(const CanonicalMCPServer& server) {
     return std::make_shared<MCPRemoteSession>(server.name, server.url, std::map<std::string, std::string>{},
                                               std::function<bool()>{}, std::nullopt, server.transport,
-                                              [server] { return MCPRemoteCredentials::headers(server); });
+                                              [server] {
+                                                  return MCPRemoteCredentials::headers(server, MCPRemoteCredentials::storedAccessToken,
+                                                                                       MCPRemoteCredentials::keyringSecret);
+                                              });
 }
 
 std::map<std::string, std::string> environmentWithSecrets(const CanonicalMCPServer& server) {

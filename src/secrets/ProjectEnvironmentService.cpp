@@ -323,7 +323,7 @@ std::vector<ManagedProject> ProjectEnvironmentService::loadProjects() const {
     const auto bytes = FileIO::readTextIfExists(file);
     if (!bytes)
         return {};
-    const JSONDecoder decoder{DateStrategy::iso8601};
+    const JSONDecoder decoder{.dateStrategy = DateStrategy::iso8601, .homeDirectory = home_};
     auto projects = PersistenceCodec::decode<LossyDecodableArray<ManagedProject>>(*bytes, decoder, "projects.json").elements;
     sortByName(projects);
     return projects;

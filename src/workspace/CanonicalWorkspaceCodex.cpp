@@ -133,7 +133,8 @@ CodexImportResult CanonicalWorkspaceService::importCodexConfiguration(const std:
     return result;
 }
 
-CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const std::optional<fs::path>& target,
+CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const EntryCommands& commands,
+                                                                         const std::optional<fs::path>& target,
                                                                          bool includeExistingClientServers) const
 {
     initialize();
@@ -159,7 +160,7 @@ CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const s
         }
     }
 
-    auto generated = generateCodexMCPConfiguration(deployed);
+    auto generated = generateCodexMCPConfiguration(deployed, commands);
     auto proposed = joinConfiguration(CodexTOML::preservedText(original, document), generated);
     CodexTOML::parse(proposed, "The proposed Codex configuration");
 

@@ -20,6 +20,7 @@ namespace velmo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::entryCommands;
 using testing::stdioServer;
 using testing::TemporaryDirectory;
 
@@ -83,8 +84,8 @@ protected:
 
 TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseAFileThatCannotBeRead) {
     makeUnreadable();
-    expectFailure([&] { adapter()->previewDeployment(workspace); }, readFailure());
-    expectFailure([&] { adapter()->previewSecurityFixDeployment(workspace); }, readFailure());
+    expectFailure([&] { adapter()->previewDeployment(workspace, entryCommands()); }, readFailure());
+    expectFailure([&] { adapter()->previewSecurityFixDeployment(workspace, entryCommands()); }, readFailure());
     expectFailure([&] { adapter()->importConfiguration(workspace); }, readFailure());
     expectLeftAlone();
     EXPECT_EQ(workspace.loadServers().size(), 1u);
@@ -93,7 +94,7 @@ TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseAFileThatCannotBeRead) {
 // A preview of a missing file expects no bytes; something that appears
 // there afterwards and cannot be read is not "no bytes" either.
 TEST_P(UnreadableClientFileTest, ApplyRefusesAFileThatAppearedUnreadableAfterThePreview) {
-    const ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    const ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     ASSERT_EQ(preview.originalText, "");
     makeUnreadable();
 
