@@ -67,8 +67,8 @@ public:
         fs::create_directories(parent);
         std::string pattern = (parent / "velmo-skill-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw fs::filesystem_error("Could not create a temporary folder", parent,
-                                       std::error_code(errno, std::generic_category()));
+            throw FileIO::operationError("create a temporary folder in", parent,
+                                         std::error_code(errno, std::generic_category()));
         path_ = pattern;
     }
     ~PrivateTemporaryFolder() {

@@ -1,5 +1,6 @@
 #include "libraries/SkillFileSystem.h"
 
+#include "platform/FileIO.h"
 #include "platform/ICUText.h"
 
 #include <system_error>
@@ -31,7 +32,7 @@ bool anythingAt(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (status.type() == fs::file_type::not_found) return false;
-    if (error) throw fs::filesystem_error("Could not inspect the item", path, error);
+    if (error) throw FileIO::operationError("inspect", path, error);
     return true;
 }
 

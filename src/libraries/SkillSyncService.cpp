@@ -237,7 +237,7 @@ std::string SkillSyncService::directorySignature(const fs::path& folder) {
     walk(base, "", [&](const fs::path& entry, const std::string&) {
         std::error_code statusError;
         const fs::file_status status = fs::symlink_status(entry, statusError);
-        if (statusError) throw fs::filesystem_error("Could not read the file type", entry, statusError);
+        if (statusError) throw FileIO::operationError("inspect", entry, statusError);
         if (status.type() != fs::file_type::regular) return;
         lines.push_back(relativePath(entry, base) + ":" + Digest::sha256Hex(FileIO::read(entry)));
     });

@@ -150,7 +150,7 @@ bool isSymbolicLink(const fs::path& path) {
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return false;
-        throw std::system_error(errno, std::generic_category(), "Could not inspect " + path.string());
+        throw FileIO::operationError("inspect", path, std::error_code(errno, std::generic_category()));
     }
     return S_ISLNK(info.st_mode);
 }
