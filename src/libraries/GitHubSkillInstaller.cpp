@@ -64,7 +64,7 @@ bool isAllowedInSegment(unsigned char c) {
 class PrivateTemporaryFolder {
 public:
     explicit PrivateTemporaryFolder(const fs::path& parent) {
-        fs::create_directories(parent);
+        FileIO::createDirectories(parent);
         std::string pattern = (parent / "velmo-skill-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw FileIO::operationError("create a temporary folder in", parent,
@@ -88,7 +88,7 @@ void writeIntoFolder(const fs::path& folder, const DownloadedSkillFile& file) {
     const fs::path destination = (folder / file.relativePath).lexically_normal();
     if (!destination.string().starts_with(folder.lexically_normal().string() + "/"))
         throw GitHubSkillInstallerError::unsafeRepositoryPath();
-    fs::create_directories(destination.parent_path());
+    FileIO::createDirectories(destination.parent_path());
     FileIO::writeAtomically(destination, file.data);
 }
 

@@ -37,11 +37,17 @@ bool anythingAt(const fs::path& path) {
 }
 
 void copyTree(const fs::path& from, const fs::path& to) {
-    fs::create_directory(to);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        fs::copy(entry.path(), to / entry.path().filename(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    std::error_code error;
+    fs::create_directory(to, error);
+    if (error) throw FileIO::operationError("create the folder", to, error);
+    fs::directory_iterator entry(from, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const fs::path target = to / entry->path().filename();
+        std::error_code copyError;
+        fs::copy(entry->path(), target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, copyError);
+        if (copyError) throw FileIO::operationError("copy", entry->path(), copyError);
     }
+    if (error) throw FileIO::operationError("list", from, error);
 }
 
 } // namespace velmo::SkillFileSystem

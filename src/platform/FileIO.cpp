@@ -187,4 +187,17 @@ void createDirectories(const fs::path& path, std::optional<mode_t> mode) {
     if (mode && ::chmod(path.c_str(), *mode) != 0) fail("set permissions on", path, errno);
 }
 
+bool exists(const fs::path& path) {
+    std::error_code error;
+    const bool found = fs::exists(path, error);
+    if (error) throw operationError("check", path, error);
+    return found;
+}
+
+void removeAll(const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) throw operationError("remove", path, error);
+}
+
 } // namespace velmo::FileIO

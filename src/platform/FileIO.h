@@ -57,5 +57,13 @@ std::filesystem::path unusedFileName(const std::filesystem::path& folder, const 
 void createDirectories(const std::filesystem::path& path,
                        std::optional<mode_t> mode = std::nullopt);
 
+// Whether something is at `path` (links followed). Only "does not exist"
+// answers no; any other failure to look throws.
+bool exists(const std::filesystem::path& path);
+
+// Removes the file, link or folder with everything in it; nothing there is
+// no failure.
+void removeAll(const std::filesystem::path& path);
+
 } // namespace FileIO
 } // namespace velmo
