@@ -98,6 +98,7 @@ void ClaudeCodeDeployment(benchmark::State& state) {
     static const Deployment deployment;
     const auto workspace = deployment.workspace();
     const auto adapter = deployment.adapter();
+    const auto commands = velmo::EntryCommands::current(deployment.workspace().homeDirectory());
     double deploying = 0;
     double hashing = 0;
     for (auto _ : state) {
@@ -106,7 +107,7 @@ void ClaudeCodeDeployment(benchmark::State& state) {
         state.ResumeTiming();
 
         auto start = Clock::now();
-        adapter.applyAndVerify(adapter.previewDeployment(workspace), workspace);
+        adapter.applyAndVerify(adapter.previewDeployment(workspace, commands), workspace);
         const double deployed = secondsSince(start);
 
         start = Clock::now();

@@ -79,7 +79,8 @@ public:
         const auto workspace = service();
         workspace.saveServers(servers);
         velmo::FileIO::writeAtomically(workspace.codexConfigurationURL(), userSettings());
-        workspace.applyCodexDeployment(workspace.previewCodexDeployment());
+        workspace.applyCodexDeployment(
+            workspace.previewCodexDeployment(velmo::EntryCommands::current(workspace.homeDirectory())));
     }
 
     velmo::CanonicalWorkspaceService service() const
@@ -96,11 +97,12 @@ void CodexPreview(benchmark::State& state)
     static const CodexSetup setup;
     const auto workspace = setup.service();
     const auto text = velmo::FileIO::read(workspace.codexConfigurationURL());
+    const auto commands = velmo::EntryCommands::current(workspace.homeDirectory());
     double previewing = 0;
     double parsing = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        auto preview = workspace.previewCodexDeployment();
+        auto preview = workspace.previewCodexDeployment(commands);
         benchmark::DoNotOptimize(preview.proposedText.data());
         const double previewed = secondsSince(start);
         if (preview.serverCount != serverCount)

@@ -3,13 +3,13 @@
 #include "adapters/ClientAdapterError.h"
 #include "adapters/ClientFileJSON.h"
 #include "adapters/EjectMerge.h"
-#include "adapters/OriginalConfiguration.h"
 #include "platform/Dates.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/UUID.h"
 #include "platform/UserFacingError.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/OriginalConfiguration.h"
 
 #include <chrono>
 #include <cstring>
@@ -42,7 +42,7 @@ std::vector<BackupEntry> listBackups(const fs::path& directory, const std::strin
         backups.push_back({location, dateError ? fs::file_time_type::min() : modified});
     }
     if (error)
-        throw UserFacingError("Could not list " + directory.string() + ": " + error.message() + ".");
+        throw FileIO::operationError("list", directory, error);
     return backups;
 }
 

@@ -2,7 +2,8 @@
 
 #include "adapters/ClientDeploymentPreview.h"
 #include "adapters/ClientImportResult.h"
-#include "adapters/MCPJSONServerCodec.h"
+#include "workspace/EntryCommands.h"
+#include "workspace/MCPJSONServerCodec.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,9 +41,12 @@ public:
     virtual ClientImportResult importConfiguration(
         const CanonicalWorkspaceService& workspace,
         const MCPJSONServerCodec::ExistingSecretLookup& existingSecret = {}) const = 0;
-    virtual ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace) const = 0;
+    // Generated entries start what `commands` names.
+    virtual ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace,
+                                                      const EntryCommands& commands) const = 0;
     // Also regenerates the client's own entries of managed servers.
-    virtual ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const = 0;
+    virtual ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace,
+                                                                 const EntryCommands& commands) const = 0;
     // Succeeds when the written file equals the preview as JSON and its
     // servers member is an object; else verificationFailed.
     virtual void verifyDeployment(const ClientDeploymentPreview& preview,

@@ -1,8 +1,8 @@
 #include "adapters/ClientDriftDiff.h"
 
 #include "adapters/ManagedSectionDigest.h"
-#include "discovery/MCPDiscoveryService.h"
 #include "platform/FileIO.h"
+#include "workspace/ClientCatalogue.h"
 
 #include <algorithm>
 #include <exception>
@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view routerEntryName = "velmo-router";
 
 ManagedSectionDigest::EntryMap entriesOf(const std::filesystem::path& location,
-                                         MCPDiscoveryService::ConfigurationFormat format) {
+                                         ClientCatalogue::ConfigurationFormat format) {
     std::optional<std::string> text;
     try {
         text = FileIO::readTextIfExists(location);
@@ -27,9 +27,9 @@ ManagedSectionDigest::EntryMap entriesOf(const std::filesystem::path& location,
     }
     if (!text) return {};
     switch (format) {
-    case MCPDiscoveryService::ConfigurationFormat::toml:
+    case ClientCatalogue::ConfigurationFormat::toml:
         return ManagedSectionDigest::entriesFromTOML(*text);
-    case MCPDiscoveryService::ConfigurationFormat::json:
+    case ClientCatalogue::ConfigurationFormat::json:
         return ManagedSectionDigest::entriesFromJSON(*text);
     }
     return {};
@@ -48,14 +48,13 @@ std::vector<std::string> reportable(const std::set<std::string>& names,
 
 ClientDriftDiff ClientDriftDiff::compute(std::string_view clientName,
                                          const std::vector<std::string>& deployedServerNames,
-                                         const std::filesystem::path& home,
-                                         const MCPDiscoveryService& discovery) {
-    const auto descriptors = MCPDiscoveryService::clientDescriptors(home);
+                                         const std::filesystem::path& home) {
+    const auto descriptors = ClientCatalogue::clientDescriptors(home);
     const auto descriptor = std::find_if(descriptors.begin(), descriptors.end(),
                                          [&](const auto& candidate) { return candidate.name == clientName; });
     if (descriptor == descriptors.end()) return {};
     std::set<std::string> current;
-    for (const auto& location : discovery.existingConfigurationURLs(
+    for (const auto& location : ClientCatalogue::existingConfigurationURLs(
              descriptor->configurationPaths, descriptor->recursiveConfigurationRoots))
         for (const auto& entry : entriesOf(location, descriptor->format)) current.insert(entry.first);
     const std::set<std::string> deployed(deployedServerNames.begin(), deployedServerNames.end());

@@ -7,8 +7,6 @@
 
 namespace velmo {
 
-struct MCPDiscoveryService;
-
 // What changed in a client's servers outside Velmo since its last sync:
 // the names its configuration files hold now against the recorded ones.
 struct ClientDriftDiff {
@@ -19,8 +17,7 @@ struct ClientDriftDiff {
     // router entry is never reported; an unknown client gives an empty diff.
     static ClientDriftDiff compute(std::string_view clientName,
                                    const std::vector<std::string>& deployedServerNames,
-                                   const std::filesystem::path& home,
-                                   const MCPDiscoveryService& discovery);
+                                   const std::filesystem::path& home);
 
     // "2 servers added · 1 removed outside Velmo"; "Changed outside Velmo"
     // when neither list has names.

@@ -1,19 +1,17 @@
 #include "adapters/ConfigurationPreviewRedactor.h"
 
-#include "discovery/MCPDiscoveryService.h"
 #include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "workspace/CredentialNames.h"
 #include "workspace/JSONConfiguration.h"
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -22,14 +20,12 @@ namespace velmo::ConfigurationPreviewRedactor {
 
 namespace {
 
-bool holdsReference(std::string_view value) { return value.find("${") != std::string_view::npos; }
-
 // Hyphens count as underscores, so that names such as "api-key" and
 // "X-API-Key" are caught like "api_key".
 bool isSensitive(std::string_view name) {
     std::string normalized(name);
     std::replace(normalized.begin(), normalized.end(), '-', '_');
-    return MCPDiscoveryService::isSensitiveName(normalized);
+    return CredentialNames::isSensitiveName(normalized);
 }
 
 bool isArgumentsMember(std::string_view name) { return Text::lowercased(name) == "args"; }
@@ -44,28 +40,12 @@ std::string flagName(std::string_view flag) {
     return name;
 }
 
-struct CurlURLDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-
-std::optional<std::string> urlPart(CURLU* handle, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(handle, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
-    std::string text(value);
-    curl_free(value);
-    return text;
-}
-
-bool hasSensitiveQueryItem(std::string_view query) {
-    while (!query.empty()) {
-        const size_t ampersand = query.find('&');
-        const std::string_view item = query.substr(0, ampersand);
-        query = ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
-        const size_t equals = item.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string value = URLComponents::percentDecoded(item.substr(equals + 1));
-        if (isSensitive(URLComponents::percentDecoded(item.substr(0, equals))) && !value.empty() &&
-            !holdsReference(value))
+bool hasSensitiveQueryItem(const URLComponents& url) {
+    for (const auto& [name, value] : url.queryItems()) {
+        if (!value) continue;
+        const std::string decoded = URLComponents::percentDecoded(*value);
+        if (isSensitive(URLComponents::percentDecoded(name)) && !decoded.empty() &&
+            !CredentialNames::isReference(decoded))
             return true;
     }
     return false;
@@ -77,23 +57,17 @@ bool isCredentialBearingURL(std::string_view key, std::string_view value) {
     std::string name = Text::lowercased(key);
     std::erase_if(name, [](char character) { return character == '_' || character == '-'; });
     if (name != "url" && name != "serverurl") return false;
-    std::unique_ptr<CURLU, CurlURLDeleter> handle(curl_url());
-    const std::string text(value);
-    if (!handle ||
-        curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return false;
-    for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD})
-        if (std::optional<std::string> credential = urlPart(handle.get(), part);
-            credential && !credential->empty())
-            return true;
-    const std::optional<std::string> query = urlPart(handle.get(), CURLUPART_QUERY);
-    return query && hasSensitiveQueryItem(*query);
+    const std::optional<URLComponents> url = URLComponents::parse(value);
+    if (!url) return false;
+    for (const std::optional<std::string>& credential : {url->user, url->password})
+        if (credential && !credential->empty()) return true;
+    return hasSensitiveQueryItem(*url);
 }
 
 // An empty value hides nothing, and hiding it would blank every empty
 // string of the document.
 bool isSensitiveValue(std::string_view key, std::string_view value) {
-    if (value.empty() || holdsReference(value)) return false;
+    if (value.empty() || CredentialNames::isReference(value)) return false;
     return isSensitive(key) || isCredentialBearingURL(key, value);
 }
 
@@ -106,7 +80,7 @@ std::vector<size_t> sensitiveArgumentIndices(const std::vector<std::string_view>
     for (size_t index = 0; index < arguments.size(); ++index) {
         const std::string_view argument = arguments[index];
         if (expectsSecret) {
-            if (!argument.empty() && !holdsReference(argument)) indices.push_back(index);
+            if (!argument.empty() && !CredentialNames::isReference(argument)) indices.push_back(index);
             expectsSecret = false;
             continue;
         }
@@ -118,7 +92,7 @@ std::vector<size_t> sensitiveArgumentIndices(const std::vector<std::string_view>
         }
         const std::string_view value = argument.substr(equals + 1);
         if (isSensitive(flagName(argument.substr(0, equals))) && !value.empty() &&
-            !holdsReference(value))
+            !CredentialNames::isReference(value))
             indices.push_back(index);
     }
     return indices;
@@ -289,14 +263,10 @@ std::string redactNestedTOMLValues(std::string_view text) {
 
 // ---- Lines of "key = value".
 
-std::string_view trimmingQuotes(std::string_view text) {
-    const size_t first = text.find_first_not_of("\"'");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of("\"'") - first + 1);
-}
+std::string_view trimmingQuotes(std::string_view text) { return Text::trimmingCharacters(text, "\"'"); }
 
 std::string redactedLine(std::string_view line) {
-    const std::string withoutComment(MCPDiscoveryService::stripTOMLComment(line));
+    const std::string withoutComment(CredentialNames::stripTOMLComment(line));
     const size_t equals = withoutComment.find('=');
     if (equals == std::string::npos) return std::string(line);
     const std::string_view assignment = withoutComment;

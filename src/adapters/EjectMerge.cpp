@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
-
 namespace velmo::EjectMerge {
 namespace {
 
@@ -113,28 +111,6 @@ std::optional<std::string> json(const std::optional<std::string>& original, std:
         return original;
     }
     return JSONTopLevelSectionRewriter::replacingObject(sectionName, merged, replacingInvalidUTF8(current));
-}
-
-bool isAddedByUser(std::string_view name, const JSON& entry, const std::set<std::string>& managedNames) {
-    if (managedNames.contains(std::string(name))) {
-        return false;
-    }
-    if (!entry.is_object() && !entry.is_array()) {
-        return true;
-    }
-    std::string text;
-    try {
-        text = entry.dump(-1, ' ', false, JSON::error_handler_t::strict);
-    } catch (const JSON::type_error&) {
-        return true;
-    }
-    constexpr std::array<std::string_view, 3> velmoMarks = {"--launch-mcp", "--router", "velmo-worker"};
-    for (const auto mark : velmoMarks) {
-        if (text.find(mark) != std::string::npos) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace velmo::EjectMerge

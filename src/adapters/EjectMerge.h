@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "workspace/EjectMergeRule.h"
 
 #include <optional>
 #include <set>
@@ -22,11 +22,6 @@ namespace EjectMerge {
 // parse. Throws only the member rewriter's errors.
 std::optional<std::string> json(const std::optional<std::string>& original, std::string_view current,
                                 std::string_view section, const std::set<std::string>& managedNames);
-
-// An entry is the user's unless it carries a workspace server's name or was
-// written by Velmo (a launcher, router or worker entry).
-bool isAddedByUser(std::string_view name, const nlohmann::json& entry,
-                   const std::set<std::string>& managedNames);
 
 } // namespace EjectMerge
 } // namespace velmo

@@ -42,15 +42,18 @@ ClientImportResult JSONClientAdapter::importConfiguration(const CanonicalWorkspa
     };
 }
 
-ClientDeploymentPreview JSONClientAdapter::previewDeployment(const CanonicalWorkspaceService& workspace) const {
-    return makePreview(workspace, false);
+ClientDeploymentPreview JSONClientAdapter::previewDeployment(const CanonicalWorkspaceService& workspace,
+                                                             const EntryCommands& commands) const {
+    return makePreview(workspace, commands, false);
 }
 
-ClientDeploymentPreview JSONClientAdapter::previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const {
-    return makePreview(workspace, true);
+ClientDeploymentPreview JSONClientAdapter::previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace,
+                                                                        const EntryCommands& commands) const {
+    return makePreview(workspace, commands, true);
 }
 
 ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceService& workspace,
+                                                       const EntryCommands& commands,
                                                        bool includeExistingClientServers) const {
     std::optional<std::vector<CanonicalMCPServer>> servers;
     if (!definition_.readsFileBeforeWorkspace)
@@ -64,7 +67,7 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
         servers = MCPJSONServerCodec::deployableServers(workspace);
 
     MCPJSONServerCodec::DeploymentPlan plan = MCPJSONServerCodec::deploymentPlan(
-        clientName(), *servers, existing, includeExistingClientServers, routingStore_, definition_.planRules);
+        clientName(), *servers, existing, includeExistingClientServers, routingStore_, definition_.planRules, commands);
 
     ClientDeploymentPreview preview;
     preview.clientName = clientName();

@@ -2,7 +2,7 @@
 
 #include "adapters/ClientConfigurationAdapter.h"
 #include "adapters/MCPJSONServerCodecGeneration.h"
-#include "router/RoutingModeStore.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <filesystem>
 #include <optional>
@@ -38,8 +38,10 @@ public:
     ClientImportResult importConfiguration(
         const CanonicalWorkspaceService& workspace,
         const MCPJSONServerCodec::ExistingSecretLookup& existingSecret = {}) const override;
-    ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace) const override;
-    ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace) const override;
+    ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService& workspace,
+                                              const EntryCommands& commands) const override;
+    ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService& workspace,
+                                                         const EntryCommands& commands) const override;
 
 protected:
     // `routingStore` decides what the client receives; the default is the
@@ -47,7 +49,7 @@ protected:
     JSONClientAdapter(Definition definition, std::filesystem::path configurationURL, RoutingModeStore routingStore);
 
 private:
-    ClientDeploymentPreview makePreview(const CanonicalWorkspaceService& workspace,
+    ClientDeploymentPreview makePreview(const CanonicalWorkspaceService& workspace, const EntryCommands& commands,
                                         bool includeExistingClientServers) const;
     // The servers member of the file's text; a root that is not an object is
     // malformedConfiguration, a missing or non-object member no entries.

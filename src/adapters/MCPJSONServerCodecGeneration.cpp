@@ -1,10 +1,9 @@
 #include "adapters/MCPJSONServerCodecGeneration.h"
 
 #include "adapters/ClientAdapterError.h"
-#include "mcp/RuntimeResolver.h"
-#include "router/RoutingModeStore.h"
-#include "router/WorkerRuntime.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/RouterEntry.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +20,8 @@ using json = nlohmann::json;
 constexpr std::array<std::string_view, 10> managedKeys{"command", "args", "cwd", "env", "url",
                                                        "serverUrl", "headers", "type", "enabled", "disabled"};
 
-std::string workerCommand(const CanonicalMCPServer& server) {
-    return WorkerRuntime::launcherExecutablePath().value_or(server.command);
+std::string workerCommand(const CanonicalMCPServer& server, const EntryCommands& commands) {
+    return commands.launcherExecutablePath.value_or(server.command);
 }
 
 bool isRemoteEntry(const CanonicalMCPServer& server) {
@@ -42,24 +41,23 @@ json remoteEntry(const CanonicalMCPServer& server, const EntryStyle& style) {
     return entry;
 }
 
-json commandEntry(const CanonicalMCPServer& server, const EntryStyle& style) {
+json commandEntry(const CanonicalMCPServer& server, const EntryStyle& style, const EntryCommands& commands) {
     std::map<std::string, std::string> environment = server.environment;
     std::string command;
     std::vector<std::string> arguments;
     if (needsLauncher(server)) {
-        command = workerCommand(server);
+        command = workerCommand(server, commands);
         arguments = {"--launch-mcp", server.id.text()};
     } else {
         arguments = server.arguments;
-        command = RoutingModeStore::isRouterEntry(server) ? workerCommand(server) : server.command;
+        command = isRouterEntry(server.arguments) ? workerCommand(server, commands) : server.command;
         if (style.resolvesCommands) {
-            RuntimeResolver resolver;
-            ResolvedCommand resolved = resolver.resolve(command, arguments);
+            ResolvedCommand resolved = commands.resolver.resolve(command, arguments);
             if (!resolved.failure) {
                 command = std::move(resolved.executable);
                 arguments = std::move(resolved.arguments);
             }
-            environment.try_emplace("PATH", resolver.childPATH());
+            environment.try_emplace("PATH", commands.resolver.childPATH());
         }
     }
     json entry = json::object();
@@ -103,14 +101,15 @@ EntryStyle EntryStyle::shared(std::string remoteURLKey, bool includeType) {
                       .resolvesCommands = true};
 }
 
-json generatedConfiguration(const CanonicalMCPServer& server, std::string_view remoteURLKey, bool includeRemoteType) {
-    return generatedConfiguration(server, EntryStyle::shared(std::string(remoteURLKey), includeRemoteType));
+json generatedConfiguration(const CanonicalMCPServer& server, std::string_view remoteURLKey, bool includeRemoteType,
+                            const EntryCommands& commands) {
+    return generatedConfiguration(server, EntryStyle::shared(std::string(remoteURLKey), includeRemoteType), commands);
 }
 
-json generatedConfiguration(const CanonicalMCPServer& server, const EntryStyle& style) {
+json generatedConfiguration(const CanonicalMCPServer& server, const EntryStyle& style, const EntryCommands& commands) {
     if (style.remoteURLKey && isRemoteEntry(server))
         return remoteEntry(server, style);
-    return commandEntry(server, style);
+    return commandEntry(server, style, commands);
 }
 
 json preservingOptions(const json* existing, const json& generated) {
@@ -131,7 +130,8 @@ std::vector<CanonicalMCPServer> deployableServers(const CanonicalWorkspaceServic
 
 DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<CanonicalMCPServer>& servers,
                               const json& existingServers, bool includeExistingClientServers,
-                              const RoutingModeStore& routingStore, const PlanRules& rules) {
+                              const RoutingModeStore& routingStore, const PlanRules& rules,
+                              const EntryCommands& commands) {
     const json existing = existingServers.is_object() ? existingServers : json::object();
 
     std::vector<CanonicalMCPServer> candidates = routingStore.deploymentServers(clientName, servers);
@@ -157,7 +157,7 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
     for (const CanonicalMCPServer& server : deployed) {
         auto current = existing.find(server.name);
         plan.section[server.name] = preservingOptions(current == existing.end() ? nullptr : &*current,
-                                                      generatedConfiguration(server, rules.style));
+                                                      generatedConfiguration(server, rules.style, commands));
         deployedNames.insert(server.name);
         if (current != existing.end())
             plan.overwrittenServerNames.push_back(server.name);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "router/RoutingModeStore.h"
 #include "workspace/CanonicalMCPServer.h"
+#include "workspace/EntryCommands.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,9 +66,12 @@ struct DeploymentPlan {
 // True when the server has an effective secret binding or signs in with OAuth.
 bool needsLauncher(const CanonicalMCPServer& server);
 
+// Launcher and router entries start `commands`' worker; direct commands
+// are resolved with its resolver when the style asks for it.
 nlohmann::json generatedConfiguration(const CanonicalMCPServer& server, std::string_view remoteURLKey,
-                                      bool includeRemoteType);
-nlohmann::json generatedConfiguration(const CanonicalMCPServer& server, const EntryStyle& style);
+                                      bool includeRemoteType, const EntryCommands& commands);
+nlohmann::json generatedConfiguration(const CanonicalMCPServer& server, const EntryStyle& style,
+                                      const EntryCommands& commands);
 
 // The entry to write: the existing entry's own members (when it is an
 // object) without the managed keys, with every generated member put in.
@@ -82,7 +86,8 @@ std::vector<CanonicalMCPServer> deployableServers(const CanonicalWorkspaceServic
 // as empty) so that entries the system does not deploy stay as they are.
 DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<CanonicalMCPServer>& servers,
                               const nlohmann::json& existingServers, bool includeExistingClientServers,
-                              const RoutingModeStore& routingStore, const PlanRules& rules);
+                              const RoutingModeStore& routingStore, const PlanRules& rules,
+                              const EntryCommands& commands);
 
 } // namespace MCPJSONServerCodec
 } // namespace velmo

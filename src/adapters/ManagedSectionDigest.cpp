@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -20,36 +19,6 @@ namespace velmo::ManagedSectionDigest {
 namespace {
 
 constexpr std::string_view serverTablePrefix = "mcp_servers.";
-
-// Every line-break character of Unicode, in UTF-8: LF, VT, FF, CR, NEL,
-// LINE SEPARATOR and PARAGRAPH SEPARATOR.
-constexpr std::array<std::string_view, 7> lineBreaks = {"\n", "\v", "\f", "\r",
-                                                        "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
-
-size_t lineBreakWidthAt(std::string_view text, size_t offset) {
-    for (std::string_view lineBreak : lineBreaks)
-        if (text.substr(offset).starts_with(lineBreak)) return lineBreak.size();
-    return 0;
-}
-
-// Empty pieces are dropped, so "\r\n" needs no special case.
-std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    size_t offset = 0;
-    while (offset < text.size()) {
-        const size_t width = lineBreakWidthAt(text, offset);
-        if (width == 0) {
-            ++offset;
-            continue;
-        }
-        if (offset > start) lines.push_back(text.substr(start, offset - start));
-        offset += width;
-        start = offset;
-    }
-    if (text.size() > start) lines.push_back(text.substr(start));
-    return lines;
-}
 
 // Only double quotation marks open strings here, and a quotation mark right
 // after a backslash does not count; this is the rule stored digests were
@@ -171,7 +140,7 @@ std::optional<std::string> readableText(const std::filesystem::path& location) {
 
 EntryMap entriesFromTOML(std::string_view text) {
     TOMLSectionReader reader;
-    for (std::string_view line : nonEmptyLines(text)) reader.read(line);
+    for (std::string_view line : Text::nonEmptyLines(text)) reader.read(line);
     return reader.entries();
 }
 

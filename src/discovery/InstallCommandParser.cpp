@@ -67,12 +67,7 @@ bool startsWithWebScheme(const std::string& text) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-std::string trimSpacesAndTabs(const std::string& text) {
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(start, end - start + 1);
-}
+std::string trimSpacesAndTabs(const std::string& text) { return std::string(Text::trimmingCharacters(text, " \t")); }
 
 // Consumes KEY<separator>VALUE tokens after an -e or -H flag; returns the
 // index of the first token it did not take.

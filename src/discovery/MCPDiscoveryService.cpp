@@ -1,6 +1,5 @@
 #include "discovery/MCPDiscoveryService.h"
 
-#include "discovery/DiscoveryFileSupport.h"
 #include "discovery/DiscoveryResult.h"
 #include "platform/FileIO.h"
 #include "platform/JSONDepth.h"
@@ -19,83 +18,8 @@
 
 namespace velmo {
 namespace fs = std::filesystem;
-using DiscoveryFileSupport::isHidden;
 
 namespace {
-
-constexpr std::array<std::string_view, 7> sensitiveWords = {
-    "token", "secret", "password", "api_key", "apikey", "authorization", "credential"};
-
-// The walk of a recursive root stays small: it runs on every discovery
-// and drift check, and the roots may hold whole project trees.
-constexpr int maximumEntriesPerRoot = 400;
-constexpr int maximumDepth = 4;
-constexpr std::string_view recursiveFileName = "mcp_config.json";
-
-void addConfigurationFiles(const fs::path& root, std::set<std::string>& found) {
-    const fs::path resolvedRoot = DiscoveryFileSupport::resolvedFolder(root);
-    std::error_code error;
-    fs::recursive_directory_iterator entry(root, fs::directory_options::skip_permission_denied, error);
-    int examined = 0;
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (isHidden(entry->path())) {
-            entry.disable_recursion_pending();
-            continue;
-        }
-        if (++examined > maximumEntriesPerRoot) {
-            return;
-        }
-        const int depth = entry.depth() + 1;
-        if (depth > maximumDepth) {
-            entry.disable_recursion_pending();
-            continue;
-        }
-        if (entry->path().filename() == recursiveFileName &&
-            DiscoveryFileSupport::staysInside(*entry, resolvedRoot)) {
-            found.insert(entry->path().string());
-        }
-    }
-}
-
-// Where a desktop application is installed on Linux: its own folder (which
-// carries its version), its program on the system and user PATH, and its
-// desktop entry. The first that exists is the one reported.
-struct DesktopApplication {
-    std::string_view shareFolder; // under /usr/share
-    std::string_view optFolder;   // under /opt
-    std::string_view program;
-    std::string_view desktopEntry; // without ".desktop"
-};
-
-void appendDesktopApplicationPaths(std::vector<fs::path>& paths, const DesktopApplication& application,
-                                   const fs::path& home, const fs::path& system) {
-    const std::string entry = std::string(application.desktopEntry) + ".desktop";
-    paths.push_back(system / "usr/share" / application.shareFolder);
-    paths.push_back(system / "opt" / application.optFolder);
-    paths.push_back(system / "usr/bin" / application.program);
-    paths.push_back(system / "snap/bin" / application.program);
-    paths.push_back(home / ".local/bin" / application.program);
-    paths.push_back(system / "usr/share/applications" / entry);
-    paths.push_back(home / ".local/share/applications" / entry);
-}
-
-std::vector<fs::path> desktopApplicationPaths(std::initializer_list<DesktopApplication> applications,
-                                              const fs::path& home, const fs::path& system) {
-    std::vector<fs::path> paths;
-    for (const auto& application : applications) appendDesktopApplicationPaths(paths, application, home, system);
-    return paths;
-}
-
-// A command-line client: the system and Homebrew program folders, the
-// user's own, and the client's folder in the home folder.
-std::vector<fs::path> commandLinePaths(std::string_view program, const fs::path& home, const fs::path& system,
-                                       std::vector<fs::path> homeLocations) {
-    std::vector<fs::path> paths = {system / "usr/local/bin" / program, system / "usr/bin" / program,
-                                   system / "home/linuxbrew/.linuxbrew/bin" / program,
-                                   home / ".local/bin" / program};
-    paths.insert(paths.end(), homeLocations.begin(), homeLocations.end());
-    return paths;
-}
 
 std::optional<fs::path> firstExisting(const std::vector<fs::path>& paths) {
     for (const auto& path : paths) {
@@ -164,85 +88,6 @@ std::map<std::string, std::string> MCPDiscoveryService::environment() const {
     return processEnvironment.value_or(Subprocess::currentEnvironment());
 }
 
-bool MCPDiscoveryService::isSensitiveName(std::string_view name) {
-    const std::string lowered = Text::lowercased(name);
-    for (const auto word : sensitiveWords) {
-        if (lowered.find(word) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string MCPDiscoveryService::stripTOMLComment(std::string_view line) {
-    char openQuote = 0;
-    for (std::size_t index = 0; index < line.size(); ++index) {
-        const char character = line[index];
-        if (openQuote != 0) {
-            if (character == openQuote) {
-                openQuote = 0;
-            }
-        } else if (character == '"' || character == '\'') {
-            openQuote = character;
-        } else if (character == '#') {
-            return std::string(line.substr(0, index));
-        }
-    }
-    return std::string(line);
-}
-
-std::vector<MCPDiscoveryService::ClientDescriptor> MCPDiscoveryService::clientDescriptors(
-    const fs::path& home, const fs::path& systemRoot) {
-    using Format = ConfigurationFormat;
-    const fs::path& system = systemRoot;
-    return {
-        {"Antigravity", "sparkles", "User",
-         desktopApplicationPaths({{"antigravity", "Antigravity", "antigravity", "antigravity"}}, home, system),
-         {home / ".gemini/antigravity/mcp_config.json", home / ".antigravity/mcp_config.json",
-          Paths::configHome(home) / "Antigravity/User/mcp_config.json"},
-         {home / ".gemini"},
-         Format::json},
-        {"Claude Desktop", "brain.head.profile", "User",
-         desktopApplicationPaths({{"claude-desktop", "Claude", "claude-desktop", "claude-desktop"}}, home, system),
-         {Paths::claudeDesktopConfiguration(home)}, {}, Format::json},
-        {"Claude Code", "terminal", "User + Project",
-         commandLinePaths("claude", home, system, {home / ".claude/local/claude", home / ".claude"}),
-         {Paths::claudeCodeConfiguration(home)}, {}, Format::json},
-        {"Cursor", "cursorarrow.rays", "User + Project",
-         desktopApplicationPaths({{"cursor", "Cursor", "cursor", "cursor"}}, home, system),
-         {Paths::cursorConfiguration(home)}, {}, Format::json},
-        {"OpenAI Codex", "chevron.left.forwardslash.chevron.right", "User + Project",
-         commandLinePaths("codex", home, system, {home / ".codex"}), {Paths::codexConfiguration(home)}, {},
-         Format::toml},
-        {"Devin Desktop", "desktopcomputer", "User",
-         desktopApplicationPaths({{"devin-desktop", "Devin Desktop", "devin-desktop", "devin-desktop"},
-                                  {"windsurf", "Windsurf", "windsurf", "windsurf"}},
-                                 home, system),
-         {Paths::devinDesktopConfiguration(home)}, {}, Format::json},
-        {"Visual Studio Code", "rectangle.connected.to.line.below", "User + Workspace",
-         desktopApplicationPaths({{"code", "visual-studio-code", "code", "code"}}, home, system),
-         {Paths::visualStudioCodeConfiguration(home)}, {}, Format::json},
-    };
-}
-
-std::vector<fs::path> MCPDiscoveryService::existingConfigurationURLs(
-    const std::vector<fs::path>& candidates, const std::vector<fs::path>& recursiveRoots) const {
-    // Sorted by path text, as the files are listed to the user.
-    std::set<std::string> found;
-    std::error_code error;
-    for (const auto& candidate : candidates) {
-        if (fs::exists(candidate, error)) {
-            found.insert(candidate.string());
-        }
-    }
-    for (const auto& root : recursiveRoots) {
-        if (fs::exists(root, error)) {
-            addConfigurationFiles(root, found);
-        }
-    }
-    return {found.begin(), found.end()};
-}
-
 std::optional<std::string> MCPDiscoveryService::applicationVersion(const fs::path& application) {
     std::error_code error;
     if (!fs::is_directory(application, error)) return "CLI";
@@ -259,11 +104,6 @@ std::optional<std::string> MCPDiscoveryService::applicationVersion(const fs::pat
     if (!manifest.is_object() || !manifest.contains("version") || !manifest.at("version").is_string())
         return std::nullopt;
     return manifest.at("version").get<std::string>();
-}
-
-std::string MCPDiscoveryService::displayPath(const fs::path& file) const {
-    const fs::path homeFolder = homeDirectory();
-    return CanonicalWorkspaceService(Paths::workspaceRoot(homeFolder), homeFolder).displayPath(file);
 }
 
 DiscoveryResult MCPDiscoveryService::discover() const {

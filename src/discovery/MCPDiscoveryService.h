@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/UserFacingError.h"
+#include "workspace/ClientCatalogue.h"
+#include "workspace/CredentialNames.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,23 +26,8 @@ struct DiscoveryResult;
 // with npm. A plain value: every operation works on the caller's thread and
 // keeps nothing between calls, and nothing here writes a file.
 struct MCPDiscoveryService {
-    enum class ConfigurationFormat { json, toml };
-
-    // One row of the client catalogue.
-    struct ClientDescriptor {
-        std::string name;   // the display name, also the key of sync records and source lists
-        std::string symbol; // the icon's symbol name
-        std::string scope;  // "User", "User + Project", ...
-        // Whichever exists first means the client is installed: a program,
-        // its application folder or its desktop entry.
-        std::vector<std::filesystem::path> applicationPaths;
-        std::vector<std::filesystem::path> configurationPaths;
-        // Folders searched for further "mcp_config.json" files.
-        std::vector<std::filesystem::path> recursiveConfigurationRoots;
-        ConfigurationFormat format = ConfigurationFormat::json;
-
-        bool operator==(const ClientDescriptor&) const = default;
-    };
+    using ConfigurationFormat = ClientCatalogue::ConfigurationFormat;
+    using ClientDescriptor = ClientCatalogue::ClientDescriptor;
 
     // One server entry as read from one file. Never holds a secret value:
     // the command is shown with credentials masked.
@@ -110,11 +97,10 @@ struct MCPDiscoveryService {
     DiscoveryResult discover() const;
 
     // -- Credential names and configuration text --------------------------
+    // The credential-name rules live in CredentialNames; discovery answers
+    // them under its own name too.
 
-    // True when the lower-cased name contains "token", "secret", "password",
-    // "api_key", "apikey", "authorization" or "credential". Used for
-    // variables, headers, members, keys, flag labels and query items alike.
-    static bool isSensitiveName(std::string_view name);
+    static bool isSensitiveName(std::string_view name) { return CredentialNames::isSensitiveName(name); }
 
     // The command and its arguments joined by single blanks, with the value
     // after a credential flag and the value of a credential NAME=value
@@ -125,33 +111,22 @@ struct MCPDiscoveryService {
     // credential query items masked; text that is not a URL unchanged.
     static std::string sanitizedURL(std::string_view url);
 
-    // UTF-8 text with nothing but white space and line breaks.
-    static bool isBlankConfiguration(std::string_view bytes);
-
-    // The line cut before its first "#" outside a quoted run (either quote
-    // opens one that only the same quote closes; no escapes). Always a
-    // prefix of the line, untrimmed.
-    static std::string stripTOMLComment(std::string_view line);
-
-    // A dotted table name cut at every dot (quoted ones too), empty pieces
-    // dropped, quote characters trimmed from both ends of each piece.
-    static std::vector<std::string> splitTOMLPath(std::string_view path);
+    static bool isBlankConfiguration(std::string_view bytes) { return CredentialNames::isBlankConfiguration(bytes); }
+    static std::string stripTOMLComment(std::string_view line) { return CredentialNames::stripTOMLComment(line); }
+    static std::vector<std::string> splitTOMLPath(std::string_view path) { return CredentialNames::splitTOMLPath(path); }
 
     // -- Clients and their files -------------------------------------------
+    // The catalogue itself is ClientCatalogue's.
 
-    // The seven known clients, in catalogue order, with their files under
-    // `home` and their system-wide application paths under `systemRoot`.
     static std::vector<ClientDescriptor> clientDescriptors(const std::filesystem::path& home,
-                                                           const std::filesystem::path& systemRoot = "/");
-
-    // The candidates that exist, plus every "mcp_config.json" up to four
-    // levels inside each existing root (hidden entries skipped, links out of
-    // the root never followed, at most 400 entries looked at per root);
-    // distinct, sorted by path. Never fails: what cannot be read contributes
-    // nothing.
+                                                           const std::filesystem::path& systemRoot = "/") {
+        return ClientCatalogue::clientDescriptors(home, systemRoot);
+    }
     std::vector<std::filesystem::path> existingConfigurationURLs(
         const std::vector<std::filesystem::path>& candidates,
-        const std::vector<std::filesystem::path>& recursiveRoots) const;
+        const std::vector<std::filesystem::path>& recursiveRoots) const {
+        return ClientCatalogue::existingConfigurationURLs(candidates, recursiveRoots);
+    }
 
     // The entries of "mcpServers", then of "servers", of one JSON file;
     // Velmo's own launcher entries left out. Throws ConfigurationReadError.
@@ -165,8 +140,10 @@ struct MCPDiscoveryService {
     // desktop entry.
     static std::optional<std::string> applicationVersion(const std::filesystem::path& application);
 
-    // The path with the home folder written as "~".
-    std::string displayPath(const std::filesystem::path& file) const;
+    // The path with this service's home folder written as "~".
+    std::string displayPath(const std::filesystem::path& file) const {
+        return ClientCatalogue::displayPath(file, homeDirectory());
+    }
 
     // -- Global npm packages -----------------------------------------------
 

@@ -1,11 +1,11 @@
 #include "discovery/MCPDiscoveryService.h"
 
-#include "discovery/DiscoveryFileSupport.h"
 #include "discovery/JSONMembers.h"
-#include "mcp/ResolutionSupport.h"
-#include "mcp/RuntimeResolver.h"
 #include "platform/FileIO.h"
+#include "platform/FolderWalk.h"
 #include "platform/JSONDepth.h"
+#include "platform/ResolutionSupport.h"
+#include "platform/RuntimeResolver.h"
 #include "platform/Subprocess.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
@@ -18,7 +18,7 @@
 
 namespace velmo {
 namespace fs = std::filesystem;
-using DiscoveryFileSupport::isHidden;
+using FolderWalk::isHidden;
 using ResolutionSupport::isExecutableFile;
 
 namespace {
@@ -54,24 +54,13 @@ std::vector<fs::path> visibleEntries(const fs::path& folder) {
 // Entries of a package folder that are links leading out of it are not
 // followed: the listing stays inside the folder it was asked about.
 std::vector<fs::path> entriesInside(const fs::path& folder) {
-    const fs::path resolved = DiscoveryFileSupport::resolvedFolder(folder);
+    const fs::path resolved = FolderWalk::resolvedFolder(folder);
     std::vector<fs::path> inside;
     for (const fs::path& entry : visibleEntries(folder)) {
         std::error_code error;
-        if (DiscoveryFileSupport::staysInside(fs::directory_entry(entry, error), resolved)) inside.push_back(entry);
+        if (FolderWalk::staysInside(fs::directory_entry(entry, error), resolved)) inside.push_back(entry);
     }
     return inside;
-}
-
-std::vector<std::string> splitDroppingEmpty(std::string_view text, char delimiter) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(delimiter, start), text.size());
-        if (end > start) pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 // "bin" as a map from executable name to script, when every value is text.
@@ -120,7 +109,7 @@ std::set<fs::path> entryScriptFolders(const fs::path& packageDirectory, const nl
     for (const std::string& script : scripts) {
         if (fs::path(script).is_absolute()) continue;
         fs::path folder = (package / script).lexically_normal().parent_path();
-        if (DiscoveryFileSupport::isWithin(folder, package)) folders.insert(folder);
+        if (FolderWalk::isWithin(folder, package)) folders.insert(folder);
     }
     return folders;
 }
@@ -131,7 +120,7 @@ bool isScript(const fs::path& file) {
 }
 
 void addCredentialNamesOfScripts(const fs::path& folder, std::set<std::string>& names) {
-    const fs::path resolved = DiscoveryFileSupport::resolvedFolder(folder);
+    const fs::path resolved = FolderWalk::resolvedFolder(folder);
     std::error_code error;
     fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
     int examined = 0;
@@ -143,7 +132,7 @@ void addCredentialNamesOfScripts(const fs::path& folder, std::set<std::string>& 
         std::error_code typeError;
         if (!isScript(entry->path()) || !entry->is_regular_file(typeError)) continue;
         if (++examined > maximumScriptsPerFolder) return;
-        if (!DiscoveryFileSupport::staysInside(*entry, resolved)) continue;
+        if (!FolderWalk::staysInside(*entry, resolved)) continue;
         std::optional<std::string> text;
         try {
             text = FileIO::readTextIfExists(entry->path());
@@ -181,7 +170,7 @@ std::optional<fs::path> MCPDiscoveryService::npmExecutable(const fs::path& homeF
     std::vector<fs::path> candidates;
     const auto variables = environment();
     if (const auto path = variables.find("PATH"); path != variables.end()) {
-        for (const std::string& folder : splitDroppingEmpty(path->second, ':')) candidates.push_back(fs::path(folder) / "npm");
+        for (const std::string& folder : Text::splitDroppingEmpty(path->second, ':')) candidates.push_back(fs::path(folder) / "npm");
     }
     for (const fs::path& folder : RuntimeResolver::defaultSystemDirectories())
         candidates.push_back(systemRoot / folder.relative_path() / "npm");
@@ -294,7 +283,7 @@ std::optional<std::string> MCPDiscoveryService::npmExecutableName(const nlohmann
     const std::optional<std::string> bin = JSONMembers::text(manifest, "bin");
     const std::optional<std::string> name = JSONMembers::text(manifest, "name");
     if (bin && !bin->empty() && name) {
-        const std::vector<std::string> pieces = splitDroppingEmpty(*name, '/');
+        const std::vector<std::string> pieces = Text::splitDroppingEmpty(*name, '/');
         if (pieces.empty()) return std::nullopt;
         return pieces.back();
     }

@@ -11,21 +11,7 @@ namespace {
 constexpr std::string_view mask = "\u2022\u2022\u2022\u2022";
 
 // URLs are shown in their standard form, where a query holds ASCII only.
-std::string percentEncodingNonASCII(std::string_view text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x80) {
-            encoded += character;
-        } else {
-            encoded += '%';
-            encoded += digits[byte >> 4];
-            encoded += digits[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
+bool isASCII(unsigned char byte) { return byte < 0x80; }
 
 std::string maskedQuery(const URLComponents& parts) {
     std::string query;
@@ -40,7 +26,7 @@ std::string maskedQuery(const URLComponents& parts) {
             query += "=" + *value;
         }
     }
-    return percentEncodingNonASCII(query);
+    return URLComponents::percentEncoded(query, isASCII);
 }
 
 // libcurl writes percent escapes in lower case; the standard form has
@@ -53,13 +39,6 @@ std::string withUpperCaseEscapes(std::string text) {
         }
     }
     return text;
-}
-
-std::string_view trimmedQuotes(std::string_view piece) {
-    const auto first = piece.find_first_not_of("\"'");
-    if (first == std::string_view::npos) return {};
-    const auto last = piece.find_last_not_of("\"'");
-    return piece.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -93,21 +72,6 @@ std::string MCPDiscoveryService::sanitizedURL(std::string_view url) {
     if (parts->query) parts->query = maskedQuery(*parts);
     const std::optional<std::string> text = parts->text();
     return text ? withUpperCaseEscapes(*text) : std::string(url);
-}
-
-bool MCPDiscoveryService::isBlankConfiguration(std::string_view bytes) {
-    return FileIO::isValidUTF8(bytes) && Text::trimmed(bytes).empty();
-}
-
-std::vector<std::string> MCPDiscoveryService::splitTOMLPath(std::string_view path) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('.', start), path.size());
-        if (end > start) pieces.emplace_back(trimmedQuotes(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 } // namespace velmo

@@ -16,15 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
-    throw UserFacingError("Could not " + what + " " + path.string() + ": " + std::strerror(error) + ".");
-}
-
 // Created 0600 from the start and never over an existing file.
 void copyPrivately(const fs::path& source, const fs::path& destination) {
     std::string bytes = FileIO::read(source);
     int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) fail("back up to", destination, errno);
+    if (fd < 0) throw FileIO::operationError("back up to", destination, std::error_code(errno, std::generic_category()));
     bool written = ::fchmod(fd, 0600) == 0;
     for (size_t offset = 0; written && offset < bytes.size();) {
         ssize_t count = ::write(fd, bytes.data() + offset, bytes.size() - offset);
@@ -35,7 +31,7 @@ void copyPrivately(const fs::path& source, const fs::path& destination) {
     int error = errno;
     written = ::fsync(fd) == 0 && written;
     ::close(fd);
-    if (!written) fail("back up to", destination, error);
+    if (!written) throw FileIO::operationError("back up to", destination, std::error_code(error, std::generic_category()));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "libraries/DiscoveredSkill.h"
 #include "workspace/AgentClient.h"
+#include "workspace/DiscoveredSkill.h"
 #include "workspace/MCPServer.h"
 
 #include <string>

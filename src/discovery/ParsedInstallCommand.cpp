@@ -1,7 +1,7 @@
 #include "discovery/ParsedInstallCommand.h"
 
-#include "discovery/ArgumentTokenDetector.h"
 #include "discovery/ShellCommandTokenizer.h"
+#include "workspace/ArgumentTokenDetector.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "platform/HTTPClient.h"
 #include "platform/JSONDepth.h"
 #include "platform/Text.h"
+#include "platform/URLComponents.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,9 +46,7 @@ bool isSafeRepositoryPath(const std::string& path) {
 }
 
 std::string trimmedSlashes(std::string text) {
-    const size_t first = text.find_first_not_of('/');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of('/') - first + 1);
+    return std::string(Text::trimmingCharacters(text, "/"));
 }
 
 std::string lastSegment(const std::string& path) {
@@ -61,31 +60,16 @@ bool isAllowedInSegment(unsigned char c) {
     return std::string_view("-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-std::string percentEncoded(const std::string& segment) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : segment) {
-        if (isAllowedInSegment(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
 // A fresh folder only this user can enter, made under a name nobody can
 // guess or take first, and removed with everything in it on every way out.
 class PrivateTemporaryFolder {
 public:
     explicit PrivateTemporaryFolder(const fs::path& parent) {
-        fs::create_directories(parent);
+        FileIO::createDirectories(parent);
         std::string pattern = (parent / "velmo-skill-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw fs::filesystem_error("Could not create a temporary folder", parent,
-                                       std::error_code(errno, std::generic_category()));
+            throw FileIO::operationError("create a temporary folder in", parent,
+                                         std::error_code(errno, std::generic_category()));
         path_ = pattern;
     }
     ~PrivateTemporaryFolder() {
@@ -105,7 +89,7 @@ void writeIntoFolder(const fs::path& folder, const DownloadedSkillFile& file) {
     const fs::path destination = (folder / file.relativePath).lexically_normal();
     if (!destination.string().starts_with(folder.lexically_normal().string() + "/"))
         throw GitHubSkillInstallerError::unsafeRepositoryPath();
-    fs::create_directories(destination.parent_path());
+    FileIO::createDirectories(destination.parent_path());
     FileIO::writeAtomically(destination, file.data);
 }
 
@@ -326,7 +310,7 @@ std::string GitHubSkillInstaller::url(std::string_view base, const std::vector<s
     for (const auto& segment : pathComponents) {
         if (isUnsafeSegment(segment)) throw GitHubSkillInstallerError::unsafeRepositoryPath();
         address += '/';
-        address += percentEncoded(segment);
+        address += URLComponents::percentEncoded(segment, isAllowedInSegment);
     }
     return address;
 }

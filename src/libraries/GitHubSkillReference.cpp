@@ -11,14 +11,8 @@ namespace {
 
 // The path's non-empty segments, each percent-decoded.
 std::vector<std::string> segmentsOf(const std::string& path) {
-    std::vector<std::string> segments;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) segments.push_back(URLComponents::percentDecoded(std::string_view(path).substr(start, end - start)));
-        start = end + 1;
-    }
+    std::vector<std::string> segments = Text::splitDroppingEmpty(path, '/');
+    for (std::string& segment : segments) segment = URLComponents::percentDecoded(segment);
     return segments;
 }
 

@@ -183,7 +183,7 @@ fs::path InstructionSyncService::restoreLatestBackup(const InstructionTarget& ta
     if (!fs::exists(folder, error)) throw ClientAdapterError(ClientAdapterError::Case::noBackup, target.clientName);
 
     const auto copies = backupCopies(target.clientName, error);
-    if (error) throw UserFacingError("Could not list " + folder.string() + ": " + error.message() + ".");
+    if (error) throw FileIO::operationError("list", folder, error);
     // The first of equally new copies wins, so the scan moves only to strictly newer ones.
     auto newest = copies.end();
     for (auto copy = copies.begin(); copy != copies.end(); ++copy) {

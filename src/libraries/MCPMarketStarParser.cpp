@@ -61,7 +61,7 @@ std::optional<MCPMarketStarMetric> metric(std::string_view text) {
                                normalized.find("☆") != std::string::npos || normalized.find('*') != std::string::npos;
     for (const std::string_view marker : {"★", "☆", "*", "stars", "star"}) removeAll(lowered, marker);
 
-    const std::vector<std::string> pieces = MCPMarketText::splitOmittingEmpty(Text::trimmed(lowered), ' ');
+    const std::vector<std::string> pieces = Text::splitDroppingEmpty(Text::trimmed(lowered), ' ');
     if (pieces.size() != 1) return std::nullopt;
     std::string figure = pieces.front();
 

@@ -65,18 +65,6 @@ std::optional<std::vector<std::string>> firstMatchIgnoringCase(std::string_view 
     return groups;
 }
 
-std::vector<std::string> splitOmittingEmpty(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 std::optional<std::string> origin(std::string_view url) {
     const auto parts = URLComponents::parse(url);
     if (!parts || parts->host.empty()) return std::nullopt;

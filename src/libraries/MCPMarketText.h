@@ -22,9 +22,6 @@ bool matchesWhole(std::string_view pattern, std::string_view text);
 // pattern does not match.
 std::optional<std::vector<std::string>> firstMatchIgnoringCase(std::string_view pattern, std::string_view text);
 
-// Pieces between the separator, empty ones omitted.
-std::vector<std::string> splitOmittingEmpty(std::string_view text, char separator);
-
 // "scheme://host[:port]" with scheme and host lower-cased and the scheme's
 // default port left out; none for text that is not an absolute URL with a host.
 std::optional<std::string> origin(std::string_view url);

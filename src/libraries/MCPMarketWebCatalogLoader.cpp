@@ -43,22 +43,18 @@ const std::string MCPMarketWebCatalogLoader::userAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 "
     "Safari/537.36 Tidepost/1.0";
 
-MCPMarketWebCatalogLoader& MCPMarketWebCatalogLoader::shared() {
-    static MCPMarketWebCatalogLoader loader = [] {
-        const auto home = Paths::homeDirectory();
-        const auto settings = MCPMarketCatalogSettings::read(Paths::settingsFile(home));
-        Configuration configuration;
-        configuration.catalogOrigin = settings.origin;
-        configuration.workspaceRoot = Paths::workspaceRoot(home);
-        configuration.home = home;
-        ChromiumPageEngine::Options options;
-        options.browserExecutable = settings.browserExecutable;
-        options.stateFolder = ChromiumPageEngine::defaultStateFolder(home);
-        options.allowedOrigins = pageOrigins(configuration);
-        options.environment = Subprocess::currentEnvironment();
-        return MCPMarketWebCatalogLoader(configuration, std::make_unique<ChromiumPageEngine>(options));
-    }();
-    return loader;
+std::unique_ptr<MCPMarketWebCatalogLoader> MCPMarketWebCatalogLoader::forUser(const std::filesystem::path& home) {
+    const auto settings = MCPMarketCatalogSettings::read(Paths::settingsFile(home));
+    Configuration configuration;
+    configuration.catalogOrigin = settings.origin;
+    configuration.workspaceRoot = Paths::workspaceRoot(home);
+    configuration.home = home;
+    ChromiumPageEngine::Options options;
+    options.browserExecutable = settings.browserExecutable;
+    options.stateFolder = ChromiumPageEngine::defaultStateFolder(home);
+    options.allowedOrigins = pageOrigins(configuration);
+    options.environment = Subprocess::currentEnvironment();
+    return std::make_unique<MCPMarketWebCatalogLoader>(configuration, std::make_unique<ChromiumPageEngine>(options));
 }
 
 MCPMarketWebCatalogLoader::MCPMarketWebCatalogLoader(Configuration configuration, std::unique_ptr<PageEngine> engine,

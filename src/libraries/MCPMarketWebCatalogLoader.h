@@ -58,10 +58,11 @@ public:
     // A desktop browser's user agent, so the catalog serves its full pages.
     static const std::string userAgent;
 
-    // The process's one loader, made on first use: the catalog and browser
-    // from the user's settings, the workspace under the user's home folder,
-    // the browser profile under the user's cache folder.
-    static MCPMarketWebCatalogLoader& shared();
+    // The loader for the user whose home folder is `home`: the catalog and
+    // browser from that user's settings, the workspace under that home, the
+    // browser profile under that user's cache folder. The top-level caller
+    // (the store) makes the process's one loader with it and keeps it.
+    static std::unique_ptr<MCPMarketWebCatalogLoader> forUser(const std::filesystem::path& home);
 
     // Fills the memory cache from a disk cache younger than a day; a cache
     // that cannot be read leaves it empty.

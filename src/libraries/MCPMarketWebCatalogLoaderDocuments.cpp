@@ -162,7 +162,7 @@ std::string MCPMarketWebCatalogLoader::fetchSkillFishDocument(const std::string&
                                                               const std::function<bool()>& isCancelled) const {
     const auto groups = MCPMarketText::firstMatchIgnoringCase(skillFishCommand, command);
     if (!groups || groups->size() != 2) throw MCPMarketWebCatalogError::invalidPayload();
-    const std::vector<std::string> repository = MCPMarketText::splitOmittingEmpty(groups->at(0), '/');
+    const std::vector<std::string> repository = Text::splitDroppingEmpty(groups->at(0), '/');
     if (repository.size() != 2 || !isGitHubOwnerName(repository[0]) || !isGitHubRepositoryName(repository[1]))
         throw MCPMarketWebCatalogError::invalidPayload();
     const std::string& owner = repository[0];

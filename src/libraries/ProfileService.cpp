@@ -7,6 +7,7 @@
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/LossyDecodableArray.h"
 #include "workspace/PersistenceCodec.h"
+#include "workspace/RouterEntry.h"
 #include "workspace/StoreBackup.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ void sortByName(std::vector<CanonicalProfile>& profiles) {
     std::stable_sort(profiles.begin(), profiles.end(), [](const CanonicalProfile& a, const CanonicalProfile& b) {
         return Text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
     });
-}
-
-// The entry the router itself runs as; a work mode never switches it off.
-bool isRouterEntry(const CanonicalMCPServer& server) {
-    return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
 }
 
 } // namespace
@@ -90,7 +86,8 @@ ProfileService::Activation ProfileService::activate(const UUID& id, const Canoni
         [&](CanonicalWorkspaceService::ServerList servers) {
             enabledCount = 0;
             for (auto& server : servers) {
-                if (isRouterEntry(server)) continue;
+                // The router's own entry: a work mode never switches it off.
+                if (isRouterEntry(server.arguments)) continue;
                 server.enabled = wanted.contains(Text::lowercased(server.name));
                 if (server.enabled) ++enabledCount;
             }

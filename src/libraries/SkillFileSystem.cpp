@@ -1,5 +1,6 @@
 #include "libraries/SkillFileSystem.h"
 
+#include "platform/FileIO.h"
 #include "platform/ICUText.h"
 
 #include <system_error>
@@ -31,16 +32,22 @@ bool anythingAt(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (status.type() == fs::file_type::not_found) return false;
-    if (error) throw fs::filesystem_error("Could not inspect the item", path, error);
+    if (error) throw FileIO::operationError("inspect", path, error);
     return true;
 }
 
 void copyTree(const fs::path& from, const fs::path& to) {
-    fs::create_directory(to);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        fs::copy(entry.path(), to / entry.path().filename(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    std::error_code error;
+    fs::create_directory(to, error);
+    if (error) throw FileIO::operationError("create the folder", to, error);
+    fs::directory_iterator entry(from, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const fs::path target = to / entry->path().filename();
+        std::error_code copyError;
+        fs::copy(entry->path(), target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, copyError);
+        if (copyError) throw FileIO::operationError("copy", entry->path(), copyError);
     }
+    if (error) throw FileIO::operationError("list", from, error);
 }
 
 } // namespace velmo::SkillFileSystem

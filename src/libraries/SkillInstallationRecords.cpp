@@ -38,7 +38,7 @@ void SkillSyncService::writeInstallationIndex(const SkillInstallationIndex& inde
 }
 
 void SkillSyncService::removeInstallationRecord(const std::string& named) const {
-    if (!fs::exists(installationIndexURL())) return;
+    if (!FileIO::exists(installationIndexURL())) return;
     SkillInstallationIndex index = loadInstallationIndex();
     index.records.erase(recordKey(named));
     writeInstallationIndex(index);

@@ -33,11 +33,11 @@ void SkillSyncService::copySkillFolder(const fs::path& from, const fs::path& to,
     const std::string rendered =
         renderNormalizedSkillDocument(parseSkillDocument(readDocument(from / "SKILL.md")), normalizedName,
                                       normalizedDescription);
-    if (SkillFileSystem::anythingAt(to)) fs::remove_all(to);
+    if (SkillFileSystem::anythingAt(to)) FileIO::removeAll(to);
     SkillFileSystem::copyTree(from, to);
     // The copied SKILL.md may be a link; the library's own document must
     // never be written through it into the file it points at.
-    fs::remove(to / "SKILL.md");
+    FileIO::removeAll(to / "SKILL.md");
     FileIO::writeAtomically(to / "SKILL.md", rendered);
 }
 
@@ -62,7 +62,7 @@ SkillLibrarySyncResult SkillSyncService::importInstalledSkills() const {
 ManagedSkill SkillSyncService::installSkillFolder(const fs::path& from,
                                                   const std::optional<std::string>& sourceURL) const {
     workspace_.initialize();
-    if (!fs::exists(from / "SKILL.md")) throw SkillSyncError::invalidSkillFolder();
+    if (!FileIO::exists(from / "SKILL.md")) throw SkillSyncError::invalidSkillFolder();
     const DiscoveredSkill skill = readSkillMetadata(from, sourceClientName(sourceURL));
     const fs::path target = librarySkillFolder(skill.name);
     if (SkillFileSystem::anythingAt(target)) throw SkillSyncError::alreadyInstalled(skill.name);

@@ -4,6 +4,7 @@
 
 #include "libraries/SkillFileSystem.h"
 #include "libraries/SkillSyncError.h"
+#include "platform/FileIO.h"
 
 #include <set>
 #include <system_error>
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 fs::path SkillSyncService::backupExistingSkill(const fs::path& folder, std::string_view clientName) const {
     const fs::path clientBackups = rootURL() / "backups" / "skills" / safeFileName(clientName);
-    fs::create_directories(clientBackups);
+    FileIO::createDirectories(clientBackups);
     const fs::path backup = clientBackups / (folder.filename().string() + "-" +
                                              Dates::localBackupStamp(std::chrono::system_clock::now()));
     SkillFileSystem::copyTree(folder, backup);
@@ -45,15 +46,15 @@ SkillLibrarySyncResult SkillSyncService::syncCanonicalSkillsToClients() const {
     SkillLibrarySyncResult result;
     std::set<std::string> clientsServed;
     for (const auto& target : deploymentTargets_) {
-        fs::create_directories(target.rootURL);
+        FileIO::createDirectories(target.rootURL);
         for (const auto& folder : libraryFolders) {
             const DiscoveredSkill skill = readSkillMetadata(folder, std::string(libraryClientName));
             const fs::path destination = target.rootURL / skill.name;
             std::optional<fs::path> backup;
-            if (fs::exists(destination)) {
+            if (FileIO::exists(destination)) {
                 if (directorySignature(folder) == directorySignature(destination)) continue;
                 backup = backupExistingSkill(destination, target.clientName);
-                fs::remove_all(destination);
+                FileIO::removeAll(destination);
                 ++result.backedUpSkillCount;
             }
             deployCopy(folder, destination, backup);
@@ -70,17 +71,17 @@ void SkillSyncService::removeCanonicalSkill(const std::string& named, bool remov
     workspace_.initialize();
     const std::string folderName = normalizedSkillName(named);
     const fs::path libraryFolder = librarySkillFolder(folderName);
-    if (fs::exists(libraryFolder)) {
+    if (FileIO::exists(libraryFolder)) {
         backupExistingSkill(libraryFolder, libraryClientName);
-        fs::remove_all(libraryFolder);
+        FileIO::removeAll(libraryFolder);
     }
     removeInstallationRecord(folderName);
     if (!removeFromClients) return;
     for (const auto& target : deploymentTargets_) {
         const fs::path copy = target.rootURL / folderName;
-        if (!fs::exists(copy)) continue;
+        if (!FileIO::exists(copy)) continue;
         backupExistingSkill(copy, target.clientName);
-        fs::remove_all(copy);
+        FileIO::removeAll(copy);
     }
 }
 

@@ -106,9 +106,9 @@ ManagedSkill SkillMarketplaceService::write(const MarketplaceSkill& skill, bool 
     if (fs::symlink_status(folder).type() != fs::file_type::not_found) {
         if (!replacingExisting) throw SkillMarketplaceError::alreadyInstalled(skill.name);
         skillService_.backupExistingSkill(folder, SkillSyncService::libraryClientName);
-        fs::remove_all(folder);
+        FileIO::removeAll(folder);
     }
-    fs::create_directories(folder);
+    FileIO::createDirectories(folder);
     FileIO::writeAtomically(folder / "SKILL.md", normalizedMarkdown(skill, document));
 
     const std::string folderName = skill.installDirectoryName();

@@ -95,14 +95,17 @@ fs::path SkillSyncService::librarySkillFolder(const std::string& name) const {
 }
 
 std::vector<fs::path> SkillSyncService::skillDirectories(const fs::path& folder) {
-    if (!fs::exists(folder)) return {};
+    if (!FileIO::exists(folder)) return {};
     std::vector<fs::path> folders;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (isHidden(entry.path())) continue;
+    std::error_code listing;
+    fs::directory_iterator entry(folder, listing);
+    for (; !listing && entry != fs::directory_iterator(); entry.increment(listing)) {
+        if (isHidden(entry->path())) continue;
         std::error_code error;
-        if (entry.is_directory(error) && !error && fs::exists(entry.path() / "SKILL.md", error) && !error)
-            folders.push_back(entry.path());
+        if (entry->is_directory(error) && !error && fs::exists(entry->path() / "SKILL.md", error) && !error)
+            folders.push_back(entry->path());
     }
+    if (listing) throw FileIO::operationError("list", folder, listing);
     std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
         return SkillFileSystem::codePointLess(a.filename().string(), b.filename().string());
     });
@@ -186,7 +189,7 @@ std::optional<SkillDetail> SkillSyncService::loadSkillDetail(const std::string& 
     workspace_.initialize();
     if (!isSingleComponent(named)) return std::nullopt;
     const fs::path folder = librarySkillFolder(named);
-    if (!fs::exists(folder)) return std::nullopt;
+    if (!FileIO::exists(folder)) return std::nullopt;
 
     SkillDetail detail;
     try {
@@ -237,7 +240,7 @@ std::string SkillSyncService::directorySignature(const fs::path& folder) {
     walk(base, "", [&](const fs::path& entry, const std::string&) {
         std::error_code statusError;
         const fs::file_status status = fs::symlink_status(entry, statusError);
-        if (statusError) throw fs::filesystem_error("Could not read the file type", entry, statusError);
+        if (statusError) throw FileIO::operationError("inspect", entry, statusError);
         if (status.type() != fs::file_type::regular) return;
         lines.push_back(relativePath(entry, base) + ":" + Digest::sha256Hex(FileIO::read(entry)));
     });

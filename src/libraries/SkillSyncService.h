@@ -1,6 +1,5 @@
 #pragma once
 
-#include "libraries/DiscoveredSkill.h"
 #include "libraries/SkillDocument.h"
 #include "libraries/SkillInstallationRecord.h"
 #include "libraries/SkillLibrarySyncResult.h"
@@ -8,6 +7,7 @@
 #include "platform/Dates.h"
 #include "platform/UUID.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/DiscoveredSkill.h"
 #include "workspace/ManagedSkill.h"
 #include "workspace/SkillDetail.h"
 

@@ -20,9 +20,10 @@ namespace MCPRemoteCredentials {
 using TokenSource = std::function<std::optional<std::string>(const CanonicalMCPServer& server)>;
 using SecretSource = std::function<std::optional<std::string>(const std::string& keychainName)>;
 
-// The OAuth coordinator's access token of the server.
+// The sources a worker process uses: the process's OAuth coordinator's
+// access token of the server, and the keyring's value of the name. The
+// caller chooses them; headers() never reaches for either itself.
 std::optional<std::string> storedAccessToken(const CanonicalMCPServer& server);
-// The keyring's value of the name.
 std::optional<std::string> keyringSecret(const std::string& keychainName);
 
 // Header names are unique without regard to letter case; a later header
@@ -31,9 +32,8 @@ std::optional<std::string> keyringSecret(const std::string& keychainName);
 // any keyring secret or sign-in a plain-HTTP URL to another computer would
 // carry; OAuthError::authorizationFailed for an OAuth server without a
 // usable token; and whatever `secret` throws.
-std::map<std::string, std::string> headers(const CanonicalMCPServer& server,
-                                           const TokenSource& token = storedAccessToken,
-                                           const SecretSource& secret = keyringSecret);
+std::map<std::string, std::string> headers(const CanonicalMCPServer& server, const TokenSource& token,
+                                           const SecretSource& secret);
 
 // The header an environment variable name feeds: "header:<Name>" gives
 // Name; a name mentioning authorization, bearer, token or key (any case)

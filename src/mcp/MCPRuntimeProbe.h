@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mcp/MCPProbeResult.h"
-#include "mcp/RuntimeResolver.h"
+#include "platform/RuntimeResolver.h"
 #include "platform/Subprocess.h"
 
 #include <functional>

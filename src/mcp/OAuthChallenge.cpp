@@ -8,11 +8,7 @@
 namespace velmo {
 namespace {
 
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+std::string_view trimmedSpacesAndTabs(std::string_view text) { return Text::trimmingCharacters(text, " \t"); }
 
 std::string_view lastWord(std::string_view text) {
     const auto end = text.find_last_not_of(' ');

@@ -37,15 +37,7 @@ bool keptInForm(UChar32 character) {
     return Text::isLetterMarkOrNumber(static_cast<char32_t>(character));
 }
 
-void appendEscapedBytes(std::string& out, std::string_view bytes) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    for (char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        out += '%';
-        out += digits[value >> 4];
-        out += digits[value & 0x0F];
-    }
-}
+bool isNeverKept(unsigned char) { return false; }
 
 std::string formComponent(std::string_view text) {
     std::string out;
@@ -57,7 +49,7 @@ std::string formComponent(std::string_view text) {
         U8_NEXT(bytes, index, length, character);
         const std::string_view encoded = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(index - start));
         if (character >= 0 && keptInForm(character)) out += encoded;
-        else appendEscapedBytes(out, encoded);
+        else out += URLComponents::percentEncoded(encoded, isNeverKept);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "mcp/OAuthError.h"
 #include "platform/FileIO.h"
+#include "platform/Text.h"
 #include "platform/URLComponents.h"
 
 #include <arpa/inet.h>
@@ -145,9 +146,8 @@ std::optional<std::string> OAuthLoopbackCallback::callbackURL(const std::string&
 
 std::optional<std::string> OAuthLoopbackCallback::requestTarget(std::string_view request) {
     std::string_view line = request.substr(0, request.find_first_of("\r\n\v\f"));
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    line = Text::trimmingCharacters(line, " \t");
+    if (line.empty()) return std::nullopt;
     std::vector<std::string_view> words;
     for (std::size_t start = 0; start < line.size();) {
         const auto end = std::min(line.find(' ', start), line.size());

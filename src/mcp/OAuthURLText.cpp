@@ -3,13 +3,6 @@
 #include <cctype>
 
 namespace velmo::OAuthURLText {
-namespace {
-
-bool isUnreserved(unsigned char character) {
-    return std::isalnum(character) || character == '-' || character == '.' || character == '_' || character == '~';
-}
-
-} // namespace
 
 std::optional<std::string> writtenScheme(std::string_view url) {
     const auto colon = url.find(':');
@@ -43,19 +36,7 @@ std::optional<std::string> replacingPath(const URLComponents& url, std::string p
 }
 
 std::string queryValueEncoded(std::string_view text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (isUnreserved(byte)) {
-            encoded += character;
-        } else {
-            encoded += '%';
-            encoded += digits[byte >> 4];
-            encoded += digits[byte & 0x0F];
-        }
-    }
-    return encoded;
+    return URLComponents::percentEncoded(text, URLComponents::isUnreserved);
 }
 
 } // namespace velmo::OAuthURLText

@@ -1,13 +1,11 @@
 #include "mcp/ServerFailureClassifier.h"
 
 #include "platform/Text.h"
+#include "platform/URLComponents.h"
 #include "workspace/MCPServer.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <span>
 
 namespace velmo::ServerFailureClassifier {
@@ -51,18 +49,6 @@ bool isAuthorizationRefusal(std::string_view s) {
     return isCredentialRejection(s) || containsAny(s, refusedStatusCodes);
 }
 
-struct CurlURLDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-
-std::optional<std::string> urlPart(CURLU* handle, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(handle, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
-    std::string text(value);
-    curl_free(value);
-    return text;
-}
-
 // The host is compared without the brackets an IPv6 literal is written in.
 std::string bareHost(std::string_view host) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
@@ -74,20 +60,13 @@ std::string bareHost(std::string_view host) {
 // the URL does not name a local host.
 std::optional<std::string> localEndpoint(std::string_view url) {
     if (url.empty()) return std::nullopt;
-    std::unique_ptr<CURLU, CurlURLDeleter> handle(curl_url());
-    if (!handle) return std::nullopt;
-    const std::string text(url);
-    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-        CURLUE_OK)
-        return std::nullopt;
-    const std::optional<std::string> host = urlPart(handle.get(), CURLUPART_HOST);
-    if (!host || host->empty()) return std::nullopt;
-    const std::string lowerHost = Text::lowercased(bareHost(*host));
+    const std::optional<URLComponents> parts = URLComponents::parse(url);
+    if (!parts || parts->host.empty()) return std::nullopt;
+    const std::string lowerHost = Text::lowercased(bareHost(parts->host));
     if (std::find(std::begin(localHosts), std::end(localHosts), lowerHost) == std::end(localHosts))
         return std::nullopt;
-    if (std::optional<std::string> port = urlPart(handle.get(), CURLUPART_PORT))
-        return ":" + *port;
-    return host;
+    if (parts->port) return ":" + *parts->port;
+    return parts->host;
 }
 
 std::optional<std::string> missingRuntime(std::string_view s) {

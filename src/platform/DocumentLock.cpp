@@ -41,13 +41,13 @@ DocumentLock::DocumentLock(const fs::path& document) : state_(std::make_unique<S
     if (!lockFile.parent_path().empty()) FileIO::createDirectories(lockFile.parent_path());
     state_->fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (state_->fd < 0) {
-        throw UserFacingError("Could not lock " + document.string() + ": " + std::strerror(errno) + ".");
+        throw FileIO::operationError("lock", document, std::error_code(errno, std::generic_category()));
     }
     while (::flock(state_->fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         int error = errno;
         ::close(state_->fd);
-        throw UserFacingError("Could not lock " + document.string() + ": " + std::strerror(error) + ".");
+        throw FileIO::operationError("lock", document, std::error_code(error, std::generic_category()));
     }
 }
 

@@ -1,7 +1,5 @@
 #include "platform/FileIO.h"
 
-#include "platform/UserFacingError.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -15,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& action, const fs::path& path, int error) {
-    throw UserFacingError("Could not " + action + " " + path.string() + ": " + std::strerror(error) + ".");
+[[noreturn]] void fail(std::string_view action, const fs::path& path, int error) {
+    throw operationError(action, path, std::error_code(error, std::generic_category()));
 }
 
 class Descriptor {
@@ -152,6 +150,10 @@ void writeNamedFile(const fs::path& temporary, std::string_view bytes, mode_t mo
 
 } // namespace
 
+UserFacingError operationError(std::string_view verb, const fs::path& path, const std::error_code& reason) {
+    return UserFacingError("Could not " + std::string(verb) + " " + path.string() + ": " + reason.message() + ".");
+}
+
 std::optional<std::string> readIfExists(const fs::path& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -272,6 +274,19 @@ void createDirectories(const fs::path& path, std::optional<mode_t> mode) {
     fs::create_directories(path, error);
     if (error && !fs::is_directory(path)) fail("create the folder", path, error.value());
     if (mode && ::chmod(path.c_str(), *mode) != 0) fail("set permissions on", path, errno);
+}
+
+bool exists(const fs::path& path) {
+    std::error_code error;
+    const bool found = fs::exists(path, error);
+    if (error) throw operationError("check", path, error);
+    return found;
+}
+
+void removeAll(const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) throw operationError("remove", path, error);
 }
 
 } // namespace velmo::FileIO

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/UserFacingError.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <sys/types.h>
 
 namespace velmo {
@@ -12,6 +15,11 @@ namespace velmo {
 // absent; any other failure, or bytes that are not UTF-8 where text is asked
 // for, throws a UserFacingError naming the file.
 namespace FileIO {
+
+// "Could not <verb> <path>: <reason>.": the one sentence for a file
+// operation that failed, whichever layer tried it ("Could not read
+// /home/ann/.claude.json: Permission denied.").
+UserFacingError operationError(std::string_view verb, const std::filesystem::path& path, const std::error_code& reason);
 
 // The file's bytes, or nullopt when it does not exist.
 std::optional<std::string> readIfExists(const std::filesystem::path& path);
@@ -53,6 +61,14 @@ std::filesystem::path unusedFileName(const std::filesystem::path& folder, const 
 // Creates the folder and its parents; sets `mode` on the leaf when given.
 void createDirectories(const std::filesystem::path& path,
                        std::optional<mode_t> mode = std::nullopt);
+
+// Whether something is at `path` (links followed). Only "does not exist"
+// answers no; any other failure to look throws.
+bool exists(const std::filesystem::path& path);
+
+// Removes the file, link or folder with everything in it; nothing there is
+// no failure.
+void removeAll(const std::filesystem::path& path);
 
 } // namespace FileIO
 } // namespace velmo

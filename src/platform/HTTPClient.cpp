@@ -1,13 +1,14 @@
-#include "HTTPClient.h"
+#include "platform/HTTPClient.h"
+
+#include "platform/Text.h"
+#include "platform/URLComponents.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -28,13 +29,7 @@ std::optional<std::string> firstHeader(const HTTPHeaders& headers, std::string_v
     return std::nullopt;
 }
 
-std::string_view trimmedBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+std::string_view trimmedBlanks(std::string_view text) { return Text::trimmingCharacters(text, " \t\r\n"); }
 
 } // namespace
 
@@ -105,39 +100,11 @@ struct MultiCleanup {
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct URLCleanup {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-struct URLParts {
-    std::string scheme;
-    std::string host;
-};
-
-std::optional<URLParts> urlParts(std::string_view url) {
-    std::unique_ptr<CURLU, URLCleanup> parsed(curl_url());
-    const std::string text(url);
-    if (!parsed || text.find('\0') != std::string::npos ||
-        curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
-        return std::nullopt;
-    const auto part = [&](CURLUPart which) -> std::optional<std::string> {
-        char* value = nullptr;
-        if (curl_url_get(parsed.get(), which, &value, 0) != CURLUE_OK)
-            return std::nullopt;
-        std::string copy(value);
-        curl_free(value);
-        return copy;
-    };
-    const auto scheme = part(CURLUPART_SCHEME);
-    if (!scheme)
-        return std::nullopt;
-    return URLParts{*scheme, part(CURLUPART_HOST).value_or("")};
-}
 
 // Refuses anything but http and https before libcurl sees it, so a
 // "file:" or "ftp:" address can never be opened by mistake.
 void requireHTTPScheme(const std::string& url) {
-    const auto parts = urlParts(url);
+    const auto parts = URLComponents::parse(url);
     if (!parts || (parts->scheme != "http" && parts->scheme != "https"))
         throw HTTPError(HTTPError::Kind::unsupportedURL);
 }
@@ -148,19 +115,6 @@ void requireSafeHeaders(const HTTPHeaders& headers) {
         if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             throw HTTPError(HTTPError::Kind::invalidRequest);
     }
-}
-
-bool isLoopbackHost(std::string host) {
-    for (auto& character : host)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    if (host == "localhost" || host == "[::1]" || host == "::1")
-        return true;
-    // 127.0.0.0/8 in dotted-quad form only; libcurl has already normalised
-    // other spellings of IPv4 addresses.
-    unsigned parts[4];
-    char tail = 0;
-    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) == 4 &&
-           parts[0] == 127 && parts[1] < 256 && parts[2] < 256 && parts[3] < 256;
 }
 
 HTTPError::Kind kindOf(CURLcode code) {
@@ -423,8 +377,8 @@ HTTPResponse HTTPClient::execute(const HTTPRequest& request, double timeoutSecon
 }
 
 bool HTTPClient::isSecureOrLoopback(std::string_view url) {
-    const auto parts = urlParts(url);
-    return parts && (parts->scheme == "https" || (parts->scheme == "http" && isLoopbackHost(parts->host)));
+    const auto parts = URLComponents::parse(url);
+    return parts && (parts->scheme == "https" || (parts->scheme == "http" && parts->isLoopbackHost()));
 }
 
 } // namespace velmo

@@ -1,5 +1,6 @@
 #include "platform/Subprocess.h"
 
+#include "platform/FileIO.h"
 #include "platform/UserFacingError.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ Subprocess::Subprocess(const Options& options) {
     ignoreSIGPIPEOnce();
     auto executable = findExecutable(options.executable, options.environment);
     if (!executable) {
-        throw UserFacingError("Could not start " + options.executable + ": " + std::strerror(ENOENT) + ".");
+        throw FileIO::operationError("start", options.executable, std::error_code(ENOENT, std::generic_category()));
     }
     std::vector<std::string> argumentTexts{options.executable};
     argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
@@ -210,7 +211,7 @@ Subprocess::Subprocess(const Options& options) {
         closeStdin();
         if (stdout_ >= 0) ::close(stdout_);
         if (stderr_ >= 0) ::close(stderr_);
-        throw UserFacingError("Could not start " + options.executable + ": " + std::strerror(forkError) + ".");
+        throw FileIO::operationError("start", options.executable, std::error_code(forkError, std::generic_category()));
     }
     int childError = 0;
     ssize_t count;
@@ -223,7 +224,7 @@ Subprocess::Subprocess(const Options& options) {
         closeStdin();
         if (stdout_ >= 0) { ::close(stdout_); stdout_ = -1; }
         if (stderr_ >= 0) { ::close(stderr_); stderr_ = -1; }
-        throw UserFacingError("Could not start " + options.executable + ": " + std::strerror(childError) + ".");
+        throw FileIO::operationError("start", options.executable, std::error_code(childError, std::generic_category()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ICUText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -163,6 +164,47 @@ std::string_view trimmingSpaceSeparators(std::string_view text) {
         end -= width;
     }
     return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+std::string_view trimmingCharacters(std::string_view text, std::string_view characters) {
+    const std::size_t first = text.find_first_not_of(characters);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+std::vector<std::string> splitDroppingEmpty(std::string_view text, char delimiter) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(delimiter, start), text.size());
+        if (end > start) pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::vector<std::string_view> nonEmptyLines(std::string_view text) {
+    // In UTF-8: LF, VT, FF, CR, NEL, LINE SEPARATOR and PARAGRAPH SEPARATOR.
+    static constexpr std::string_view lineBreaks[] = {"\n", "\v", "\f", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    const auto breakWidthAt = [text](std::size_t offset) -> std::size_t {
+        for (const std::string_view lineBreak : lineBreaks)
+            if (text.substr(offset).starts_with(lineBreak)) return lineBreak.size();
+        return 0;
+    };
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t width = breakWidthAt(offset);
+        if (width == 0) {
+            ++offset;
+            continue;
+        }
+        if (offset > start) lines.push_back(text.substr(start, offset - start));
+        offset += width;
+        start = offset;
+    }
+    if (text.size() > start) lines.push_back(text.substr(start));
+    return lines;
 }
 
 std::u32string codePoints(std::string_view text) {

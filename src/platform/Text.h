@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo::Text {
 
@@ -33,6 +34,18 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // have already split at them, and a carriage return kept at a line's end
 // must stay part of what they compare.
 std::string_view trimmingSpaceSeparators(std::string_view text);
+
+// The text without any of the bytes of `characters` at either end
+// (trimmingCharacters(text, " \t"), trimmingCharacters(name, "\"'")).
+std::string_view trimmingCharacters(std::string_view text, std::string_view characters);
+
+// The pieces between `delimiter`s, empty pieces dropped: "a::b:" gives
+// "a" and "b" (PATH values, dotted names, URL paths).
+std::vector<std::string> splitDroppingEmpty(std::string_view text, char delimiter);
+
+// The pieces between line breaks (every one Unicode counts: LF, VT, FF,
+// CR, NEL, LS and PS), empty pieces dropped, so CR LF needs no special case.
+std::vector<std::string_view> nonEmptyLines(std::string_view text);
 
 // The code points of UTF-8 text (invalid bytes become U+FFFD), and back.
 std::u32string codePoints(std::string_view text);

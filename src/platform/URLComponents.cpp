@@ -1,6 +1,9 @@
 #include "platform/URLComponents.h"
 
 #include <curl/curl.h>
+
+#include <cctype>
+#include <cstdio>
 #include <memory>
 
 namespace velmo {
@@ -33,12 +36,14 @@ bool set(CURLU* url, CURLUPart which, const std::optional<std::string>& value) {
 
 } // namespace
 
-std::optional<URLComponents> URLComponents::parse(std::string_view text) {
+std::optional<URLComponents> URLComponents::parse(std::string_view text, MissingScheme missingScheme) {
     URLHandle url;
     if (!url.handle) return std::nullopt;
     std::string copy(text);
     if (copy.find('\0') != std::string::npos) return std::nullopt;
-    if (curl_url_set(url.handle, CURLUPART_URL, copy.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    const unsigned int flags =
+        CURLU_NON_SUPPORT_SCHEME | (missingScheme == MissingScheme::guessed ? CURLU_GUESS_SCHEME : 0);
+    if (curl_url_set(url.handle, CURLUPART_URL, copy.c_str(), flags) != CURLUE_OK) {
         return std::nullopt;
     }
     URLComponents out;
@@ -86,9 +91,16 @@ std::optional<std::string> URLComponents::text() const {
     return part(url.handle, CURLUPART_URL);
 }
 
-bool URLComponents::isLoopbackHost() const {
-    if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-    return host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
+bool URLComponents::isLoopbackHost(std::string_view host) {
+    std::string lowered(host);
+    for (char& character : lowered) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    if (lowered == "localhost" || lowered == "[::1]" || lowered == "::1") return true;
+    // 127.0.0.0/8 in dotted-quad form only; libcurl has already normalised
+    // other spellings of IPv4 addresses.
+    unsigned parts[4];
+    char tail = 0;
+    return std::sscanf(lowered.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) == 4 &&
+           parts[0] == 127 && parts[1] < 256 && parts[2] < 256 && parts[3] < 256;
 }
 
 std::string URLComponents::percentDecoded(std::string_view text) {
@@ -106,6 +118,28 @@ std::string URLComponents::percentDecoded(std::string_view text) {
         decoded += text[index];
     }
     return decoded;
+}
+
+std::string URLComponents::percentEncoded(std::string_view bytes, bool (*isKept)(unsigned char byte)) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(bytes.size());
+    for (const char character : bytes) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (isKept(byte)) {
+            encoded += character;
+        } else {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+bool URLComponents::isUnreserved(unsigned char byte) {
+    const bool isLetterOrDigit = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+    return isLetterOrDigit || byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 } // namespace velmo

@@ -20,8 +20,13 @@ struct URLComponents {
     std::optional<std::string> query;    // without "?"
     std::optional<std::string> fragment; // without "#"
 
+    // Whether text without a scheme ("example.com/x") is read as a URL of
+    // the scheme libcurl guesses from it, as a user would mean it.
+    enum class MissingScheme { refused, guessed };
+
     // Any scheme is accepted; none when the text is not an absolute URL.
-    static std::optional<URLComponents> parse(std::string_view text);
+    static std::optional<URLComponents> parse(std::string_view text,
+                                              MissingScheme missingScheme = MissingScheme::refused);
 
     // The query's "name=value" items split at "&" (not decoded).
     std::vector<std::pair<std::string, std::optional<std::string>>> queryItems() const;
@@ -29,11 +34,20 @@ struct URLComponents {
     // Back to text; none when the parts do not form a URL.
     std::optional<std::string> text() const;
 
-    bool isLoopbackHost() const;  // localhost, 127.0.0.0/8, [::1]
+    bool isLoopbackHost() const { return isLoopbackHost(host); }
+    // localhost, 127.0.0.0/8 in dotted-quad form, [::1] and ::1, in any
+    // letter case: the hosts credentials may be sent to over plain http.
+    static bool isLoopbackHost(std::string_view host);
 
     // "%XX" sequences turned into their bytes; a "%" without two hexadecimal
     // digits after it stays as it is, and so does "+".
     static std::string percentDecoded(std::string_view text);
+
+    // Every byte for which `isKept` is false written as "%XX", with
+    // upper-case hexadecimal digits.
+    static std::string percentEncoded(std::string_view bytes, bool (*isKept)(unsigned char byte));
+    // ASCII letters and digits and "-._~": what RFC 3986 never escapes.
+    static bool isUnreserved(unsigned char byte);
 };
 
 } // namespace velmo

@@ -1,17 +1,10 @@
 #include "router/ContextSavingsEstimate.h"
 
 #include "platform/FileIO.h"
+#include "workspace/RouterEntry.h"
 
-#include <algorithm>
 
 namespace velmo {
-namespace {
-
-bool isRouterEntry(const CanonicalMCPServer& server) {
-    return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
-}
-
-} // namespace
 
 std::optional<ContextSavingsEstimate> ContextSavingsEstimate::compute(const std::vector<CanonicalMCPServer>& servers,
                                                                       const ToolSchemaCache& cache,
@@ -19,7 +12,7 @@ std::optional<ContextSavingsEstimate> ContextSavingsEstimate::compute(const std:
     ContextSavingsEstimate estimate;
     estimate.routerSurfaceBytes = routerSurfaceBytes;
     for (const auto& server : servers) {
-        if (!server.enabled || isRouterEntry(server)) continue;
+        if (!server.enabled || isRouterEntry(server.arguments)) continue;
         ++estimate.totalServerCount;
         try {
             if (auto bytes = FileIO::readIfExists(cache.fileURL(server.name))) {

@@ -24,6 +24,11 @@ std::optional<std::string> canonicalID(const json* id) {
     return MCPRequestID::canonical(*id);
 }
 
+std::optional<MCPRouterReply> plainReply(std::optional<json> message) {
+    if (!message) return std::nullopt;
+    return MCPRouterReply{std::move(*message), std::nullopt};
+}
+
 constexpr const char* instructions =
     "Routes tool calls to locally managed MCP servers. Use search_tools to find a capability, then execute_tool to "
     "run it.";
@@ -54,32 +59,63 @@ std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
     return reply(MCPRouterMessage{message, std::nullopt});
 }
 
+// What a handler gets of one message.
+struct MCPRouterCore::MethodCall {
+    const json* id;
+    const json* params; // none unless an object
+    const std::string* toolArguments;
+};
+
+struct MCPRouterCore::Method {
+    std::optional<MCPRouterReply> (*handle)(MCPRouterCore& core, const MethodCall& call);
+    // A cancellation is handled at once; every other message first reloads
+    // the server list when it is due and closes idle sessions.
+    bool checksServers = true;
+};
+
+const std::map<std::string, MCPRouterCore::Method, std::less<>>& MCPRouterCore::methods() {
+    static const std::map<std::string, Method, std::less<>> table{
+        {"initialize",
+         {[](MCPRouterCore& core, const MethodCall& call) {
+             return plainReply(core.handleInitialize(call.id, call.params));
+         }}},
+        {"notifications/initialized",
+         {[](MCPRouterCore&, const MethodCall&) -> std::optional<MCPRouterReply> { return std::nullopt; }}},
+        {"notifications/cancelled",
+         {[](MCPRouterCore& core, const MethodCall& call) -> std::optional<MCPRouterReply> {
+              core.cancelRequest(call.params ? member(*call.params, "requestId") : nullptr);
+              return std::nullopt;
+          },
+          false}},
+        {"ping",
+         {[](MCPRouterCore&, const MethodCall& call) { return plainReply(response(call.id, json::object())); }}},
+        {"tools/list",
+         {[](MCPRouterCore&, const MethodCall& call) {
+             return plainReply(response(call.id, {{"tools", routerToolDefinitions()}}));
+         }}},
+        {"tools/call",
+         {[](MCPRouterCore& core, const MethodCall& call) {
+             return core.handleToolsCall(call.id, call.params, call.toolArguments);
+         }}},
+    };
+    return table;
+}
+
 std::optional<MCPRouterReply> MCPRouterCore::reply(const MCPRouterMessage& received) {
     const json& message = received.value;
     const json* methodValue = member(message, "method");
     const std::string method = methodValue && methodValue->is_string() ? methodValue->get<std::string>() : "";
-    const json* id = member(message, "id");
-    const json* params = objectMember(message, "params");
+    const MethodCall call{member(message, "id"), objectMember(message, "params"),
+                          received.toolArguments ? &*received.toolArguments : nullptr};
 
-    if (method == "notifications/cancelled") {
-        cancelRequest(params ? member(*params, "requestId") : nullptr);
-        return std::nullopt;
+    const auto entry = methods().find(method);
+    if (entry == methods().end() || entry->second.checksServers) {
+        refreshServersIfNeeded();
+        reapIdleSessions();
     }
-    refreshServersIfNeeded();
-    reapIdleSessions();
-
-    auto plain = [](std::optional<json> message) -> std::optional<MCPRouterReply> {
-        if (!message) return std::nullopt;
-        return MCPRouterReply{std::move(*message), std::nullopt};
-    };
-    if (method == "initialize") return plain(handleInitialize(id, params));
-    if (method == "notifications/initialized") return std::nullopt;
-    if (method == "ping") return plain(response(id, json::object()));
-    if (method == "tools/list") return plain(response(id, {{"tools", routerToolDefinitions()}}));
-    if (method == "tools/call")
-        return handleToolsCall(id, params, received.toolArguments ? &*received.toolArguments : nullptr);
-    if (!id) return std::nullopt;
-    return plain(errorResponse(id, -32601, "Method not supported: " + method));
+    if (entry != methods().end()) return entry->second.handle(*this, call);
+    if (!call.id) return std::nullopt;
+    return plainReply(errorResponse(call.id, -32601, "Method not supported: " + method));
 }
 
 std::optional<json> MCPRouterCore::handleInitialize(const json* id, const json* params) {

@@ -122,6 +122,12 @@ public:
 
 private:
     struct ToolOutcome;
+    struct MethodCall;
+    struct Method;
+
+    // The one table from JSON-RPC method name to handler that reply()
+    // dispatches through.
+    static const std::map<std::string, Method, std::less<>>& methods();
 
     std::optional<nlohmann::json> handleInitialize(const nlohmann::json* id, const nlohmann::json* params);
     std::optional<MCPRouterReply> handleToolsCall(const nlohmann::json* id, const nlohmann::json* params,

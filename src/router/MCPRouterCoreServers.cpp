@@ -13,6 +13,7 @@
 #include "router/MCPSecretLauncher.h"
 #include "router/RouterText.h"
 #include "secrets/KeychainSecretStore.h"
+#include "workspace/RouterEntry.h"
 
 #include <algorithm>
 #include <set>
@@ -21,12 +22,8 @@ namespace velmo {
 
 namespace {
 
-bool isRouterEntry(const CanonicalMCPServer& server) {
-    return std::find(server.arguments.begin(), server.arguments.end(), "--router") != server.arguments.end();
-}
-
 bool isRoutable(const CanonicalMCPServer& server) {
-    return server.enabled && !isRouterEntry(server);
+    return server.enabled && !isRouterEntry(server.arguments);
 }
 
 bool isRemote(const CanonicalMCPServer& server) {
@@ -39,7 +36,10 @@ bool isRemote(const CanonicalMCPServer& server) {
 MCPRouterCore::Session remoteSession(const CanonicalMCPServer& server) {
     return std::make_shared<MCPRemoteSession>(server.name, server.url, std::map<std::string, std::string>{},
                                               std::function<bool()>{}, std::nullopt, server.transport,
-                                              [server] { return MCPRemoteCredentials::headers(server); });
+                                              [server] {
+                                                  return MCPRemoteCredentials::headers(server, MCPRemoteCredentials::storedAccessToken,
+                                                                                       MCPRemoteCredentials::keyringSecret);
+                                              });
 }
 
 std::map<std::string, std::string> environmentWithSecrets(const CanonicalMCPServer& server) {

@@ -1,8 +1,8 @@
 #include "router/MCPSecretLauncher.h"
 
 #include "mcp/MCPProcessTree.h"
-#include "mcp/RuntimeResolver.h"
 #include "platform/PlatformTerms.h"
+#include "platform/RuntimeResolver.h"
 #include "platform/Subprocess.h"
 #include "platform/UUID.h"
 #include "platform/UserFacingError.h"

@@ -45,7 +45,10 @@ int runRemoteBridge(const CanonicalMCPServer& server) {
     // Not started: the client's own initialize goes through like any other
     // message, and the session keeps the session id of its reply.
     MCPRemoteSession session(server.name, server.url, {}, {}, std::nullopt, server.transport,
-                             [&server] { return MCPRemoteCredentials::headers(server); });
+                             [&server] {
+                                 return MCPRemoteCredentials::headers(server, MCPRemoteCredentials::storedAccessToken,
+                                                                      MCPRemoteCredentials::keyringSecret);
+                             });
     for (std::string line; std::getline(std::cin, line);) {
         json message = JSONDepth::parseBoundedOrDiscarded(line);
         if (message.is_discarded() || !message.is_object()) continue;

@@ -2,8 +2,8 @@
 
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
-#include "router/RouterLogFile.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -30,17 +30,18 @@ void RouterDiagnosticsConfiguration::setEnabled(bool enabled) const {
         std::error_code error;
         if (std::filesystem::is_symlink(markerURL(), error) || std::filesystem::exists(markerURL(), error)) {
             std::filesystem::remove(markerURL(), error);
-            if (error) throw std::system_error(error, "remove " + markerURL().string());
+            if (error) throw FileIO::operationError("remove", markerURL(), error);
         }
         return;
     }
-    RouterLogFile::preparePrivateFolder(root_ / "activity");
+    FileIO::createDirectories(root_ / "activity", 0700);
     if (!isEnabled()) {
         std::error_code ignored;
         std::filesystem::remove(logURL(), ignored);
     }
     FileIO::writeAtomically(markerURL(), "enabled\n", 0600);
-    if (::chmod(markerURL().c_str(), 0600) != 0) RouterLogFile::throwErrno(errno, "chmod");
+    if (::chmod(markerURL().c_str(), 0600) != 0)
+        throw FileIO::operationError("set permissions on", markerURL(), std::error_code(errno, std::generic_category()));
 }
 
 } // namespace velmo

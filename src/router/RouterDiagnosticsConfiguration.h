@@ -19,7 +19,7 @@ public:
 
     bool isEnabled() const;
     // On starts a fresh log (unless it was on already); off keeps the log.
-    // Throws the file-system error of the step that failed.
+    // Throws the UserFacingError of the step that failed.
     void setEnabled(bool enabled) const;
 
 private:

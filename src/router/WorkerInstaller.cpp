@@ -1,11 +1,12 @@
 #include "router/WorkerInstaller.h"
 
-#include "mcp/RunningExecutable.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
+#include "platform/RunningExecutable.h"
 #include "platform/Subprocess.h"
 #include "platform/UUID.h"
+#include "workspace/WorkerRuntime.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,6 +137,10 @@ std::optional<fs::path> WorkerInstaller::ensureInstalled() const {
         return std::nullopt;
     }
     return target;
+}
+
+void WorkerInstaller::refreshWorkerRuntime() const {
+    WorkerRuntime::recordInstalledWorker(ensureInstalled());
 }
 
 } // namespace velmo

@@ -22,6 +22,10 @@ struct WorkerInstaller {
     // The verified installed copy, or none; never reports why.
     std::optional<std::filesystem::path> ensureInstalled() const;
 
+    // Installs and records the result in WorkerRuntime, so later entries
+    // point at the installed copy (or at this program when it failed).
+    void refreshWorkerRuntime() const;
+
     static std::filesystem::path defaultWorkerURL();
     // "velmo-worker" beside the running executable, when it is executable.
     static std::optional<std::filesystem::path> bundledWorkerURL();

@@ -150,7 +150,7 @@ bool isSymbolicLink(const fs::path& path) {
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return false;
-        throw std::system_error(errno, std::generic_category(), "Could not inspect " + path.string());
+        throw FileIO::operationError("inspect", path, std::error_code(errno, std::generic_category()));
     }
     return S_ISLNK(info.st_mode);
 }
@@ -323,7 +323,7 @@ std::vector<ManagedProject> ProjectEnvironmentService::loadProjects() const {
     const auto bytes = FileIO::readTextIfExists(file);
     if (!bytes)
         return {};
-    const JSONDecoder decoder{DateStrategy::iso8601};
+    const JSONDecoder decoder{.dateStrategy = DateStrategy::iso8601, .homeDirectory = home_};
     auto projects = PersistenceCodec::decode<LossyDecodableArray<ManagedProject>>(*bytes, decoder, "projects.json").elements;
     sortByName(projects);
     return projects;

@@ -1,16 +1,14 @@
 #include "secrets/SecurityAuditService.h"
 
-#include "discovery/ArgumentTokenDetector.h"
 #include "platform/FileIO.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "workspace/ArgumentTokenDetector.h"
+#include "workspace/CredentialNames.h"
 #include "workspace/JSONConfiguration.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
 #include <set>
 
 namespace velmo {
@@ -22,60 +20,9 @@ using Exposure = SecurityAuditFinding::Exposure;
 const std::set<std::string, std::less<>> autoFixClients{"OpenAI Codex",       "Claude Desktop", "Claude Code", "Cursor",
                                                         "Visual Studio Code", "Devin Desktop",  "Windsurf"};
 
-std::string trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
+std::string trimmedSpacesAndTabs(std::string_view text) { return std::string(Text::trimmingCharacters(text, " \t")); }
 
-std::string trimmedQuotes(std::string_view text) {
-    const auto first = text.find_first_not_of("\"'");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of("\"'") - first + 1));
-}
-
-// Splits at every newline character, dropping empty lines.
-std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    const auto flush = [&](size_t end) {
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-    };
-    for (size_t at = 0; at < text.size();) {
-        size_t length = 0;
-        if (text[at] == '\n' || text[at] == '\r' || text[at] == '\v' || text[at] == '\f')
-            length = 1;
-        else if (text.substr(at, 2) == "\xC2\x85")
-            length = 2;
-        else if (text.substr(at, 3) == "\xE2\x80\xA8" || text.substr(at, 3) == "\xE2\x80\xA9")
-            length = 3;
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        flush(at);
-        at += length;
-        start = at;
-    }
-    flush(text.size());
-    return lines;
-}
-
-struct URLCleanup {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || !value)
-        return std::nullopt;
-    std::string copy(value);
-    curl_free(value);
-    return copy;
-}
+std::string trimmedQuotes(std::string_view text) { return std::string(Text::trimmingCharacters(text, "\"'")); }
 
 std::optional<std::vector<std::string>> stringList(const nlohmann::json& value) {
     if (!value.is_array())
@@ -122,25 +69,25 @@ std::string SecurityAuditReport::verdict() const {
     return "No files checked";
 }
 
-SecurityAuditService::SecurityAuditService(MCPDiscoveryService discovery) : discovery_(std::move(discovery)) {}
+SecurityAuditService::SecurityAuditService(std::filesystem::path home) : home_(std::move(home)) {}
 
 bool SecurityAuditService::supportsAutoFix(std::string_view clientName) {
     return autoFixClients.contains(clientName);
 }
 
 SecurityAuditReport SecurityAuditService::audit(
-    const std::vector<MCPDiscoveryService::ClientDescriptor>& descriptors) const {
+    const std::vector<ClientCatalogue::ClientDescriptor>& descriptors) const {
     SecurityAuditReport report;
     for (const auto& descriptor : descriptors) {
         const auto files =
-            discovery_.existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);
+            ClientCatalogue::existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);
         if (files.empty())
             continue;
         ++report.scannedClientCount;
         for (const auto& file : files) {
             FileFindings found;
             try {
-                found = descriptor.format == MCPDiscoveryService::ConfigurationFormat::toml
+                found = descriptor.format == ClientCatalogue::ConfigurationFormat::toml
                             ? scanTOMLConfiguration(file)
                             : scanJSONConfiguration(file);
             } catch (const std::exception&) {
@@ -152,7 +99,7 @@ SecurityAuditReport SecurityAuditService::audit(
                 SecurityAuditFinding entry;
                 entry.clientName = descriptor.name;
                 entry.clientSymbol = descriptor.symbol;
-                entry.configPath = discovery_.displayPath(file);
+                entry.configPath = ClientCatalogue::displayPath(file, home_);
                 entry.serverName = std::move(finding.serverName);
                 entry.secretName = std::move(finding.secretName);
                 entry.exposure = finding.exposure;
@@ -168,7 +115,7 @@ SecurityAuditReport SecurityAuditService::audit(
 
 SecurityAuditService::FileFindings SecurityAuditService::scanJSONConfiguration(const std::filesystem::path& file) const {
     const std::string bytes = FileIO::read(file);
-    if (MCPDiscoveryService::isBlankConfiguration(bytes))
+    if (CredentialNames::isBlankConfiguration(bytes))
         return {};
     const auto document =
         JSONText::parse(JSONConfiguration::normalizedBytes(bytes, true), file.filename().string());
@@ -211,7 +158,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         if (!server.contains(key) || !server.at(key).is_object())
             return;
         for (const auto& [name, value] : server.at(key).items()) {
-            if (value.is_string() && MCPDiscoveryService::isSensitiveName(name) &&
+            if (value.is_string() && CredentialNames::isSensitiveName(name) &&
                 isPlaintextValue(value.get<std::string>()))
                 findings.push_back({serverName, name, exposure});
         }
@@ -224,25 +171,16 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         if (!url && server.contains(key) && server.at(key).is_string())
             url = server.at(key).get<std::string>();
     }
-    std::unique_ptr<CURLU, URLCleanup> parsed(curl_url());
-    if (!url || !parsed ||
-        curl_url_set(parsed.get(), CURLUPART_URL, url->c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME) !=
-            CURLUE_OK)
+    const std::optional<URLComponents> parts =
+        url ? URLComponents::parse(*url, URLComponents::MissingScheme::guessed) : std::nullopt;
+    if (!parts)
         return findings;
-    const auto user = urlPart(parsed.get(), CURLUPART_USER);
-    const auto password = urlPart(parsed.get(), CURLUPART_PASSWORD);
-    if ((user && !user->empty()) || (password && !password->empty()))
+    if ((parts->user && !parts->user->empty()) || (parts->password && !parts->password->empty()))
         findings.push_back({serverName, "URL login", Exposure::urlCredential});
-    const std::string query = urlPart(parsed.get(), CURLUPART_QUERY).value_or("");
-    for (size_t start = 0; start < query.size();) {
-        const size_t end = std::min(query.find('&', start), query.size());
-        const std::string_view item = std::string_view(query).substr(start, end - start);
-        const size_t equals = item.find('=');
-        const std::string name = URLComponents::percentDecoded(item.substr(0, equals));
-        if (equals != std::string_view::npos && MCPDiscoveryService::isSensitiveName(name) &&
-            isPlaintextValue(URLComponents::percentDecoded(item.substr(equals + 1))))
+    for (const auto& [item, value] : parts->queryItems()) {
+        const std::string name = URLComponents::percentDecoded(item);
+        if (value && CredentialNames::isSensitiveName(name) && isPlaintextValue(URLComponents::percentDecoded(*value)))
             findings.push_back({serverName, name, Exposure::urlCredential});
-        start = end + 1;
     }
     return findings;
 }
@@ -250,14 +188,14 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
 SecurityAuditService::FileFindings SecurityAuditService::scanArguments(const std::vector<std::string>& arguments,
                                                                        const std::string& serverName) const {
     FileFindings findings;
-    for (const auto& match : ArgumentTokenDetector{discovery_}.matches(arguments))
+    for (const auto& match : ArgumentTokenDetector{}.matches(arguments))
         findings.push_back({serverName, match.flag.value_or("Embedded token"), Exposure::commandArgument});
     return findings;
 }
 
 bool SecurityAuditService::isPlaintextValue(std::string_view value) {
     const std::string trimmedValue = Text::trimmed(value);
-    return !trimmedValue.empty() && trimmedValue.find("${") == std::string::npos;
+    return !trimmedValue.empty() && !CredentialNames::isReference(trimmedValue);
 }
 
 SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(const std::filesystem::path& file) const {
@@ -267,8 +205,8 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
     FileFindings findings;
     std::optional<std::string> server;
     bool inEnvironmentTable = false;
-    for (const auto rawLine : nonEmptyLines(text)) {
-        const std::string line = trimmedSpacesAndTabs(MCPDiscoveryService::stripTOMLComment(rawLine));
+    for (const auto rawLine : Text::nonEmptyLines(text)) {
+        const std::string line = trimmedSpacesAndTabs(CredentialNames::stripTOMLComment(rawLine));
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
@@ -276,7 +214,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
             server.reset();
             inEnvironmentTable = false;
             if (name.starts_with("mcp_servers.")) {
-                const auto parts = MCPDiscoveryService::splitTOMLPath(std::string_view(name).substr(12));
+                const auto parts = CredentialNames::splitTOMLPath(std::string_view(name).substr(12));
                 if (!parts.empty()) {
                     server = parts[0];
                     inEnvironmentTable = parts.size() > 1 && parts[1] == "env";
@@ -290,7 +228,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(c
         const std::string key = trimmedSpacesAndTabs(std::string_view(line).substr(0, equals));
         const std::string afterEquals = line.substr(equals + 1);
         if (inEnvironmentTable) {
-            if (MCPDiscoveryService::isSensitiveName(key) && isPlaintextValue(trimmedQuotes(trimmedSpacesAndTabs(afterEquals))))
+            if (CredentialNames::isSensitiveName(key) && isPlaintextValue(trimmedQuotes(trimmedSpacesAndTabs(afterEquals))))
                 findings.push_back({*server, key, Exposure::environmentValue});
         } else if (key == "args") {
             auto found = scanArguments(parseTOMLStringArray(afterEquals), *server);

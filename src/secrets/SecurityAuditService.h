@@ -1,8 +1,9 @@
 #pragma once
 
-#include "discovery/MCPDiscoveryService.h"
 #include "platform/Dates.h"
+#include "platform/Paths.h"
 #include "platform/UUID.h"
+#include "workspace/ClientCatalogue.h"
 #include "workspace/RawValueEnum.h"
 
 #include <nlohmann/json.hpp>
@@ -59,10 +60,11 @@ struct SecurityAuditReport {
 // headers, credentials inside server URLs and command-line arguments.
 class SecurityAuditService {
 public:
-    explicit SecurityAuditService(MCPDiscoveryService discovery = {});
+    // Paths under `home` are reported as "~/...".
+    explicit SecurityAuditService(std::filesystem::path home = Paths::homeDirectory());
 
     // Never throws: a file that cannot be scanned becomes a warning.
-    SecurityAuditReport audit(const std::vector<MCPDiscoveryService::ClientDescriptor>& descriptors) const;
+    SecurityAuditReport audit(const std::vector<ClientCatalogue::ClientDescriptor>& descriptors) const;
 
     // The clients whose entries Velmo can rewrite to use the keyring.
     static bool supportsAutoFix(std::string_view clientName);
@@ -82,7 +84,7 @@ private:
     static bool isPlaintextValue(std::string_view value);
     static std::vector<std::string> parseTOMLStringArray(std::string_view text);
 
-    MCPDiscoveryService discovery_;
+    std::filesystem::path home_;
 };
 
 } // namespace velmo

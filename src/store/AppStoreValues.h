@@ -14,7 +14,7 @@
 #include "libraries/InstructionTarget.h"
 #include "platform/Dates.h"
 #include "platform/UUID.h"
-#include "router/ClientRoutingMode.h"
+#include "workspace/ClientRoutingMode.h"
 #include "router/ContextSavingsEstimate.h"
 #include "router/SavingsSnapshot.h"
 #include "secrets/SecretReminderService.h"

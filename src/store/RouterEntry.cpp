@@ -4,19 +4,10 @@
 #include "workspace/MCPServer.h"
 
 #include <algorithm>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace velmo {
-namespace {
-
-constexpr std::string_view routerArgument = "--router";
-
-} // namespace
-
-bool isRouterEntry(const std::vector<std::string>& arguments)
-{
-    return std::find(arguments.begin(), arguments.end(), routerArgument) != arguments.end();
-}
 
 bool isRouterEntry(const CanonicalMCPServer& server)
 {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "workspace/RouterEntry.h"
 
 namespace velmo {
 
 struct CanonicalMCPServer;
 class MCPServer;
 
-// The one test of the router's own entry, the one routed mode installs: an
-// argument exactly "--router".
-bool isRouterEntry(const std::vector<std::string>& arguments);
+// The store's forms of the one router-entry rule (workspace/RouterEntry.h).
 bool isRouterEntry(const CanonicalMCPServer& server);
 // A row shows its command and arguments joined by single blanks; it is the
 // router's entry when a word after the command is exactly "--router" (a

@@ -5,16 +5,16 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "adapters/MCPJSONServerCodec.h"
-#include "adapters/OriginalConfiguration.h"
 #include "platform/Dates.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/UserFacingError.h"
-#include "router/RoutingModeStore.h"
 #include "workspace/CanonicalWorkspaceError.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/MCPJSONServerCodec.h"
+#include "workspace/OriginalConfiguration.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <algorithm>
 #include <map>
@@ -27,18 +27,13 @@ namespace {
 
 constexpr std::string_view backupExtension = "toml";
 
-[[noreturn]] void failFileOperation(std::string_view action, const fs::path& path, const std::error_code& error)
-{
-    throw UserFacingError("Could not " + std::string(action) + " " + path.string() + ": " + error.message() + ".");
-}
-
 void createParentFolder(const fs::path& file)
 {
     const auto folder = FileIO::resolveLinkTarget(file).parent_path();
     std::error_code error;
     fs::create_directories(folder, error);
     if (error && !fs::is_directory(folder))
-        failFileOperation("create the folder", folder, error);
+        throw FileIO::operationError("create the folder", folder, error);
 }
 
 void writePrivateFile(const fs::path& file, std::string_view bytes)
@@ -138,7 +133,8 @@ CodexImportResult CanonicalWorkspaceService::importCodexConfiguration(const std:
     return result;
 }
 
-CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const std::optional<fs::path>& target,
+CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const EntryCommands& commands,
+                                                                         const std::optional<fs::path>& target,
                                                                          bool includeExistingClientServers) const
 {
     initialize();
@@ -164,7 +160,7 @@ CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const s
         }
     }
 
-    auto generated = generateCodexMCPConfiguration(deployed);
+    auto generated = generateCodexMCPConfiguration(deployed, commands);
     auto proposed = joinConfiguration(CodexTOML::preservedText(original, document), generated);
     CodexTOML::parse(proposed, "The proposed Codex configuration");
 
@@ -242,7 +238,7 @@ fs::path CanonicalWorkspaceService::restoreLatestCodexBackup(const std::optional
             backups.push_back(path);
     }
     if (error)
-        failFileOperation("list", folder, error);
+        throw FileIO::operationError("list", folder, error);
     // Name order first, so that the choice among equal dates is the same on
     // every run.
     std::sort(backups.begin(), backups.end());

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
+#include "workspace/RouterEntry.h"
 
 #include <unicode/utf8.h>
 
@@ -21,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view routerFlag = "--router";
 constexpr std::string_view gitHubServerPackage = "@modelcontextprotocol/server-github";
-
-[[noreturn]] void failFileOperation(std::string_view action, const fs::path& path,
-                                    const std::error_code& error)
-{
-    throw UserFacingError("Could not " + std::string(action) + " " + path.string() + ": " +
-                          error.message() + ".");
-}
 
 bool isHidden(const fs::path& path)
 {
@@ -48,7 +41,7 @@ std::vector<fs::directory_entry> visibleEntries(const fs::path& folder)
             entries.push_back(*it);
     }
     if (error)
-        failFileOperation("list", folder, error);
+        throw FileIO::operationError("list", folder, error);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
     return entries;
@@ -70,7 +63,7 @@ void createFolder(const fs::path& folder)
     std::error_code error;
     fs::create_directories(folder, error);
     if (error && !fs::is_directory(folder))
-        failFileOperation("create the folder", folder, error);
+        throw FileIO::operationError("create the folder", folder, error);
 }
 
 bool fileExists(const fs::path& path)
@@ -78,7 +71,7 @@ bool fileExists(const fs::path& path)
     std::error_code error;
     const bool exists = fs::exists(path, error);
     if (error)
-        failFileOperation("check", path, error);
+        throw FileIO::operationError("check", path, error);
     return exists;
 }
 
@@ -293,7 +286,7 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers,
         std::error_code error;
         fs::remove(entry.path(), error);
         if (error)
-            failFileOperation("delete", entry.path(), error);
+            throw FileIO::operationError("delete", entry.path(), error);
     }
 
     auto manifest = readManifestIfDecodable().value_or(CanonicalWorkspaceManifest{});
@@ -370,7 +363,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
         std::error_code error;
         fs::remove(*file, error);
         if (error)
-            failFileOperation("delete", *file, error);
+            throw FileIO::operationError("delete", *file, error);
     }
     if (!manifestText)
         return;
@@ -530,7 +523,7 @@ void CanonicalWorkspaceService::setPrivatePermissions(const fs::path& file)
     std::error_code error;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
     if (error)
-        failFileOperation("set permissions on", file, error);
+        throw FileIO::operationError("set permissions on", file, error);
 }
 
 bool CanonicalWorkspaceService::healRouterExecutablePath(const std::optional<std::string>& executablePath) const
@@ -540,7 +533,7 @@ bool CanonicalWorkspaceService::healRouterExecutablePath(const std::optional<std
     return saveServersIfChanged([&executablePath](ServerList& servers) {
         bool repaired = false;
         for (auto& server : servers) {
-            if (!contains(server.arguments, routerFlag) || server.command == *executablePath ||
+            if (!isRouterEntry(server.arguments) || server.command == *executablePath ||
                 isExecutableFile(server.command))
                 continue;
             server.command = *executablePath;

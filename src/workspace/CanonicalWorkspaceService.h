@@ -8,6 +8,7 @@
 #include "workspace/CodexDeploymentPreview.h"
 #include "workspace/CodexImportResult.h"
 #include "workspace/ConfigurationConflict.h"
+#include "workspace/EntryCommands.h"
 #include "workspace/ParsedCodexConfiguration.h"
 
 #include <chrono>
@@ -127,7 +128,8 @@ public:
     // empty line apart, no final line feed. Servers with secrets or a
     // sign-in start the worker as a launcher; direct commands are resolved
     // as a terminal would.
-    std::string generateCodexMCPConfiguration(const ServerList& servers) const;
+    // Launcher and router entries start `commands`' worker.
+    std::string generateCodexMCPConfiguration(const ServerList& servers, const EntryCommands& commands) const;
     // A TOML basic string. Every control character is escaped, so the text
     // always parses again.
     static std::string quoted(std::string_view text);
@@ -154,7 +156,9 @@ public:
     // The file with its managed tables replaced by the workspace's servers
     // for Codex's routing mode; `includeExistingClientServers` also keeps
     // the workspace servers the file already lists.
-    CodexDeploymentPreview previewCodexDeployment(const std::optional<std::filesystem::path>& target = std::nullopt,
+    // The generated tables start what `commands` names.
+    CodexDeploymentPreview previewCodexDeployment(const EntryCommands& commands,
+                                                  const std::optional<std::filesystem::path>& target = std::nullopt,
                                                   bool includeExistingClientServers = false) const;
     // Writes the preview while the file still has the bytes it read, after
     // the pre-takeover snapshot and a backup; returns the backup, none when

@@ -4,10 +4,8 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "mcp/RuntimeResolver.h"
-#include "router/RoutingModeStore.h"
-#include "router/WorkerRuntime.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/RouterEntry.h"
 
 #include <set>
 
@@ -42,11 +40,9 @@ std::string joinedLines(const std::vector<std::string>& lines)
 // preview agrees on them.
 class CodexTableWriter {
 public:
-    explicit CodexTableWriter(const std::filesystem::path& home)
-        : launcherPath_(WorkerRuntime::launcherExecutablePath())
+    explicit CodexTableWriter(const EntryCommands& commands)
+        : launcherPath_(commands.launcherExecutablePath), resolver_(commands.resolver)
     {
-        resolver_.home = home;
-        resolver_.bundledRuntimeBin = RuntimeResolver::bundledRuntimeDirectory(home);
     }
 
     std::string table(const CanonicalMCPServer& server)
@@ -90,7 +86,7 @@ private:
                 appendLocalSettings(server, lines);
             return std::nullopt;
         }
-        auto command = RoutingModeStore::isRouterEntry(server) ? launcherCommand(server) : server.command;
+        auto command = isRouterEntry(server.arguments) ? launcherCommand(server) : server.command;
         auto arguments = server.arguments;
         auto resolved = resolver_.resolve(command, arguments);
         if (!resolved.failure) {
@@ -168,9 +164,10 @@ private:
 
 } // namespace
 
-std::string CanonicalWorkspaceService::generateCodexMCPConfiguration(const ServerList& servers) const
+std::string CanonicalWorkspaceService::generateCodexMCPConfiguration(const ServerList& servers,
+                                                                 const EntryCommands& commands) const
 {
-    CodexTableWriter writer(home_);
+    CodexTableWriter writer(commands);
     std::string text;
     for (std::size_t i = 0; i < servers.size(); ++i) {
         if (i > 0)

@@ -4,9 +4,9 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "adapters/MCPJSONServerCodec.h"
-#include "discovery/MCPDiscoveryService.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/CredentialNames.h"
+#include "workspace/MCPJSONServerCodec.h"
 
 #include <algorithm>
 #include <map>
@@ -57,7 +57,7 @@ void readCodexKeys(CanonicalMCPServer& server, const toml::table& table)
 
     std::set<std::string> references(server.secretReferences.begin(), server.secretReferences.end());
     for (const auto& variable : server.forwardedEnvironmentVariables) {
-        if (MCPDiscoveryService::isSensitiveName(variable))
+        if (CredentialNames::isSensitiveName(variable))
             references.insert(variable);
     }
     if (const auto* bearer = table.get_as<std::string>("bearer_token_env_var"); bearer && !bearer->get().empty()) {

@@ -5,9 +5,9 @@
 
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "adapters/EjectMerge.h"
 #include "platform/Text.h"
 #include "workspace/CodexTOML.h"
+#include "workspace/EjectMergeRule.h"
 
 namespace velmo {
 

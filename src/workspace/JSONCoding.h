@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct JSONEncoder {
 // The settings one document is read with.
 struct JSONDecoder {
     DateStrategy dateStrategy = DateStrategy::iso8601;
+    // The folder a "~" in stored paths stands for. The reader of a document
+    // that holds such paths supplies it; nothing here looks up $HOME.
+    std::optional<std::filesystem::path> homeDirectory;
 
     // Throws DecodingError when the value is not a date of this form.
     Dates::TimePoint decodeDate(const nlohmann::json& value) const;

@@ -1,6 +1,5 @@
 #include "workspace/ManagedProject.h"
 
-#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "workspace/RawValueEnum.h"
 
@@ -91,10 +90,12 @@ nlohmann::json ManagedProject::toJSON(const JSONEncoder& encoder) const
     return object;
 }
 
-ManagedProject ManagedProject::fromJSON(const nlohmann::json& json, const JSONDecoder& decoder,
-                                        const std::filesystem::path& home)
+ManagedProject ManagedProject::fromJSON(const nlohmann::json& json, const JSONDecoder& decoder)
 {
     using JSONFields::valueOr;
+    if (!decoder.homeDirectory)
+        throw DecodingError("A project record cannot be read without the home folder its path refers to.");
+    const std::filesystem::path& home = *decoder.homeDirectory;
     const auto& object = JSONFields::requireObject(json, "The project record");
     ManagedProjectFields fields;
     fields.id = valueOr<UUID>(object, "id", decoder, fields.id);
@@ -114,11 +115,6 @@ ManagedProject ManagedProject::fromJSON(const nlohmann::json& json, const JSONDe
     fields.createdAt = valueOr<Dates::TimePoint>(object, "createdAt", decoder, fields.createdAt);
     fields.updatedAt = valueOr<Dates::TimePoint>(object, "updatedAt", decoder, fields.updatedAt);
     return ManagedProject(std::move(fields));
-}
-
-ManagedProject ManagedProject::fromJSON(const nlohmann::json& json, const JSONDecoder& decoder)
-{
-    return fromJSON(json, decoder, Paths::homeDirectory());
 }
 
 } // namespace velmo

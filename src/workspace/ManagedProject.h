@@ -41,12 +41,10 @@ struct ManagedProject : ManagedProjectFields {
     // All 11 keys; lastSyncedAt only when set.
     nlohmann::json toJSON(const JSONEncoder& encoder) const;
     // Normalises as the project store needs: path trimmed and standardised
-    // ("~" expands to `home`), name defaulting to the folder's name,
-    // envFileName to ".env", lastSyncMessage trimmed. Throws
-    // DecodingError when path is missing or null or a key is malformed.
-    static ManagedProject fromJSON(const nlohmann::json& json, const JSONDecoder& decoder,
-                                   const std::filesystem::path& home);
-    // The same with the user's home folder, for the generic list readers.
+    // ("~" expands to the decoder's home folder), name defaulting to the
+    // folder's name, envFileName to ".env", lastSyncMessage trimmed. Throws
+    // DecodingError when path is missing or null, a key is malformed or the
+    // decoder names no home folder.
     static ManagedProject fromJSON(const nlohmann::json& json, const JSONDecoder& decoder);
 
     // Tilde expansion against `home`, "//" and "." removed, ".." resolved in

@@ -175,11 +175,7 @@ std::optional<std::string> optionalAddress(const nlohmann::json& object, std::st
 
 std::string trimmingHyphens(std::string_view text)
 {
-    const auto start = text.find_first_not_of('-');
-    if (start == std::string_view::npos)
-        return {};
-    const auto end = text.find_last_not_of('-');
-    return std::string(text.substr(start, end - start + 1));
+    return std::string(Text::trimmingCharacters(text, "-"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ClientAdapterTestSupport.h"
 
-#include "mcp/LoginShellPATH.h"
-#include "router/WorkerRuntime.h"
+#include "platform/LoginShellPATH.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,11 @@ unsigned fileMode(const std::filesystem::path& path) {
 }
 
 std::string workerCommand() {
-    return WorkerRuntime::launcherExecutablePath().value_or("");
+    return "/opt/velmo/bin/velmo-worker";
+}
+
+EntryCommands entryCommands() {
+    return {workerCommand(), RuntimeResolver::forHome(Paths::homeDirectory())};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workspace/CanonicalMCPServer.h"
+#include "workspace/EntryCommands.h"
 
 #include <filesystem>
 #include <string>
@@ -17,7 +18,10 @@ CanonicalMCPServer withSecret(CanonicalMCPServer server, std::string keychainNam
 // The permission bits of a file (links followed).
 unsigned fileMode(const std::filesystem::path& path);
 
-// The worker command launcher and router entries carry in this process.
+// The worker that launcher and router entries carry in these tests.
 std::string workerCommand();
+// What the tests' entries start: that worker and a resolver for $HOME (the
+// test session's own).
+EntryCommands entryCommands();
 
 } // namespace velmo::testing

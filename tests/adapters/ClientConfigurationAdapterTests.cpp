@@ -35,10 +35,11 @@ public:
                                            const MCPJSONServerCodec::ExistingSecretLookup&) const override {
         throw std::logic_error("not used");
     }
-    ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService&) const override {
+    ClientDeploymentPreview previewDeployment(const CanonicalWorkspaceService&, const EntryCommands&) const override {
         throw std::logic_error("not used");
     }
-    ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService&) const override {
+    ClientDeploymentPreview previewSecurityFixDeployment(const CanonicalWorkspaceService&,
+                                                         const EntryCommands&) const override {
         throw std::logic_error("not used");
     }
     void verifyDeployment(const ClientDeploymentPreview& preview, const CanonicalWorkspaceService& workspace) const override {

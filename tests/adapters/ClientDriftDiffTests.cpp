@@ -2,7 +2,6 @@
 
 #include "adapters/ClientSyncMetadataService.h"
 
-#include "discovery/MCPDiscoveryService.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ TEST(ClientDriftDiffTest, Summaries) {
 class ClientDriftDiffFileTest : public ::testing::Test {
 protected:
     ClientDriftDiff compute(const std::string& client, const Names& deployed) const {
-        return ClientDriftDiff::compute(client, deployed, home.path(), MCPDiscoveryService{});
+        return ClientDriftDiff::compute(client, deployed, home.path());
     }
 
     testing::TemporaryDirectory home;

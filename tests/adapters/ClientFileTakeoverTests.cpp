@@ -21,6 +21,7 @@ namespace velmo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::entryCommands;
 using testing::fileMode;
 using testing::readFile;
 using testing::stdioServer;
@@ -97,7 +98,7 @@ protected:
 TEST_P(ClientFileTakeoverTest, TheFirstApplyKeepsTheOldBytesInTheSnapshotAndTheBackup) {
     writeFile(clientFile, userFile());
 
-    const std::optional<fs::path> backup = adapter()->applyAndVerify(adapter()->previewDeployment(workspace), workspace);
+    const std::optional<fs::path> backup = adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
 
     ASSERT_TRUE(backup);
     const std::vector<std::string> kept = namesIn(backups());
@@ -120,7 +121,7 @@ TEST_P(ClientFileTakeoverTest, ALinkedClientFileStaysALinkThroughApplyRestoreAnd
     fs::create_directories(clientFile.parent_path());
     fs::create_symlink(dotfile, clientFile);
 
-    const ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    const ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(preview.originalText, userFile());
     adapter()->applyAndVerify(preview, workspace);
     EXPECT_TRUE(fs::is_symlink(clientFile));
@@ -133,7 +134,7 @@ TEST_P(ClientFileTakeoverTest, ALinkedClientFileStaysALinkThroughApplyRestoreAnd
     EXPECT_TRUE(fs::is_symlink(clientFile));
     EXPECT_EQ(readFile(dotfile), userFile());
 
-    adapter()->applyAndVerify(adapter()->previewDeployment(workspace), workspace);
+    adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
     adapter()->unwire(workspace);
     EXPECT_TRUE(fs::is_symlink(clientFile));
     EXPECT_EQ(fs::read_symlink(clientFile), dotfile);

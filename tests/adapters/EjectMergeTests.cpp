@@ -1,7 +1,7 @@
 #include "adapters/EjectMerge.h"
 
 #include "adapters/JSONTopLevelSectionRewriter.h"
-#include "adapters/OriginalConfiguration.h"
+#include "workspace/OriginalConfiguration.h"
 #include "TemporaryDirectory.h"
 #include "workspace/JSONConfiguration.h"
 

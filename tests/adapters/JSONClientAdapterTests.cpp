@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::entryCommands;
 using testing::fileMode;
 using testing::readFile;
 using testing::stdioServer;
@@ -130,7 +131,7 @@ TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMem
     const CanonicalMCPServer& files = stored[0];
     EXPECT_EQ(files.name, "files");
 
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(preview.clientName, client().name);
     EXPECT_EQ(preview.targetURL, clientFile());
     EXPECT_EQ(preview.originalText, original);
@@ -161,7 +162,7 @@ TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMem
     EXPECT_EQ(entry.at("autoApprove"), json{"read"});
     EXPECT_EQ(written.find(plainSecret), std::string::npos);
 
-    ClientDeploymentPreview again = adapter()->previewDeployment(workspace);
+    ClientDeploymentPreview again = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(again.originalText, written);
     EXPECT_EQ(again.proposedText, written);
 }
@@ -169,7 +170,7 @@ TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMem
 TEST_P(JSONClientAdapterTest, AFileChangedAfterThePreviewIsRefusedAndNothingIsWritten) {
     writeFile(clientFile(), userFile(client()));
     workspace.saveServers({stdioServer("alpha")});
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     const std::string edited = userFile(client()) + "\r\n";
     writeFile(clientFile(), edited);
 
@@ -183,7 +184,7 @@ TEST_P(JSONClientAdapterTest, UnwireKeepsTheCapturedServersTheUsersLaterServerAn
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
     adapter()->importConfiguration(workspace);
-    adapter()->applyAndVerify(adapter()->previewDeployment(workspace), workspace);
+    adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
 
     // Later the user adds a server of their own and changes a setting.
     json later = parsedFile();
@@ -207,7 +208,7 @@ TEST_P(JSONClientAdapterTest, UnwireWithNothingChangedGivesBackTheExactBytes) {
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
     adapter()->importConfiguration(workspace);
-    adapter()->applyAndVerify(adapter()->previewDeployment(workspace), workspace);
+    adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
 
     adapter()->unwire(workspace);
     EXPECT_EQ(readFile(clientFile()), original);
@@ -217,7 +218,7 @@ TEST_P(JSONClientAdapterTest, RestoreGivesBackTheBytesBeforeTheLastApply) {
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
     workspace.saveServers({stdioServer("alpha")});
-    adapter()->applyAndVerify(adapter()->previewDeployment(workspace), workspace);
+    adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
 
     adapter()->restoreLatestBackup(workspace);
     EXPECT_EQ(readFile(clientFile()), original);
@@ -226,7 +227,7 @@ TEST_P(JSONClientAdapterTest, RestoreGivesBackTheBytesBeforeTheLastApply) {
 
 TEST_P(JSONClientAdapterTest, AMissingFileBecomesANewDocument) {
     workspace.saveServers({stdioServer("alpha")});
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(preview.originalText, "");
     EXPECT_EQ(preview.originalHash, ClientConfigurationAdapter::hash(""));
     json proposed = json::parse(preview.proposedText);
@@ -246,26 +247,26 @@ TEST_P(JSONClientAdapterTest, FilesThatAreNotObjectsOrTextAreRefused) {
     writeFile(clientFile(), "[{\"mcpServers\": {}}]");
     const std::string malformed = client().name + " configuration is not valid JSON.";
     expectCase([&] { adapter()->importConfiguration(workspace); }, ClientAdapterError::Case::malformedConfiguration, malformed);
-    expectCase([&] { adapter()->previewDeployment(workspace); }, ClientAdapterError::Case::malformedConfiguration, malformed);
+    expectCase([&] { adapter()->previewDeployment(workspace, entryCommands()); }, ClientAdapterError::Case::malformedConfiguration, malformed);
 
     // Text that is not UTF-8 must not be mistaken for an empty file, whose
     // preview would replace every other setting.
     const std::string latin1 = "{\"name\": \"caf\xE9\", \"" + client().section + "\": {}}";
     writeFile(clientFile(), latin1);
-    EXPECT_THROW(adapter()->previewDeployment(workspace), UserFacingError);
+    EXPECT_THROW(adapter()->previewDeployment(workspace, entryCommands()), UserFacingError);
     EXPECT_THROW(adapter()->importConfiguration(workspace), UserFacingError);
     EXPECT_EQ(readFile(clientFile()), latin1);
 
     writeFile(clientFile(), "");
     EXPECT_THROW(adapter()->importConfiguration(workspace), UserFacingError);
-    EXPECT_EQ(json::parse(adapter()->previewDeployment(workspace).proposedText).size(), 1u);
+    EXPECT_EQ(json::parse(adapter()->previewDeployment(workspace, entryCommands()).proposedText).size(), 1u);
 }
 
 TEST_P(JSONClientAdapterTest, AServersMemberThatIsNotAnObjectHoldsNoEntries) {
     writeFile(clientFile(), "{\"" + client().section + "\": [\"x\"], \"other\": 1}");
     EXPECT_EQ(adapter()->importConfiguration(workspace).importedServerCount, 0);
     workspace.saveServers({stdioServer("alpha")});
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(preview.preservedServerCount, 0);
     json proposed = json::parse(preview.proposedText);
     EXPECT_EQ(proposed.at("other"), 1);
@@ -274,7 +275,7 @@ TEST_P(JSONClientAdapterTest, AServersMemberThatIsNotAnObjectHoldsNoEntries) {
 
 TEST_P(JSONClientAdapterTest, AnEmptyWorkspaceHasNothingToPreview) {
     writeFile(clientFile(), "{}");
-    expectCase([&] { adapter()->previewDeployment(workspace); }, ClientAdapterError::Case::noCanonicalServers,
+    expectCase([&] { adapter()->previewDeployment(workspace, entryCommands()); }, ClientAdapterError::Case::noCanonicalServers,
                "The canonical workspace does not contain any servers.");
 }
 
@@ -286,7 +287,7 @@ TEST_P(JSONClientAdapterTest, ARoutedClientReceivesTheRouterEntryOnly) {
     disabled.enabled = false;
     workspace.saveServers({stdioServer("alpha"), disabled, router});
 
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
 
     json servers = json::parse(JSONConfiguration::normalizedBytes(preview.proposedText, true)).at(client().section);
     EXPECT_EQ(servers.size(), 2u);
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(EveryJSONClient, JSONClientAdapterTest, ::testing::Valu
 class ClientEntriesTest : public ::testing::Test {
 protected:
     json previewServers(JSONClientAdapter& adapter, const std::string& section) const {
-        return json::parse(adapter.previewDeployment(workspace).proposedText).at(section);
+        return json::parse(adapter.previewDeployment(workspace, entryCommands()).proposedText).at(section);
     }
 
     TemporaryDirectory temporary;
@@ -337,12 +338,12 @@ TEST_F(ClientEntriesTest, RemoteServersFollowEachClientsRules) {
     typedLauncher["type"] = "stdio";
 
     ClaudeDesktopAdapter desktop(temporary / "desktop.json", routing);
-    ClientDeploymentPreview desktopPreview = desktop.previewDeployment(workspace);
+    ClientDeploymentPreview desktopPreview = desktop.previewDeployment(workspace, entryCommands());
     EXPECT_EQ(json::parse(desktopPreview.proposedText).at("mcpServers"), json::object());
     EXPECT_EQ(desktopPreview.skippedServerNames, (Names{"docs", "keyed"}));
 
     ClaudeCodeAdapter code(temporary / "claude.json", routing);
-    ClientDeploymentPreview codePreview = code.previewDeployment(workspace);
+    ClientDeploymentPreview codePreview = code.previewDeployment(workspace, entryCommands());
     json codeServers = json::parse(codePreview.proposedText).at("mcpServers");
     EXPECT_EQ(codeServers.at("docs"),
               (json{{"type", "sse"},
@@ -353,7 +354,7 @@ TEST_F(ClientEntriesTest, RemoteServersFollowEachClientsRules) {
     EXPECT_EQ(codePreview.externalEnvironmentSecretNames, Names{"header:X-Api-Key"});
 
     CursorAdapter cursor(temporary / "cursor.json", routing);
-    ClientDeploymentPreview cursorPreview = cursor.previewDeployment(workspace);
+    ClientDeploymentPreview cursorPreview = cursor.previewDeployment(workspace, entryCommands());
     EXPECT_EQ(json::parse(cursorPreview.proposedText).at("mcpServers"),
               (json{{"docs", {{"type", "sse"}, {"url", "https://docs.example/mcp"}, {"headers", {{"X-Team", "blue"}}}}}}));
     EXPECT_EQ(cursorPreview.skippedServerNames, Names{"keyed"});
@@ -377,7 +378,7 @@ TEST_F(ClientEntriesTest, VisualStudioCodeLeavesAnMcpServersMemberAlone) {
     EXPECT_EQ(vscode.importConfiguration(workspace).importedServerCount, 0);
 
     workspace.saveServers({stdioServer("alpha")});
-    json proposed = json::parse(vscode.previewDeployment(workspace).proposedText);
+    json proposed = json::parse(vscode.previewDeployment(workspace, entryCommands()).proposedText);
     EXPECT_EQ(proposed.at("mcpServers"), (json{{"old", {{"command", "x"}}}}));
     EXPECT_TRUE(proposed.at("servers").at("alpha").at("env").contains("PATH"));
 }
@@ -386,7 +387,7 @@ TEST_F(ClientEntriesTest, SharedPlanClientsReportAMalformedFileBeforeAnEmptyWork
     writeFile(temporary / "client.json", "[]");
     auto failure = [&](const JSONClientAdapter& adapter) -> std::optional<ClientAdapterError::Case> {
         try {
-            adapter.previewDeployment(workspace);
+            adapter.previewDeployment(workspace, entryCommands());
         } catch (const ClientAdapterError& error) {
             return error.errorCase();
         }
@@ -405,9 +406,9 @@ TEST_F(ClientEntriesTest, SecurityFixRedeploysTheClientsOwnEntriesOfManagedServe
     workspace.saveServers({alpha, stdioServer("velmo-router", "/old/velmo", {"--router"})});
     CursorAdapter cursor(temporary / "cursor.json", routing);
 
-    EXPECT_EQ(json::parse(cursor.previewDeployment(workspace).proposedText).at("mcpServers").at("alpha"),
+    EXPECT_EQ(json::parse(cursor.previewDeployment(workspace, entryCommands()).proposedText).at("mcpServers").at("alpha"),
               (json{{"command", "/old"}, {"env", {{"TOKEN", plainSecret}}}}));
-    ClientDeploymentPreview fix = cursor.previewSecurityFixDeployment(workspace);
+    ClientDeploymentPreview fix = cursor.previewSecurityFixDeployment(workspace, entryCommands());
     EXPECT_EQ(json::parse(fix.proposedText).at("mcpServers").at("alpha"),
               (json{{"command", workerCommand()}, {"args", {"--launch-mcp", alpha.id.text()}}}));
     EXPECT_EQ(fix.proposedText.find(plainSecret), std::string::npos);
@@ -427,7 +428,7 @@ TEST_F(ClientEntriesTest, NoSecretValueIsWrittenOutsideTheOriginalsBackups) {
     for (const Client& client : clients()) {
         SCOPED_TRACE(client.name);
         std::unique_ptr<JSONClientAdapter> adapter = client.make(home / client.fileInHome, routing);
-        adapter->applyAndVerify(adapter->previewDeployment(workspace), workspace);
+        adapter->applyAndVerify(adapter->previewDeployment(workspace, entryCommands()), workspace);
     }
 
     const fs::path originals = temporary / "root/backups" / source.backupFolder;

@@ -3,7 +3,6 @@
 #include "ClientAdapterTestSupport.h"
 #include "TemporaryDirectory.h"
 #include "adapters/ClientAdapterError.h"
-#include "mcp/RuntimeResolver.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@ using testing::remoteServer;
 using testing::stdioServer;
 using testing::TemporaryDirectory;
 using testing::withSecret;
+using testing::entryCommands;
 using testing::workerCommand;
 
 EntryStyle claudeDesktopStyle() { return {}; }
@@ -43,7 +43,7 @@ TEST(EntryGenerationTest, SharedGeneratorWritesRemoteLauncherAndDirectEntries) {
     ownPATH.environment = {{"PATH", "/custom/bin"}};
     ownPATH.workingDirectory = "/srv/work";
 
-    const std::string childPATH = RuntimeResolver().childPATH();
+    const std::string childPATH = entryCommands().resolver.childPATH();
     struct Row {
         std::string description;
         CanonicalMCPServer server;
@@ -73,24 +73,24 @@ TEST(EntryGenerationTest, SharedGeneratorWritesRemoteLauncherAndDirectEntries) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.description);
-        EXPECT_EQ(generatedConfiguration(row.server, row.remoteURLKey, row.includeType), row.expected);
+        EXPECT_EQ(generatedConfiguration(row.server, row.remoteURLKey, row.includeType, entryCommands()), row.expected);
     }
 }
 
 TEST(EntryGenerationTest, DirectEntriesOfTheSharedGeneratorAreResolved) {
     CanonicalMCPServer shell = stdioServer("shell", "sh", {"-c", "exit 0"});
-    ResolvedCommand resolved = RuntimeResolver().resolve("sh", {"-c", "exit 0"});
+    ResolvedCommand resolved = entryCommands().resolver.resolve("sh", {"-c", "exit 0"});
     ASSERT_FALSE(resolved.failure);
-    json entry = generatedConfiguration(shell, "url", false);
+    json entry = generatedConfiguration(shell, "url", false, entryCommands());
     EXPECT_EQ(entry.at("command"), resolved.executable);
     EXPECT_EQ(entry.at("args"), resolved.arguments);
 }
 
 TEST(EntryGenerationTest, RouterEntryStartsTheWorker) {
     CanonicalMCPServer router = stdioServer("velmo-router", "/old/place/velmo", {"--router"});
-    EXPECT_EQ(generatedConfiguration(router, claudeDesktopStyle()),
+    EXPECT_EQ(generatedConfiguration(router, claudeDesktopStyle(), entryCommands()),
               (json{{"command", workerCommand()}, {"args", {"--router"}}}));
-    EXPECT_EQ(generatedConfiguration(router, "url", true).at("command"), workerCommand());
+    EXPECT_EQ(generatedConfiguration(router, "url", true, entryCommands()).at("command"), workerCommand());
 }
 
 TEST(EntryGenerationTest, ClientStylesDifferInTypeHeadersAndRemoteEntries) {
@@ -126,7 +126,7 @@ TEST(EntryGenerationTest, ClientStylesDifferInTypeHeadersAndRemoteEntries) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.description);
-        EXPECT_EQ(generatedConfiguration(row.server, row.style), row.expected);
+        EXPECT_EQ(generatedConfiguration(row.server, row.style, entryCommands()), row.expected);
     }
 }
 
@@ -156,7 +156,7 @@ class DeploymentPlanTest : public ::testing::Test {
 protected:
     DeploymentPlan plan(const std::vector<CanonicalMCPServer>& servers, const json& existing,
                         const PlanRules& rules = {}, bool includeExisting = false) const {
-        return deploymentPlan("Cursor", servers, existing, includeExisting, routing, rules);
+        return deploymentPlan("Cursor", servers, existing, includeExisting, routing, rules, entryCommands());
     }
     void route() const { routing.setMode(ClientRoutingMode::routed, "Cursor"); }
     static PlanRules desktopRules() { return {.style = claudeDesktopStyle(), .deploys = {}}; }

@@ -7,7 +7,6 @@
 #include "adapters/ClientSyncMetadataService.h"
 
 #include "TemporaryDirectory.h"
-#include "discovery/MCPDiscoveryService.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +54,7 @@ protected:
     }
 
     ClientDriftDiff diff(const std::string& client) const {
-        return ClientDriftDiff::compute(client, metadata.load().at(client).deployedServerNames, home.path(),
-                                        MCPDiscoveryService{});
+        return ClientDriftDiff::compute(client, metadata.load().at(client).deployedServerNames, home.path());
     }
 
     testing::TemporaryDirectory home;

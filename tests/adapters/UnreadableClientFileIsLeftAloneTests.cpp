@@ -20,6 +20,7 @@ namespace velmo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::entryCommands;
 using testing::stdioServer;
 using testing::TemporaryDirectory;
 
@@ -83,8 +84,8 @@ protected:
 
 TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseAFileThatCannotBeRead) {
     makeUnreadable();
-    expectFailure([&] { adapter()->previewDeployment(workspace); }, readFailure());
-    expectFailure([&] { adapter()->previewSecurityFixDeployment(workspace); }, readFailure());
+    expectFailure([&] { adapter()->previewDeployment(workspace, entryCommands()); }, readFailure());
+    expectFailure([&] { adapter()->previewSecurityFixDeployment(workspace, entryCommands()); }, readFailure());
     expectFailure([&] { adapter()->importConfiguration(workspace); }, readFailure());
     expectLeftAlone();
     EXPECT_EQ(workspace.loadServers().size(), 1u);
@@ -99,8 +100,8 @@ TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseServersNestedTooDeep) {
                              R"(}}, "servers": {"a": {"command": "x", "args": )" + deep + "}}}";
     testing::writeFile(clientFile, text);
     for (const auto& operation : std::vector<std::function<void()>>{
-             [&] { adapter()->previewDeployment(workspace); },
-             [&] { adapter()->previewSecurityFixDeployment(workspace); },
+             [&] { adapter()->previewDeployment(workspace, entryCommands()); },
+             [&] { adapter()->previewSecurityFixDeployment(workspace, entryCommands()); },
              [&] { adapter()->importConfiguration(workspace); },
          }) {
         try {
@@ -121,7 +122,7 @@ TEST_P(UnreadableClientFileTest, PreviewAndImportRefuseServersNestedTooDeep) {
 // A preview of a missing file expects no bytes; something that appears
 // there afterwards and cannot be read is not "no bytes" either.
 TEST_P(UnreadableClientFileTest, ApplyRefusesAFileThatAppearedUnreadableAfterThePreview) {
-    const ClientDeploymentPreview preview = adapter()->previewDeployment(workspace);
+    const ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     ASSERT_EQ(preview.originalText, "");
     makeUnreadable();
 

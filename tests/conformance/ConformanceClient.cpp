@@ -71,7 +71,10 @@ int run(const std::string& url, const std::string& scenario) {
     } forget{server};
     coordinator.signIn(server);
     MCPRemoteSession session(server.name, server.url, {}, {}, std::nullopt, server.transport,
-                             [&server] { return MCPRemoteCredentials::headers(server); });
+                             [&server] {
+                                 return MCPRemoteCredentials::headers(server, MCPRemoteCredentials::storedAccessToken,
+                                                                      MCPRemoteCredentials::keyringSecret);
+                             });
     exercise(session, scenario);
     return 0;
 }

@@ -7,8 +7,8 @@
 #include "mcp/HealthCheckSecrets.h"
 #include "mcp/MCPRuntimeProbe.h"
 #include "mcp/MCPSessionError.h"
-#include "mcp/ResolvedCommand.h"
 #include "mcp/ServerFailureClassifier.h"
+#include "platform/ResolvedCommand.h"
 
 #include "MCPTestFixtures.h"
 #include "TemporaryDirectory.h"

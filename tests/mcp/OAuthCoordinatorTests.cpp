@@ -150,7 +150,8 @@ TEST_F(OAuthCoordinatorTest, AWholeSignInStoresTheRegistrationAndTokens) {
     EXPECT_EQ(coordinator.accessToken(server), "access-1");
     EXPECT_EQ(fake.requestCount(), requestsBefore) << "a fresh token needs no network";
     MCPRemoteSession session("Fake", server.url, {}, {}, 10.0, server.transport, [&] {
-        return MCPRemoteCredentials::headers(server, [&](const auto& s) { return coordinator.accessToken(s); });
+        return MCPRemoteCredentials::headers(server, [&](const auto& s) { return coordinator.accessToken(s); },
+                                             MCPRemoteCredentials::keyringSecret);
     });
     EXPECT_NO_THROW(session.start());
 }

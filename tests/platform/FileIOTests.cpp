@@ -141,6 +141,25 @@ TEST(FileIO, OnlyAMissingFileReadsAsAbsent) {
     if (::geteuid() != 0) EXPECT_THROW(FileIO::readIfExists(dir / "locked"), UserFacingError);
 }
 
+// Every layer reports a failed file operation in one sentence, and a
+// failure to look is never taken for "nothing there".
+TEST(FileIO, AFailureToLookIsAnErrorNotAbsence) {
+    TemporaryDirectory dir;
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    EXPECT_FALSE(FileIO::exists(dir / "missing"));
+    try {
+        FileIO::exists(dir / "loop-a");
+        ADD_FAILURE() << "a link loop reads as missing";
+    } catch (const UserFacingError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Could not check " + (dir / "loop-a").string() + ": Too many levels of symbolic links.");
+    }
+    EXPECT_NO_THROW(FileIO::removeAll(dir / "missing"));
+    FileIO::removeAll(dir / "loop-a");
+    EXPECT_FALSE(fs::is_symlink(dir / "loop-a")) << "the link itself goes, its target is never followed";
+}
+
 TEST(FileIO, RefusesTextThatIsNotUTF8) {
     TemporaryDirectory dir;
     testing::writeFile(dir / "bad", std::string("ok \xC3\x28", 5));

@@ -1,5 +1,5 @@
 #include "router/WorkerInstaller.h"
-#include "router/WorkerRuntime.h"
+#include "workspace/WorkerRuntime.h"
 
 #include "TemporaryDirectory.h"
 
@@ -118,10 +118,10 @@ TEST(WorkerInstaller, TheCopyMustBeAPrivateRegularFileEqualToTheSource) {
 
 TEST(WorkerRuntime, EntriesUseTheInstalledCopyOnceRecorded) {
     Installation setup;
-    WorkerRuntime::refresh(setup.installer);
+    setup.installer.refreshWorkerRuntime();
     EXPECT_EQ(WorkerRuntime::launcherExecutablePath(), setup.target().string());
     setup.installer.sourceURL.reset();
-    WorkerRuntime::refresh(setup.installer);
+    setup.installer.refreshWorkerRuntime();
     EXPECT_NE(WorkerRuntime::launcherExecutablePath(), setup.target().string()) << "falls back to this program";
 }
 

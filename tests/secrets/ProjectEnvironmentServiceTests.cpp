@@ -280,6 +280,14 @@ TEST_F(ProjectEnvironmentServiceTests, BareListsOfEarlierVersionsLoadAndSkipDama
     EXPECT_EQ(loaded[1].lifecycleEnvironment, SecretEnvironment::dev);
 }
 
+// The service's home folder, not the process's $HOME, is what "~" means.
+TEST_F(ProjectEnvironmentServiceTests, StoredTildePathsExpandAgainstTheServicesHomeFolder) {
+    writeFile(workspace / ".corvane" / "projects.json", R"([{"path": "~/code/app", "name": "app"}])");
+    const auto loaded = service.loadProjects();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].path, (home / "code/app").string());
+}
+
 TEST_F(ProjectEnvironmentServiceTests, AuditMarksVanishedFoldersOnce) {
     auto present = project({});
     present.name = "present";

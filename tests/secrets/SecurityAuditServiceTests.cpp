@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 using Exposure = SecurityAuditFinding::Exposure;
 using testing::writeFile;
-using Descriptor = MCPDiscoveryService::ClientDescriptor;
+using Descriptor = ClientCatalogue::ClientDescriptor;
+using ClientCatalogue::ConfigurationFormat;
 
 // The parts of a finding a test states: client, server, secret, exposure, auto-fix.
 using Row = std::tuple<std::string, std::string, std::string, Exposure, bool>;
@@ -28,16 +29,10 @@ std::vector<Row> rows(const SecurityAuditReport& report) {
 
 class SecurityAuditServiceTests : public ::testing::Test {
 protected:
-    SecurityAuditServiceTests() : service(discoveryAt(home.path())) {}
-
-    static MCPDiscoveryService discoveryAt(const fs::path& folder) {
-        MCPDiscoveryService discovery;
-        discovery.home = folder;
-        return discovery;
-    }
+    SecurityAuditServiceTests() : service(home.path()) {}
 
     Descriptor descriptor(const std::string& name, std::vector<fs::path> files,
-                          MCPDiscoveryService::ConfigurationFormat format = MCPDiscoveryService::ConfigurationFormat::json) const {
+                          ConfigurationFormat format = ConfigurationFormat::json) const {
         Descriptor result;
         result.name = name;
         result.symbol = "symbol." + name;
@@ -88,7 +83,7 @@ TEST_F(SecurityAuditServiceTests, FindsPlainCredentialsInEveryClientsFiles) {
               "API_TOKEN = \"outside servers\"\n");
     writeFile(Paths::cursorConfiguration(home.path()), "{ not json");
 
-    const auto report = service.audit(MCPDiscoveryService::clientDescriptors(home.path(), home.path()));
+    const auto report = service.audit(ClientCatalogue::clientDescriptors(home.path(), home.path()));
 
     EXPECT_EQ(rows(report),
               (std::vector<Row>{
@@ -123,19 +118,19 @@ TEST_F(SecurityAuditServiceTests, VerdictSaysHowFarTheScanGot) {
     const struct {
         const char* description;
         std::vector<fs::path> files;
-        MCPDiscoveryService::ConfigurationFormat format;
+        ConfigurationFormat format;
         std::string verdict;
         size_t clients;
         size_t scannedFiles;
     } cases[] = {
-        {"no files", {home / "absent.json"}, MCPDiscoveryService::ConfigurationFormat::json, "No files checked", 0, 0},
+        {"no files", {home / "absent.json"}, ConfigurationFormat::json, "No files checked", 0, 0},
         {"blank and clean files", {home / "blank.json", home / "clean.json"},
-         MCPDiscoveryService::ConfigurationFormat::json, "No supported exposures found", 1, 2},
-        {"unparsable file", {home / "broken.json"}, MCPDiscoveryService::ConfigurationFormat::json, "Scan incomplete", 1, 0},
-        {"TOML that is not UTF-8", {home / "binary.toml"}, MCPDiscoveryService::ConfigurationFormat::toml,
+         ConfigurationFormat::json, "No supported exposures found", 1, 2},
+        {"unparsable file", {home / "broken.json"}, ConfigurationFormat::json, "Scan incomplete", 1, 0},
+        {"TOML that is not UTF-8", {home / "binary.toml"}, ConfigurationFormat::toml,
          "Scan incomplete", 1, 0},
         {"one finding and a warning", {home / "one.json", home / "broken.json"},
-         MCPDiscoveryService::ConfigurationFormat::json, "1 exposures found", 1, 1},
+         ConfigurationFormat::json, "1 exposures found", 1, 1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

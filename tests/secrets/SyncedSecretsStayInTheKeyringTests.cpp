@@ -80,15 +80,16 @@ TEST_F(SyncedSecretsStayInTheKeyringTest, NoFileOfTheHomeFolderHoldsAValueAfterS
     vault.noteImportedSecret(headerKey, "Claude Code");
 
     const ClientSyncMetadataService syncRecords(root);
+    const EntryCommands commands = EntryCommands::current(home.path());
     for (const auto& adapter : adapters()) {
         SCOPED_TRACE(adapter->clientName());
-        const ClientDeploymentPreview preview = adapter->previewDeployment(workspace);
+        const ClientDeploymentPreview preview = adapter->previewDeployment(workspace, commands);
         adapter->applyAndVerify(preview, workspace);
         syncRecords.recordSuccessfulSync(adapter->clientName(), adapter->configurationURL(),
                                          adapter->backupCount(workspace));
         EXPECT_EQ(readFile(adapter->configurationURL()), preview.proposedText);
     }
-    workspace.applyAndVerifyCodexDeployment(workspace.previewCodexDeployment());
+    workspace.applyAndVerifyCodexDeployment(workspace.previewCodexDeployment(commands));
 
     // The secrets' servers start the launcher, which reads them at start.
     const nlohmann::json code = nlohmann::json::parse(readFile(Paths::claudeCodeConfiguration(home.path())));

@@ -1,9 +1,8 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "TemporaryDirectory.h"
-#include "mcp/LoginShellPATH.h"
-#include "mcp/RuntimeResolver.h"
-#include "router/WorkerRuntime.h"
+#include "platform/LoginShellPATH.h"
+#include "platform/RuntimeResolver.h"
 
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
@@ -285,20 +284,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
-    void SetUp() override { WorkerRuntime::recordInstalledWorker(fs::path(workerPath)); }
-    void TearDown() override { WorkerRuntime::recordInstalledWorker(std::nullopt); }
-
-    std::string childPATH() const
-    {
-        RuntimeResolver resolver;
-        resolver.home = home_;
-        resolver.bundledRuntimeBin = RuntimeResolver::bundledRuntimeDirectory(home_);
-        return resolver.childPATH();
-    }
+    std::string childPATH() const { return RuntimeResolver::forHome(home_).childPATH(); }
 
     std::string generated(const std::vector<CanonicalMCPServer>& servers) const
     {
-        return workspace_.generateCodexMCPConfiguration(servers);
+        return workspace_.generateCodexMCPConfiguration(servers, {workerPath, RuntimeResolver::forHome(home_)});
     }
 
     testing::TemporaryDirectory folder_;

@@ -1,12 +1,11 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "TemporaryDirectory.h"
-#include "adapters/OriginalConfiguration.h"
 #include "platform/Digest.h"
-#include "router/RoutingModeStore.h"
-#include "router/WorkerRuntime.h"
 #include "workspace/CanonicalWorkspaceError.h"
 #include "workspace/CodexTOMLError.h"
+#include "workspace/OriginalConfiguration.h"
+#include "workspace/RoutingModeStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,9 +98,6 @@ void expectWorkspaceError(ErrorCase expected, Operation operation)
 
 class CodexDeploymentTest : public ::testing::Test {
 protected:
-    void SetUp() override { WorkerRuntime::recordInstalledWorker(fs::path(workerPath)); }
-    void TearDown() override { WorkerRuntime::recordInstalledWorker(std::nullopt); }
-
     void saveServers(const std::vector<CanonicalMCPServer>& servers) { workspace_.saveServers(servers); }
     fs::path backups() const { return workspace_.codexBackupsDirectory(); }
 
@@ -109,6 +105,7 @@ protected:
     fs::path home_ = folder_ / "home";
     CanonicalWorkspaceService workspace_{folder_ / "root", home_};
     fs::path target_ = home_ / ".codex" / "config.toml";
+    EntryCommands commands_{workerPath, RuntimeResolver::forHome(home_)};
 };
 
 TEST_F(CodexDeploymentTest, ReplacesOnlyTheManagedTableAndUnwiresToTheOriginalBytes)
@@ -127,7 +124,7 @@ TEST_F(CodexDeploymentTest, ReplacesOnlyTheManagedTableAndUnwiresToTheOriginalBy
     writeFile(target_, original);
     saveServers({server("files")});
 
-    const auto preview = workspace_.previewCodexDeployment();
+    const auto preview = workspace_.previewCodexDeployment(commands_);
     EXPECT_EQ(preview.targetURL, target_);
     EXPECT_EQ(preview.originalHash, Digest::sha256Hex(original));
     EXPECT_EQ(preview.originalText, original);
@@ -157,7 +154,7 @@ TEST_F(CodexDeploymentTest, ReplacesOnlyTheManagedTableAndUnwiresToTheOriginalBy
     EXPECT_TRUE(fs::exists(backups() / "original.snapshot"));
     EXPECT_NO_THROW(workspace_.verifyCodexDeployment(preview));
 
-    const auto again = workspace_.previewCodexDeployment();
+    const auto again = workspace_.previewCodexDeployment(commands_);
     EXPECT_EQ(again.proposedText, again.originalText);
     EXPECT_NE(again.id, preview.id);
 
@@ -172,7 +169,7 @@ TEST_F(CodexDeploymentTest, AMissingFileGetsTheGeneratedTablesAndIsRemovedAgainB
 {
     saveServers({server("b"), server("a")});
 
-    const auto preview = workspace_.previewCodexDeployment();
+    const auto preview = workspace_.previewCodexDeployment(commands_);
     EXPECT_EQ(preview.originalText, "");
     EXPECT_EQ(preview.originalHash, Digest::sha256Hex(""));
     EXPECT_EQ(preview.originalManagedText, "");
@@ -193,14 +190,14 @@ TEST_F(CodexDeploymentTest, AChangedFileRefusesTheApplyAndNothingIsWritten)
 {
     writeFile(target_, "model = \"o3\"\n");
     saveServers({server("files")});
-    const auto preview = workspace_.previewCodexDeployment();
+    const auto preview = workspace_.previewCodexDeployment(commands_);
 
     writeFile(target_, "model = \"o4\"\n");
     expectWorkspaceError(ErrorCase::configurationChanged, [&] { workspace_.applyCodexDeployment(preview); });
     EXPECT_EQ(readFile(target_), "model = \"o4\"\n");
     EXPECT_TRUE(filesIn(backups()).empty());
 
-    const auto fresh = workspace_.previewCodexDeployment();
+    const auto fresh = workspace_.previewCodexDeployment(commands_);
     workspace_.applyCodexDeployment(fresh);
     const auto afterFirstApply = filesIn(backups());
     expectWorkspaceError(ErrorCase::configurationChanged, [&] { workspace_.applyCodexDeployment(fresh); });
@@ -224,7 +221,7 @@ TEST_F(CodexDeploymentTest, AFileThatCannotBeReadAsTOMLRefusesThePreviewAndStays
         SCOPED_TRACE(row.description);
         writeFile(target_, row.bytes);
         try {
-            workspace_.previewCodexDeployment();
+            workspace_.previewCodexDeployment(commands_);
             ADD_FAILURE() << "no error thrown";
         } catch (const UserFacingError& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with(row.message)) << error.what();
@@ -243,17 +240,17 @@ TEST_F(CodexDeploymentTest, AFileThatCannotBeReadAsTOMLRefusesThePreviewAndStays
 
     fs::remove(target_);
     fs::create_directories(target_);
-    EXPECT_THROW(workspace_.previewCodexDeployment(), UserFacingError);
+    EXPECT_THROW(workspace_.previewCodexDeployment(commands_), UserFacingError);
 }
 
 TEST_F(CodexDeploymentTest, APreviewNeedsServersAndAlwaysProposesTOMLThatParses)
 {
-    expectWorkspaceError(ErrorCase::noCanonicalServers, [&] { workspace_.previewCodexDeployment(); });
+    expectWorkspaceError(ErrorCase::noCanonicalServers, [&] { workspace_.previewCodexDeployment(commands_); });
 
     auto odd = server("odd");
     odd.arguments = {std::string("bell\x07") + "ring", "form\ffeed"};
     saveServers({odd});
-    const auto preview = workspace_.previewCodexDeployment();
+    const auto preview = workspace_.previewCodexDeployment(commands_);
     const auto parsed = CanonicalWorkspaceService::parseCodexServers(preview.proposedText);
     ASSERT_EQ(parsed.servers.size(), 1u);
     EXPECT_EQ(parsed.servers.front().arguments, odd.arguments);
@@ -266,7 +263,7 @@ TEST_F(CodexDeploymentTest, RoutedModeDeploysTheRouterAndTheSecurityFixKeepsList
     RoutingModeStore(workspace_.rootURL()).setMode(ClientRoutingMode::routed, "OpenAI Codex");
     writeFile(target_, "[mcp_servers.files]\ncommand = \"/usr/bin/files\"\n");
 
-    const auto routed = workspace_.previewCodexDeployment();
+    const auto routed = workspace_.previewCodexDeployment(commands_);
     EXPECT_EQ(routed.serverCount, 1);
     EXPECT_EQ(namesOf(CanonicalWorkspaceService::parseCodexServers(routed.proposedText).servers),
               (Names{"velmo-router"}));
@@ -274,7 +271,7 @@ TEST_F(CodexDeploymentTest, RoutedModeDeploysTheRouterAndTheSecurityFixKeepsList
     EXPECT_NO_THROW(workspace_.verifyCodexDeployment(routed));
 
     writeFile(target_, "[mcp_servers.files]\ncommand = \"/usr/bin/files\"\n");
-    const auto fix = workspace_.previewCodexDeployment(std::nullopt, true);
+    const auto fix = workspace_.previewCodexDeployment(commands_, std::nullopt, true);
     EXPECT_EQ(fix.serverCount, 2);
     EXPECT_EQ(fix.proposedManagedText.find("[mcp_servers.\"velmo-router\"]"), 0u);
     EXPECT_EQ(namesOf(CanonicalWorkspaceService::parseCodexServers(fix.proposedText).servers),
@@ -288,7 +285,7 @@ TEST_F(CodexDeploymentTest, PreviewListsTheKeyringSecretsOfTheDeployedServers)
     auto second = server("second");
     second.secretBindings = {{"A_TOKEN", "API_KEY"}};
     saveServers({first, second});
-    const auto preview = workspace_.previewCodexDeployment();
+    const auto preview = workspace_.previewCodexDeployment(commands_);
     EXPECT_EQ(preview.keychainSecretNames, (Names{"A_TOKEN", "B_TOKEN"}));
     EXPECT_TRUE(preview.externalEnvironmentSecretNames.empty());
     EXPECT_TRUE(preview.missingKeychainSecretNames.empty());
@@ -300,7 +297,7 @@ TEST_F(CodexDeploymentTest, AFailedVerificationPutsTheBackupBackAndKeepsWhatItRe
     const std::string original = "model = \"o3\"\n";
     writeFile(target_, original);
     saveServers({server("files")});
-    const auto preview = workspace_.previewCodexDeployment();
+    const auto preview = workspace_.previewCodexDeployment(commands_);
     saveServers({server("files"), server("added-since")});
 
     expectWorkspaceError(ErrorCase::verificationFailed, [&] { workspace_.applyAndVerifyCodexDeployment(preview); });
@@ -431,7 +428,7 @@ TEST_F(CodexDeploymentTest, UnwireKeepsTheCurrentSettingsTheCapturedTablesAndThe
                                  "command = \"/usr/bin/mine\"\n";
     writeFile(target_, original);
     saveServers({server("files"), server("other")});
-    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment());
+    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment(commands_));
 
     auto current = readFile(target_);
     current.replace(current.find("\"o3\""), 4, "\"o4\"");
@@ -455,7 +452,7 @@ TEST_F(CodexDeploymentTest, UnwireKeepsTheCurrentSettingsTheCapturedTablesAndThe
 TEST_F(CodexDeploymentTest, UnwireWithoutAnOriginalFileKeepsOnlyWhatTheUserAdded)
 {
     saveServers({server("files")});
-    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment());
+    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment(commands_));
     writeFile(target_, "model = \"o4\"\n\n# Managed by Velmo\n" + tableOf("files") +
                            "\n\n[mcp_servers.\"files-copy\"]\ncommand = \"/usr/bin/copy\"\n");
 
@@ -475,7 +472,7 @@ TEST_F(CodexDeploymentTest, UnwireGivesTheCapturedBytesBackWhenTheCurrentFileCan
     };
     saveServers({server("files")});
     writeFile(target_, original);
-    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment());
+    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment(commands_));
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
         for (const auto& copy : filesStartingWith(backups(), "before-eject-"))
@@ -497,7 +494,7 @@ TEST_F(CodexDeploymentTest, AFileThatIsALinkIsWrittenAtItsTarget)
     fs::create_symlink(real, target_);
     saveServers({server("files")});
 
-    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment());
+    workspace_.applyCodexDeployment(workspace_.previewCodexDeployment(commands_));
     EXPECT_TRUE(fs::is_symlink(target_));
     EXPECT_EQ(readFile(real), "model = \"o3\"\n\n# Managed by Velmo\n" + tableOf("files") + "\n");
     EXPECT_EQ(permissionsOf(real), 0600u);

@@ -64,7 +64,7 @@ TEST_F(CodexUnreadableFileTest, ImportRefusesAFileThatCannotBeReadAsText) {
 // A preview of a missing file expects no bytes; a file that appears there
 // afterwards and cannot be read must not pass for "no bytes".
 TEST_F(CodexUnreadableFileTest, ApplyRefusesAFileThatAppearedUnreadableAfterThePreview) {
-    const auto preview = workspace.previewCodexDeployment();
+    const auto preview = workspace.previewCodexDeployment(EntryCommands::current(workspace.homeDirectory()));
     ASSERT_EQ(preview.originalText, "");
     fs::create_directories(target / "kept");
 

@@ -13,7 +13,7 @@ const std::filesystem::path home = "/home/ada";
 
 ManagedProject decode(const json& value)
 {
-    return ManagedProject::fromJSON(value, JSONDecoder{}, home);
+    return ManagedProject::fromJSON(value, JSONDecoder{.homeDirectory = home});
 }
 
 std::vector<std::string> bindingIDs(const std::vector<ProjectSecretBinding>& bindings)

@@ -1,0 +1,206 @@
+#include "workspace/OriginalConfiguration.h"
+
+#include "platform/FileIO.h"
+#include "platform/JSONText.h"
+#include "platform/UUID.h"
+#include "workspace/JSONCoding.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <vector>
+
+namespace velmo::OriginalConfiguration {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* snapshotFileName = "original.snapshot";
+
+// The content of original.snapshot: where the file was and its bytes, none
+// when it did not exist.
+struct Snapshot {
+    std::string target;
+    std::optional<std::string> contents;
+};
+
+std::string base64Encoded(std::string_view bytes) {
+    std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<int>(bytes.size()));
+    encoded.resize(static_cast<std::size_t>(length));
+    return encoded;
+}
+
+std::optional<std::string> base64Decoded(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::string decoded(3 * (text.size() / 4), '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                       reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()));
+    if (length < 0) {
+        return std::nullopt;
+    }
+    // The block decoder counts the padding as zero bytes.
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+        ++padding;
+    }
+    decoded.resize(static_cast<std::size_t>(length) - padding);
+    return decoded;
+}
+
+std::string encoded(const Snapshot& snapshot) {
+    nlohmann::json document = {{"target", snapshot.target}};
+    if (snapshot.contents) {
+        document["contents"] = base64Encoded(*snapshot.contents);
+    }
+    return JSONText::compact(document, JSONText::Slashes::escaped);
+}
+
+Snapshot decoded(std::string_view text) {
+    const nlohmann::json document = JSONText::parse(text, "The pre-Velmo original");
+    if (!document.is_object() || !document.contains("target") || !document.at("target").is_string()) {
+        throw DecodingError("The pre-Velmo original has no valid \"target\".");
+    }
+    Snapshot snapshot{document.at("target").get<std::string>(), std::nullopt};
+    const auto contents = document.find("contents");
+    if (contents == document.end() || contents->is_null()) {
+        return snapshot;
+    }
+    if (!contents->is_string()) {
+        throw DecodingError("The pre-Velmo original has no valid \"contents\".");
+    }
+    snapshot.contents = base64Decoded(contents->get_ref<const std::string&>());
+    if (!snapshot.contents) {
+        throw DecodingError("The pre-Velmo original has no valid \"contents\".");
+    }
+    return snapshot;
+}
+
+std::string standardized(const fs::path& target) {
+    return fs::absolute(target).lexically_normal().string();
+}
+
+bool itemExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+// Earlier applies left timestamped backups but no snapshot: the file as it
+// is now may already hold Velmo's entries, so it cannot count as original.
+bool holdsLegacyBackup(const fs::path& directory, std::string_view legacyExtension) {
+    const std::string extension = "." + std::string(legacyExtension);
+    std::error_code error;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().extension() == extension) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Snapshots hold client files, and client files may hold credentials.
+void write(std::string_view bytes, const fs::path& path) {
+    FileIO::writeAtomically(path, bytes, 0600);
+}
+
+bool referencesWorker(const std::optional<std::string>& contents) {
+    return contents && FileIO::isValidUTF8(*contents) &&
+           (contents->find("--launch-mcp") != std::string::npos ||
+            contents->find("velmo-worker") != std::string::npos);
+}
+
+void writeVerified(const fs::path& target, const std::string& contents) {
+    write(contents, target);
+    if (FileIO::readIfExists(target) != contents) {
+        throw FileError(FileError::Case::writeFailed, target);
+    }
+}
+
+// A client file that is a link keeps its link: the file it points at goes,
+// as it was absent before the takeover.
+void removeFile(const fs::path& target) {
+    const fs::path file = FileIO::resolveLinkTarget(target);
+    std::error_code error;
+    fs::remove(file, error);
+    if (itemExists(file)) {
+        throw FileError(FileError::Case::writeFailed, target);
+    }
+}
+
+std::string fileErrorText(FileError::Case errorCase, const fs::path& file) {
+    const std::string name = "“" + file.filename().string() + "”";
+    switch (errorCase) {
+    case FileError::Case::invalidFileName:
+        return "The file " + name + " couldn’t be opened because the file name is invalid.";
+    case FileError::Case::writeFailed:
+        return "The file " + name + " couldn’t be saved.";
+    }
+    return {};
+}
+
+const char* ejectErrorText(EjectError::Case errorCase) {
+    switch (errorCase) {
+    case EjectError::Case::noVerifiedOriginal:
+        return "No verified pre-Velmo original is available. Review the older backups and restore the "
+               "correct configuration before uninstalling.";
+    case EjectError::Case::originalReferencesWorker:
+        return "The original still references Velmo’s worker. Review this configuration before "
+               "uninstalling.";
+    }
+    return "";
+}
+
+} // namespace
+
+EjectError::EjectError(Case errorCase) : UserFacingError(ejectErrorText(errorCase)), case_(errorCase) {}
+
+FileError::FileError(Case errorCase, const fs::path& file)
+    : UserFacingError(fileErrorText(errorCase, file)), case_(errorCase) {}
+
+void capture(const fs::path& target, const fs::path& directory, std::string_view legacyExtension) {
+    if (itemExists(directory / snapshotFileName) || holdsLegacyBackup(directory, legacyExtension)) {
+        return;
+    }
+    FileIO::createDirectories(directory);
+    const Snapshot snapshot{standardized(target), FileIO::readIfExists(target)};
+    write(encoded(snapshot), directory / snapshotFileName);
+}
+
+fs::path restore(const fs::path& target, const fs::path& directory, const Merge& merging) {
+    const fs::path snapshotPath = directory / snapshotFileName;
+    const auto stored = FileIO::readIfExists(snapshotPath);
+    if (!stored) {
+        throw EjectError(EjectError::Case::noVerifiedOriginal);
+    }
+    const Snapshot snapshot = decoded(*stored);
+    if (snapshot.target != standardized(target)) {
+        throw FileError(FileError::Case::invalidFileName, target);
+    }
+    // Restoring an original that starts the worker would leave the client
+    // pointing at a program that is being removed.
+    if (referencesWorker(snapshot.contents)) {
+        throw EjectError(EjectError::Case::originalReferencesWorker);
+    }
+
+    std::optional<std::string> restored = snapshot.contents;
+    if (const auto current = FileIO::readIfExists(target)) {
+        write(*current, directory / ("before-eject-" + UUID::generate().text() + ".snapshot"));
+        if (merging) {
+            restored = merging(snapshot.contents, *current);
+        }
+    }
+    if (restored) {
+        writeVerified(target, *restored);
+    } else {
+        removeFile(target);
+    }
+    return snapshotPath;
+}
+
+} // namespace velmo::OriginalConfiguration
