@@ -4,6 +4,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The QML module is linked in statically; its plugin registers it.
+Q_IMPORT_QML_PLUGIN(VelmoPlugin)
 
 namespace velmo {
 namespace {

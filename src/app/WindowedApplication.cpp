@@ -1,30 +1,17 @@
 #include "app/WindowedApplication.h"
 
 #include "app/ApplicationDelegate.h"
-#include "ui/design/Symbols.h"
+#include "ui/design/DesignSystem.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(VelmoPlugin)
 
 namespace velmo {
-
-void prepareQtApplication() {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QFont text(QStringLiteral("Inter"));
-    text.setPixelSize(13);
-    QGuiApplication::setFont(text);
-    Symbols::loadFonts();
-}
 
 int runWindowedApplication(int& argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     QApplication::setDesktopFileName(QStringLiteral("velmo"));
-    prepareQtApplication();
+    DesignSystem::prepareApplication();
 
     ApplicationDelegate delegate;
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,

@@ -6,8 +6,4 @@ namespace velmo {
 // window closes; returns the process's exit status.
 int runWindowedApplication(int& argc, char** argv);
 
-// What every Qt process of Velmo sets up before QML loads: the Basic style
-// under our own controls, Inter as the text font and the symbol fonts.
-void prepareQtApplication();
-
 } // namespace velmo

@@ -4,8 +4,7 @@ import Velmo
 
 // The application's text button: a capsule, plain or `prominent` (light and
 // raised), with red ink when `destructive` (plain only) and a smaller
-// `compact` size. `symbol` puts a symbol before the title; `labelFont`
-// replaces the style's label font.
+// `compact` size. `symbol` puts a symbol before the title.
 T.Button {
     id: control
 
@@ -13,12 +12,19 @@ T.Button {
     property bool destructive: false
     property bool compact: false
     property string symbol
-    property font labelFont: Qt.font({ pixelSize: compact ? 12 : 12.5, weight: Font.DemiBold })
+    // The label's size in logical pixels, and its font; a label that brings
+    // its own font keeps it.
+    property real labelSize: compact ? 12 : 12.5
+    property font labelFont: Qt.font({ pointSize: VelmoMetrics.points(labelSize), weight: Font.DemiBold })
 
     readonly property color ink: prominent ? AppTheme.buttonProminentInk
                                            : destructive ? SystemStyle.systemRed : AppTheme.primaryText
 
-    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    // The label's own width, so a button laid out narrower elides its title
+    // instead of feeding its width back into its size.
+    readonly property real naturalLabelWidth: (symbol !== "" ? labelSize + 5 : 0) + title.implicitWidth
+
+    implicitWidth: naturalLabelWidth + leftPadding + rightPadding
     implicitHeight: compact ? 27 : 30
     leftPadding: compact ? 12 : 14
     rightPadding: compact ? 12 : 14
@@ -37,12 +43,13 @@ T.Button {
             visible: control.symbol !== ""
             anchors.verticalCenter: parent.verticalCenter
             name: control.symbol
-            size: control.labelFont.pixelSize
+            size: control.labelSize
             color: control.ink
         }
         Text {
+            id: title
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, control.availableWidth - (control.symbol !== "" ? control.labelFont.pixelSize + 5 : 0))
+            width: Math.min(implicitWidth, control.availableWidth - (control.symbol !== "" ? control.labelSize + 5 : 0))
             text: control.text
             textFormat: Text.PlainText
             font: control.labelFont

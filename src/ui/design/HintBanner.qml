@@ -51,7 +51,7 @@ Item {
             text: banner.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11.3
+            font.pointSize: VelmoMetrics.points(11.3)
             color: AppTheme.secondaryText
         }
         T.Button {

@@ -9,8 +9,9 @@ Item {
     property real cornerRadius: 9
     default property alias content: holder.data
 
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
+    // Sized by its one content item's natural size, unless laid out.
+    implicitWidth: holder.children.length > 0 ? holder.children[0].implicitWidth : 0
+    implicitHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
 
     Rectangle {
         anchors.fill: parent

@@ -24,7 +24,8 @@ Row {
             compact: true
             symbol: "plus"
             text: modelData
-            labelFont: Qt.font({ family: SystemStyle.monospaceFamily, pixelSize: 11, weight: Font.DemiBold })
+            labelSize: 11
+            labelFont: Qt.font({ family: SystemStyle.monospaceFamily, pointSize: VelmoMetrics.points(11), weight: Font.DemiBold })
             onClicked: {
                 buttons.dismissRequested()
                 MainThreadTasks.invokeLater(buttons.store, "beginAddingSecret", modelData, 350)

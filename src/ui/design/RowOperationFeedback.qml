@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Velmo
 
 // The 30-point mark of a row whose operation runs (a spinner) or has just
@@ -18,10 +17,8 @@ Item {
     Accessible.role: Accessible.Indicator
     Accessible.name: complete ? qsTr("Complete") : accessibilityLabel
 
-    Basic.BusyIndicator {
+    ActivitySpinner {
         anchors.centerIn: parent
-        width: 18
-        height: 18
         running: !mark.complete
         opacity: mark.complete ? 0 : 1
         scale: mark.complete ? 0.92 : 1

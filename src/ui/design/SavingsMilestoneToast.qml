@@ -84,7 +84,7 @@ Item {
                 text: DesignText.savingsLabel(toast.tier) + qsTr(" estimated schema tokens reduced")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13.5
+                font.pointSize: VelmoMetrics.points(13.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -93,7 +93,7 @@ Item {
                 text: qsTr("Compared with loading all measured tool schemas upfront. Actual usage depends on your client.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
             }
         }

@@ -11,8 +11,9 @@ Item {
     property bool selected: false
     default property alias content: holder.data
 
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
+    // Sized by its one content item's natural size, unless laid out.
+    implicitWidth: holder.children.length > 0 ? holder.children[0].implicitWidth : 0
+    implicitHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
 
     SoftShadow {
         blurRadius: panel.selected ? 22 : 16

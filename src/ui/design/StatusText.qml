@@ -24,7 +24,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: status.text
         textFormat: Text.PlainText
-        font.pixelSize: 11.5
+        font.pointSize: VelmoMetrics.points(11.5)
         color: status.emphasized ? status.color : AppTheme.secondaryText
         Accessible.ignored: true
     }

@@ -9,7 +9,7 @@ Text {
 
     text: name ? Symbols.glyph(name) : ""
     font.family: name ? Symbols.family(name) : "Phosphor"
-    font.pixelSize: size
+    font.pointSize: VelmoMetrics.points(size)
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

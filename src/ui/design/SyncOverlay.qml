@@ -37,7 +37,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: overlay.title
                 textFormat: Text.PlainText
-                font.pixelSize: 14.5
+                font.pointSize: VelmoMetrics.points(14.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -49,7 +49,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
             }
         }

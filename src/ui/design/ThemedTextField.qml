@@ -29,6 +29,9 @@ T.TextField {
     placeholderTextColor: Qt.rgba(AppTheme.secondaryText.r, AppTheme.secondaryText.g, AppTheme.secondaryText.b,
                                   AppTheme.secondaryText.a * 0.8)
     Accessible.name: placeholder
+    // Away from the keyboard a long value shows from its start.
+    Component.onCompleted: cursorPosition = 0
+    onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
 
     background: FieldOutline {
         focused: field.activeFocus

@@ -58,7 +58,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             font.weight: Font.Medium
             color: AppTheme.primaryText
         }
