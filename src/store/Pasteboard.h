@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace velmo {
+
+// The desktop's clipboard.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // Replaces the clipboard's contents with the text; false when the
+    // clipboard did not take it.
+    virtual bool writeText(const std::string& text) = 0;
+};
+
+} // namespace velmo
