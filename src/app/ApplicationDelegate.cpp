@@ -1,8 +1,18 @@
 #include "app/ApplicationDelegate.h"
 
+#include "app/DesignPreferences.h"
+#include "app/DesktopStoreEnvironment.h"
+#include "app/StoreBridge.h"
+#include "platform/Paths.h"
+#include "store/AppStore.h"
+#include "ui/design/AppTheme.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/DesktopPortalSettings.h"
+#include "ui/design/HintStore.h"
+#include "ui/design/VelmoMotion.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -16,12 +26,29 @@ constexpr QSize mainWindowSize(1200, 760);
 
 } // namespace
 
-ApplicationDelegate::ApplicationDelegate() : engine_(std::make_unique<QQmlApplicationEngine>()) {
+ApplicationDelegate::ApplicationDelegate()
+    : environment_(std::make_unique<DesktopStoreEnvironment>(Paths::homeDirectory())),
+      store_(std::make_unique<AppStore>(environment_->environment())),
+      bridge_(std::make_unique<StoreBridge>(*store_)),
+      desktop_(std::make_unique<DesktopPortalSettings>()),
+      appearance_(std::make_unique<Appearance>(AppTheme::shared(), *desktop_)),
+      designPreferences_(
+          std::make_unique<DesignPreferences>(environment_->preferences, *appearance_, HintStore::shared())),
+      engine_(std::make_unique<QQmlApplicationEngine>()) {
+    VelmoMotion::shared().follow(*desktop_);
+    desktop_->start();
+    qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "Store", bridge_.get());
     // Qt 6.4 knows nothing of the module's resource prefix yet.
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
-ApplicationDelegate::~ApplicationDelegate() = default;
+// The window and the engine go before the bridge and the store they show.
+ApplicationDelegate::~ApplicationDelegate() {
+    engine_.reset();
+    designPreferences_.reset();
+    bridge_.reset();
+    store_.reset();
+}
 
 void ApplicationDelegate::applicationDidFinishLaunching() { openMainWindow(); }
 
