@@ -3,6 +3,9 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS
   Core Gui DBus Qml Quick QuickControls2 Widgets Test QuickTest)
 
+# The smoke test talks to the X display directly.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+
 # The Phosphor icon fonts, installed by scripts/install-deps from the pinned
 # package under third_party/phosphor.
 set(VELMO_PHOSPHOR_DIR ${PROJECT_SOURCE_DIR}/third_party/phosphor/node_modules/@phosphor-icons/web/src)
