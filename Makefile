@@ -25,8 +25,9 @@ test: build
 	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD_DIR) --target velmo-bench -j $(JOBS)
-	$(BUILD_DIR)/bench/velmo-bench
+	cmake --build $(BUILD_DIR) --target velmo-bench velmo-window-bench -j $(JOBS)
+	scripts/test-session $(BUILD_DIR)/bench/velmo-bench
+	scripts/test-session $(BUILD_DIR)/bench/window/velmo-window-bench
 
 screenshots: build
 	scripts/screenshots $(BUILD_DIR)

@@ -3,13 +3,10 @@
 // ends the process with status 0, and nothing of it is left running. The
 // worker modes need no display at all.
 #include "TemporaryDirectory.h"
+#include "X11Windows.h"
 #include "platform/Subprocess.h"
 
-#include <xcb/xcb.h>
-
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -19,63 +16,9 @@ namespace velmo {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testing::X11Windows;
 
 const std::string velmo = VELMO_BINARY_DIR "/velmo";
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return value;
-}
-
-// A top-level window of the display whose _NET_WM_PID is `pid`, viewable.
-struct MappedWindow {
-    xcb_window_t window;
-    std::uint16_t width;
-    std::uint16_t height;
-};
-
-std::optional<MappedWindow> findMappedWindow(xcb_connection_t* connection, pid_t pid) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t pidAtom = atom(connection, "_NET_WM_PID");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    if (!tree) return std::nullopt;
-    std::optional<MappedWindow> found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int index = 0; index < xcb_query_tree_children_length(tree) && !found; ++index) {
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, children[index], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        const bool ours = property && xcb_get_property_value_length(property) == 4 &&
-                          *static_cast<std::uint32_t*>(xcb_get_property_value(property)) == std::uint32_t(pid);
-        std::free(property);
-        if (!ours) continue;
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, children[index]), nullptr);
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[index]), nullptr);
-        if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width > 1)
-            found = MappedWindow{children[index], geometry->width, geometry->height};
-        std::free(attributes);
-        std::free(geometry);
-    }
-    std::free(tree);
-    return found;
-}
-
-// What a window manager sends when the user closes the window.
-void requestClose(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-}
 
 class MainWindowSmokeTest : public ::testing::Test {
 protected:
