@@ -52,6 +52,8 @@ ApplicationDelegate::~ApplicationDelegate() {
 
 void ApplicationDelegate::applicationDidFinishLaunching() { openMainWindow(); }
 
+// Wired to the application's state; the store's reconcileSecretReminders
+// is called here once the store has that operation.
 void ApplicationDelegate::applicationDidBecomeActive() {}
 
 void ApplicationDelegate::openMainWindow() {
