@@ -1,12 +1,13 @@
 # make run    installs what is missing, builds and starts Velmo
 # make test   the same set-up, then the whole test suite
 # make bench  builds and runs the benchmarks
+# make screenshots  draws every view in both appearances into build/screenshots
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench screenshots clean
 
 deps:
 	scripts/install-deps
@@ -24,8 +25,12 @@ test: build
 	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD_DIR) --target velmo-bench -j $(JOBS)
-	$(BUILD_DIR)/bench/velmo-bench
+	cmake --build $(BUILD_DIR) --target velmo-bench velmo-window-bench -j $(JOBS)
+	scripts/test-session $(BUILD_DIR)/bench/velmo-bench
+	scripts/test-session $(BUILD_DIR)/bench/window/velmo-window-bench
+
+screenshots: build
+	scripts/screenshots $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

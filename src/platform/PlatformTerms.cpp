@@ -10,15 +10,19 @@ namespace velmo::PlatformTerms {
 namespace {
 
 // Longer phrases first, so "macOS Keychain" is not turned into "macOS keyring".
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> replacements{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> replacements{{
     {"macOS Keychain", "system keyring"},
     {"Keychain", "keyring"},
     {"Finder", "file manager"},
     {"System Settings", "system settings"},
     {"this Mac", "this computer"},
     {"the Mac", "this computer"},
+    // Shortcuts in Linux form: "\u2318K" is "Ctrl+K", "Option-Space" "Alt+Space".
     {"\u2318", "Ctrl+"},
-    {"Option-", "Alt-"},
+    {"\u2325", "Alt+"},
+    {"\u21E7", "Shift+"},
+    {"\u2303", "Ctrl+"},
+    {"Option-", "Alt+"},
     {"Option+", "Alt+"},
 }};
 

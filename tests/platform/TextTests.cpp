@@ -132,6 +132,13 @@ TEST(PlatformTerms, SaysTheLinuxWords) {
         {"Installed on this Mac", "Installed on this computer"},
         {"Keychain secret X is missing.", "Keyring secret X is missing."},
         {"Saved. Keychain locked again.", "Saved. Keyring locked again."},
+        {"Accessing Keychain", "Accessing keyring"},
+        {"Keep in Keychain", "Keep in keyring"},
+        {"Keychain only", "Keyring only"},
+        {"Press \u2318K to search", "Press Ctrl+K to search"},
+        {"\u2325Space", "Alt+Space"},
+        {"Option-Space", "Alt+Space"},
+        {"\u21E7\u2318P", "Shift+Ctrl+P"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.macOS);

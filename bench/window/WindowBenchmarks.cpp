@@ -1,0 +1,213 @@
+// Benchmarks of the windowed application under the session's X display
+// (make bench runs them in scripts/test-session):
+//
+// MainWindowFirstFrame: from starting build/velmo on a copy of the demo home
+// to the first frame of its main window, against a bare Qt Quick window with
+// one text started the same way in the same run. Counter `ratio`; the aim is
+// at most 2.
+//
+// FrameGapsWhileRefreshing: the longest gap between two frames of a window
+// that animates continuously and shows the store's lists, while the store
+// refreshes again and again with a discovery slowed by a fake npm. Counter
+// `max_frame_gap_ms`; the aim is under 50 ms, which holds only while no
+// service, file or keyring call runs on the GUI thread.
+#include "BenchmarkSupport.h"
+#include "X11Windows.h"
+#include "app/QtStoreRuntime.h"
+#include "app/StoreBridge.h"
+#include "platform/Subprocess.h"
+#include "store/testing/InMemoryPreferences.h"
+#include "store/testing/RecordingClientApplications.h"
+#include "store/testing/RecordingCommandBus.h"
+#include "store/testing/RecordingFileDialogs.h"
+#include "store/testing/RecordingGlobalShortcuts.h"
+#include "store/testing/RecordingNotifications.h"
+#include "store/testing/RecordingOpener.h"
+#include "store/testing/RecordingPasteboard.h"
+#include "ui/design/DesignSystem.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+Q_IMPORT_QML_PLUGIN(VelmoPlugin)
+
+namespace velmo::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+namespace X11 = velmo::testing::X11Windows;
+
+fs::path copyOfDemoHome(const BenchmarkFolder& folder) {
+    const fs::path home = folder.path() / "home";
+    fs::copy(VELMO_SOURCE_DIR "/tests/fixtures/demo-home", home, fs::copy_options::recursive);
+    return home;
+}
+
+// Seconds from starting the program to the first drawn frame of its window.
+double secondsToFirstFrame(xcb_connection_t* connection, const std::string& program, const fs::path& home) {
+    auto environment = Subprocess::currentEnvironment();
+    environment["HOME"] = home.string();
+    environment["XDG_CONFIG_HOME"] = (home / ".config").string();
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    const Clock::time_point started = Clock::now();
+    Subprocess process({.executable = program, .environment = environment, .pipeStdin = false,
+                        .pipeStdout = false, .pipeStderr = false});
+    double seconds = -1;
+    while (secondsSince(started) < 20) {
+        if (const auto window = X11::findMappedWindow(connection, process.pid()); window && X11::hasDrawn(connection, *window)) {
+            seconds = secondsSince(started);
+            break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    process.terminate();
+    if (seconds < 0) throw std::runtime_error(program + " drew no frame within 20 s");
+    return seconds;
+}
+
+void MainWindowFirstFrame(benchmark::State& state) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        state.SkipWithError("no X display: run through make bench");
+        return;
+    }
+    BenchmarkFolder folder;
+    const fs::path home = copyOfDemoHome(folder);
+    double velmo = 0, bare = 0;
+    for (auto _ : state) {
+        velmo += secondsToFirstFrame(connection, VELMO_BINARY_DIR "/velmo", home);
+        bare += secondsToFirstFrame(connection, VELMO_BINARY_DIR "/bench/window/velmo-bare-quick-window", home);
+    }
+    xcb_disconnect(connection);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["velmo_ms"] = 1000 * velmo / runs;
+    state.counters["bare_ms"] = 1000 * bare / runs;
+    state.counters["ratio"] = velmo / bare;
+}
+BENCHMARK(MainWindowFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The store's surroundings with a real Qt runtime and recording ports.
+struct BenchmarkStoreEnvironment {
+    QtStoreRuntime runtime;
+    InMemoryPreferences preferences;
+    RecordingCommandBus commands;
+    RecordingPasteboard pasteboard;
+    RecordingOpener opener;
+    RecordingFileDialogs fileDialogs;
+    RecordingNotifications notifications;
+    RecordingGlobalShortcuts globalShortcuts;
+    RecordingClientApplications clientApplications;
+
+    StoreEnvironment environment(const fs::path& home, const fs::path& slowTools) {
+        return {.home = home, .workspaceRoot = home / ".corvane", .systemRoot = home / "system",
+                .processEnvironment = std::map<std::string, std::string>{{"PATH", slowTools.string()}, {"HOME", home.string()}},
+                .runtime = runtime, .preferences = preferences, .commands = commands, .pasteboard = pasteboard,
+                .opener = opener, .fileDialogs = fileDialogs, .notifications = notifications,
+                .globalShortcuts = globalShortcuts, .clientApplications = clientApplications};
+    }
+};
+
+// An npm that takes its time to answer, as a slow machine's would.
+fs::path writeSlowNPM(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path npm = folder / "npm";
+    std::ofstream(npm) << "#!/bin/sh\nsleep 0.4\necho /nonexistent/lib/node_modules\n";
+    fs::permissions(npm, fs::perms::owner_all);
+    return folder;
+}
+
+void FrameGapsWhileRefreshing(benchmark::State& state) {
+    if (!qEnvironmentVariableIsSet("DISPLAY")) {
+        state.SkipWithError("no X display: run through make bench");
+        return;
+    }
+    BenchmarkFolder folder;
+    const fs::path home = copyOfDemoHome(folder);
+    BenchmarkStoreEnvironment surroundings;
+    AppStore store(surroundings.environment(home, writeSlowNPM(folder.path() / "slow-tools")));
+    StoreBridge bridge(store);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.rootContext()->setContextProperty(QStringLiteral("store"), &bridge);
+    engine.loadData(R"(import QtQuick
+import Velmo
+Window {
+    width: 1200
+    height: 760
+    visible: true
+    color: AppTheme.canvas
+    EnvironmentBackground { anchors.fill: parent }
+    ChromaticOrbitLoader { x: 40; y: 40; size: 52 }
+    ListView {
+        x: 40; y: 120; width: 500; height: 600
+        model: store.serverModel
+        delegate: Text { text: model.name + " · " + model.health; color: AppTheme.primaryText }
+    }
+    Text { x: 600; y: 40; text: store.isDiscovering ? "Scanning" : "Idle"; color: AppTheme.primaryText }
+})");
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window) {
+        state.SkipWithError("the benchmark window did not load");
+        return;
+    }
+    std::mutex mutex;
+    std::vector<Clock::time_point> frames;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        std::lock_guard lock(mutex);
+        frames.push_back(Clock::now());
+    }, Qt::DirectConnection);
+
+    // The first frames build the scene and paint the canvases: not measured.
+    QElapsedTimer warming;
+    warming.start();
+    while (warming.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    double worstGap = 0;
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mutex);
+            frames.clear();
+        }
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 3000) {
+            if (!store.isDiscovering()) store.refreshDiscovery();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        std::lock_guard lock(mutex);
+        for (size_t index = 1; index < frames.size(); ++index)
+            worstGap = std::max(worstGap, std::chrono::duration<double, std::milli>(frames[index] - frames[index - 1]).count());
+    }
+    state.counters["max_frame_gap_ms"] = worstGap;
+}
+BENCHMARK(FrameGapsWhileRefreshing)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace velmo::bench
+
+int main(int argc, char** argv) {
+    // Animations must run for frames to be drawn; the screenshots' reduced
+    // motion does not apply here.
+    qunsetenv("VELMO_REDUCE_MOTION");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
+    velmo::DesignSystem::prepareApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "app/ApplicationDelegate.h"
+
+#include "app/DesignPreferences.h"
+#include "app/DesktopStoreEnvironment.h"
+#include "app/StoreBridge.h"
+#include "platform/Paths.h"
+#include "store/AppStore.h"
+#include "ui/design/AppTheme.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/DesktopPortalSettings.h"
+#include "ui/design/HintStore.h"
+#include "ui/design/VelmoMotion.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The QML module is linked in statically; its plugin registers it.
+Q_IMPORT_QML_PLUGIN(VelmoPlugin)
+
+namespace velmo {
+namespace {
+
+constexpr QSize mainWindowSize(1200, 760);
+
+} // namespace
+
+ApplicationDelegate::ApplicationDelegate()
+    : environment_(std::make_unique<DesktopStoreEnvironment>(Paths::homeDirectory())),
+      store_(std::make_unique<AppStore>(environment_->environment())),
+      bridge_(std::make_unique<StoreBridge>(*store_)),
+      desktop_(std::make_unique<DesktopPortalSettings>()),
+      appearance_(std::make_unique<Appearance>(AppTheme::shared(), *desktop_)),
+      designPreferences_(
+          std::make_unique<DesignPreferences>(environment_->preferences, *appearance_, HintStore::shared())),
+      engine_(std::make_unique<QQmlApplicationEngine>()) {
+    VelmoMotion::shared().follow(*desktop_);
+    desktop_->start();
+    qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "Store", bridge_.get());
+    // Qt 6.4 knows nothing of the module's resource prefix yet.
+    engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+// The window and the engine go before the bridge and the store they show.
+ApplicationDelegate::~ApplicationDelegate() {
+    engine_.reset();
+    designPreferences_.reset();
+    bridge_.reset();
+    store_.reset();
+}
+
+void ApplicationDelegate::applicationDidFinishLaunching() { openMainWindow(); }
+
+// Wired to the application's state; the store's reconcileSecretReminders
+// is called here once the store has that operation.
+void ApplicationDelegate::applicationDidBecomeActive() {}
+
+void ApplicationDelegate::openMainWindow() {
+    if (window_) {
+        window_->show();
+        window_->raise();
+        window_->requestActivate();
+        return;
+    }
+    engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));
+    if (engine_->rootObjects().isEmpty()) qFatal("Velmo: the main window could not be loaded.");
+    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
+    window_->resize(mainWindowSize);
+    if (QScreen* screen = window_->screen()) {
+        const QRect available = screen->availableGeometry();
+        window_->setPosition(available.center() - QPoint(mainWindowSize.width() / 2, mainWindowSize.height() / 2));
+    }
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+}
+
+} // namespace velmo

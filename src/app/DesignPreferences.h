@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/Preferences.h"
+
+namespace velmo {
+
+class Appearance;
+class HintStore;
+
+// Keeps the design system on the user's preferences: the appearance follows
+// "tp.appearance" ("dark" when absent), and the hint banners read and write
+// "velmo.hints.dismissed", both live as the settings page changes them.
+class DesignPreferences {
+public:
+    DesignPreferences(Preferences& preferences, Appearance& appearance, HintStore& hints);
+    ~DesignPreferences();
+    DesignPreferences(const DesignPreferences&) = delete;
+    DesignPreferences& operator=(const DesignPreferences&) = delete;
+
+private:
+    void applyAppearance();
+
+    Preferences& preferences_;
+    Appearance& appearance_;
+    HintStore& hints_;
+    Preferences::ObserverID observer_;
+};
+
+} // namespace velmo

@@ -1,0 +1,28 @@
+#include "app/DesktopStoreEnvironment.h"
+
+#include "platform/Paths.h"
+
+namespace velmo {
+
+DesktopStoreEnvironment::DesktopStoreEnvironment(std::filesystem::path homeFolder)
+    : home(std::move(homeFolder)),
+      preferences(Paths::settingsFile(home)),
+      notifications(Paths::workspaceRoot(home)) {}
+
+StoreEnvironment DesktopStoreEnvironment::environment() {
+    return StoreEnvironment{.home = home,
+                            .workspaceRoot = Paths::workspaceRoot(home),
+                            .systemRoot = "/",
+                            .processEnvironment = std::nullopt,
+                            .runtime = runtime,
+                            .preferences = preferences,
+                            .commands = commands,
+                            .pasteboard = pasteboard,
+                            .opener = opener,
+                            .fileDialogs = fileDialogs,
+                            .notifications = notifications,
+                            .globalShortcuts = globalShortcuts,
+                            .clientApplications = clientApplications};
+}
+
+} // namespace velmo

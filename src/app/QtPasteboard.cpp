@@ -1,0 +1,16 @@
+#include "app/QtPasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace velmo {
+
+bool QtPasteboard::writeText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    const QString value = QString::fromStdString(text);
+    clipboard->setText(value);
+    return clipboard->text() == value;
+}
+
+} // namespace velmo

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import Velmo
+
+// The round button that shows only a symbol; `help` is its tooltip and its
+// accessibility label. A destructive symbol is red even on the prominent
+// fill.
+T.Button {
+    id: control
+
+    property string systemImage
+    property string help
+    property bool prominent: false
+    property bool destructive: false
+    property bool compact: false
+
+    readonly property real side: compact ? 27 : 30
+
+    implicitWidth: side
+    implicitHeight: side
+    padding: 0
+    Accessible.name: help
+    Basic.ToolTip.visible: hovered && help !== ""
+    Basic.ToolTip.text: help
+    Basic.ToolTip.delay: 600
+
+    contentItem: SymbolIcon {
+        name: control.systemImage
+        size: control.compact ? 12 : 13
+        color: control.destructive ? SystemStyle.systemRed
+                                   : control.prominent ? AppTheme.buttonProminentInk : AppTheme.primaryText
+    }
+
+    background: Item {
+        SoftShadow {
+            visible: control.prominent
+            blurRadius: 7
+            offsetY: 2.5
+            shapeRadius: height / 2
+            color: AppTheme.buttonShadow
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: control.prominent ? AppTheme.buttonProminentFill : AppTheme.fillSubtle
+            border.width: 1
+            border.color: control.prominent ? Qt.rgba(0, 0, 0, 0.06) : AppTheme.border
+        }
+        ProminentSheen {
+            visible: control.prominent
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Velmo
+
+// The frame of a list page: a bar of controls on top (at least 46 tall) and
+// a scrolling list below whose last row can scroll 96 points clear of the
+// bottom. No surface of its own: the window backdrop shows through.
+Item {
+    id: scaffold
+
+    property alias controls: controlsRow.data
+    default property alias list: listColumn.data
+
+    RowLayout {
+        id: controlsRow
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        height: Math.max(46, implicitHeight)
+        spacing: 10
+    }
+
+    Basic.ScrollView {
+        id: scroller
+        objectName: "listScroller"
+        anchors.top: controlsRow.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: availableWidth
+        contentHeight: listColumn.implicitHeight + 4 + 96
+        Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
+
+        Column {
+            id: listColumn
+            x: 20
+            y: 4
+            width: scroller.availableWidth - 40
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QtQml/qqmlregistration.h>
+
+namespace velmo {
+
+// One animation curve of the design system: a cubic Bézier from (0, 0) to
+// (1, 1) and a duration. `bezierCurve` is in the form QML's
+// `easing.bezierCurve` takes: both control points, then the end point.
+class MotionPreset {
+    Q_GADGET
+    QML_VALUE_TYPE(motionPreset)
+    Q_PROPERTY(QList<qreal> bezierCurve READ bezierCurve CONSTANT)
+    Q_PROPERTY(int duration READ duration CONSTANT)
+
+public:
+    MotionPreset() = default;
+    MotionPreset(qreal x1, qreal y1, qreal x2, qreal y2, int durationMilliseconds)
+        : bezierCurve_{x1, y1, x2, y2, 1.0, 1.0}, duration_(durationMilliseconds) {}
+
+    QList<qreal> bezierCurve() const { return bezierCurve_; }
+    int duration() const { return duration_; }
+
+    bool operator==(const MotionPreset&) const = default;
+
+private:
+    QList<qreal> bezierCurve_;
+    int duration_ = 0;
+};
+
+} // namespace velmo

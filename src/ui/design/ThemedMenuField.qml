@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import Velmo
+
+// A pop-up menu in the field look: the face shows the current selection
+// (even one that is not among the options); choosing an item sets
+// `selection` and emits `activated`.
+T.Button {
+    id: field
+
+    property var options: []
+    property var label: function (option) { return String(option) }
+    // A function from option to symbol name, or null for no symbols.
+    property var symbol: null
+    property var selection
+
+    signal activated(var option)
+
+    implicitWidth: 220
+    implicitHeight: 34
+    leftPadding: 11
+    rightPadding: 11
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: label(selection)
+
+    background: Rectangle {
+        radius: 9
+        color: AppTheme.inset
+        border.width: 1
+        border.color: AppTheme.border
+    }
+
+    contentItem: Row {
+        spacing: 8
+        SymbolIcon {
+            visible: field.symbol !== null
+            anchors.verticalCenter: parent.verticalCenter
+            name: field.symbol ? field.symbol(field.selection) : ""
+            size: 12
+            font.weight: Font.Medium
+            color: AppTheme.secondaryText
+        }
+        Text {
+            objectName: "menuFieldLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            width: field.availableWidth - chevron.width - 14 - (field.symbol !== null ? 20 : 0)
+            text: field.label(field.selection)
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            color: AppTheme.primaryText
+        }
+        SymbolIcon {
+            id: chevron
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.up.chevron.down"
+            size: 9.5
+            color: AppTheme.tertiaryText
+        }
+    }
+
+    onClicked: menu.open()
+
+    Basic.Menu {
+        id: menu
+        y: field.height + 4
+        width: field.width
+        background: Rectangle {
+            radius: 9
+            color: SystemStyle.regularMaterial
+            border.width: 1
+            border.color: AppTheme.border
+        }
+        Instantiator {
+            model: field.options
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+            delegate: Basic.MenuItem {
+                id: item
+                required property var modelData
+                text: field.label(modelData)
+                contentItem: Row {
+                    spacing: 8
+                    SymbolIcon {
+                        visible: field.symbol !== null
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: field.symbol ? field.symbol(item.modelData) : ""
+                        size: 12
+                        color: AppTheme.secondaryText
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: item.text
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: AppTheme.primaryText
+                    }
+                }
+                background: Rectangle {
+                    color: item.highlighted ? AppTheme.fillHover : "transparent"
+                    radius: 6
+                }
+                onTriggered: {
+                    field.selection = item.modelData
+                    field.activated(item.modelData)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "ui/design/VelmoMotion.h"
+
+#include "ui/design/DesktopPortalSettings.h"
+
+#include <QJSEngine>
+#include <QtGlobal>
+
+namespace velmo {
+
+VelmoMotion::VelmoMotion() : reduceMotion_(reducedByEnvironment()) {}
+
+VelmoMotion& VelmoMotion::shared() {
+    static VelmoMotion* motion = new VelmoMotion;
+    return *motion;
+}
+
+VelmoMotion* VelmoMotion::create(QQmlEngine*, QJSEngine*) {
+    VelmoMotion* motion = &shared();
+    QJSEngine::setObjectOwnership(motion, QJSEngine::CppOwnership);
+    return motion;
+}
+
+MotionPreset VelmoMotion::quick() {
+    static const MotionPreset preset(0.23, 1, 0.32, 1, 180);
+    return preset;
+}
+
+MotionPreset VelmoMotion::standard() {
+    static const MotionPreset preset(0.23, 1, 0.32, 1, 260);
+    return preset;
+}
+
+MotionPreset VelmoMotion::inspector() {
+    static const MotionPreset preset(0.77, 0, 0.175, 1, 220);
+    return preset;
+}
+
+MotionPreset VelmoMotion::confirmation() {
+    static const MotionPreset preset(0.16, 1, 0.3, 1, 340);
+    return preset;
+}
+
+void VelmoMotion::setReduceMotion(bool reduce) {
+    if (reduceMotion_ == reduce) return;
+    reduceMotion_ = reduce;
+    emit reduceMotionChanged();
+}
+
+bool VelmoMotion::reducedByEnvironment() { return qEnvironmentVariable("VELMO_REDUCE_MOTION") == QLatin1String("1"); }
+
+void VelmoMotion::follow(DesktopPortalSettings& desktop) {
+    if (reducedByEnvironment()) return;
+    connect(&desktop, &DesktopPortalSettings::animationsEnabledChanged, this,
+            [this, &desktop] { setReduceMotion(!desktop.animationsEnabled().value_or(true)); });
+}
+
+} // namespace velmo

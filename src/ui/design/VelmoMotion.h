@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/design/MotionPreset.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velmo {
+
+class DesktopPortalSettings;
+
+// The four animation presets, named by role, and whether motion is reduced.
+// Every animated change in the views uses a preset, or none at all while
+// `reduceMotion` is on. VELMO_REDUCE_MOTION=1 forces reduced motion (tests
+// and screenshots); otherwise the desktop's animation setting decides.
+class VelmoMotion : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(velmo::MotionPreset quick READ quick CONSTANT)
+    Q_PROPERTY(velmo::MotionPreset standard READ standard CONSTANT)
+    Q_PROPERTY(velmo::MotionPreset inspector READ inspector CONSTANT)
+    Q_PROPERTY(velmo::MotionPreset confirmation READ confirmation CONSTANT)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+
+public:
+    static VelmoMotion& shared();
+    static VelmoMotion* create(QQmlEngine*, QJSEngine*);
+
+    static MotionPreset quick();
+    static MotionPreset standard();
+    static MotionPreset inspector();
+    static MotionPreset confirmation();
+
+    bool reduceMotion() const { return reduceMotion_; }
+    void setReduceMotion(bool reduce);
+
+    // Follows the desktop's animation setting unless the environment forces
+    // reduced motion.
+    void follow(DesktopPortalSettings& desktop);
+    static bool reducedByEnvironment();
+
+signals:
+    void reduceMotionChanged();
+
+private:
+    VelmoMotion();
+    bool reduceMotion_ = false;
+};
+
+} // namespace velmo

@@ -1,0 +1,97 @@
+// The real executable under the test session's X display: a window is
+// mapped at 1200 × 760, closing it through the window manager's protocol
+// ends the process with status 0, and nothing of it is left running. The
+// worker modes need no display at all.
+#include "TemporaryDirectory.h"
+#include "X11Windows.h"
+#include "platform/Subprocess.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace velmo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing::X11Windows;
+
+const std::string velmo = VELMO_BINARY_DIR "/velmo";
+
+class MainWindowSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test session's X display";
+        connection = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    }
+    void TearDown() override {
+        if (connection) xcb_disconnect(connection);
+    }
+
+    std::map<std::string, std::string> environment() const {
+        auto variables = Subprocess::currentEnvironment();
+        variables["HOME"] = home.path().string();
+        variables["XDG_CONFIG_HOME"] = (home.path() / ".config").string();
+        variables["QT_QPA_PLATFORM"] = "xcb";
+        return variables;
+    }
+
+    // Starts velmo with the arguments, waits for its window and closes it.
+    void expectWindowThatClosesCleanly(const std::vector<std::string>& arguments) {
+        Subprocess process({.executable = velmo, .arguments = arguments, .environment = environment(),
+                            .pipeStdin = false, .pipeStdout = false, .pipeStderr = false});
+        std::optional<MappedWindow> window;
+        for (int attempt = 0; attempt < 200 && !window; ++attempt) {
+            std::this_thread::sleep_for(50ms);
+            window = findMappedWindow(connection, process.pid());
+        }
+        ASSERT_TRUE(window.has_value()) << "no window was mapped within 10 s";
+        EXPECT_EQ(window->width, 1200);
+        EXPECT_EQ(window->height, 760);
+
+        requestClose(connection, window->window);
+        std::optional<Subprocess::Result> result;
+        for (int attempt = 0; attempt < 200 && !result; ++attempt) {
+            std::this_thread::sleep_for(50ms);
+            result = process.poll();
+        }
+        ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
+        EXPECT_EQ(result->exitCode, 0);
+        EXPECT_FALSE(Subprocess::groupHasLiveMembers(process.pid())) << "a process of the application is left";
+    }
+
+    testing::TemporaryDirectory home;
+    xcb_connection_t* connection = nullptr;
+};
+
+TEST_F(MainWindowSmokeTest, WithoutArgumentsTheWindowOpensAndClosingItEndsTheProcess) {
+    expectWindowThatClosesCleanly({});
+}
+
+TEST_F(MainWindowSmokeTest, OnlyTheExactFirstArgumentChoosesAWorkerMode) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--ROUTER"}, {"--router=1"}, {"--window", "--router"}}) {
+        SCOPED_TRACE(arguments.front());
+        expectWindowThatClosesCleanly(arguments);
+    }
+}
+
+TEST(WorkerModes, TheLauncherRejectsMissingArgumentsWithoutADisplay) {
+    testing::TemporaryDirectory home;
+    auto variables = Subprocess::currentEnvironment();
+    variables.erase("DISPLAY");
+    variables.erase("WAYLAND_DISPLAY");
+    variables["HOME"] = home.path().string();
+    const auto result = Subprocess::run({.executable = velmo, .arguments = {"--launch-mcp"}, .environment = variables,
+                                         .pipeStdin = false},
+                                        10s);
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_EQ(result.standardError, "Velmo launcher: Invalid MCP launcher arguments.\n");
+    EXPECT_EQ(result.standardOutput, "");
+}
+
+} // namespace
+} // namespace velmo

@@ -1,0 +1,131 @@
+#include "ui/design/AnimationClock.h"
+#include "ui/design/CommandBarGlowPulse.h"
+#include "ui/design/DesignClock.h"
+#include "ui/design/OrbitLoaderPhase.h"
+#include "ui/design/VelmoMotion.h"
+
+#include "platform/Dates.h"
+
+#include <QCoreApplication>
+#include <QVariant>
+#include <QElapsedTimer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+TEST(VelmoMotion, FourPresetsByRole) {
+    const struct {
+        const char* name;
+        MotionPreset preset;
+        QList<qreal> curve;
+        int duration;
+    } rows[] = {
+        {"quick", VelmoMotion::quick(), {0.23, 1, 0.32, 1, 1, 1}, 180},
+        {"standard", VelmoMotion::standard(), {0.23, 1, 0.32, 1, 1, 1}, 260},
+        {"inspector", VelmoMotion::inspector(), {0.77, 0, 0.175, 1, 1, 1}, 220},
+        {"confirmation", VelmoMotion::confirmation(), {0.16, 1, 0.3, 1, 1, 1}, 340},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.preset.bezierCurve(), row.curve);
+        EXPECT_EQ(row.preset.duration(), row.duration);
+        EXPECT_EQ(VelmoMotion::shared().property(row.name).value<MotionPreset>(), row.preset) << "QML sees the same";
+    }
+}
+
+TEST(VelmoMotion, TheTestSessionForcesReducedMotion) {
+    // The test environment (QtTestApplication.cpp) sets VELMO_REDUCE_MOTION=1,
+    // as the screenshots do.
+    EXPECT_TRUE(VelmoMotion::reducedByEnvironment());
+    EXPECT_TRUE(VelmoMotion::shared().reduceMotion());
+}
+
+TEST(CommandBarGlowPulse, ReducedMotionHoldsTheMiddleState) {
+    for (const double seconds : {0.0, 1.25, 777.7}) {
+        SCOPED_TRACE(seconds);
+        const auto resting = CommandBarGlowPulse::frame(seconds, false, true);
+        EXPECT_DOUBLE_EQ(resting.phase, 0.5);
+        EXPECT_NEAR(resting.outerOpacity, 0.476, 1e-9);
+        EXPECT_NEAR(resting.innerOpacity, 0.6864, 1e-9);
+        EXPECT_EQ(resting.outerBlurRadius, 30);
+        const auto active = CommandBarGlowPulse::frame(seconds, true, true);
+        EXPECT_NEAR(active.outerOpacity, 0.58 * 0.70, 1e-9);
+        EXPECT_NEAR(active.innerOpacity, 0.52 * 0.88, 1e-9);
+        EXPECT_EQ(active.outerBlurRadius, 34);
+    }
+}
+
+TEST(CommandBarGlowPulse, BreathesWithAbsoluteTime) {
+    // Period 5 s when inactive: the top at 1.25 s, the bottom at 3.75 s.
+    const struct {
+        double seconds;
+        bool active;
+        double outer;
+        double inner;
+    } rows[] = {
+        {0, false, 0.476, 0.6864},      {1.25, false, 0.5576, 0.72384}, {3.75, false, 0.3944, 0.64896},
+        {1.0, true, 0.58 * 0.82, 0.52 * (0.6 + 0.4 * 0.82)},            {3.0, true, 0.58 * 0.58, 0.52 * (0.6 + 0.4 * 0.58)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.seconds) + (row.active ? " active" : " inactive"));
+        const auto frame = CommandBarGlowPulse::frame(row.seconds, row.active, false);
+        EXPECT_NEAR(frame.outerOpacity, row.outer, 1e-9);
+        EXPECT_NEAR(frame.innerOpacity, row.inner, 1e-9);
+    }
+    EXPECT_NEAR(CommandBarGlowPulse::frame(1001.25, false, false).outerOpacity, 0.5576, 1e-9)
+        << "every glow on screen is in step with the clock";
+}
+
+TEST(AnimationClock, AFrozenClockHoldsItsMomentWhileTicking) {
+    // The test environment freezes the design clock at 2025-03-14T09:30:00Z.
+    const auto frozen = Dates::parseISO8601("2025-03-14T09:30:00Z");
+    ASSERT_TRUE(frozen.has_value());
+    ASSERT_EQ(DesignClock::frozenTime(), frozen);
+
+    AnimationClock clock;
+    clock.setInterval(10);
+    clock.setRunning(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_DOUBLE_EQ(clock.seconds(), Dates::secondsSince2001(*frozen));
+
+    // A whole minute after the reference date: the pulse is at its middle,
+    // with or without reduced motion.
+    CommandBarGlowPulse pulse;
+    pulse.setSeconds(clock.seconds());
+    EXPECT_NEAR(pulse.outerOpacity(), 0.476, 1e-9);
+    pulse.setSeconds(clock.seconds() + 1.25);
+    EXPECT_NEAR(pulse.outerOpacity(), 0.5576, 1e-9);
+    pulse.setReduceMotion(true);
+    EXPECT_NEAR(pulse.outerOpacity(), 0.476, 1e-9);
+}
+
+TEST(OrbitLoaderPhase, DotsAtTimeZeroAndAQuarterTurnLater) {
+    const double size = 40, radius = 20;
+    const auto start = OrbitLoaderPhase::dots(0, size);
+    EXPECT_NEAR(start.amber.x, radius, 1e-9) << "amber at the right end of the horizontal orbit";
+    EXPECT_NEAR(start.amber.y, 0, 1e-9);
+    EXPECT_NEAR(start.amber.scale, 0.875, 1e-9);
+    EXPECT_NEAR(start.amber.opacity, 0.725, 1e-9);
+    EXPECT_NEAR(start.blue.x, -0.42 * radius, 1e-9) << "blue at the left end of the vertical orbit";
+    EXPECT_NEAR(start.blue.y, 0, 1e-9);
+    EXPECT_NEAR(start.blue.scale, 0.65, 1e-9);
+    EXPECT_NEAR(start.blue.opacity, 0.45, 1e-9);
+
+    const auto quarter = OrbitLoaderPhase::dots(0.65, size);
+    EXPECT_NEAR(quarter.amber.x, 0, 1e-9);
+    EXPECT_NEAR(quarter.amber.y, 0.42 * radius, 1e-9) << "clockwise: down the screen first";
+    EXPECT_NEAR(quarter.amber.scale, 1.1, 1e-9);
+    EXPECT_NEAR(quarter.amber.opacity, 1.0, 1e-9);
+    EXPECT_NEAR(quarter.blue.y, -radius, 1e-9);
+    EXPECT_NEAR(quarter.blue.depth, 0.5, 1e-9);
+
+    const auto turn = OrbitLoaderPhase::dots(2.6 * 3, size);
+    EXPECT_NEAR(turn.amber.x, radius, 1e-6) << "one revolution every 2.6 s";
+}
+
+} // namespace
+} // namespace velmo
