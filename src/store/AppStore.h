@@ -59,6 +59,11 @@ public:
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
     };
+    static constexpr std::size_t fieldCount = 0
+#define VELMO_STORE_FIELD(Type, name, Name, initial) +1
+#include "store/AppStoreFields.def"
+#undef VELMO_STORE_FIELD
+        ;
     using Revision = std::uint64_t;
     using ObserverID = ObserverList<Field, Revision>::ID;
 
@@ -81,6 +86,8 @@ public:
     void removeObserver(ObserverID id);
     // Counts every change of a presented value since the store was made.
     Revision revision() const { return revision_; }
+    // The field's name as the table spells it ("searchText").
+    static std::string_view fieldName(Field field);
 
     // -- Presented values ---------------------------------------------------
 
@@ -274,7 +281,7 @@ private:
     struct OperationOptions {
         // The feature's busy flag (a bool field): a call while it is set
         // does nothing. None for refreshes, which always run.
-        std::optional<Field> busy;
+        std::optional<Field> busy{};
         Clears clears = Clears::error;
         TaskPriority priority = TaskPriority::utility;
         // Newest request wins: the result is applied only while no later
@@ -282,9 +289,9 @@ private:
         RequestGeneration* generation = nullptr;
         // The workspace document the body writes; bodies that write one
         // document run one after another.
-        std::optional<std::filesystem::path> document;
+        std::optional<std::filesystem::path> document{};
         // Takes the failure sentence; none: it becomes workspaceError.
-        std::function<void(const std::string&)> onFailure;
+        std::function<void(const std::string&)> onFailure{};
     };
 
     template <class Body, class Apply>
