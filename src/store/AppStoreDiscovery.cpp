@@ -58,9 +58,10 @@ void AppStore::refreshDiscovery()
             return;
         }
         auto result = std::move(scanned.value());
+        auto discovered = result.servers;
         continueInBackground(
             TaskPriority::utility,
-            [servers = result.servers, workspace] { return reconcileGlobalNPMCommands(servers, workspace); },
+            [discovered = std::move(discovered), workspace] { return reconcileGlobalNPMCommands(discovered, workspace); },
             [this, result = std::move(result), descriptors](auto reconciled) mutable {
                 const bool commandsChanged = reconciled.isSuccess() && reconciled.value();
                 setClients(std::move(result.clients));
