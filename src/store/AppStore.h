@@ -230,8 +230,6 @@ public:
     static constexpr std::chrono::seconds reminderDeliveryInterval{30};
     // Answers the menu commands from the command bus while the store exists.
     void observeMenuCommands();
-    // What one command from the menu does.
-    void handleCommand(StoreCommand command);
     // Registers the shortcut with that id (unknown ids: "option-space"),
     // shows the registration's status and remembers the choice, also when
     // the registration was refused.
@@ -322,6 +320,8 @@ private:
     // exists, until `token` is cancelled.
     void repeatEvery(std::chrono::milliseconds interval, CancellationToken token, std::function<void()> tick);
     void deliverDueReminders();
+    // What one command from the menu does.
+    void handleCommand(StoreCommand command);
     // The workspace service of this store's home and root.
     CanonicalWorkspaceService workspaceService() const;
     // Applies the outcome of one inventory rebuild.
