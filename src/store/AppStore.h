@@ -33,6 +33,7 @@ namespace velmo {
 class CanonicalWorkspaceService;
 class ClientConfigurationAdapter;
 struct CanonicalMCPServer;
+struct DiscoveryResult;
 
 // The one object that owns everything the windows and the menu-bar panel
 // present. Screens read its values and call its operations, never the
@@ -322,6 +323,11 @@ private:
     void deliverDueReminders();
     // What one command from the menu does.
     void handleCommand(StoreCommand command);
+    // The steps of a discovery refresh after the scan: the npm
+    // reconciliation, the published scan and privacy probe, the follow-ups.
+    void reconcileDiscovery(DiscoveryResult result);
+    void publishDiscovery(DiscoveryResult result, bool commandsChanged);
+    void followDiscovery(const DiscoverySummary& summary, bool commandsChanged);
     // The workspace service of this store's home and root.
     CanonicalWorkspaceService workspaceService() const;
     // Applies the outcome of one inventory rebuild.
