@@ -50,7 +50,10 @@ ApplicationDelegate::~ApplicationDelegate() {
     store_.reset();
 }
 
-void ApplicationDelegate::applicationDidFinishLaunching() { openMainWindow(); }
+void ApplicationDelegate::applicationDidFinishLaunching() {
+    store_->start();
+    openMainWindow();
+}
 
 // Wired to the application's state; the store's reconcileSecretReminders
 // is called here once the store has that operation.

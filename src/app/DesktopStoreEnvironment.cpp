@@ -7,7 +7,8 @@ namespace velmo {
 DesktopStoreEnvironment::DesktopStoreEnvironment(std::filesystem::path homeFolder)
     : home(std::move(homeFolder)),
       preferences(Paths::settingsFile(home)),
-      notifications(Paths::workspaceRoot(home)) {}
+      notifications(Paths::workspaceRoot(home)),
+      launchPreparation(Paths::workspaceRoot(home)) {}
 
 StoreEnvironment DesktopStoreEnvironment::environment() {
     return StoreEnvironment{.home = home,
@@ -22,7 +23,8 @@ StoreEnvironment DesktopStoreEnvironment::environment() {
                             .fileDialogs = fileDialogs,
                             .notifications = notifications,
                             .globalShortcuts = globalShortcuts,
-                            .clientApplications = clientApplications};
+                            .clientApplications = clientApplications,
+                            .launchPreparation = launchPreparation};
 }
 
 } // namespace velmo

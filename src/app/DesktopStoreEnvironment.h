@@ -9,6 +9,7 @@
 #include "app/UnavailableGlobalShortcuts.h"
 #include "app/XdgOpener.h"
 #include "store/JSONFilePreferences.h"
+#include "store/LaunchPreparation.h"
 #include "store/StoreEnvironment.h"
 
 #include <filesystem>
@@ -36,6 +37,7 @@ public:
     DesktopNotifications notifications;
     UnavailableGlobalShortcuts globalShortcuts;
     UnavailableClientApplications clientApplications;
+    SystemLaunchPreparation launchPreparation;
 };
 
 } // namespace velmo

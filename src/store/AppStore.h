@@ -1,14 +1,17 @@
 #pragma once
 
 #include "store/AppStoreValues.h"
+#include "store/CommandBus.h"
 #include "store/ObserverList.h"
 #include "store/RequestGeneration.h"
 #include "store/StoreEnvironment.h"
+#include "store/StoreCommand.h"
 #include "store/StoreRuntime.h"
 #include "store/WorkspaceOperationResult.h"
 #include "store/WorkspaceWriteLanes.h"
 #include "workspace/WorkspaceIssue.h"
 
+#include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,12 @@
 #include <vector>
 
 namespace velmo {
+
+// Services that the start-up, discovery, status and inventory members name.
+class CanonicalWorkspaceService;
+class ClientConfigurationAdapter;
+struct CanonicalMCPServer;
+struct DiscoveryResult;
 
 // The one object that owns everything the windows and the menu-bar panel
 // present. Screens read its values and call its operations, never the
@@ -126,8 +135,140 @@ public:
 
     // Scans the clients' files and the global npm packages in the
     // background and publishes the clients, the discovered servers and the
-    // summary; does nothing while a scan runs.
+    // summary; does nothing while a scan runs. Then points managed servers
+    // at the global npm executables found, probes which client files the
+    // system keeps from this user, and starts the refreshes that follow a
+    // scan.
     void refreshDiscovery();
+    // Corrects the connection and sync state of every client row from the
+    // sync records and the clients changed outside Velmo; rows are neither
+    // added, removed nor reordered.
+    void applyClientSyncState();
+    // True when a client changed outside Velmo goes by one of the name's
+    // aliases (letter case aside).
+    bool isClientExternallyChanged(std::string_view clientName) const;
+    // The names one client goes by: "Devin Desktop" and "Windsurf" are one
+    // client (in that order); any other name stands alone.
+    static std::vector<std::string> clientNameAliases(std::string_view clientName);
+    // Of the secret variable names a client would receive, those its
+    // allow-lists keep from it, in code-point order. The first secret whose
+    // variable matches a name (any case) decides.
+    static std::vector<std::string> disallowedSecretNames(const std::vector<std::string>& names,
+                                                          std::string_view clientName,
+                                                          const std::vector<ManagedSecret>& metadata);
+    // Gives each managed server whose command is the bare name of a global
+    // npm executable found by discovery that executable's full path. True
+    // when servers were changed and saved; any failure gives false.
+    static bool reconcileGlobalNPMCommands(const std::vector<MCPServer>& discovered,
+                                           const CanonicalWorkspaceService& workspace);
+
+    // -- Workspace status and conflicts (AppStoreWorkspaceStatus.cpp) -------
+
+    // Recounts the workspace summary and every client's backups in the
+    // background; a failure goes to workspaceError and keeps the old values.
+    void refreshWorkspaceStatus();
+    // Removes every conflict with the same server name and incoming client.
+    void dismissConfigurationConflict(const ConfigurationConflict& conflict);
+    // Stores the incoming client's definition in place of the canonical
+    // one (keeping its id and joining source clients and references);
+    // credentials it still holds in plain text go to the keyring first.
+    void resolveConflictKeepingIncoming(const ConfigurationConflict& conflict);
+    // The current conflicts with the new batch merged in (a conflict of the
+    // same key replaced, others appended), ordered by server name
+    // (case-insensitive, locale-aware, stable).
+    static std::vector<ConfigurationConflict> merging(std::vector<ConfigurationConflict> current,
+                                                      const std::vector<ConfigurationConflict>& incoming);
+    // The adapter of "Cursor", "Visual Studio Code", "Devin Desktop" or
+    // "Windsurf" (exact names) for the client's file under `home`; none for
+    // any other name.
+    static std::unique_ptr<ClientConfigurationAdapter> genericAdapter(std::string_view clientName,
+                                                                      const std::filesystem::path& home,
+                                                                      const std::filesystem::path& workspaceRoot);
+    // The clients the store imports and syncs.
+    static const std::set<std::string>& managedSyncClients();
+
+    // -- Server inventory (AppStoreInventory.cpp) ---------------------------
+
+    // Rebuilds `servers` in the background: repairs the router entry and
+    // legacy GitHub servers, lays stored health or cached tools over the
+    // canonical servers, keeps checks newer than what is stored, and
+    // appends the discovered servers the workspace does not manage. Servers
+    // that cannot be loaded leave the shown rows alone and name the file in
+    // workspaceError.
+    void refreshServerInventory();
+    // A stored definition as an inventory row, unchecked.
+    static MCPServer model(const CanonicalMCPServer& definition);
+    // "Browser", "Source Control", "Deployment", "Documentation",
+    // "Database", "Apple Native" by the first keyword rule that matches the
+    // name and display command, else "Utility".
+    static std::string inferCategory(std::string_view name, std::string_view command);
+
+    // -- Start-up, menu commands and global shortcut (AppStoreStartup.cpp,
+    //    AppStoreCommands.cpp) -----------------------------------------------
+
+    // Runs start-up once, right after the store is made: the global
+    // shortcut, the notification permission, discovery, the worker copy and
+    // the login shell's PATH in the background, the refreshes of a
+    // completed onboarding, the drift monitor, the reminder delivery and
+    // the menu commands. A second call does nothing.
+    void start();
+    // One refresh that start-up runs once onboarding is complete.
+    struct StartupRefresh {
+        std::string_view name;
+        void (*run)(AppStore&);
+    };
+    // The thirteen, in the order start-up runs them.
+    static const std::vector<StartupRefresh>& startupRefreshes();
+    // Starts loading the skill catalog (cached and built-in, and the live
+    // one when asked); no guard.
+    void refreshSkillMarketplace(bool includeLive, bool force);
+    // (Re)starts the drift loop: every driftInterval on the monotonic
+    // clock, while the store exists, one check of the synced client files.
+    void startDriftMonitoring();
+    static constexpr std::chrono::seconds driftInterval{5};
+    // Reminders are due at whole minutes; looking twice a minute shows each
+    // within half a minute of its time.
+    static constexpr std::chrono::seconds reminderDeliveryInterval{30};
+    // Answers the menu commands from the command bus while the store exists.
+    void observeMenuCommands();
+    // Registers the shortcut with that id (unknown ids: "option-space"),
+    // shows the registration's status and remembers the choice, also when
+    // the registration was refused.
+    void setGlobalShortcut(std::string_view id);
+
+    // -- Operations of later features ---------------------------------------
+    //
+    // Start-up, discovery and the menu commands call these; the features
+    // that own them fill them in (AppStoreLaterFeatures.cpp holds them until
+    // then). Each starts its own work and returns at once.
+
+    void refreshSecretNotificationPermission();
+    void refreshSecretNames();
+    void refreshSkillLibrary();
+    void refreshKeyUsage();
+    void refreshManagedProjects();
+    // The catalog load that refreshSkillMarketplace starts; clears
+    // isLoadingMarketplaceSkills when it ends.
+    void loadSkillMarketplace(bool includeLive, bool force);
+    void refreshPromptLibrary();
+    // Loads the client sync records and applies them to the client rows.
+    void refreshClientSyncMetadata();
+    void refreshInstructions();
+    void refreshProfiles();
+    void refreshClientRoutingModes();
+    void refreshContextSavings();
+    void auditClientConfigurationChanges();
+    void runSecurityAudit(bool announce, bool force);
+    void prepareOnboardingPreview();
+    // The prompt with selectedPromptID, else the first filtered prompt,
+    // else the first prompt.
+    std::optional<ManagedPrompt> selectedPrompt() const;
+    void beginUsingPrompt(const ManagedPrompt& prompt);
+    void importPromptLibrary();
+    void duplicatePrompt(const ManagedPrompt& prompt);
+    void exportPrompt(const ManagedPrompt& prompt);
+    void copyPromptText(const std::string& text, const ManagedPrompt& prompt,
+                        const std::optional<std::string>& clientName, bool keepRendererInSync);
 
 private:
     friend class AppStoreTesting;
@@ -167,6 +308,38 @@ private:
     bool& busyFlag(Field field);
     // Hands the job to the background, on the document's lane when it has one.
     void submit(const OperationOptions& options, StoreRuntime::Job job);
+
+    // -- Start-up and the later steps of operations -------------------------
+
+    // Runs `body` in the background at the priority and hands its outcome
+    // (a throw becomes the failure) to `then` on the main executor, unless
+    // the store is gone by then. For the steps of an operation that has
+    // passed its guard already; see AppStoreContinuation.h.
+    template <class Body, class Then>
+    void continueInBackground(TaskPriority priority, Body body, Then then);
+    // Runs `tick` every `interval` on the monotonic clock while the store
+    // exists, until `token` is cancelled.
+    void repeatEvery(std::chrono::milliseconds interval, CancellationToken token, std::function<void()> tick);
+    void deliverDueReminders();
+    // What one command from the menu does.
+    void handleCommand(StoreCommand command);
+    // The steps of a discovery refresh after the scan: the npm
+    // reconciliation, the published scan and privacy probe, the follow-ups.
+    void reconcileDiscovery(DiscoveryResult result);
+    void publishDiscovery(DiscoveryResult result, bool commandsChanged);
+    void followDiscovery(const DiscoverySummary& summary, bool commandsChanged);
+    // The workspace service of this store's home and root.
+    CanonicalWorkspaceService workspaceService() const;
+    // Applies the outcome of one inventory rebuild.
+    void applyServerInventory(std::vector<MCPServer> rows);
+
+    bool hasStarted_ = false;
+    CancellationToken driftMonitoringTask_;
+    CancellationToken reminderDeliveryTask_;
+    std::optional<CommandBus::ObserverID> menuCommandObserver_;
+    // The inventory's own failure, so that a later rebuild that loads takes
+    // back only that message and never another operation's.
+    std::optional<std::string> inventoryLoadError_;
 
     StoreEnvironment environment_;
     WorkspaceWriteLanes lanes_;

@@ -1,39 +1,229 @@
 #include "store/AppStore.h"
 
 #include "discovery/DiscoveryResult.h"
+#include "discovery/FullDiskAccessProbe.h"
 #include "discovery/MCPDiscoveryService.h"
-#include "store/AppStoreOperation.h"
+#include "platform/Text.h"
+#include "store/AppStoreContinuation.h"
+#include "workspace/CanonicalWorkspaceService.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace velmo {
+namespace {
+
+// The one group of names that is one client: Windsurf, shown as Devin Desktop.
+constexpr std::string_view devinDesktop = "Devin Desktop";
+constexpr std::string_view windsurf = "Windsurf";
+
+bool anyAliasMatches(const std::vector<std::string>& names, std::string_view clientName)
+{
+    const auto aliases = AppStore::clientNameAliases(clientName);
+    return std::any_of(names.begin(), names.end(), [&aliases](const std::string& name) {
+        return std::any_of(aliases.begin(), aliases.end(),
+                           [&name](const std::string& alias) { return Text::equalsIgnoringCase(name, alias); });
+    });
+}
+
+std::string scanActivityDetail(const DiscoverySummary& summary)
+{
+    return std::to_string(summary.installedClients) + " clients \u00B7 " + std::to_string(summary.uniqueServers) +
+           " unique servers";
+}
+
+} // namespace
 
 void AppStore::refreshDiscovery()
 {
     if (isDiscovering_)
         return;
+    setIsDiscovering(true);
     setDiscoveryError(std::nullopt);
-    MCPDiscoveryService discovery;
-    discovery.home = environment_.home;
-    discovery.systemRoot = environment_.systemRoot;
-    discovery.processEnvironment = environment_.processEnvironment;
-    perform(
-        {.busy = Field::isDiscovering, .clears = Clears::nothing, .priority = TaskPriority::userInitiated},
-        [discovery] { return discovery.discover(); },
-        [this](DiscoveryResult result) {
-            setClients(std::move(result.clients));
-            setDiscoveredServers(result.servers);
-            setServers(std::move(result.servers));
-            setDiscoverySummary(result.summary);
-            setDiscoveryWarnings(std::move(result.warnings));
-            setLastDiscoveryDate(environment_.runtime.wallNow());
-            const auto visible = visibleServers();
-            setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
-            recordActivity("Local MCP sources scanned",
-                           std::to_string(result.summary.installedClients) + " clients \u00B7 " +
-                               std::to_string(result.summary.uniqueServers) + " unique servers",
-                           "magnifyingglass.circle.fill");
+
+    MCPDiscoveryService scan;
+    scan.home = environment_.home;
+    scan.systemRoot = environment_.systemRoot;
+    scan.processEnvironment = environment_.processEnvironment;
+    continueInBackground(TaskPriority::userInitiated, [scan] { return scan.discover(); }, [this](auto scanned) {
+        if (!scanned.isSuccess()) {
+            // The scan has no failure of its own; should it ever throw, the
+            // flag must not stay set, or no scan could run again.
+            setIsDiscovering(false);
+            setDiscoveryError(scanned.failureMessage());
+            return;
+        }
+        reconcileDiscovery(std::move(scanned.value()));
+    });
+}
+
+void AppStore::reconcileDiscovery(DiscoveryResult result)
+{
+    // Copied before the call: the next argument takes the result over.
+    auto reconcile = [discovered = result.servers, workspace = workspaceService()] {
+        return reconcileGlobalNPMCommands(discovered, workspace);
+    };
+    continueInBackground(TaskPriority::utility, std::move(reconcile),
+                         [this, result = std::move(result)](auto reconciled) mutable {
+                             publishDiscovery(std::move(result), reconciled.isSuccess() && reconciled.value());
+                         });
+}
+
+void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
+{
+    setClients(std::move(result.clients));
+    applyClientSyncState();
+    setDiscoveredServers(result.servers);
+    setServers(std::move(result.servers));
+    setDiscoverySummary(result.summary);
+    setDiscoveryWarnings(std::move(result.warnings));
+    setLastDiscoveryDate(environment_.runtime.wallNow());
+    const auto visible = visibleServers();
+    setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
+    setIsDiscovering(false);
+
+    auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
+    continueInBackground(
+        TaskPriority::utility,
+        [descriptors = std::move(descriptors)] { return FullDiskAccessProbe::blockedClients(descriptors); },
+        [this, summary = result.summary, commandsChanged](auto blocked) {
+            if (blocked.isSuccess())
+                setPermissionBlockedClients(std::move(blocked.value()));
+            followDiscovery(summary, commandsChanged);
         });
+}
+
+void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged)
+{
+    recordActivity("Local MCP sources scanned", scanActivityDetail(summary), "magnifyingglass.circle.fill");
+    refreshServerInventory();
+    if (commandsChanged)
+        refreshWorkspaceStatus();
+    auditClientConfigurationChanges();
+    runSecurityAudit(false, false);
+    if (showOnboarding_)
+        prepareOnboardingPreview();
+}
+
+void AppStore::applyClientSyncState()
+{
+    auto rows = clients_;
+    for (auto& row : rows) {
+        if (isClientExternallyChanged(row.name)) {
+            row.syncState = ClientSyncState::drifted;
+            continue;
+        }
+        const ClientSyncRecord* record = nullptr;
+        for (const auto& alias : clientNameAliases(row.name)) {
+            if (const auto found = clientSyncRecords_.find(alias); found != clientSyncRecords_.end()) {
+                record = &found->second;
+                break;
+            }
+        }
+        if (!record)
+            continue;
+        if (record->lastResult == "Unwired") {
+            row.state = ClientConnectionState::notWired;
+            row.syncState = ClientSyncState::pending;
+        } else if (record->lastResult == "Restored") {
+            row.state = ClientConnectionState::wired;
+            row.syncState = ClientSyncState::pending;
+        } else if (record->lastSuccessfulSyncAt) {
+            row.state = ClientConnectionState::wired;
+            row.syncState = ClientSyncState::current;
+        }
+    }
+    setClients(std::move(rows));
+}
+
+bool AppStore::isClientExternallyChanged(std::string_view clientName) const
+{
+    const std::vector<std::string> changed(externallyChangedClients_.begin(), externallyChangedClients_.end());
+    return anyAliasMatches(changed, clientName);
+}
+
+std::vector<std::string> AppStore::clientNameAliases(std::string_view clientName)
+{
+    if (clientName == devinDesktop || clientName == windsurf)
+        return {std::string(devinDesktop), std::string(windsurf)};
+    return {std::string(clientName)};
+}
+
+std::vector<std::string> AppStore::disallowedSecretNames(const std::vector<std::string>& names,
+                                                         std::string_view clientName,
+                                                         const std::vector<ManagedSecret>& metadata)
+{
+    std::vector<std::string> disallowed;
+    for (const auto& name : names) {
+        const auto secret = std::find_if(metadata.begin(), metadata.end(), [&name](const ManagedSecret& candidate) {
+            return Text::equalsIgnoringCase(candidate.environmentName, name);
+        });
+        if (secret == metadata.end() || secret->allowedClients.empty() ||
+            anyAliasMatches(secret->allowedClients, clientName))
+            continue;
+        disallowed.push_back(name);
+    }
+    std::sort(disallowed.begin(), disallowed.end());
+    return disallowed;
+}
+
+namespace {
+
+// The global installations whose command is a full path, by the name of
+// the managed server they may give it to.
+std::vector<const MCPServer*> globalNPMCandidates(const std::vector<MCPServer>& discovered)
+{
+    std::vector<const MCPServer*> candidates;
+    for (const auto& row : discovered) {
+        if (row.isGlobalNPMInstallation && row.command.starts_with('/'))
+            candidates.push_back(&row);
+    }
+    return candidates;
+}
+
+// Gives the servers their candidate's full path; whether anything changed.
+bool pointAtGlobalExecutables(CanonicalWorkspaceService::ServerList& servers,
+                              const std::vector<const MCPServer*>& candidates)
+{
+    bool changed = false;
+    for (const auto* candidate : candidates) {
+        const auto server = std::find_if(servers.begin(), servers.end(), [candidate](const CanonicalMCPServer& stored) {
+            return Text::equalsIgnoringCase(stored.name, candidate->name);
+        });
+        if (server == servers.end())
+            continue;
+        const auto executableName = std::filesystem::path(candidate->command).filename().string();
+        if (server->command != executableName)
+            continue;
+        server->command = candidate->command;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+bool AppStore::reconcileGlobalNPMCommands(const std::vector<MCPServer>& discovered,
+                                          const CanonicalWorkspaceService& workspace)
+{
+    const auto candidates = globalNPMCandidates(discovered);
+    if (candidates.empty())
+        return false;
+    try {
+        auto servers = workspace.loadServers();
+        if (!pointAtGlobalExecutables(servers, candidates))
+            return false;
+        // Saved under the workspace lock from a fresh read, so that an edit
+        // made meanwhile by another process is not lost.
+        workspace.updateServers([&candidates](CanonicalWorkspaceService::ServerList current) {
+            pointAtGlobalExecutables(current, candidates);
+            return current;
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace velmo

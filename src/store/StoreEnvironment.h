@@ -11,6 +11,7 @@ class ClientApplications;
 class CommandBus;
 class FileDialogs;
 class GlobalShortcuts;
+class LaunchPreparation;
 class Notifications;
 class Opener;
 class Pasteboard;
@@ -40,6 +41,7 @@ struct StoreEnvironment {
     Notifications& notifications;
     GlobalShortcuts& globalShortcuts;
     ClientApplications& clientApplications;
+    LaunchPreparation& launchPreparation;
 };
 
 } // namespace velmo

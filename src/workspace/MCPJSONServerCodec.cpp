@@ -270,6 +270,41 @@ MCPParsedConfiguration parse(const json& servers, std::string_view clientName, s
     return parse(servers, EntryDialect::shared(std::string(clientName), std::string(remoteURLKey)));
 }
 
+LiftedDefinition liftingPlainTextSecrets(const CanonicalMCPServer& server, const ExistingSecretLookup& existingSecret) {
+    // The definition written back as the client entry it stands for, so the
+    // import's own rules decide what is a credential.
+    const json entry{
+        {"command", server.command}, {"args", server.arguments}, {"cwd", server.workingDirectory},
+        {"url", server.url},         {"type", server.transport}, {"env", server.environment},
+        {"headers", server.headers},
+    };
+    const std::string client = server.sourceClients.empty() ? std::string() : server.sourceClients.front();
+    auto reread = parse(json{{server.name, entry}}, EntryDialect::shared(client, "url"), existingSecret);
+    LiftedDefinition lifted{server, std::move(reread.secrets)};
+    if (lifted.secrets.empty() || reread.servers.empty()) {
+        lifted.secrets.clear();
+        return lifted;
+    }
+    const CanonicalMCPServer& liftedForm = reread.servers.front();
+    lifted.server.arguments = liftedForm.arguments;
+    lifted.server.environment = liftedForm.environment;
+    lifted.server.headers = liftedForm.headers;
+    for (const auto& binding : liftedForm.secretBindings) {
+        if (std::find(lifted.server.secretBindings.begin(), lifted.server.secretBindings.end(), binding) ==
+            lifted.server.secretBindings.end()) {
+            lifted.server.secretBindings.push_back(binding);
+        }
+    }
+    auto& references = lifted.server.secretReferences;
+    references.insert(references.end(), liftedForm.secretReferences.begin(), liftedForm.secretReferences.end());
+    std::sort(references.begin(), references.end());
+    references.erase(std::unique(references.begin(), references.end()), references.end());
+    if (!lifted.server.bearerTokenEnvironmentVariable) {
+        lifted.server.bearerTokenEnvironmentVariable = liftedForm.bearerTokenEnvironmentVariable;
+    }
+    return lifted;
+}
+
 std::string generatedSecretName(std::string_view server, std::string_view header) {
     const std::string joined = std::string(server) + "_" + std::string(header);
     std::u32string name;

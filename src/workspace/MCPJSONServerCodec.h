@@ -58,6 +58,21 @@ MCPParsedConfiguration parse(const nlohmann::json& servers, const EntryDialect& 
 MCPParsedConfiguration parse(const nlohmann::json& servers, std::string_view clientName,
                              std::string_view remoteURLKey);
 
+// One definition with the credentials it still holds in plain text lifted
+// out, and their values for the keyring.
+struct LiftedDefinition {
+    CanonicalMCPServer server;
+    std::vector<ImportedSecret> secrets; // one per keyring name
+};
+
+// The definition read again by the rules of an import: a credential in a
+// sensitive variable, header or argument becomes a keyring reference and an
+// imported secret, as if the definition had been imported from a client
+// file. A definition without such a value comes back unchanged, with no
+// secrets. Asks `existingSecret` only for the names it would hand out.
+LiftedDefinition liftingPlainTextSecrets(const CanonicalMCPServer& server,
+                                         const ExistingSecretLookup& existingSecret = {});
+
 // The keyring name of a credential found in entry `server` under a header
 // name or flag label: upper-cased, every character but letters and digits
 // replaced by "_" ("my-server" and "X-Api-Key" give MY_SERVER_X_API_KEY).

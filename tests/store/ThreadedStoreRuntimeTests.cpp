@@ -95,6 +95,7 @@ protected:
             .notifications = fake.notifications,
             .globalShortcuts = fake.globalShortcuts,
             .clientApplications = fake.clientApplications,
+            .launchPreparation = fake.launchPreparation,
         };
     }
 

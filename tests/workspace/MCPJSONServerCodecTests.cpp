@@ -290,5 +290,38 @@ TEST(MCPJSONServerCodecTest, MapsLauncherEntriesBackToWorkspaceServers) {
     EXPECT_TRUE(parsed.secrets.empty());
 }
 
+TEST(MCPJSONServerCodecTest, LiftsPlainTextCredentialsOutOfADefinition) {
+    CanonicalMCPServer server;
+    server.name = "acme";
+    server.command = "npx";
+    server.arguments = {"acme-mcp", "--api-key", "sk-live-abcdef123456"};
+    server.environment = {{"ACME_TOKEN", "plain-value"}, {"LOG_LEVEL", "debug"}};
+    server.headers = {{"Authorization", "Bearer header-value"}, {"X-Request-Source", "velmo"}};
+    server.secretReferences = {"EXISTING"};
+    server.sourceClients = {"Cursor"};
+    server.disabledTools = {"write"};
+
+    const auto lifted = MCPJSONServerCodec::liftingPlainTextSecrets(server);
+    EXPECT_EQ(described(lifted.server),
+              expected({{"name", "acme"},
+                        {"command", "npx"},
+                        {"arguments", {"acme-mcp", "--api-key", "${ACME_API_KEY}"}},
+                        {"environment", {{"LOG_LEVEL", "debug"}}},
+                        {"headers", {{"X-Request-Source", "velmo"}}},
+                        {"secretReferences", {"ACME_API_KEY", "ACME_AUTHORIZATION", "ACME_TOKEN", "EXISTING"}},
+                        {"secretBindings", {"ACME_AUTHORIZATION -> header:Authorization"}},
+                        {"bearer", "ACME_AUTHORIZATION"}}));
+    EXPECT_EQ(lifted.server.id, server.id);
+    EXPECT_EQ(lifted.server.disabledTools, server.disabledTools) << "what an entry does not hold stays";
+    EXPECT_EQ(secretsByName(lifted.secrets), (std::map<std::string, std::string>{{"ACME_API_KEY", "sk-live-abcdef123456"},
+                                                                                 {"ACME_AUTHORIZATION", "header-value"},
+                                                                                 {"ACME_TOKEN", "plain-value"}}));
+
+    // A definition that came through an import is left exactly as it is.
+    const auto again = MCPJSONServerCodec::liftingPlainTextSecrets(lifted.server);
+    EXPECT_EQ(again.server, lifted.server);
+    EXPECT_TRUE(again.secrets.empty());
+}
+
 } // namespace
 } // namespace velmo

@@ -20,6 +20,7 @@ StoreEnvironment FakeStoreEnvironment::environment()
         .notifications = notifications,
         .globalShortcuts = globalShortcuts,
         .clientApplications = clientApplications,
+        .launchPreparation = launchPreparation,
     };
 }
 

@@ -7,6 +7,7 @@
 #include "store/testing/RecordingCommandBus.h"
 #include "store/testing/RecordingFileDialogs.h"
 #include "store/testing/RecordingGlobalShortcuts.h"
+#include "store/testing/RecordingLaunchPreparation.h"
 #include "store/testing/RecordingNotifications.h"
 #include "store/testing/RecordingOpener.h"
 #include "store/testing/RecordingPasteboard.h"
@@ -39,6 +40,7 @@ public:
     RecordingNotifications notifications;
     RecordingGlobalShortcuts globalShortcuts;
     RecordingClientApplications clientApplications;
+    RecordingLaunchPreparation launchPreparation;
 };
 
 } // namespace velmo

@@ -1,0 +1,80 @@
+#include "store/AppStore.h"
+
+#include "store/CommandBus.h"
+#include "store/GlobalShortcuts.h"
+#include "store/Preferences.h"
+
+#include <memory>
+
+namespace velmo {
+
+void AppStore::observeMenuCommands()
+{
+    if (menuCommandObserver_)
+        return;
+    menuCommandObserver_ = environment_.commands.addObserver(
+        [this, lifetime = std::weak_ptr<char>(lifetime_)](StoreCommand command) {
+            if (!lifetime.expired())
+                handleCommand(command);
+        });
+}
+
+void AppStore::handleCommand(StoreCommand command)
+{
+    switch (command) {
+    case StoreCommand::addServer:
+        setShowAddServer(true);
+        return;
+    case StoreCommand::refreshConfigurations:
+        if (!isDiscovering_)
+            refreshDiscovery();
+        return;
+    case StoreCommand::toggleInspector:
+        if (selection_ == AppSection::servers || selection_ == AppSection::skills || selection_ == AppSection::prompts)
+            setShowInspector(!showInspector_);
+        return;
+    case StoreCommand::addPrompt:
+        setSelection(AppSection::prompts);
+        setEditingPrompt(std::nullopt);
+        setShowPromptEditor(true);
+        return;
+    case StoreCommand::importPrompts:
+        setSelection(AppSection::prompts);
+        importPromptLibrary();
+        return;
+    case StoreCommand::usePrompt:
+        if (const auto prompt = selectedPrompt())
+            beginUsingPrompt(*prompt);
+        return;
+    case StoreCommand::duplicatePrompt:
+        if (const auto prompt = selectedPrompt())
+            duplicatePrompt(*prompt);
+        return;
+    case StoreCommand::exportPrompt:
+        if (const auto prompt = selectedPrompt())
+            exportPrompt(*prompt);
+        return;
+    case StoreCommand::copyPrompt:
+        if (const auto prompt = selectedPrompt())
+            copyPromptText(prompt->body, *prompt, std::nullopt, false);
+        return;
+    case StoreCommand::openVelmoGlobally:
+        // The window answers the global shortcut (forward, command bar
+        // open); the store's state does not change.
+        return;
+    }
+}
+
+void AppStore::setGlobalShortcut(std::string_view id)
+{
+    const auto& option = GlobalShortcutOption::option(id);
+    setGlobalShortcutID(option.id);
+    setGlobalShortcutStatus(environment_.globalShortcuts.registerShortcut(option));
+    try {
+        environment_.preferences.setString(PreferenceKeys::globalShortcut, option.id);
+    } catch (const std::exception& error) {
+        setWorkspaceError(error.what());
+    }
+}
+
+} // namespace velmo

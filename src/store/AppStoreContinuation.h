@@ -1,0 +1,30 @@
+#pragma once
+
+// The later steps of an operation that has passed its guard: background
+// work whose outcome comes back to the store on the main executor. Included
+// by the store's feature files; screens never call it.
+
+#include "store/AppStoreOperation.h"
+
+#include <memory>
+#include <utility>
+
+namespace velmo {
+
+template <class Body, class Then>
+void AppStore::continueInBackground(TaskPriority priority, Body body, Then then)
+{
+    auto& runtime = environment_.runtime;
+    auto job = [&runtime, lifetime = std::weak_ptr<char>(lifetime_), body = std::move(body),
+                then = std::move(then)]() mutable {
+        auto result = AppStoreDetail::runBody(body);
+        runtime.postToMain([lifetime = std::move(lifetime), then = std::move(then),
+                            result = std::move(result)]() mutable {
+            if (!lifetime.expired())
+                then(std::move(result));
+        });
+    };
+    runtime.runInBackground(priority, std::move(job));
+}
+
+} // namespace velmo

@@ -1,0 +1,196 @@
+#include "store/AppStore.h"
+
+#include "mcp/ServerHealthSnapshotStore.h"
+#include "platform/Text.h"
+#include "router/ToolSchemaCache.h"
+#include "workspace/WorkerRuntime.h"
+#include "store/AppStoreContinuation.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace velmo {
+namespace {
+
+// Migrated servers start without their old health.
+void dropSnapshots(const ServerHealthSnapshotStore& health, const std::vector<UUID>& migrated)
+{
+    for (const auto& id : migrated) {
+        try {
+            health.remove(id);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+std::map<UUID, ServerHealthSnapshot> loadSnapshots(const ServerHealthSnapshotStore& health)
+{
+    try {
+        return health.load();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The canonical servers as rows: the stored health of each, else its cached
+// tools. On the way a router entry whose command no longer runs is pointed
+// at the launcher and local npx GitHub servers become the hosted one, each
+// repair ignoring its own failure. Throws when the server files cannot be
+// loaded.
+std::vector<MCPServer> loadInventoryRows(const CanonicalWorkspaceService& workspace,
+                                         const ServerHealthSnapshotStore& health, const ToolSchemaCache& tools)
+{
+    auto repaired = workspace.loadRepairingServers(WorkerRuntime::launcherExecutablePath());
+    dropSnapshots(health, repaired.migratedIDs);
+    const auto snapshots = loadSnapshots(health);
+    std::vector<MCPServer> rows;
+    for (const auto& definition : repaired.servers) {
+        auto row = AppStore::model(definition);
+        if (const auto snapshot = snapshots.find(row.id()); snapshot != snapshots.end())
+            row = snapshot->second.applying(row);
+        else if (auto cached = tools.loadTools(row.name, definition.disabledTools))
+            row.tools = std::move(*cached);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A check that finished while the rebuild read the disk is newer than what
+// the rebuild found stored: the shown row keeps it.
+bool hasNewerCheck(const MCPServer& shown, const MCPServer& rebuilt)
+{
+    if (!shown.lastCheckedAt)
+        return false;
+    return !rebuilt.lastCheckedAt || *shown.lastCheckedAt > *rebuilt.lastCheckedAt;
+}
+
+void keepNewerChecks(std::vector<MCPServer>& rows, const std::vector<MCPServer>& shown)
+{
+    for (auto& row : rows) {
+        const auto current = std::find_if(shown.begin(), shown.end(),
+                                          [&row](const MCPServer& candidate) { return candidate.id() == row.id(); });
+        if (current == shown.end() || !hasNewerCheck(*current, row))
+            continue;
+        row.health = current->health;
+        row.tools = current->tools;
+        row.lastCheckedAt = current->lastCheckedAt;
+        row.startupMilliseconds = current->startupMilliseconds;
+        row.healthDetail = current->healthDetail;
+    }
+}
+
+// The discovered servers the workspace does not manage (names compared
+// lower-cased), in discovery's order.
+void appendUnmanaged(std::vector<MCPServer>& rows, const std::vector<MCPServer>& discovered)
+{
+    std::set<std::string> managed;
+    for (const auto& row : rows)
+        managed.insert(Text::lowercased(row.name));
+    for (const auto& row : discovered) {
+        if (!managed.contains(Text::lowercased(row.name)))
+            rows.push_back(row);
+    }
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (const auto& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+void AppStore::refreshServerInventory()
+{
+    const auto workspace = workspaceService();
+    const ServerHealthSnapshotStore health(environment_.workspaceRoot);
+    const ToolSchemaCache tools(environment_.workspaceRoot);
+    continueInBackground(
+        TaskPriority::utility, [workspace, health, tools] { return loadInventoryRows(workspace, health, tools); },
+        [this](auto loaded) {
+            if (!loaded.isSuccess()) {
+                // The shown rows stay: a damaged file must not look like an
+                // empty workspace. The message names the file.
+                inventoryLoadError_ = loaded.failureMessage();
+                setWorkspaceError(loaded.failureMessage());
+                return;
+            }
+            if (inventoryLoadError_ && workspaceError_ == inventoryLoadError_)
+                setWorkspaceError(std::nullopt);
+            inventoryLoadError_.reset();
+            applyServerInventory(std::move(loaded.value()));
+        });
+}
+
+void AppStore::applyServerInventory(std::vector<MCPServer> rows)
+{
+    keepNewerChecks(rows, servers_);
+    appendUnmanaged(rows, discoveredServers_);
+    if (rows.empty())
+        return;
+    setServers(std::move(rows));
+    const auto visible = visibleServers();
+    const bool selectionVisible =
+        selectedServerID_ && std::any_of(visible.begin(), visible.end(), [this](const MCPServer& row) {
+            return row.id() == *selectedServerID_;
+        });
+    if (!selectionVisible)
+        setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
+    refreshKeyUsage();
+}
+
+MCPServer AppStore::model(const CanonicalMCPServer& definition)
+{
+    MCPServer row(definition.id);
+    row.name = definition.name;
+    row.command = MCPServer::displayCommand(definition.command, definition.arguments, definition.url);
+    row.category = inferCategory(row.name, row.command);
+    row.summary = definition.sourceClients.empty() ? "Local definition"
+                                                   : "Imported from " + joined(definition.sourceClients, ", ");
+    row.isActive = definition.enabled;
+    row.health = HealthState::unchecked;
+    row.assignedClients = static_cast<std::int64_t>(definition.sourceClients.size());
+    row.transport = definition.transport;
+    row.workingDirectory = definition.workingDirectory.empty() ? "Inherited" : definition.workingDirectory;
+    row.sourceClients = definition.sourceClients;
+    std::sort(row.sourceClients.begin(), row.sourceClients.end());
+    row.secretNames = definition.exposedSecretNames();
+    row.isDiscovered = false;
+    row.isGlobalNPMInstallation = false;
+    return row;
+}
+
+std::string AppStore::inferCategory(std::string_view name, std::string_view command)
+{
+    struct Rule {
+        std::array<std::string_view, 3> keywords; // empty ones never match
+        std::string_view category;
+    };
+    // In order: the first rule with a keyword in the text decides.
+    static constexpr std::array<Rule, 6> rules{{
+        {{"browser", "playwright"}, "Browser"},
+        {{"github", "gitlab"}, "Source Control"},
+        {{"cloudflare", "deploy"}, "Deployment"},
+        {{"docs", "context7"}, "Documentation"},
+        {{"postgres", "sql", "database"}, "Database"},
+        {{"xcode", "swift"}, "Apple Native"},
+    }};
+    const auto text = Text::lowercased(std::string(name) + " " + std::string(command));
+    for (const auto& rule : rules) {
+        for (const auto keyword : rule.keywords) {
+            if (!keyword.empty() && text.find(keyword) != std::string::npos)
+                return std::string(rule.category);
+        }
+    }
+    return "Utility";
+}
+
+} // namespace velmo
