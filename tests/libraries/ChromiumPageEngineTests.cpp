@@ -253,7 +253,6 @@ TEST_F(ChromiumCatalogTest, PagesCannotReachAnyOtherOrigin) {
 <script>
 fetch(")" + other + R"(/fetched").catch(() => {});
 setTimeout(() => { document.title = "Probe done"; }, 100);
-setTimeout(() => { location.href = ")" + other + R"(/landing"; }, 200);
 </script></body></html>)");
 
     ChromiumPageEngine engine(engineOptions());
@@ -261,6 +260,13 @@ setTimeout(() => { location.href = ")" + other + R"(/landing"; }, 200);
     engine.load({server.origin() + "/probe", "agent", {}});
     EXPECT_EQ(pollUntil(engine, "document.title", [](const std::string& title) { return title == "Probe done"; }),
               "Probe done");
+    // The page leaves for the other origin only once its title was seen, so
+    // a slow machine cannot make the poll miss it.
+    try {
+        engine.evaluate("location.href = \"" + other + "/landing\"; 'leaving'", 2s);
+    } catch (const PageEngineError& error) {
+        EXPECT_EQ(error.kind(), PageEngineError::Kind::pageNotReady) << error.what();
+    }
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(elsewhere.requests().empty()) << elsewhere.requests().front().target;
     EXPECT_NO_THROW(pollUntil(engine, "String(1 + 1)", [](const std::string& value) { return value == "2"; }))
