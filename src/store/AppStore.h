@@ -2,6 +2,9 @@
 
 #include "store/AppStoreValues.h"
 #include "store/ObserverList.h"
+#include "store/ProjectAttachment.h"
+#include "store/SecretDraft.h"
+#include "store/SecretReadiness.h"
 #include "store/RequestGeneration.h"
 #include "store/StoreEnvironment.h"
 #include "store/StoreRuntime.h"
@@ -122,6 +125,148 @@ public:
     // summary; does nothing while a scan runs.
     void refreshDiscovery();
 
+    // -- Secrets: inventory, editor, deletion and checks (AppStoreSecrets.cpp)
+    //
+    // Every keyring call runs in the background: an unlock prompt of the
+    // keyring must never freeze the window.
+
+    // Reloads the keyring's names and the merged metadata, then the key
+    // usage, then the reminders; a failure changes nothing and says nothing.
+    void refreshSecretNames();
+    void refreshSecretNotificationPermission();
+    // Plans the reminders of the secrets shown now.
+    void reconcileSecretReminders();
+    // Rebuilds keyUsageByName from the servers' bindings; unreadable servers
+    // count as none.
+    void refreshKeyUsage();
+    // Whether the keyring holds the name, letter case ignored; reads only
+    // storedSecretNames.
+    bool keychainContains(std::string_view name) const;
+    std::string usageSummary(const ManagedSecret& secret) const;
+    std::string rotationSummary(const ManagedSecret& secret) const;
+    std::string expirationSummary(const ManagedSecret& secret) const;
+    SecretReadiness secretReadiness(const ManagedSecret& secret) const;
+
+    // Opens the editor on a new secret, with a proposed name.
+    void beginAddingSecret(std::optional<std::string> environmentName);
+    void beginEditingSecret(const ManagedSecret& secret);
+    // Stores the value (when typed) and the metadata; the editor closes
+    // only once both are stored. A name that is not a valid variable name
+    // is refused with the sentence that says so.
+    void saveSecret(SecretDraft draft);
+    // Called when the editor has gone: opens the attach sheet chosen at the
+    // last save, once.
+    void continuePendingSecretSaveFollowUp();
+    // Always asks first: opens the delete warning, in use or not.
+    void requestDeleteSecret(const ManagedSecret& secret);
+    // Removes the keyring item and the metadata. Projects that bind the
+    // secret keep their binding (so they report the missing key), but the
+    // value leaves their env files.
+    void deleteSecret(const std::string& name);
+    // Removes every use by servers and projects, then the secret.
+    void detachAndDeleteSecret(const ManagedSecret& secret);
+    // The local format check, then the provider's live check; the outcome
+    // goes into the metadata.
+    void validateSecret(const ManagedSecret& secret);
+    // Adds the client to the secret's allowed clients and clears the open
+    // preview's flag for it.
+    void allowSecret(const std::string& name, const std::string& clientName);
+    // Nothing to repair here: the worker runs as the same user and reads
+    // the keyring as the application does. Checks the keyring answers.
+    void repairKeychainWorkerAccess();
+
+    // -- Secrets on servers (AppStoreSecretServers.cpp) ---------------------
+
+    void beginAttachingSecret(const ManagedSecret& secret);
+    // Binds the secret to the variable on the server (one binding per
+    // variable), adopting a server only discovered in a client's file.
+    void attachSecretToServer(const ManagedSecret& secret, const UUID& serverID, const std::string& environmentName);
+    void detachSecretUsage(const SecretServerUsage& usage);
+    void beginAddingMissingSecret(const std::string& name);
+    void beginResolvingMissingSecret(const std::string& name);
+    // Points every use of the missing name at the keyring secret.
+    void relinkMissingSecret(const std::string& missingEnvironmentName, const std::string& toKeychainName);
+    void detachMissingSecretFromAll(const std::string& name);
+
+    // -- Projects (AppStoreProjects.cpp) --------------------------------------
+
+    // Reloads the projects (marking vanished folders), then their usage.
+    void refreshManagedProjects();
+    // Rebuilds projectUsageByName from managedProjects, at once.
+    void refreshProjectUsage();
+    void beginAttachingSecretToProject(const ManagedSecret& secret);
+    // Binds the secret to the variable in a new or existing project and
+    // writes that project's env file.
+    void attachSecretToProject(const ManagedSecret& secret, ProjectAttachment attachment);
+    // Removes the binding; its variable leaves the env file even when
+    // another key of the project is missing.
+    void detachSecretProjectUsage(const SecretProjectUsage& usage);
+    void syncProject(const UUID& id);
+    // Rewrites the env files of every project that binds the name; takes
+    // no busy flag.
+    void syncProjectsUsingSecret(const std::string& name);
+
+    // -- Skill library (AppStoreSkills.cpp) -----------------------------------
+
+    // The remembered skill, else the first.
+    std::optional<ManagedSkill> selectedSkill() const;
+    // Reads the selected skill's SKILL.md and deployment unless the shown
+    // detail is already that skill's; a late result for a skill no longer
+    // selected is dropped.
+    void loadSelectedSkillDetail();
+    void refreshSkillLibrary();
+    void importInstalledSkills();
+    void installSkill(const std::string& fromURL);
+    void clearSkillURLInstallStatus();
+    void removeSkill(const ManagedSkill& skill);
+    // Copies the library into every client's skill folder, then re-reads
+    // the detail, whose per-client state the copy changed.
+    void syncSkillsToClients();
+
+    // -- Skill marketplace (AppStoreMarketplace.cpp) --------------------------
+
+    // The cache, else the curated list, merged, while the list is empty;
+    // then, when asked, the live catalog (8 pages) in the background, or
+    // the curated list when that fails.
+    void refreshSkillMarketplace(bool includeLive, bool force);
+    bool isMarketplaceSkillInstalled(const MarketplaceSkill& skill) const;
+    // One check per skill at a time.
+    void checkMarketplaceSkillUpdate(const MarketplaceSkill& skill);
+    void installMarketplaceSkill(const MarketplaceSkill& skill);
+    void updateMarketplaceSkill(const MarketplaceSkill& skill);
+
+    // -- Prompt library (AppStorePrompts.cpp) ---------------------------------
+    //
+    // prompts.json is written on its own lane, the refresh's seeding
+    // included, so a refresh never lands over a later change.
+
+    void refreshPromptLibrary();
+    // The remembered prompt, else the first filtered, else the first.
+    std::optional<ManagedPrompt> selectedPrompt() const;
+    void beginEditingPrompt(const ManagedPrompt& prompt);
+    void beginUsingPrompt(const ManagedPrompt& prompt);
+    void savePrompt(const ManagedPrompt& prompt);
+    void deletePrompt(const ManagedPrompt& prompt);
+    // Counts a use only once the clipboard took the text.
+    void copyPromptText(const std::string& text, const ManagedPrompt& prompt, std::optional<std::string> clientName,
+                        bool keepRendererInSync);
+    // Asks for a file, then adds the prompts it holds.
+    void importPromptLibrary();
+    void duplicatePrompt(const ManagedPrompt& prompt);
+    // Asks for a destination, then writes the prompt there (0600).
+    void exportPrompt(const ManagedPrompt& prompt);
+
+    // -- Instructions (AppStoreInstructions.cpp) ------------------------------
+
+    void refreshInstructions();
+    void saveCanonicalInstructions(const std::string& text);
+    // Makes the client's file the canonical document.
+    void adoptInstructionTarget(const InstructionTarget& target);
+    // Writes the canonical document into the client's file, backing the
+    // old one up; closes the review sheet whatever the outcome.
+    void applyInstructions(const InstructionTarget& target);
+    void restoreInstructionBackup(const InstructionTarget& target);
+
 private:
     friend class AppStoreTesting;
 
@@ -132,7 +277,7 @@ private:
     struct OperationOptions {
         // The feature's busy flag (a bool field): a call while it is set
         // does nothing. None for refreshes, which always run.
-        std::optional<Field> busy;
+        std::optional<Field> busy{};
         Clears clears = Clears::error;
         TaskPriority priority = TaskPriority::utility;
         // Newest request wins: the result is applied only while no later
@@ -140,9 +285,9 @@ private:
         RequestGeneration* generation = nullptr;
         // The workspace document the body writes; bodies that write one
         // document run one after another.
-        std::optional<std::filesystem::path> document;
+        std::optional<std::filesystem::path> document{};
         // Takes the failure sentence; none: it becomes workspaceError.
-        std::function<void(const std::string&)> onFailure;
+        std::function<void(const std::string&)> onFailure{};
     };
 
     template <class Body, class Apply>
@@ -173,6 +318,55 @@ private:
 #define VELMO_STORE_FIELD(Type, name, Name, initial) Type name##_ = initial;
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
+
+    // -- Secrets (AppStoreSecrets.cpp) --------------------------------------
+
+    // The document the secret family's background work queues on: the
+    // keyring, the vault and the project list change together (a deletion
+    // touches all three), so they take one lane.
+    std::filesystem::path secretsDocument() const;
+    // Publishes a reload of the keyring's names and the merged metadata.
+    void applySecretInventory(std::vector<std::string> names, std::vector<ManagedSecret> secrets);
+    void reconcileReminders(std::vector<ManagedSecret> secrets);
+    // The chosen follow-up from a successful save until the editor has gone;
+    // not presented.
+    std::optional<SecretSaveFollowUp> pendingSecretSaveFollowUp_;
+
+    // -- Secrets on servers (AppStoreSecretServers.cpp) ---------------------
+
+    std::filesystem::path serversDocument() const;
+    // What follows every change of the servers' bindings.
+    void refreshAfterServerBindingsChanged();
+
+    // -- Projects (AppStoreProjects.cpp) --------------------------------------
+
+    // Publishes the saved project list and its usage.
+    void applyProjects(std::vector<ManagedProject> projects);
+
+    // -- Skill library (AppStoreSkills.cpp) -----------------------------------
+
+    // Runs one of the library actions: busy flag, the service call and a
+    // reload of the library and summary in the background, then `apply`.
+    template <class Call, class Apply>
+    void performSkillAction(Clears clears, Call call, Apply apply);
+    std::filesystem::path skillsDocument() const;
+    void applySkillLibrary(std::vector<ManagedSkill> skills, CanonicalWorkspaceSummary summary);
+
+    // -- Skill marketplace (AppStoreMarketplace.cpp) --------------------------
+
+    void loadLiveMarketplace(bool force);
+    void applyMarketplaceSkills(std::vector<MarketplaceSkill> skills);
+    // Install and update: resolve the document, write it into the library.
+    void writeMarketplaceSkill(const MarketplaceSkill& skill, bool replacingExisting);
+
+    // -- Prompt library (AppStorePrompts.cpp) ---------------------------------
+
+    std::filesystem::path promptsDocument() const;
+
+    // -- Instructions (AppStoreInstructions.cpp) ------------------------------
+
+    template <class Body, class Apply>
+    void performInstructionAction(Body body, Apply apply);
 };
 
 namespace AppStoreDetail {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "libraries/GitHubSkillInstaller.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,6 +10,7 @@
 namespace velmo {
 
 class ClientApplications;
+class MCPMarketWebCatalogLoader;
 class CommandBus;
 class FileDialogs;
 class GlobalShortcuts;
@@ -40,6 +43,12 @@ struct StoreEnvironment {
     Notifications& notifications;
     GlobalShortcuts& globalShortcuts;
     ClientApplications& clientApplications;
+
+    // The web skill catalog and GitHub's addresses for skill installs;
+    // tests point them at fakes on the loopback. No catalog: the
+    // process's shared one.
+    MCPMarketWebCatalogLoader* webSkillCatalog = nullptr;
+    GitHubEndpoints gitHub{};
 };
 
 } // namespace velmo
