@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -124,6 +125,24 @@ std::string trimmed(std::string_view text) {
 bool containsCaseInsensitive(std::string_view haystack, std::string_view needle) {
     icu::UnicodeString folded = unicode(haystack).foldCase(U_FOLD_CASE_DEFAULT);
     return folded.indexOf(unicode(needle).foldCase(U_FOLD_CASE_DEFAULT)) >= 0;
+}
+
+std::string localizedCaseFolded(std::string_view text) {
+    const std::string_view language = icu::Locale::getDefault().getLanguage();
+    const uint32_t options = language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* composed = icu::Normalizer2::getNFCInstance(status);
+    icu::UnicodeString value = unicode(text);
+    if (U_SUCCESS(status)) value = composed->normalize(value, status);
+    if (U_FAILURE(status)) value = unicode(text);
+    value.foldCase(options);
+    // Folding may leave a letter and its mark apart again.
+    status = U_ZERO_ERROR;
+    if (composed) {
+        icu::UnicodeString recomposed = composed->normalize(value, status);
+        if (U_SUCCESS(status)) value = recomposed;
+    }
+    return utf8(value);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

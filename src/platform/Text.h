@@ -18,6 +18,13 @@ std::string uppercased(std::string_view text);   // full Unicode upper-casing, w
 std::string trimmed(std::string_view text);      // white space and line breaks
 bool containsCaseInsensitive(std::string_view haystack, std::string_view needle);
 
+// Case folding in the user's locale, for searches: Turkish and Azerbaijani
+// fold dotted and dotless i their own way. The text is composed (NFC) first,
+// so that the same characters written composed or decomposed fold alike;
+// accents still count. A query contained in a field ignoring case is the
+// folded query contained in the folded field.
+std::string localizedCaseFolded(std::string_view text);
+
 // Equal under Unicode case folding (not locale-aware); accents still count.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 

@@ -31,6 +31,18 @@ void AppStore::removeObserver(ObserverID id)
     observers_.remove(id);
 }
 
+std::string_view AppStore::fieldName(Field field)
+{
+    switch (field) {
+#define VELMO_STORE_FIELD(Type, name, Name, initial)                                                                \
+    case Field::name:                                                                                               \
+        return #name;
+#include "store/AppStoreFields.def"
+#undef VELMO_STORE_FIELD
+    }
+    return {};
+}
+
 void AppStore::didChange(Field field)
 {
     ++revision_;

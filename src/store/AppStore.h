@@ -54,6 +54,11 @@ public:
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
     };
+    static constexpr std::size_t fieldCount = 0
+#define VELMO_STORE_FIELD(Type, name, Name, initial) +1
+#include "store/AppStoreFields.def"
+#undef VELMO_STORE_FIELD
+        ;
     using Revision = std::uint64_t;
     using ObserverID = ObserverList<Field, Revision>::ID;
 
@@ -76,6 +81,8 @@ public:
     void removeObserver(ObserverID id);
     // Counts every change of a presented value since the store was made.
     Revision revision() const { return revision_; }
+    // The field's name as the table spells it ("searchText").
+    static std::string_view fieldName(Field field);
 
     // -- Presented values ---------------------------------------------------
 

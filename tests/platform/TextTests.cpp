@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 #include <vector>
 
 namespace velmo {
@@ -29,6 +30,48 @@ TEST(Text, ComparesAndMapsCaseWithoutTheUsersLocale) {
     EXPECT_TRUE(Text::equalsIgnoringCase("GitHub_Token", "GITHUB_token"));
     EXPECT_FALSE(Text::equalsIgnoringCase("cafe", "caf\xC3\xA9")) << "accents still count";
     EXPECT_EQ(Text::uppercased("stra\xC3\x9F" "e_key"), "STRASSE_KEY");
+}
+
+// Sets ICU's default locale for one test and puts the previous one back.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const char* name) : previous_(icu::Locale::getDefault()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+    }
+    ~DefaultLocale() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(previous_, status);
+    }
+
+private:
+    icu::Locale previous_;
+};
+
+TEST(Text, FoldsCaseForSearchesInTheUsersLocale) {
+    const std::string composedE = "\xC3\xA9";       // é
+    const std::string decomposedE = "e\xCC\x81";    // e and a combining acute accent
+    const std::string capitalComposedE = "\xC3\x89"; // É
+    const std::string dottedCapitalI = "\xC4\xB0";   // İ
+    const std::string dotlessI = "\xC4\xB1";         // ı
+    struct Case { const char* locale; std::string text; std::string folded; };
+    const Case cases[] = {
+        {"en_US", "GitHub Server", "github server"},
+        {"en_US", "CAF" + capitalComposedE, "caf" + composedE},
+        {"en_US", "caf" + decomposedE, "caf" + composedE},
+        {"en_US", "STRASSE", "strasse"},
+        {"en_US", "Stra\xC3\x9F" "e", "strasse"},
+        {"en_US", "cafe", "cafe"},
+        {"en_US", "ISTANBUL", "istanbul"},
+        {"tr_TR", "ISTANBUL", dotlessI + "stanbul"},
+        {"tr_TR", dottedCapitalI + "stanbul", "istanbul"},
+        {"az_AZ", dottedCapitalI + "I", "i" + dotlessI},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.text);
+        DefaultLocale locale(row.locale);
+        EXPECT_EQ(Text::localizedCaseFolded(row.text), row.folded);
+    }
 }
 
 TEST(Text, CountsAndCutsUserPerceivedCharacters) {

@@ -1,0 +1,47 @@
+#include "store/AppStore.h"
+
+#include "store/ListFilters.h"
+
+namespace velmo {
+
+std::vector<MCPServer> AppStore::visibleServers() const
+{
+    return ListFilters::visibleServers(servers_);
+}
+
+std::optional<MCPServer> AppStore::selectedServer() const
+{
+    return ListFilters::selectedServer(visibleServers(), selectedServerID_);
+}
+
+std::vector<MCPServer> AppStore::filteredServers() const
+{
+    return ListFilters::filteredServers(visibleServers(), SearchQuery(searchText_));
+}
+
+std::vector<std::string> AppStore::configuredClientNames(const MCPServer& server) const
+{
+    return ListFilters::configuredClientNames(discoveredServers_, server);
+}
+
+std::vector<ManagedSecret> AppStore::filteredSecrets() const
+{
+    return ListFilters::filteredSecrets(managedSecrets_, projectUsageByName_, SearchQuery(searchText_));
+}
+
+std::optional<ManagedSecret> AppStore::selectedSecret() const
+{
+    return ListFilters::selectedSecret(managedSecrets_, filteredSecrets(), selectedSecretID_);
+}
+
+std::vector<ManagedPrompt> AppStore::filteredPrompts() const
+{
+    return ListFilters::filteredPrompts(prompts_, SearchQuery(searchText_));
+}
+
+std::size_t AppStore::activeServerCount() const
+{
+    return ListFilters::activeServerCount(visibleServers());
+}
+
+} // namespace velmo

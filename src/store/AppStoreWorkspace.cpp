@@ -1,0 +1,57 @@
+#include "store/AppStore.h"
+
+#include "mcp/ServerFailureClassifier.h"
+#include "workspace/WorkspaceIssueBuilder.h"
+
+namespace velmo {
+
+bool AppStore::hasPendingChanges(std::string_view clientName) const
+{
+    return deploymentStatus_ == DeploymentStatus::pending &&
+           !clientsSyncedSinceWorkspaceChange_.contains(std::string(clientName));
+}
+
+std::vector<WorkspaceIssue> AppStore::workspaceIssues() const
+{
+    auto issues = WorkspaceIssueBuilder::build(visibleServers(), clients_, discoveryWarnings_,
+                                               ServerFailureClassifier::failureHeadline);
+    if (deploymentStatus_ == DeploymentStatus::pending)
+        issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
+    return issues;
+}
+
+void AppStore::openWorkspaceIssue(const WorkspaceIssue& issue)
+{
+    const auto& target = issue.target;
+    switch (target.kind()) {
+    case WorkspaceIssueTarget::Kind::server:
+        setSelectedServerID(target.entityID());
+        setSelection(AppSection::servers);
+        return;
+    case WorkspaceIssueTarget::Kind::client:
+        setSelectedClientID(target.entityID());
+        setSelection(AppSection::clients);
+        return;
+    case WorkspaceIssueTarget::Kind::discovery:
+        refreshDiscovery();
+        return;
+    case WorkspaceIssueTarget::Kind::pendingSync:
+        setSelection(AppSection::clients);
+        return;
+    }
+}
+
+void AppStore::recordActivity(std::string title, std::string detail, std::string symbol)
+{
+    ActivityEvent event;
+    event.title = std::move(title);
+    event.detail = std::move(detail);
+    event.symbol = std::move(symbol);
+    event.timestamp = environment_.runtime.wallNow();
+    activity_.insert(activity_.begin(), std::move(event));
+    if (activity_.size() > activityLimit)
+        activity_.pop_back();
+    didChange(Field::activity);
+}
+
+} // namespace velmo

@@ -1,0 +1,131 @@
+#include "store/ListFilters.h"
+
+#include "platform/Text.h"
+#include "store/RouterEntry.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace velmo::ListFilters {
+namespace {
+
+template <class Row, class Matches>
+std::vector<Row> matching(const std::vector<Row>& rows, const SearchQuery& query, Matches matches)
+{
+    if (query.isEmpty())
+        return rows;
+    std::vector<Row> kept;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), matches);
+    return kept;
+}
+
+bool matchesAny(const SearchQuery& query, const std::vector<std::string>& fields)
+{
+    return std::any_of(fields.begin(), fields.end(), [&](const auto& field) { return query.matches(field); });
+}
+
+template <class Row>
+std::optional<Row> firstOf(const std::vector<Row>& rows)
+{
+    return rows.empty() ? std::nullopt : std::optional<Row>(rows.front());
+}
+
+} // namespace
+
+std::vector<MCPServer> visibleServers(const std::vector<MCPServer>& servers)
+{
+    std::vector<MCPServer> visible;
+    std::copy_if(servers.begin(), servers.end(), std::back_inserter(visible),
+                 [](const MCPServer& row) { return !isRouterEntry(row); });
+    return visible;
+}
+
+std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& visibleServers,
+                                        const std::optional<UUID>& selectedServerID)
+{
+    if (selectedServerID) {
+        const auto found = std::find_if(visibleServers.begin(), visibleServers.end(),
+                                        [&](const MCPServer& row) { return row.id() == *selectedServerID; });
+        if (found != visibleServers.end())
+            return *found;
+    }
+    return firstOf(visibleServers);
+}
+
+std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query)
+{
+    return matching(visibleServers, query, [&](const MCPServer& row) {
+        return query.matches(row.name) || query.matches(row.category) ||
+               std::any_of(row.tools.begin(), row.tools.end(), [&](const MCPTool& tool) {
+                   return query.matches(tool.name) || query.matches(tool.summary);
+               });
+    });
+}
+
+std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& discoveredServers,
+                                               const MCPServer& server)
+{
+    std::vector<std::string> names;
+    for (const auto& row : discoveredServers) {
+        if (!Text::equalsIgnoringCase(row.name, server.name))
+            continue;
+        for (const auto& client : row.sourceClients) {
+            if (std::find(names.begin(), names.end(), client) == names.end())
+                names.push_back(client);
+        }
+    }
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return Text::localizedCaseInsensitiveCompare(a, b) < 0;
+    });
+    return names;
+}
+
+std::vector<ManagedSecret> filteredSecrets(const std::vector<ManagedSecret>& secrets,
+                                           const SecretProjectUsages& projectUsageByName, const SearchQuery& query)
+{
+    return matching(secrets, query, [&](const ManagedSecret& secret) {
+        if (query.matches(secret.displayName) || query.matches(secret.environmentName) ||
+            query.matches(rawValue(secret.provider)) || query.matches(rawValue(secret.lifecycleEnvironment)) ||
+            query.matches(secret.owner) || query.matches(secret.purpose) || query.matches(secret.billingLabel) ||
+            matchesAny(query, secret.allowedClients))
+            return true;
+        const auto usages = projectUsageByName.find(secret.environmentName);
+        if (usages == projectUsageByName.end())
+            return false;
+        return std::any_of(usages->second.begin(), usages->second.end(), [&](const SecretProjectUsage& usage) {
+            return query.matches(usage.projectName) || query.matches(usage.projectPath);
+        });
+    });
+}
+
+std::optional<ManagedSecret> selectedSecret(const std::vector<ManagedSecret>& secrets,
+                                            const std::vector<ManagedSecret>& filteredSecrets,
+                                            const std::optional<UUID>& selectedSecretID)
+{
+    if (selectedSecretID) {
+        const auto found = std::find_if(secrets.begin(), secrets.end(),
+                                        [&](const ManagedSecret& secret) { return secret.id == *selectedSecretID; });
+        if (found != secrets.end())
+            return *found;
+    }
+    if (auto first = firstOf(filteredSecrets))
+        return first;
+    return firstOf(secrets);
+}
+
+std::vector<ManagedPrompt> filteredPrompts(const std::vector<ManagedPrompt>& prompts, const SearchQuery& query)
+{
+    return matching(prompts, query, [&](const ManagedPrompt& prompt) {
+        return query.matches(prompt.name) || query.matches(prompt.summary) || query.matches(prompt.scope) ||
+               query.matches(prompt.body) || matchesAny(query, prompt.tags) ||
+               matchesAny(query, prompt.availableClients);
+    });
+}
+
+std::size_t activeServerCount(const std::vector<MCPServer>& visibleServers)
+{
+    return static_cast<std::size_t>(std::count_if(visibleServers.begin(), visibleServers.end(),
+                                                  [](const MCPServer& row) { return row.isActive; }));
+}
+
+} // namespace velmo::ListFilters

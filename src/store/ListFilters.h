@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/AppStoreValues.h"
+#include "store/SearchQuery.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+// The selection and the list filters of the servers, secrets and prompts
+// screens, over values the store passes in. Nothing is sorted (but the
+// client names) and nothing is cached: every call walks the lists anew.
+namespace ListFilters {
+
+// Without the router's own entry (isRouterEntry).
+std::vector<MCPServer> visibleServers(const std::vector<MCPServer>& servers);
+// The visible row with the id, else the first visible row, else none.
+std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& visibleServers,
+                                        const std::optional<UUID>& selectedServerID);
+// Matched on the name, the category, then each tool's name and summary.
+std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query);
+// The source clients of the discovered rows with the server's name (any
+// case), each once, in the user's order.
+std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& discoveredServers,
+                                               const MCPServer& server);
+// Matched on the names, the provider's and the environment's labels, the
+// owner, purpose, billing label, allowed clients, then the name and folder
+// of each project that uses the secret's variable.
+std::vector<ManagedSecret> filteredSecrets(const std::vector<ManagedSecret>& secrets,
+                                           const SecretProjectUsages& projectUsageByName, const SearchQuery& query);
+// The secret with the id among all secrets (the search does not hide it),
+// else the first filtered secret, else the first secret, else none.
+std::optional<ManagedSecret> selectedSecret(const std::vector<ManagedSecret>& secrets,
+                                            const std::vector<ManagedSecret>& filteredSecrets,
+                                            const std::optional<UUID>& selectedSecretID);
+// Matched on the name, summary, scope, body, each tag, then each client.
+std::vector<ManagedPrompt> filteredPrompts(const std::vector<ManagedPrompt>& prompts, const SearchQuery& query);
+std::size_t activeServerCount(const std::vector<MCPServer>& visibleServers);
+
+} // namespace ListFilters
+} // namespace velmo

@@ -1,0 +1,68 @@
+#include "StoreTestFixture.h"
+
+#include "platform/Paths.h"
+
+namespace velmo {
+namespace {
+
+class DiscoveryTest : public StoreTest {
+protected:
+    DiscoveryTest()
+    {
+        testing::writeFile(Paths::cursorConfiguration(fakes.home),
+                           R"({"mcpServers": {"filesystem": {"command": "npx", "args": ["-y", "server-filesystem"]},)"
+                           R"( "velmo-router": {"command": "/opt/velmo-worker", "args": ["--router"]}}})");
+    }
+};
+
+TEST_F(DiscoveryTest, ScansAtUserInitiatedPriorityAndPublishesWhatItFound) {
+    store->setDiscoveryError("old failure");
+    store->setWorkspaceError("unrelated failure");
+    store->refreshDiscovery();
+    EXPECT_TRUE(store->isDiscovering());
+    EXPECT_FALSE(store->discoveryError());
+    EXPECT_EQ(store->workspaceError(), "unrelated failure") << "the scan leaves the workspace error alone";
+    EXPECT_EQ(fakes.runtime.pendingBackgroundPriorities(), std::vector{TaskPriority::userInitiated});
+
+    fakes.runtime.advance(std::chrono::seconds(3));
+    fakes.runtime.runUntilIdle();
+    EXPECT_FALSE(store->isDiscovering());
+    ASSERT_FALSE(store->discoveredServers().empty());
+    EXPECT_EQ(store->servers(), store->discoveredServers());
+    EXPECT_EQ(store->lastDiscoveryDate(), ManualStoreRuntime::defaultStart() + std::chrono::seconds(3));
+    const auto visible = store->visibleServers();
+    ASSERT_FALSE(visible.empty());
+    EXPECT_EQ(store->selectedServerID(), visible.front().id());
+    EXPECT_EQ(visible.front().name, "filesystem");
+    EXPECT_FALSE(store->clients().empty());
+
+    ASSERT_EQ(store->activity().size(), 1u);
+    const auto& event = store->activity().front();
+    const auto& summary = store->discoverySummary();
+    EXPECT_EQ(event.title, "Local MCP sources scanned");
+    EXPECT_EQ(event.detail, std::to_string(summary.installedClients) + " clients \xC2\xB7 " +
+                                std::to_string(summary.uniqueServers) + " unique servers");
+    EXPECT_EQ(event.symbol, "magnifyingglass.circle.fill");
+}
+
+TEST_F(DiscoveryTest, ARefreshDuringAScanStartsNothing) {
+    store->refreshDiscovery();
+    store->setDiscoveryError("shown meanwhile");
+    store->refreshDiscovery();
+    EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 1u);
+    EXPECT_EQ(store->discoveryError(), "shown meanwhile");
+    fakes.runtime.runUntilIdle();
+    EXPECT_EQ(store->activity().size(), 1u);
+}
+
+TEST_F(DiscoveryTest, WithoutVisibleRowsNothingStaysSelected) {
+    std::filesystem::remove(Paths::cursorConfiguration(fakes.home));
+    store->setSelectedServerID(UUID::generate());
+    store->refreshDiscovery();
+    fakes.runtime.runUntilIdle();
+    EXPECT_TRUE(store->visibleServers().empty());
+    EXPECT_FALSE(store->selectedServerID());
+}
+
+} // namespace
+} // namespace velmo

@@ -1,0 +1,217 @@
+#include "StoreTestFixture.h"
+
+#include <functional>
+
+namespace velmo {
+namespace {
+
+MCPServer server(std::string name, std::string category, std::string command, bool isActive,
+                 std::vector<std::pair<std::string, std::string>> tools = {})
+{
+    MCPServer row;
+    row.name = std::move(name);
+    row.category = std::move(category);
+    row.command = std::move(command);
+    row.isActive = isActive;
+    for (auto& [toolName, summary] : tools) {
+        MCPTool tool;
+        tool.name = toolName;
+        tool.summary = summary;
+        row.tools.push_back(tool);
+    }
+    return row;
+}
+
+MCPServer discovered(std::string name, std::vector<std::string> sourceClients)
+{
+    MCPServer row;
+    row.name = std::move(name);
+    row.isDiscovered = true;
+    row.sourceClients = std::move(sourceClients);
+    return row;
+}
+
+ManagedSecret secret(ManagedSecretFields fields)
+{
+    return ManagedSecret(std::move(fields));
+}
+
+ManagedPrompt prompt(ManagedPromptFields fields)
+{
+    return ManagedPrompt(std::move(fields));
+}
+
+template <class Row>
+std::vector<std::string> names(const std::vector<Row>& rows)
+{
+    std::vector<std::string> names;
+    for (const auto& row : rows) {
+        if constexpr (std::is_same_v<Row, ManagedSecret>)
+            names.push_back(row.displayName);
+        else
+            names.push_back(row.name);
+    }
+    return names;
+}
+
+template <class Row>
+std::vector<std::string> nameOf(const std::optional<Row>& row)
+{
+    return row ? names(std::vector<Row>{*row}) : std::vector<std::string>{};
+}
+
+// One store state with every kind of row the filters look at.
+class FiltersTest : public StoreTest {
+protected:
+    FiltersTest()
+    {
+        store->setServers({
+            server("Filesystem", "Utility", "npx -y @modelcontextprotocol/server-filesystem", true,
+                   {{"read_file", "Read a file"}}),
+            server("Postgres", "Database", "uvx postgres-mcp", false, {{"query", "Run SQL queries"}}),
+            server("velmo-router", "Utility", "/home/me/.corvane/bin/velmo-worker --router", true),
+            server("GitHub", "Source Control", "https://api.githubcopilot.com/mcp/", true),
+            server("Router docs", "Documentation", "npx router-docs --router-mode", true),
+        });
+        store->setDiscoveredServers({
+            discovered("Filesystem", {"Cursor", "Claude Code"}),
+            discovered("filesystem", {"Claude Desktop", "Cursor"}),
+            discovered("GitHub", {"Codex"}),
+        });
+        store->setManagedSecrets({
+            secret({.displayName = "OpenAI", .environmentName = "OPENAI_API_KEY", .provider = SecretProvider::openAI}),
+            secret({.displayName = "Gemini key", .environmentName = "GEMINI_API_KEY", .provider = SecretProvider::google,
+                    .lifecycleEnvironment = SecretEnvironment::prod, .owner = "Ana"}),
+            secret({.displayName = "Stripe", .environmentName = "STRIPE_KEY", .lifecycleEnvironment = SecretEnvironment::dev,
+                    .purpose = "Payments", .billingLabel = "Team card", .allowedClients = {"Cursor"}}),
+        });
+        SecretProjectUsage usage;
+        usage.projectName = "Storefront";
+        usage.projectPath = "/Users/me/shop";
+        store->setProjectUsageByName({{"STRIPE_KEY", {usage}}});
+        store->setPrompts({
+            prompt({.name = "Review", .summary = "Code review", .body = "Review {file}", .tags = {"quality"},
+                    .availableClients = {"Claude Code"}}),
+            prompt({.name = "Plan", .body = "Plan the {goal}", .scope = "Project"}),
+        });
+    }
+
+    std::optional<UUID> idOfServer(const std::string& name) const
+    {
+        for (const auto& row : store->servers())
+            if (row.name == name)
+                return row.id();
+        return UUID::generate(); // a row that does not exist
+    }
+
+    std::optional<UUID> idOfSecret(const std::string& name) const
+    {
+        for (const auto& row : store->managedSecrets())
+            if (row.displayName == name)
+                return row.id;
+        return UUID::generate();
+    }
+};
+
+using Read = std::function<std::vector<std::string>(const AppStore&)>;
+
+const Read visibleServers = [](const AppStore& store) { return names(store.visibleServers()); };
+const Read filteredServers = [](const AppStore& store) { return names(store.filteredServers()); };
+const Read selectedServer = [](const AppStore& store) { return nameOf(store.selectedServer()); };
+const Read filteredSecrets = [](const AppStore& store) { return names(store.filteredSecrets()); };
+const Read selectedSecret = [](const AppStore& store) { return nameOf(store.selectedSecret()); };
+const Read filteredPrompts = [](const AppStore& store) { return names(store.filteredPrompts()); };
+const Read activeServerCount = [](const AppStore& store) {
+    return std::vector<std::string>{std::to_string(store.activeServerCount())};
+};
+Read configuredClientNames(std::string serverName)
+{
+    return [serverName](const AppStore& store) {
+        MCPServer row;
+        row.name = serverName;
+        return store.configuredClientNames(row);
+    };
+}
+
+TEST_F(FiltersTest, SelectsAndFiltersTheListsAsTheScreensShowThem) {
+    struct Case {
+        const char* description;
+        std::string searchText;
+        std::optional<std::string> selectedServer; // a name; one not among the rows stands for a vanished row
+        std::optional<std::string> selectedSecret;
+        Read read;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> allVisible{"Filesystem", "Postgres", "GitHub", "Router docs"};
+    const Case cases[] = {
+        {"the router's own entry is never shown", "", {}, {}, visibleServers, allVisible},
+        {"an empty search shows every visible row in order", "", {}, {}, filteredServers, allVisible},
+        {"spaces and line breaks only show every row", " \n\t ", {}, {}, filteredServers, allVisible},
+        {"by name, ignoring case", "GITHUB", {}, {}, filteredServers, {"GitHub"}},
+        {"by category", "source", {}, {}, filteredServers, {"GitHub"}},
+        {"by a tool's name", "read_file", {}, {}, filteredServers, {"Filesystem"}},
+        {"by nothing but a tool's summary", "sql", {}, {}, filteredServers, {"Postgres"}},
+        {"the query is trimmed", "  postgres\n", {}, {}, filteredServers, {"Postgres"}},
+        {"the command line is not searched", "npx", {}, {}, filteredServers, {}},
+        {"the router's entry stays hidden from a search", "velmo", {}, {}, filteredServers, {}},
+        {"accents count", "G\xC3\xAFtHub", {}, {}, filteredServers, {}},
+        {"no selection: the first visible row", "", {}, {}, selectedServer, {"Filesystem"}},
+        {"the remembered row", "", "GitHub", {}, selectedServer, {"GitHub"}},
+        {"the search does not move the selected server", "sql", "GitHub", {}, selectedServer, {"GitHub"}},
+        {"a vanished row: the first visible row", "", "Gone", {}, selectedServer, {"Filesystem"}},
+        {"the router's entry is never the selected server", "", "velmo-router", {}, selectedServer, {"Filesystem"}},
+        {"active rows, the router's entry not counted", "", {}, {}, activeServerCount, {"3"}},
+        {"clients of a server in any case of its name, each once, in order", "", {}, {},
+         configuredClientNames("FILESYSTEM"), {"Claude Code", "Claude Desktop", "Cursor"}},
+        {"a server no client holds", "", {}, {}, configuredClientNames("Postgres"), {}},
+        {"every secret for an empty search", "", {}, {}, filteredSecrets, {"OpenAI", "Gemini key", "Stripe"}},
+        {"a secret by its variable", "openai_api", {}, {}, filteredSecrets, {"OpenAI"}},
+        {"the provider's label: google reads Google Gemini", "gemini", {}, {}, filteredSecrets, {"Gemini key"}},
+        {"the environment's label", "prod", {}, {}, filteredSecrets, {"Gemini key"}},
+        {"the environment's label in its own case", "Prod", {}, {}, filteredSecrets, {"Gemini key"}},
+        {"the owner", "ana", {}, {}, filteredSecrets, {"Gemini key"}},
+        {"the purpose", "payments", {}, {}, filteredSecrets, {"Stripe"}},
+        {"the billing label", "team card", {}, {}, filteredSecrets, {"Stripe"}},
+        {"an allowed client", "cursor", {}, {}, filteredSecrets, {"Stripe"}},
+        {"a project's folder that uses the secret", "shop", {}, {}, filteredSecrets, {"Stripe"}},
+        {"a project's name that uses the secret", "storefront", {}, {}, filteredSecrets, {"Stripe"}},
+        {"no selection: the first filtered secret", "gemini", {}, {}, selectedSecret, {"Gemini key"}},
+        {"no selection and nothing found: the first secret", "nothing like it", {}, {}, selectedSecret, {"OpenAI"}},
+        {"the remembered secret even when the search hides it", "gemini", {}, "Stripe", selectedSecret, {"Stripe"}},
+        {"a vanished secret: the first filtered one", "payments", {}, "Gone", selectedSecret, {"Stripe"}},
+        {"every prompt for an empty search", "", {}, {}, filteredPrompts, {"Review", "Plan"}},
+        {"a prompt by its summary", "code review", {}, {}, filteredPrompts, {"Review"}},
+        {"by its scope", "project", {}, {}, filteredPrompts, {"Plan"}},
+        {"by its body", "{goal}", {}, {}, filteredPrompts, {"Plan"}},
+        {"by a tag", "QUALITY", {}, {}, filteredPrompts, {"Review"}},
+        {"by a client it is offered to", "claude code", {}, {}, filteredPrompts, {"Review"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        store->setSearchText(row.searchText);
+        store->setSelectedServerID(row.selectedServer ? idOfServer(*row.selectedServer) : std::nullopt);
+        store->setSelectedSecretID(row.selectedSecret ? idOfSecret(*row.selectedSecret) : std::nullopt);
+        EXPECT_EQ(row.read(*store), row.expected);
+    }
+}
+
+TEST_F(FiltersTest, WithoutVisibleRowsNothingIsSelectedOrCounted) {
+    store->setServers({server("velmo-router", "Utility", "/usr/bin/velmo-worker --router", true)});
+    store->setSelectedServerID(store->servers().front().id());
+    EXPECT_FALSE(store->selectedServer());
+    EXPECT_TRUE(store->filteredServers().empty());
+    EXPECT_EQ(store->activeServerCount(), 0u);
+    store->setManagedSecrets({});
+    EXPECT_FALSE(store->selectedSecret());
+}
+
+TEST_F(FiltersTest, ReadingTheFiltersChangesNothing) {
+    changes.clear();
+    store->filteredServers();
+    store->selectedSecret();
+    store->workspaceIssues();
+    EXPECT_TRUE(changes.empty());
+}
+
+} // namespace
+} // namespace velmo
