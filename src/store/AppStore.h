@@ -352,11 +352,9 @@ private:
 
     // -- Skill library (AppStoreSkills.cpp) -----------------------------------
 
-    // Runs one of the library actions: busy flag, the service call and a
-    // reload of the library and summary in the background, then `apply`.
-    template <class Call, class Apply>
-    void performSkillAction(Clears clears, Call call, Apply apply);
-    std::filesystem::path skillsDocument() const;
+    // How the library's writing actions run: under the workspace's busy
+    // flag, at user priority, on the library's lane.
+    OperationOptions skillActionOptions(Clears clears) const;
     void applySkillLibrary(std::vector<ManagedSkill> skills, CanonicalWorkspaceSummary summary);
 
     // -- Skill marketplace (AppStoreMarketplace.cpp) --------------------------
@@ -372,8 +370,9 @@ private:
 
     // -- Instructions (AppStoreInstructions.cpp) ------------------------------
 
-    template <class Body, class Apply>
-    void performInstructionAction(Body body, Apply apply);
+    // How the four writing actions run: under their own busy flag, leaving
+    // the workspace's error and notice alone.
+    OperationOptions instructionActionOptions() const;
 };
 
 namespace AppStoreDetail {

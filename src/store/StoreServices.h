@@ -55,6 +55,19 @@ inline MCPMarketWebCatalogLoader& webSkillCatalog(const StoreEnvironment& enviro
     return environment.webSkillCatalog ? *environment.webSkillCatalog : MCPMarketWebCatalogLoader::shared();
 }
 
+// The library as a writing action leaves it, with the workspace summary
+// that counts its skills.
+struct SkillLibrary {
+    std::vector<ManagedSkill> skills;
+    CanonicalWorkspaceSummary summary;
+};
+
+inline SkillLibrary reloadSkillLibrary(const StoreEnvironment& environment)
+{
+    auto skills = StoreServices::skills(environment).loadCanonicalSkills();
+    return {std::move(skills), workspace(environment).summary()};
+}
+
 inline PromptLibraryService prompts(const StoreEnvironment& environment)
 {
     return PromptLibraryService(environment.workspaceRoot);
