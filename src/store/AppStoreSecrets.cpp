@@ -329,7 +329,7 @@ void AppStore::requestDeleteSecret(const ManagedSecret& secret)
 
 void AppStore::deleteSecret(const std::string& name)
 {
-    const auto deletedID = firstNamed(managedSecrets_, name);
+    const auto deleted = firstNamed(managedSecrets_, name);
     const auto selected = selectedSecret();
     const bool deletesSelection = selected && selected->environmentName == name;
     struct Deleted {
@@ -337,7 +337,7 @@ void AppStore::deleteSecret(const std::string& name)
         std::vector<ManagedProject> projects;
     };
     perform({.clears = Clears::nothing, .priority = TaskPriority::userInitiated, .document = secretsDocument()},
-            [environment = environment_, name, id = deletedID ? std::optional(deletedID->id) : std::nullopt] {
+            [environment = environment_, name, id = deleted ? std::optional(deleted->id) : std::nullopt] {
                 KeychainSecretStore().remove(name);
                 StoreServices::vault(environment).deleteMetadata(name);
                 auto projects = withdrawSecretFromProjects(environment, name, SecretWithdrawal::keepBindings);
