@@ -164,6 +164,24 @@ TEST_F(StoreProjectsTest, ANewValueResyncsEveryProjectThatUsesIt)
     EXPECT_EQ(store->activity().size(), events);
 }
 
+TEST_F(StoreProjectsTest, AResyncWaitsForAnAttachInFlightSoNeitherSaveLosesTheOther)
+{
+    const std::string key = storedKey("PROJECT_LANE", "first-value-123456");
+    const auto folder = projectFolder("app");
+    ProjectAttachment attachment;
+    attachment.projectPath = folder.string();
+    attachment.environmentName = "API_KEY";
+    store->attachSecretToProject(secret(key), attachment);
+    KeychainSecretStore().save(key, "second-value-654321");
+    store->syncProjectsUsingSecret(key);
+    EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 1u) << "the resync waits on the project list's lane";
+    fakes.runtime.runUntilIdle();
+
+    EXPECT_EQ(projectAt(folder).keyBindings.size(), 1u);
+    EXPECT_NE(readFile(folder / ".env").find("API_KEY=second-value-654321\n"), std::string::npos);
+    EXPECT_EQ(store->workspaceNotice(), key + " updated in 1 project.");
+}
+
 TEST_F(StoreProjectsTest, RefreshingMarksVanishedFoldersAndRebuildsTheUsage)
 {
     const std::string key = storedKey("PROJECT_REFRESH", "project-value-1234");

@@ -236,6 +236,7 @@ TEST_F(StoreKeyringTest, DeletingAlwaysAsksFirstThenRemovesTheItemAndTheValueFro
 
     store->setSelectedSecretID(secret.id);
     store->deleteSecret(key);
+    EXPECT_EQ(KeychainSecretStore().value(key), "delete-me-123456") << "removed in the background only";
     fakes.runtime.runUntilIdle();
 
     EXPECT_EQ(KeychainSecretStore().value(key), std::nullopt);
