@@ -1,6 +1,6 @@
 #pragma once
 
-#include "libraries/GitHubSkillInstaller.h"
+#include "libraries/GitHubEndpoints.h"
 
 #include <filesystem>
 #include <map>
