@@ -2,15 +2,17 @@
 
 #include "store/AppStoreValues.h"
 #include "store/ObserverList.h"
-#include "store/ProjectAttachment.h"
-#include "store/SecretDraft.h"
-#include "store/SecretReadiness.h"
 #include "store/RequestGeneration.h"
 #include "store/StoreEnvironment.h"
 #include "store/StoreRuntime.h"
 #include "store/WorkspaceOperationResult.h"
 #include "store/WorkspaceWriteLanes.h"
 #include "workspace/WorkspaceIssue.h"
+
+// The argument and result types of the secrets and projects blocks.
+#include "store/ProjectAttachment.h"
+#include "store/SecretDraft.h"
+#include "store/SecretReadiness.h"
 
 #include <concepts>
 #include <cstddef>
