@@ -60,9 +60,8 @@ void AppStore::loadSelectedSkillDetail()
     if (selectedSkillDetail_ && selectedSkillDetail_->name == skill->name)
         return;
     setIsLoadingSkillDetail(true);
-    perform({.clears = Clears::nothing,
-             .priority = TaskPriority::userInitiated,
-             .document = StoreServices::workspace(environment_).skillsDirectory()},
+    // A read: it does not wait behind a long install on the library's lane.
+    perform({.clears = Clears::nothing, .priority = TaskPriority::userInitiated},
             [environment = environment_, name = skill->name]() -> std::optional<SkillDetail> {
                 try {
                     return StoreServices::skills(environment).loadSkillDetail(name);
