@@ -8,7 +8,8 @@ DesktopStoreEnvironment::DesktopStoreEnvironment(std::filesystem::path homeFolde
     : home(std::move(homeFolder)),
       preferences(Paths::settingsFile(home)),
       notifications(Paths::workspaceRoot(home)),
-      launchPreparation(Paths::workspaceRoot(home)) {}
+      launchPreparation(Paths::workspaceRoot(home)),
+      webSkillCatalog(MCPMarketWebCatalogLoader::forUser(home)) {}
 
 StoreEnvironment DesktopStoreEnvironment::environment() {
     return StoreEnvironment{.home = home,
@@ -24,7 +25,8 @@ StoreEnvironment DesktopStoreEnvironment::environment() {
                             .notifications = notifications,
                             .globalShortcuts = globalShortcuts,
                             .clientApplications = clientApplications,
-                            .launchPreparation = launchPreparation};
+                            .launchPreparation = launchPreparation,
+                            .webSkillCatalog = webSkillCatalog.get()};
 }
 
 } // namespace velmo

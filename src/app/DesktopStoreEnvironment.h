@@ -12,7 +12,10 @@
 #include "store/LaunchPreparation.h"
 #include "store/StoreEnvironment.h"
 
+#include "libraries/MCPMarketWebCatalogLoader.h"
+
 #include <filesystem>
+#include <memory>
 
 namespace velmo {
 
@@ -38,6 +41,7 @@ public:
     UnavailableGlobalShortcuts globalShortcuts;
     UnavailableClientApplications clientApplications;
     SystemLaunchPreparation launchPreparation;
+    std::unique_ptr<MCPMarketWebCatalogLoader> webSkillCatalog;
 };
 
 } // namespace velmo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libraries/GitHubEndpoints.h"
 #include "libraries/GitHubSkillReference.h"
 #include "libraries/GitHubSkillTreeEntry.h"
 #include "workspace/CanonicalWorkspaceService.h"
@@ -21,13 +22,6 @@ class HTTPClient;
 struct DownloadedSkillFile {
     std::string relativePath;  // below the skill folder
     std::string data;
-};
-
-// Where the installer's requests go: scheme and authority, no trailing "/".
-// Tests point both at a loopback server.
-struct GitHubEndpoints {
-    std::string api = "https://api.github.com";
-    std::string raw = "https://raw.githubusercontent.com";
 };
 
 // Installs one skill from a pasted GitHub link: lists the repository through

@@ -427,6 +427,34 @@ ManagedProject ProjectEnvironmentService::detachedProject(const ManagedProject& 
     return syncProject(ManagedProject(std::move(fields)), resolveSecret);
 }
 
+void ProjectEnvironmentService::removeFromManagedBlock(const ManagedProject& project,
+                                                       const std::set<std::string>& environmentNames) const {
+    const std::string path = ManagedProject::standardizedPath(Text::trimmed(project.path), home_);
+    std::error_code ignored;
+    if (environmentNames.empty() || path.empty() || !fs::is_directory(path, ignored))
+        return;
+    const std::string envFileName = envFileNameOrDefault(project.envFileName);
+    requireSafeEnvFileName(envFileName);
+    const fs::path envFile = fs::path(path) / envFileName;
+    if (isSymbolicLink(envFile))
+        throw ProjectEnvironmentError::unsafeEnvFile(envFile.string());
+    const auto text = FileIO::readTextIfExists(envFile);
+    if (!text)
+        return;
+    const MarkerSearch markers = findMarkers(*text);
+    requireWellFormed(markers, envFile.string());
+    if (!markers.hasBegin())
+        return;
+    const std::string_view inside = std::string_view(*text).substr(markers.beginEnd, markers.end - markers.beginEnd);
+    const std::string kept = removingAssignments(environmentNames, inside);
+    if (kept == inside)
+        return;
+    std::string updated = text->substr(0, markers.beginEnd) + kept + text->substr(markers.end);
+    if (managedEnvironmentNames(updated, envFile.string()).empty())
+        updated = replacingManagedBlock(updated, {}, envFile.string());
+    FileIO::writeAtomically(envFile, updated, 0600, FileIO::Links::replace);
+}
+
 ProjectEnvironmentPreview ProjectEnvironmentService::preview(const std::string& projectPath,
                                                              const std::string& envFileName,
                                                              const std::string& adding) const {

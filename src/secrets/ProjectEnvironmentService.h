@@ -60,6 +60,13 @@ public:
     // The project without the binding (names compared ignoring case), synced.
     ManagedProject detachedProject(const ManagedProject& project, const ProjectSecretBinding& removing,
                                    const SecretResolver& resolveSecret) const;
+    // Takes the variables' lines out of the project's managed block and
+    // leaves every other line as it was. A sync that finds a key missing
+    // writes nothing, so a detached or deleted secret's value would stay in
+    // the file without this. Nothing happens without the folder, the file
+    // or such a line; a block left without any assignment goes. Throws like
+    // syncProject.
+    void removeFromManagedBlock(const ManagedProject& project, const std::set<std::string>& environmentNames) const;
     // Reads only; does not check that the folder exists.
     ProjectEnvironmentPreview preview(const std::string& projectPath, const std::string& envFileName,
                                       const std::string& adding) const;

@@ -11,6 +11,11 @@
 #include "store/WorkspaceWriteLanes.h"
 #include "workspace/WorkspaceIssue.h"
 
+// The argument and result types of the secrets and projects blocks.
+#include "store/ProjectAttachment.h"
+#include "store/SecretDraft.h"
+#include "store/SecretReadiness.h"
+
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -219,9 +224,6 @@ public:
     };
     // The thirteen, in the order start-up runs them.
     static const std::vector<StartupRefresh>& startupRefreshes();
-    // Starts loading the skill catalog (cached and built-in, and the live
-    // one when asked); no guard.
-    void refreshSkillMarketplace(bool includeLive, bool force);
     // (Re)starts the drift loop: every driftInterval on the monotonic
     // clock, while the store exists, one check of the synced client files.
     void startDriftMonitoring();
@@ -242,33 +244,156 @@ public:
     // that own them fill them in (AppStoreLaterFeatures.cpp holds them until
     // then). Each starts its own work and returns at once.
 
-    void refreshSecretNotificationPermission();
-    void refreshSecretNames();
-    void refreshSkillLibrary();
-    void refreshKeyUsage();
-    void refreshManagedProjects();
-    // The catalog load that refreshSkillMarketplace starts; clears
-    // isLoadingMarketplaceSkills when it ends.
-    void loadSkillMarketplace(bool includeLive, bool force);
-    void refreshPromptLibrary();
     // Loads the client sync records and applies them to the client rows.
     void refreshClientSyncMetadata();
-    void refreshInstructions();
     void refreshProfiles();
     void refreshClientRoutingModes();
     void refreshContextSavings();
     void auditClientConfigurationChanges();
     void runSecurityAudit(bool announce, bool force);
     void prepareOnboardingPreview();
-    // The prompt with selectedPromptID, else the first filtered prompt,
-    // else the first prompt.
+
+    // -- Secrets: inventory, editor, deletion and checks (AppStoreSecrets.cpp)
+    //
+    // Every keyring call runs in the background: an unlock prompt of the
+    // keyring must never freeze the window.
+
+    // Reloads the keyring's names and the merged metadata, then the key
+    // usage, then the reminders; a failure changes nothing and says nothing.
+    void refreshSecretNames();
+    void refreshSecretNotificationPermission();
+    // Plans the reminders of the secrets shown now.
+    void reconcileSecretReminders();
+    // Rebuilds keyUsageByName from the servers' bindings; unreadable servers
+    // count as none.
+    void refreshKeyUsage();
+    // Whether the keyring holds the name, letter case ignored; reads only
+    // storedSecretNames.
+    bool keychainContains(std::string_view name) const;
+    std::string usageSummary(const ManagedSecret& secret) const;
+    std::string rotationSummary(const ManagedSecret& secret) const;
+    std::string expirationSummary(const ManagedSecret& secret) const;
+    SecretReadiness secretReadiness(const ManagedSecret& secret) const;
+
+    // Opens the editor on a new secret, with a proposed name.
+    void beginAddingSecret(std::optional<std::string> environmentName);
+    void beginEditingSecret(const ManagedSecret& secret);
+    // Stores the value (when typed) and the metadata; the editor closes
+    // only once both are stored. A name that is not a valid variable name
+    // is refused with the sentence that says so.
+    void saveSecret(SecretDraft draft);
+    // Called when the editor has gone: opens the attach sheet chosen at the
+    // last save, once.
+    void continuePendingSecretSaveFollowUp();
+    // Always asks first: opens the delete warning, in use or not.
+    void requestDeleteSecret(const ManagedSecret& secret);
+    // Removes the keyring item and the metadata. Projects that bind the
+    // secret keep their binding (so they report the missing key), but the
+    // value leaves their env files.
+    void deleteSecret(const std::string& name);
+    // Removes every use by servers and projects, then the secret.
+    void detachAndDeleteSecret(const ManagedSecret& secret);
+    // The local format check, then the provider's live check; the outcome
+    // goes into the metadata.
+    void validateSecret(const ManagedSecret& secret);
+    // Adds the client to the secret's allowed clients and clears the open
+    // preview's flag for it.
+    void allowSecret(const std::string& name, const std::string& clientName);
+    // Nothing to repair here: the worker runs as the same user and reads
+    // the keyring as the application does. Checks the keyring answers.
+    void repairKeychainWorkerAccess();
+
+    // -- Secrets on servers (AppStoreSecretServers.cpp) ---------------------
+
+    void beginAttachingSecret(const ManagedSecret& secret);
+    // Binds the secret to the variable on the server (one binding per
+    // variable), adopting a server only discovered in a client's file.
+    void attachSecretToServer(const ManagedSecret& secret, const UUID& serverID, const std::string& environmentName);
+    void detachSecretUsage(const SecretServerUsage& usage);
+    void beginAddingMissingSecret(const std::string& name);
+    void beginResolvingMissingSecret(const std::string& name);
+    // Points every use of the missing name at the keyring secret.
+    void relinkMissingSecret(const std::string& missingEnvironmentName, const std::string& toKeychainName);
+    void detachMissingSecretFromAll(const std::string& name);
+
+    // -- Projects (AppStoreProjects.cpp) --------------------------------------
+
+    // Reloads the projects (marking vanished folders), then their usage.
+    void refreshManagedProjects();
+    // Rebuilds projectUsageByName from managedProjects, at once.
+    void refreshProjectUsage();
+    void beginAttachingSecretToProject(const ManagedSecret& secret);
+    // Binds the secret to the variable in a new or existing project and
+    // writes that project's env file.
+    void attachSecretToProject(const ManagedSecret& secret, ProjectAttachment attachment);
+    // Removes the binding; its variable leaves the env file even when
+    // another key of the project is missing.
+    void detachSecretProjectUsage(const SecretProjectUsage& usage);
+    void syncProject(const UUID& id);
+    // Rewrites the env files of every project that binds the name; takes
+    // no busy flag.
+    void syncProjectsUsingSecret(const std::string& name);
+
+    // -- Skill library (AppStoreSkills.cpp) -----------------------------------
+
+    // The remembered skill, else the first.
+    std::optional<ManagedSkill> selectedSkill() const;
+    // Reads the selected skill's SKILL.md and deployment unless the shown
+    // detail is already that skill's; a late result for a skill no longer
+    // selected is dropped.
+    void loadSelectedSkillDetail();
+    void refreshSkillLibrary();
+    void importInstalledSkills();
+    void installSkill(const std::string& fromURL);
+    void clearSkillURLInstallStatus();
+    void removeSkill(const ManagedSkill& skill);
+    // Copies the library into every client's skill folder, then re-reads
+    // the detail, whose per-client state the copy changed.
+    void syncSkillsToClients();
+
+    // -- Skill marketplace (AppStoreMarketplace.cpp) --------------------------
+
+    // The cache, else the curated list, merged, while the list is empty;
+    // then, when asked, the live catalog (8 pages) in the background, or
+    // the curated list when that fails.
+    void refreshSkillMarketplace(bool includeLive, bool force);
+    bool isMarketplaceSkillInstalled(const MarketplaceSkill& skill) const;
+    // One check per skill at a time.
+    void checkMarketplaceSkillUpdate(const MarketplaceSkill& skill);
+    void installMarketplaceSkill(const MarketplaceSkill& skill);
+    void updateMarketplaceSkill(const MarketplaceSkill& skill);
+
+    // -- Prompt library (AppStorePrompts.cpp) ---------------------------------
+    //
+    // prompts.json is written on its own lane, the refresh's seeding
+    // included, so a refresh never lands over a later change.
+
+    void refreshPromptLibrary();
+    // The remembered prompt, else the first filtered, else the first.
     std::optional<ManagedPrompt> selectedPrompt() const;
+    void beginEditingPrompt(const ManagedPrompt& prompt);
     void beginUsingPrompt(const ManagedPrompt& prompt);
+    void savePrompt(const ManagedPrompt& prompt);
+    void deletePrompt(const ManagedPrompt& prompt);
+    // Counts a use only once the clipboard took the text.
+    void copyPromptText(const std::string& text, const ManagedPrompt& prompt, std::optional<std::string> clientName,
+                        bool keepRendererInSync);
+    // Asks for a file, then adds the prompts it holds.
     void importPromptLibrary();
     void duplicatePrompt(const ManagedPrompt& prompt);
+    // Asks for a destination, then writes the prompt there (0600).
     void exportPrompt(const ManagedPrompt& prompt);
-    void copyPromptText(const std::string& text, const ManagedPrompt& prompt,
-                        const std::optional<std::string>& clientName, bool keepRendererInSync);
+
+    // -- Instructions (AppStoreInstructions.cpp) ------------------------------
+
+    void refreshInstructions();
+    void saveCanonicalInstructions(const std::string& text);
+    // Makes the client's file the canonical document.
+    void adoptInstructionTarget(const InstructionTarget& target);
+    // Writes the canonical document into the client's file, backing the
+    // old one up; closes the review sheet whatever the outcome.
+    void applyInstructions(const InstructionTarget& target);
+    void restoreInstructionBackup(const InstructionTarget& target);
 
 private:
     friend class AppStoreTesting;
@@ -353,6 +478,54 @@ private:
 #define VELMO_STORE_FIELD(Type, name, Name, initial) Type name##_ = initial;
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
+
+    // -- Secrets (AppStoreSecrets.cpp) --------------------------------------
+
+    // The document the secret family's background work queues on: the
+    // keyring, the vault and the project list change together (a deletion
+    // touches all three), so they take one lane.
+    std::filesystem::path secretsDocument() const;
+    // Publishes a reload of the keyring's names and the merged metadata.
+    void applySecretInventory(std::vector<std::string> names, std::vector<ManagedSecret> secrets);
+    void reconcileReminders(std::vector<ManagedSecret> secrets);
+    // The chosen follow-up from a successful save until the editor has gone;
+    // not presented.
+    std::optional<SecretSaveFollowUp> pendingSecretSaveFollowUp_;
+
+    // -- Secrets on servers (AppStoreSecretServers.cpp) ---------------------
+
+    std::filesystem::path serversDocument() const;
+    // What follows every change of the servers' bindings.
+    void refreshAfterServerBindingsChanged();
+
+    // -- Projects (AppStoreProjects.cpp) --------------------------------------
+
+    // Publishes the saved project list and its usage.
+    void applyProjects(std::vector<ManagedProject> projects);
+
+    // -- Skill library (AppStoreSkills.cpp) -----------------------------------
+
+    // How the library's writing actions run: under the workspace's busy
+    // flag, at user priority, on the library's lane.
+    OperationOptions skillActionOptions(Clears clears) const;
+    void applySkillLibrary(std::vector<ManagedSkill> skills, CanonicalWorkspaceSummary summary);
+
+    // -- Skill marketplace (AppStoreMarketplace.cpp) --------------------------
+
+    void loadLiveMarketplace(bool force);
+    void applyMarketplaceSkills(std::vector<MarketplaceSkill> skills);
+    // Install and update: resolve the document, write it into the library.
+    void writeMarketplaceSkill(const MarketplaceSkill& skill, bool replacingExisting);
+
+    // -- Prompt library (AppStorePrompts.cpp) ---------------------------------
+
+    std::filesystem::path promptsDocument() const;
+
+    // -- Instructions (AppStoreInstructions.cpp) ------------------------------
+
+    // How the four writing actions run: under their own busy flag, leaving
+    // the workspace's error and notice alone.
+    OperationOptions instructionActionOptions() const;
 };
 
 namespace AppStoreDetail {

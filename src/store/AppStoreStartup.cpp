@@ -62,16 +62,6 @@ const std::vector<AppStore::StartupRefresh>& AppStore::startupRefreshes()
     return refreshes;
 }
 
-void AppStore::refreshSkillMarketplace(bool includeLive, bool force)
-{
-    setIsLoadingMarketplaceSkills(true);
-    setMarketplaceSkillError(std::nullopt);
-    environment_.runtime.postToMain([this, lifetime = std::weak_ptr<char>(lifetime_), includeLive, force] {
-        if (!lifetime.expired())
-            loadSkillMarketplace(includeLive, force);
-    });
-}
-
 void AppStore::startDriftMonitoring()
 {
     driftMonitoringTask_.cancel();

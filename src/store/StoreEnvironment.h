@@ -1,5 +1,7 @@
 #pragma once
 
+#include "libraries/GitHubEndpoints.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,6 +10,7 @@
 namespace velmo {
 
 class ClientApplications;
+class MCPMarketWebCatalogLoader;
 class CommandBus;
 class FileDialogs;
 class GlobalShortcuts;
@@ -42,6 +45,12 @@ struct StoreEnvironment {
     GlobalShortcuts& globalShortcuts;
     ClientApplications& clientApplications;
     LaunchPreparation& launchPreparation;
+
+    // The web skill catalog and GitHub's addresses for skill installs;
+    // tests point them at fakes on the loopback. No catalog: nothing is
+    // loaded live.
+    MCPMarketWebCatalogLoader* webSkillCatalog = nullptr;
+    GitHubEndpoints gitHub{};
 };
 
 } // namespace velmo

@@ -8,7 +8,7 @@
 #include "platform/Digest.h"
 #include "platform/Subprocess.h"
 
-#include "../secrets/PrivateKeyring.h"
+#include "PrivateKeyring.h"
 #include "FakeAuthorizationServer.h"
 #include "OAuthTestSupport.h"
 #include "TemporaryDirectory.h"

@@ -2,7 +2,7 @@
 // keyring.
 #include "mcp/OAuthTokenStore.h"
 
-#include "../secrets/PrivateKeyring.h"
+#include "PrivateKeyring.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -223,6 +223,29 @@ TEST_F(ProjectEnvironmentServiceTests, NoBindingsRemovesTheBlock) {
     EXPECT_EQ(readFile(folder() / ".env"), "A=1\nB=2\n");
 }
 
+TEST_F(ProjectEnvironmentServiceTests, RemovingFromTheBlockTakesOnlyThoseLinesOut) {
+    const std::string mine = "MINE=1\nAPI_KEY=the-users-own\n";
+    writeFile(folder() / ".env", mine + "\n" + header + "API_KEY=sk-gone\nGITHUB_TOKEN=ghp_123\n" + footer + "TAIL=2\n");
+
+    service.removeFromManagedBlock(project({}), {"API_KEY", "NOT_THERE"});
+    EXPECT_EQ(readFile(folder() / ".env"), mine + "\n" + header + "GITHUB_TOKEN=ghp_123\n" + footer + "TAIL=2\n")
+        << "the user's own line of the same name outside the block stays";
+    EXPECT_EQ(permissions(folder() / ".env"), 0600);
+
+    // A block left without assignments goes as a whole.
+    service.removeFromManagedBlock(project({}), {"GITHUB_TOKEN"});
+    EXPECT_EQ(readFile(folder() / ".env"), mine + "\n" + "TAIL=2\n");
+
+    // Nothing to do: no file, or no such line, writes nothing.
+    fs::remove(folder() / ".env");
+    service.removeFromManagedBlock(project({}), {"API_KEY"});
+    EXPECT_FALSE(fs::exists(folder() / ".env"));
+
+    fs::create_symlink(home / "elsewhere.env", folder() / ".env");
+    EXPECT_EQ(failureOf([&] { service.removeFromManagedBlock(project({}), {"API_KEY"}); }),
+              ProjectEnvironmentError::Kind::unsafeEnvFile);
+}
+
 TEST_F(ProjectEnvironmentServiceTests, PreviewTellsWhatASyncWouldChange) {
     const auto fresh = service.preview(folder().string() + "/", " ", "new_key");
     EXPECT_EQ(fresh, (ProjectEnvironmentPreview{(folder() / ".env").string(), true, true, {}, {"NEW_KEY"}}));

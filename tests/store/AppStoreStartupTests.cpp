@@ -169,6 +169,7 @@ TEST_F(StartupTest, StartsInItsFixedOrder) {
         onboardingRead,
         "read: tp.globalShortcut",
         "register shortcut: control-space",
+        "background: utility",        // the notification permission
         "background: user-initiated", // the discovery scan
         "background: utility",        // the worker copy
         "warm login-shell PATH",
@@ -185,7 +186,7 @@ TEST_F(StartupTest, StartsInItsFixedOrder) {
 
     // The worker copy is refreshed on its background job, not before.
     EXPECT_EQ(count("refresh worker"), 0u);
-    fakes.runtime.runBackgroundJob(1);
+    fakes.runtime.runBackgroundJob(2);
     EXPECT_EQ(journal.back(), "refresh worker");
 }
 
