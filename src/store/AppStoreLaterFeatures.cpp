@@ -5,10 +5,10 @@
 
 // The operations that start-up, discovery and the menu commands call but
 // other features own: the secrets, skills, prompts and instructions, the
-// profiles, routing and savings, the drift audit and the security audit,
-// and the onboarding preview. Each feature replaces its entries here with
-// its own file; until then they do nothing, so that every call site and
-// the start-up order are complete already.
+// drift audit, the client imports and previews, and the onboarding
+// preview. Each feature replaces its entries here with its own file; until
+// then they do nothing, so that every call site and the start-up order are
+// complete already.
 
 namespace velmo {
 
@@ -27,18 +27,17 @@ void AppStore::loadSkillMarketplace(bool includeLive, bool force)
 
 void AppStore::refreshPromptLibrary() {}
 void AppStore::refreshInstructions() {}
-void AppStore::refreshProfiles() {}
-void AppStore::refreshClientRoutingModes() {}
-void AppStore::refreshContextSavings() {}
 void AppStore::auditClientConfigurationChanges() {}
 
-void AppStore::runSecurityAudit(bool announce, bool force)
-{
-    (void)announce;
-    (void)force;
-}
-
 void AppStore::prepareOnboardingPreview() {}
+void AppStore::importCodexConfiguration(std::function<void()>) {}
+void AppStore::importClaudeConfiguration(std::function<void()>) {}
+void AppStore::importClaudeCodeConfiguration(std::function<void()>) {}
+void AppStore::importGenericClient(std::shared_ptr<const ClientConfigurationAdapter>, std::function<void()>) {}
+void AppStore::prepareCodexPreview() {}
+void AppStore::prepareClaudePreview() {}
+void AppStore::prepareClaudeCodePreview() {}
+void AppStore::previewClient(const std::string&) {}
 void AppStore::importPromptLibrary() {}
 void AppStore::duplicatePrompt(const ManagedPrompt&) {}
 void AppStore::exportPrompt(const ManagedPrompt&) {}
