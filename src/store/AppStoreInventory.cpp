@@ -15,21 +15,9 @@
 namespace velmo {
 namespace {
 
-// The repairs of the stored servers that a rebuild makes first, each
-// ignoring its own failure: a router entry whose command no longer runs is
-// pointed at the launcher, and local npx GitHub servers become the hosted
-// one, starting without their old health.
-void repairStoredServers(const CanonicalWorkspaceService& workspace, const ServerHealthSnapshotStore& health)
+// Migrated servers start without their old health.
+void dropSnapshots(const ServerHealthSnapshotStore& health, const std::vector<UUID>& migrated)
 {
-    try {
-        workspace.healRouterExecutablePath(WorkerRuntime::launcherExecutablePath());
-    } catch (const std::exception&) {
-    }
-    std::vector<UUID> migrated;
-    try {
-        migrated = workspace.migrateLegacyGitHubServers();
-    } catch (const std::exception&) {
-    }
     for (const auto& id : migrated) {
         try {
             health.remove(id);
@@ -48,14 +36,18 @@ std::map<UUID, ServerHealthSnapshot> loadSnapshots(const ServerHealthSnapshotSto
 }
 
 // The canonical servers as rows: the stored health of each, else its cached
-// tools. Throws when the server files cannot be loaded.
+// tools. On the way a router entry whose command no longer runs is pointed
+// at the launcher and local npx GitHub servers become the hosted one, each
+// repair ignoring its own failure. Throws when the server files cannot be
+// loaded.
 std::vector<MCPServer> loadInventoryRows(const CanonicalWorkspaceService& workspace,
                                          const ServerHealthSnapshotStore& health, const ToolSchemaCache& tools)
 {
-    repairStoredServers(workspace, health);
+    auto repaired = workspace.loadRepairingServers(WorkerRuntime::launcherExecutablePath());
+    dropSnapshots(health, repaired.migratedIDs);
     const auto snapshots = loadSnapshots(health);
     std::vector<MCPServer> rows;
-    for (const auto& definition : workspace.loadServers()) {
+    for (const auto& definition : repaired.servers) {
         auto row = AppStore::model(definition);
         if (const auto snapshot = snapshots.find(row.id()); snapshot != snapshots.end())
             row = snapshot->second.applying(row);

@@ -533,41 +533,93 @@ void CanonicalWorkspaceService::setPrivatePermissions(const fs::path& file)
         failFileOperation("set permissions on", file, error);
 }
 
-bool CanonicalWorkspaceService::healRouterExecutablePath(const std::optional<std::string>& executablePath) const
+namespace {
+
+// Points router entries whose command no longer runs at the executable;
+// whether one changed. The executable must be one.
+bool healRouterEntries(CanonicalWorkspaceService::ServerList& servers, const std::string& executablePath)
+{
+    bool repaired = false;
+    for (auto& server : servers) {
+        if (!contains(server.arguments, routerFlag) || server.command == executablePath ||
+            isExecutableFile(server.command))
+            continue;
+        server.command = executablePath;
+        repaired = true;
+    }
+    return repaired;
+}
+
+// Turns local npx GitHub servers into the hosted endpoint; their ids.
+std::vector<UUID> migrateGitHubServers(CanonicalWorkspaceService::ServerList& servers)
+{
+    std::vector<UUID> migrated;
+    for (auto& server : servers) {
+        if (!isLegacyGitHubServer(server))
+            continue;
+        server.bearerTokenEnvironmentVariable = gitHubTokenName(server);
+        server.transport = "streamable-http";
+        server.command.clear();
+        server.arguments.clear();
+        server.url = std::string(CanonicalWorkspaceService::hostedGitHubEndpoint);
+        server.workingDirectory.clear();
+        migrated.push_back(server.id);
+    }
+    return migrated;
+}
+
+std::optional<std::string> usableExecutable(const std::optional<std::string>& executablePath)
 {
     if (!executablePath || !isExecutableFile(*executablePath))
+        return std::nullopt;
+    return executablePath;
+}
+
+} // namespace
+
+bool CanonicalWorkspaceService::healRouterExecutablePath(const std::optional<std::string>& executablePath) const
+{
+    const auto executable = usableExecutable(executablePath);
+    if (!executable)
         return false;
-    return saveServersIfChanged([&executablePath](ServerList& servers) {
-        bool repaired = false;
-        for (auto& server : servers) {
-            if (!contains(server.arguments, routerFlag) || server.command == *executablePath ||
-                isExecutableFile(server.command))
-                continue;
-            server.command = *executablePath;
-            repaired = true;
-        }
-        return repaired;
-    });
+    return saveServersIfChanged([&executable](ServerList& servers) { return healRouterEntries(servers, *executable); });
 }
 
 std::vector<UUID> CanonicalWorkspaceService::migrateLegacyGitHubServers() const
 {
     std::vector<UUID> migrated;
     saveServersIfChanged([&migrated](ServerList& servers) {
-        for (auto& server : servers) {
-            if (!isLegacyGitHubServer(server))
-                continue;
-            server.bearerTokenEnvironmentVariable = gitHubTokenName(server);
-            server.transport = "streamable-http";
-            server.command.clear();
-            server.arguments.clear();
-            server.url = std::string(hostedGitHubEndpoint);
-            server.workingDirectory.clear();
-            migrated.push_back(server.id);
-        }
+        migrated = migrateGitHubServers(servers);
         return !migrated.empty();
     });
     return migrated;
+}
+
+CanonicalWorkspaceService::RepairedServers CanonicalWorkspaceService::loadRepairingServers(
+    const std::optional<std::string>& executablePath) const
+{
+    const auto executable = usableExecutable(executablePath);
+    const auto repair = [&executable](ServerList& servers) {
+        const bool healed = executable && healRouterEntries(servers, *executable);
+        auto migrated = migrateGitHubServers(servers);
+        return std::pair{healed || !migrated.empty(), std::move(migrated)};
+    };
+    auto stored = loadServers();
+    if (auto probe = stored; !repair(probe).first)
+        return {std::move(stored), {}};
+    // Repaired on a fresh read under the lock, as each repair alone would be.
+    try {
+        RepairedServers result;
+        saveServersIfChanged([&](ServerList& servers) {
+            auto [changed, migrated] = repair(servers);
+            result.servers = servers;
+            result.migratedIDs = std::move(migrated);
+            return changed;
+        });
+        return result;
+    } catch (const std::exception&) {
+        return {loadServers(), {}};
+    }
 }
 
 std::string CanonicalWorkspaceService::normalizedClientName(std::string_view name)

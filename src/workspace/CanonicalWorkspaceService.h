@@ -90,6 +90,16 @@ public:
     // returns the ids of the migrated servers in stored order.
     std::vector<UUID> migrateLegacyGitHubServers() const;
 
+    struct RepairedServers {
+        ServerList servers;           // as stored afterwards, ordered by name
+        std::vector<UUID> migratedIDs; // in stored order
+    };
+    // loadServers() with both repairs above made on the way, in one read
+    // when nothing needs repairing. A repair that cannot be saved is left
+    // out (the servers come back as stored, none migrated); a load that
+    // fails throws.
+    RepairedServers loadRepairingServers(const std::optional<std::string>& executablePath) const;
+
     // "Windsurf" read as "Devin Desktop".
     static std::string normalizedClientName(std::string_view name);
     // Renamed, duplicates removed, code-point order.

@@ -486,6 +486,33 @@ TEST_F(CanonicalWorkspaceServiceTest, LocalGitHubServersMoveToTheHostedEndpoint)
     EXPECT_TRUE(service.migrateLegacyGitHubServers().empty());
 }
 
+TEST_F(CanonicalWorkspaceServiceTest, OneLoadMakesBothRepairs)
+{
+    const auto worker = executable("velmo-worker").string();
+    const auto router = server("router", "/gone/velmo-worker", {"--router"});
+    const auto github = server("github", "npx", {"-y", "@modelcontextprotocol/server-github"});
+    const auto plain = server("plain");
+    service.saveServers({router, github, plain});
+
+    const auto repaired = service.loadRepairingServers(worker);
+    EXPECT_EQ(repaired.migratedIDs, std::vector<UUID>{github.id});
+    EXPECT_EQ(repaired.servers, service.loadServers()) << "what it returns is what it stored";
+    EXPECT_EQ(namesOf(repaired.servers), (Names{"github", "plain", "router"}));
+    EXPECT_EQ(repaired.servers[0].transport, "streamable-http");
+    EXPECT_EQ(repaired.servers[2].command, worker);
+
+    // Nothing left to repair: the same servers, nothing written.
+    const auto written = fs::last_write_time(root / "workspace.json");
+    const auto again = service.loadRepairingServers(worker);
+    EXPECT_EQ(again.servers, repaired.servers);
+    EXPECT_TRUE(again.migratedIDs.empty());
+    EXPECT_EQ(fs::last_write_time(root / "workspace.json"), written);
+
+    // Without a usable launcher only the migration runs.
+    service.saveServers({router});
+    EXPECT_EQ(service.loadRepairingServers(std::nullopt).servers.at(0).command, "/gone/velmo-worker");
+}
+
 // Two processes that each add their own servers at the same time: with the
 // workspace lock neither save drops the other's files.
 TEST_F(CanonicalWorkspaceServiceTest, ConcurrentSavesFromTwoProcessesKeepBothUpdates)

@@ -1,0 +1,225 @@
+// The store's start-up against the floor of reading its files: `ratio` is
+// the time from making the store to its first complete state (start() on
+// the hand-driven runtime, run until no job is left) over the time of
+// reading and parsing the same files once with nlohmann, both measured in
+// the same iteration. The home holds 200 servers, the six clients' files,
+// 50 secrets and 20 prompts.
+//
+// `keyring` is, in the same units, the keyring listing that the store's
+// secret refresh makes at start-up, measured on its own: the keyring is a
+// D-Bus service whose speed is not the store's. The keyring holds the 50
+// items only inside scripts/test-session (its private keyring); elsewhere
+// the benchmark refuses to run rather than write into the user's keyring.
+//
+// Where the time goes (ratio about 5 to 5.6 on a busy 15-core machine,
+// keyring about 13 on top): the inventory is rebuilt twice, once by
+// start-up and once after the discovery scan (which replaced the rows with
+// what it found), each about one and a half baselines: its one read of
+// servers/ (the router and GitHub repairs share it), the look into the
+// tool cache for 200 servers (about a third) and the rows. The workspace
+// status costs about one baseline, as its summary reads servers/ whole to
+// count them. The scan of the six client files and the npm folders costs
+// about half a baseline; the store's own main-executor work (assignments,
+// comparisons, activity) about a fifth. The secret, prompt and skill
+// refreshes are not in the store's time until their feature fills them in.
+#include "BenchmarkSupport.h"
+#include "libraries/PromptLibraryService.h"
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
+#include "secrets/KeychainSecretStore.h"
+#include "secrets/SecretVaultService.h"
+#include "store/AppStore.h"
+#include "store/testing/FakeStoreEnvironment.h"
+#include "workspace/CanonicalWorkspaceService.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using velmo::bench::Clock;
+using velmo::bench::secondsSince;
+
+constexpr int serverCount = 200;
+constexpr int secretCount = 50;
+constexpr int promptCount = 20;
+constexpr int serversPerClient = 30;
+
+std::string secretName(int index) { return "VELMO_BENCH_STARTUP_KEY_" + std::to_string(index); }
+
+velmo::CanonicalMCPServer sampleServer(int index)
+{
+    velmo::CanonicalMCPServer server;
+    server.name = "server-" + std::to_string(index);
+    server.command = "npx";
+    server.arguments = {"-y", "@example/mcp-server-" + std::to_string(index), "--port", "8080"};
+    server.environment = {{"LOG_LEVEL", "info"}, {"REGION", "eu-west-1"}};
+    server.secretBindings = {{secretName(index % secretCount), "API_KEY"}};
+    server.sourceClients = {"Cursor", "Claude Code"};
+    server.enabled = index % 3 != 0;
+    return server;
+}
+
+// One client's servers member: some of the workspace's servers and some of
+// the client's own.
+json clientServers(int client)
+{
+    json servers = json::object();
+    for (int i = 0; i < serversPerClient; ++i) {
+        const int index = (client * 17 + i * 7) % (serverCount + 40);
+        servers["server-" + std::to_string(index)] = {
+            {"command", "npx"}, {"args", {"-y", "@example/mcp-server-" + std::to_string(index)}},
+            {"env", {{"LOG_LEVEL", "debug"}}}};
+    }
+    return servers;
+}
+
+std::string codexFile()
+{
+    std::string text = "model = \"o4-mini\"\n";
+    for (int i = 0; i < serversPerClient; ++i) {
+        const std::string name = "server-" + std::to_string(i * 5);
+        text += "\n[mcp_servers." + name + "]\ncommand = \"npx\"\nargs = [\"-y\", \"@example/mcp-server-" +
+                std::to_string(i * 5) + "\"]\n";
+    }
+    return text;
+}
+
+bool insidePrivateSession()
+{
+    const char* inner = std::getenv("VELMO_TEST_SESSION_INNER");
+    return inner && std::string(inner) == "1";
+}
+
+// The home of the whole run: workspace, client files, secrets and prompts.
+class StartupHome {
+public:
+    StartupHome()
+    {
+        const auto root = home() / ".corvane";
+        velmo::CanonicalWorkspaceService::ServerList servers;
+        for (int i = 0; i < serverCount; ++i)
+            servers.push_back(sampleServer(i));
+        velmo::CanonicalWorkspaceService(root, home()).saveServers(servers);
+
+        const std::vector<fs::path> jsonClients{
+            velmo::Paths::claudeDesktopConfiguration(home()), velmo::Paths::claudeCodeConfiguration(home()),
+            velmo::Paths::cursorConfiguration(home()), velmo::Paths::visualStudioCodeConfiguration(home()),
+            velmo::Paths::devinDesktopConfiguration(home())};
+        for (std::size_t client = 0; client < jsonClients.size(); ++client) {
+            const char* member = client == 3 ? "servers" : "mcpServers";
+            velmo::FileIO::writeAtomically(jsonClients[client],
+                                           json{{member, clientServers(static_cast<int>(client))}}.dump(2));
+        }
+        velmo::FileIO::writeAtomically(velmo::Paths::codexConfiguration(home()), codexFile());
+
+        const velmo::SecretVaultService vault(root);
+        for (int i = 0; i < secretCount; ++i) {
+            velmo::ManagedSecretFields fields;
+            fields.environmentName = secretName(i);
+            fields.allowedClients = i % 5 == 0 ? std::vector<std::string>{"Cursor"} : std::vector<std::string>{};
+            vault.upsert(velmo::ManagedSecret(std::move(fields)));
+            keyring.save(secretName(i), "bench-secret-value-" + std::to_string(i));
+        }
+
+        const velmo::PromptLibraryService prompts(root);
+        for (int i = 0; i < promptCount; ++i) {
+            velmo::ManagedPromptFields fields;
+            fields.name = "Prompt " + std::to_string(i);
+            fields.body = "Review {diff} for {goal}, number " + std::to_string(i);
+            fields.tags = {"review", "bench"};
+            prompts.upsert(velmo::ManagedPrompt(std::move(fields)));
+        }
+
+        files = {velmo::Paths::codexConfiguration(home()), root / "api-keys.json", root / "prompts.json",
+                 root / "workspace.json"};
+        files.insert(files.end(), jsonClients.begin(), jsonClients.end());
+        for (const auto& entry : fs::directory_iterator(root / "servers"))
+            files.push_back(entry.path());
+    }
+
+    ~StartupHome()
+    {
+        for (int i = 0; i < secretCount; ++i)
+            keyring.remove(secretName(i));
+    }
+
+    const fs::path& home() const { return folder_.path(); }
+
+    // Every file start-up reads, read once and parsed (JSON) or read (TOML).
+    std::size_t readAndParseOnce() const
+    {
+        std::size_t values = 0;
+        for (const auto& file : files) {
+            const auto bytes = velmo::FileIO::readIfExists(file);
+            if (!bytes)
+                continue;
+            if (file.extension() == ".toml") {
+                values += bytes->size();
+                continue;
+            }
+            values += json::parse(*bytes).size();
+        }
+        return values;
+    }
+
+    std::vector<fs::path> files;
+    const velmo::KeychainSecretStore keyring{};
+
+private:
+    velmo::bench::BenchmarkFolder folder_;
+};
+
+const StartupHome& startupHome()
+{
+    static const StartupHome home;
+    return home;
+}
+
+void StoreStartup(benchmark::State& state)
+{
+    if (!insidePrivateSession()) {
+        state.SkipWithError("run inside scripts/test-session: the benchmark writes 50 items into its keyring");
+        return;
+    }
+    const auto& home = startupHome();
+    double starting = 0;
+    double reading = 0;
+    double listing = 0;
+    for (auto _ : state) {
+        velmo::FakeStoreEnvironment fakes(home.home());
+        fakes.preferences.setBool(velmo::PreferenceKeys::onboardingCompleted, true);
+
+        auto start = Clock::now();
+        velmo::AppStore store(fakes.environment());
+        store.start();
+        fakes.runtime.runUntilIdle();
+        const double started = secondsSince(start);
+        if (store.servers().size() < static_cast<std::size_t>(serverCount) || store.clients().empty())
+            state.SkipWithError("start-up did not reach its complete state");
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(home.readAndParseOnce());
+        reading += secondsSince(start);
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(home.keyring.secretNames());
+        listing += secondsSince(start);
+
+        starting += started;
+        state.SetIterationTime(started);
+    }
+    state.counters["ratio"] = reading > 0 ? starting / reading : 0;
+    state.counters["keyring"] = reading > 0 ? listing / reading : 0;
+}
+
+BENCHMARK(StoreStartup)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
