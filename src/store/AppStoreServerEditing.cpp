@@ -100,9 +100,13 @@ std::string storeDuplicate(const CanonicalWorkspaceService& workspace, const UUI
     return copyName;
 }
 
-// Whether the server is stored; one that is not has nothing to keep.
+// Whether the server is stored; one that is not (a row found only in a
+// client's file) has nothing to keep, and nothing is written.
 bool storeEnabledFlag(const CanonicalWorkspaceService& workspace, const UUID& id, bool enabled)
 {
+    const auto servers = workspace.loadServers();
+    if (std::none_of(servers.begin(), servers.end(), [&id](const CanonicalMCPServer& server) { return server.id == id; }))
+        return false;
     bool stored = false;
     workspace.updateServers([&](ServerList servers) {
         for (auto& server : servers) {

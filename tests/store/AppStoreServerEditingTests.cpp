@@ -31,6 +31,14 @@ mode_t modeOf(const fs::path& path)
     return info.st_mode & 0777;
 }
 
+// Each save replaces the file with a new one.
+ino_t inodeOf(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
 std::vector<fs::path> serverFiles(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -361,9 +369,11 @@ TEST_F(ServerEditingTest, TheEnabledFlagIsStoredQuietly) {
     EXPECT_FALSE(stored("quiet").enabled);
     EXPECT_TRUE(changes.empty()) << "no store value changes";
 
+    const auto manifest = inodeOf(root / "workspace.json");
     AppStoreTesting::persistServerEnabled(*store, UUID::generate(), true);
     run();
     EXPECT_FALSE(store->workspaceError()) << "a server that is not stored has nothing to keep";
+    EXPECT_EQ(inodeOf(root / "workspace.json"), manifest) << "and nothing is written";
 }
 
 TEST_F(ServerEditingTest, AFlagThatCannotBeStoredPutsTheRowBack) {
