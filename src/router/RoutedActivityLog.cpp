@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/file.h>
 
 namespace velmo {
@@ -20,17 +22,18 @@ namespace {
 
 // One for every log value of the process: work items of one router append
 // side by side, and the file lock alone does not order threads that share
-// an open file.
-std::mutex& processLock() {
-    static std::mutex lock;
+// an open file. Readers share it, as they share the file lock.
+std::shared_mutex& processLock() {
+    static std::shared_mutex lock;
     return lock;
 }
 
-// The whole file, whatever its length at the moment.
+// The whole file, whatever its length at the moment: exclusive to append,
+// shared to read, so readers never hold up one another.
 class FileLock {
 public:
-    explicit FileLock(int fd) : fd_(fd) {
-        while (::flock(fd_, LOCK_EX) != 0) {
+    FileLock(int fd, int operation) : fd_(fd) {
+        while (::flock(fd_, operation) != 0) {
             if (errno != EINTR) RouterLogFile::throwErrno(errno, "flock");
         }
     }
@@ -48,31 +51,49 @@ RoutedActivityLog::RoutedActivityLog(std::optional<std::filesystem::path> rootUR
     : url_((rootURL ? *rootURL : Paths::defaultWorkspaceRoot()) / "activity" / "routed.jsonl") {}
 
 void RoutedActivityLog::appendLocked(std::string_view bytes) const {
-    std::lock_guard guard(processLock());
+    std::unique_lock guard(processLock());
     RouterLogFile::preparePrivateFolder(url_.parent_path());
-    RouterLogFile::Descriptor file(RouterLogFile::openForAppend(url_));
-    FileLock lock(file.get());
+    RouterLogFile::Descriptor file(RouterLogFile::openInUnlinkedFolder(url_, O_WRONLY | O_APPEND | O_CREAT));
+    FileLock lock(file.get(), LOCK_EX);
     RouterLogFile::setPrivateMode(file.get());
     RouterLogFile::writeAll(file.get(), bytes);
 }
 
-std::string RoutedActivityLog::readLocked() const {
-    std::lock_guard guard(processLock());
-    RouterLogFile::Descriptor file(RouterLogFile::openNoFollow(url_, O_RDONLY));
-    FileLock lock(file.get());
-    return RouterLogFile::readAll(file.get());
+// The log grows for as long as routers run, and only its newest lines are
+// wanted: the end of the file is read in growing windows until they hold
+// `limit` lines, the whole file, or maximumTailBytes. A window that starts
+// inside the file begins after its first line feed, so no line is cut.
+std::vector<std::string> RoutedActivityLog::newestLinesLocked(std::size_t limit) const {
+    std::shared_lock guard(processLock());
+    RouterLogFile::Descriptor file(RouterLogFile::openInUnlinkedFolder(url_, O_RDONLY));
+    FileLock lock(file.get(), LOCK_SH);
+    const std::uint64_t size = RouterLogFile::size(file.get());
+    for (std::uint64_t window = initialTailBytes;; window *= 2) {
+        window = std::min({window, size, std::uint64_t{maximumTailBytes}});
+        const bool wholeFile = window == size;
+        // One byte more than the window: a line feed just before it means
+        // the window's first line is whole.
+        const std::uint64_t start = wholeFile ? 0 : size - window - 1;
+        std::string bytes = RouterLogFile::readRange(file.get(), start, size - start);
+        if (!wholeFile) {
+            const auto lineFeed = bytes.find('\n');
+            bytes.erase(0, lineFeed == std::string::npos ? bytes.size() : lineFeed + 1);
+        }
+        if (!FileIO::isValidUTF8(bytes)) return {};
+        std::vector<std::string> lines = RouterText::lines(bytes);
+        std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+        if (lines.size() >= limit || wholeFile || window == maximumTailBytes) return lines;
+    }
 }
 
 std::vector<RoutedActivityEntry> RoutedActivityLog::recentEntries(std::size_t limit) const {
-    std::string bytes;
+    if (limit == 0) return {};
+    std::vector<std::string> lines;
     try {
-        bytes = readLocked();
+        lines = newestLinesLocked(limit);
     } catch (const std::exception&) {
         return {};
     }
-    if (!FileIO::isValidUTF8(bytes)) return {};
-    std::vector<std::string> lines = RouterText::lines(bytes);
-    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
     const std::size_t first = lines.size() > limit ? lines.size() - limit : 0;
 
     std::vector<RoutedActivityEntry> entries;

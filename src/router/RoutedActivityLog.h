@@ -14,10 +14,10 @@ namespace velmo {
 // activity/routed.jsonl: one compact JSON line per routed tool call,
 // appended by every router process (one per routed client) and read back
 // by the application. It holds names, timing, outcome and size only, never
-// a tool's arguments or results. Each append and read holds a mutex shared
-// by the whole process and an exclusive lock on the file, so lines from
-// concurrent writers never interleave; the file is never opened through a
-// symbolic link.
+// a tool's arguments or results. Each append holds a mutex of the whole
+// process and an exclusive lock on the file, so lines from concurrent
+// writers never interleave; reads share both. Neither the file nor its
+// folder is ever opened through a symbolic link.
 class RoutedActivityLog {
 public:
     // No root: ~/.corvane.
@@ -31,10 +31,14 @@ public:
 
     // The newest `limit` entries, newest first; any failure gives fewer or
     // none. Damaged lines among the newest `limit` are skipped, not replaced.
+    // Reads only the end of the file, at most maximumTailBytes of it.
     std::vector<RoutedActivityEntry> recentEntries(std::size_t limit) const;
 
+    static constexpr std::size_t initialTailBytes = 64 * 1024;
+    static constexpr std::size_t maximumTailBytes = 8 * 1024 * 1024;
+
 private:
-    std::string readLocked() const;
+    std::vector<std::string> newestLinesLocked(std::size_t limit) const;
 
     std::filesystem::path url_;
 };

@@ -31,6 +31,14 @@ int openNoFollow(const std::filesystem::path& file, int flags, int mode) {
     return fd;
 }
 
+int openInUnlinkedFolder(const std::filesystem::path& file, int flags, int mode) {
+    const Descriptor folder(::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) throwErrno(errno, "open");
+    int fd = ::openat(folder.get(), file.filename().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) throwErrno(errno, "open");
+    return fd;
+}
+
 int openForAppend(const std::filesystem::path& file) {
     return openNoFollow(file, O_WRONLY | O_APPEND | O_CREAT);
 }
@@ -49,16 +57,24 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-std::string readAll(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+std::uint64_t size(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throwErrno(errno, "fstat");
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::string readRange(int fd, std::uint64_t offset, std::uint64_t length) {
+    std::string bytes(length, '\0');
+    std::uint64_t filled = 0;
+    while (filled < length) {
+        ssize_t got = ::pread(fd, bytes.data() + filled, length - filled, static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throwErrno(errno, "read");
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (got < 0) throwErrno(errno, "pread");
+        if (got == 0) break;
+        filled += static_cast<std::uint64_t>(got);
     }
+    bytes.resize(filled);
+    return bytes;
 }
 
 } // namespace velmo::RouterLogFile

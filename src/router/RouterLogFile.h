@@ -3,6 +3,7 @@
 // The file handling both router logs share. Private to this folder. Every
 // failure throws std::system_error with the errno of the call that failed.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,9 +33,15 @@ int openNoFollow(const std::filesystem::path& file, int flags, int mode = 0600);
 // The file opened for appending, created 0600 when missing.
 int openForAppend(const std::filesystem::path& file);
 
+// openNoFollow of a file whose folder must not be a symbolic link either.
+int openInUnlinkedFolder(const std::filesystem::path& file, int flags, int mode = 0600);
+
 void setPrivateMode(int fd); // 0600 through the descriptor
 void writeAll(int fd, std::string_view bytes);
-std::string readAll(int fd);
+// The length of the open file.
+std::uint64_t size(int fd);
+// `length` bytes from `offset`, fewer only when the file ends first.
+std::string readRange(int fd, std::uint64_t offset, std::uint64_t length);
 
 [[noreturn]] void throwErrno(int error, const char* what);
 

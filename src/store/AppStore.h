@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libraries/ProfileService.h"
 #include "store/AppStoreValues.h"
 #include "store/CommandBus.h"
 #include "store/ObserverList.h"
@@ -238,6 +239,103 @@ public:
     // the registration was refused.
     void setGlobalShortcut(std::string_view id);
 
+    // -- Server editing (AppStoreServerEditing.cpp) -------------------------
+    //
+    // New, edited and duplicated servers are stored switched off: only a
+    // healthy check or a profile switches a server on. No client file is
+    // written; the clients receive the change at their next sync.
+
+    // Stores a server typed or pasted into the add sheet in place of a
+    // stored one of the same name (letter case aside). Its row shows and is
+    // selected at once; a failed save takes the row back and says why. A
+    // credential pasted into a variable or header goes to the keyring and
+    // the definition refers to it. A given transport ("sse") is kept.
+    void addServer(const std::string& name, const std::string& command, const std::string& workingDirectory,
+                   const std::map<std::string, std::string>& environment,
+                   const std::map<std::string, std::string>& headers, const std::optional<std::string>& transport);
+    // Opens the edit sheet on a stored server's row; a discovered row, or
+    // no row, does nothing.
+    void beginEditingServer(const UUID& id);
+    // Stores the new name, command and folder under the same id (one file,
+    // under the new name), switched off, and forgets its last health check.
+    void updateServer(const UUID& id, const std::string& name, const std::string& command,
+                      const std::string& workingDirectory);
+    // Stores a switched-off copy under the first free copy name; the
+    // selection stays.
+    void duplicateServer(const UUID& id);
+    // The base name with " copy", else with " copy 2", " copy 3" ...: the
+    // first that is not taken (letter case aside). Never the base name.
+    static std::string availableCopyName(std::string_view baseName, const std::vector<std::string>& taken);
+
+    // -- Server removal (AppStoreRemoval.cpp) --------------------------------
+
+    // Asks for confirmation of removing the row; an id no row has cancels
+    // an earlier request.
+    void requestServerRemoval(const UUID& id);
+    // Removes the pending row's server from the workspace, then its entries
+    // in the other JSON clients' files (never those it was imported from).
+    // When its file cannot be deleted, no client file is touched.
+    void confirmPendingServerRemoval();
+
+    // -- Security audit (AppStoreAudit.cpp) -----------------------------------
+
+    // Scans every client's files for plain-text credentials. Without force
+    // it does nothing while a scan runs; of overlapping scans only the
+    // newest one's report counts. A result is logged when announced, when
+    // it is the first, or when the number of findings changed.
+    void runSecurityAudit(bool announce, bool force);
+    // Imports the client's configuration, then opens its preview in
+    // security-fix mode; a client that cannot be fixed here does nothing.
+    void beginAuditFix(const std::string& clientName);
+
+    // -- Profiles (AppStoreProfiles.cpp) ----------------------------------------
+    //
+    // profiles.json is written on its own lane, the refresh included, so
+    // two saves never lose each other and a refresh never lands over a
+    // later change.
+
+    // An unreadable library shows no profiles and says nothing.
+    void refreshProfiles();
+    void beginAddingProfile();
+    // The editor on a new profile of the stored servers that are on, named
+    // "Current setup copy" (or the next free copy name); with none on, the
+    // reason goes to workspaceError and the editor stays shut.
+    void beginAddingCurrentSetupProfile();
+    void beginEditingProfile(const CanonicalProfile& profile);
+    // Stores the profile without activating it: which servers are on stays.
+    void saveProfile(const CanonicalProfile& profile);
+    // Stores the new profile, then activates it.
+    void createAndActivateProfile(const CanonicalProfile& profile);
+    // Which servers are on stays, also for the active profile.
+    void deleteProfile(const CanonicalProfile& profile);
+    // Switches on exactly the stored servers the profile names (the router
+    // entry stays on) and marks the change for the clients; does nothing
+    // while the workspace is busy.
+    void activateProfile(const UUID& id);
+
+    // -- Routed mode, routing modes and savings (AppStoreRouting.cpp) ----------
+
+    // The first row that runs the router.
+    std::optional<MCPServer> routerServer() const;
+    // Adds the router entry ("velmo-router", switched on, the worker copy
+    // with "--router") unless a row runs the router. A stored server of
+    // that name that does not run the router is reported, not taken for it.
+    void enableRoutedMode();
+    // Stores the client's mode in routing.json (direct: no entry), adding
+    // the router entry first when routing without one.
+    void setClientRoutingMode(ClientRoutingMode mode, const std::string& clientName);
+    void refreshClientRoutingModes();
+    // Recomputes the estimate, records today's savings when the router
+    // spares at least one token, and reloads the history.
+    void refreshContextSavings();
+    // Switches one tool of a server on or off in its stored definition, then
+    // in its row and its health snapshot.
+    void setTool(const std::string& toolName, bool enabled, const UUID& serverID);
+    // Reads the newest routed calls into routedActivity; of overlapping
+    // loads the newest request's result stays.
+    void loadRoutedActivity();
+    static constexpr std::size_t routedActivityLimit = 200;
+
     // -- Operations of later features ---------------------------------------
     //
     // Start-up, discovery and the menu commands call these; the features
@@ -246,12 +344,21 @@ public:
 
     // Loads the client sync records and applies them to the client rows.
     void refreshClientSyncMetadata();
-    void refreshProfiles();
-    void refreshClientRoutingModes();
-    void refreshContextSavings();
     void auditClientConfigurationChanges();
-    void runSecurityAudit(bool announce, bool force);
     void prepareOnboardingPreview();
+
+    // -- Client synchronisation used by the audit's fixes -------------------
+
+    // The security fix of an audit imports one client and, once that
+    // succeeded, opens the client's preview.
+    void importCodexConfiguration(std::function<void()> onSuccess);
+    void importClaudeConfiguration(std::function<void()> onSuccess);
+    void importClaudeCodeConfiguration(std::function<void()> onSuccess);
+    void importGenericClient(std::shared_ptr<const ClientConfigurationAdapter> adapter, std::function<void()> onSuccess);
+    void prepareCodexPreview();
+    void prepareClaudePreview();
+    void prepareClaudeCodePreview();
+    void previewClient(const std::string& clientName);
 
     // -- Secrets: inventory, editor, deletion and checks (AppStoreSecrets.cpp)
     //
@@ -465,6 +572,34 @@ private:
     // The inventory's own failure, so that a later rebuild that loads takes
     // back only that message and never another operation's.
     std::optional<std::string> inventoryLoadError_;
+
+    // -- Server editing, removal and audits -----------------------------------
+
+    // Stores the flag of a stored server whose row a check or a deactivation
+    // has switched already; a failed save says why and switches the row back.
+    void persistServerEnabled(const UUID& serverID, bool enabled);
+    // Takes the provisional row of an add that could not be saved.
+    void withdrawProvisionalServer(const UUID& id, const std::optional<UUID>& previousSelection);
+    void removeServer(const UUID& id);
+    // Drops the shown report and scans again, superseding a scan in flight;
+    // the client-sync previews call it once a security fix is applied.
+    void refreshSecurityAuditAfterFix();
+    void startSecurityAudit(bool announce);
+    void applySecurityAudit(SecurityAuditReport report, bool announce);
+    RequestGeneration securityAuditGeneration_;
+
+    // -- Profiles, routing and savings ------------------------------------------
+
+    std::filesystem::path profilesDocument() const;
+    // Activation and create-and-activate: the background step, then the
+    // profiles and the pending status, the step's own report, and the rows.
+    void performProfileActivation(std::function<ProfileService::Activation()> activation,
+                                  std::function<void(const ProfileService::Activation&)> report);
+    // Records today's savings when the estimate is worth it, then reloads the
+    // history; one lane, so the reload sees the record.
+    void recordContextSavings(const std::optional<ContextSavingsEstimate>& estimate);
+    RequestGeneration contextSavingsGeneration_;
+    RequestGeneration routedActivityGeneration_;
 
     StoreEnvironment environment_;
     WorkspaceWriteLanes lanes_;

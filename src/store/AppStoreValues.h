@@ -16,6 +16,7 @@
 #include "platform/UUID.h"
 #include "workspace/ClientRoutingMode.h"
 #include "router/ContextSavingsEstimate.h"
+#include "router/RoutedActivityEntry.h"
 #include "router/SavingsSnapshot.h"
 #include "secrets/SecretReminderService.h"
 #include "secrets/SecurityAuditService.h"

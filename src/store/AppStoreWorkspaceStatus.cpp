@@ -3,15 +3,14 @@
 #include "adapters/ClaudeCodeAdapter.h"
 #include "adapters/ClaudeDesktopAdapter.h"
 #include "adapters/CursorAdapter.h"
-#include "workspace/MCPJSONServerCodec.h"
 #include "adapters/VSCodeAdapter.h"
 #include "adapters/WindsurfAdapter.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "workspace/RoutingModeStore.h"
-#include "secrets/KeychainSecretStore.h"
 #include "secrets/SecretVaultService.h"
 #include "store/AppStoreContinuation.h"
+#include "store/PlainTextSecretLift.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include <algorithm>
@@ -80,14 +79,8 @@ CanonicalMCPServer keepingIncoming(const CanonicalMCPServer& stored, CanonicalMC
 CanonicalMCPServer withSecretsInKeyring(const CanonicalMCPServer& incoming, const std::string& incomingClient,
                                         const SecretVaultService& vault)
 {
-    const KeychainSecretStore keyring;
-    auto lifted = MCPJSONServerCodec::liftingPlainTextSecrets(
-        incoming, [&keyring](const std::string& name) { return keyring.value(name); });
-    for (const auto& secret : lifted.secrets) {
-        keyring.save(secret.name, secret.value);
-        vault.noteImportedSecret(secret.name, incomingClient);
-    }
-    return std::move(lifted.server);
+    return liftPlainTextSecretsIntoKeyring(
+        incoming, [&](const std::string& name) { vault.noteImportedSecret(name, incomingClient); });
 }
 
 // Whether the canonical definition was replaced; false when no stored

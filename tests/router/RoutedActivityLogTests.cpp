@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <thread>
 
@@ -70,6 +74,58 @@ TEST_F(RoutedActivityLogTest, NeverWritesOrReadsThroughASymbolicLink) {
     EXPECT_THROW(appendEntry({{"action", "execute_tool"}}), std::system_error);
     EXPECT_EQ(testing::readFile(root / "elsewhere.jsonl"), "{\"action\":\"search_tools\"}\n");
     EXPECT_TRUE(log.recentEntries(200).empty());
+}
+
+TEST_F(RoutedActivityLogTest, NeitherGoesThroughALinkedFolder) {
+    fs::create_directories(root / "elsewhere");
+    testing::writeFile(root / "elsewhere/routed.jsonl", "{\"action\":\"search_tools\"}\n");
+    fs::create_symlink(root / "elsewhere", root / "activity");
+    EXPECT_TRUE(log.recentEntries(200).empty());
+    EXPECT_THROW(appendEntry({{"action", "execute_tool"}}), std::system_error);
+    EXPECT_EQ(testing::readFile(root / "elsewhere/routed.jsonl"), "{\"action\":\"search_tools\"}\n");
+}
+
+TEST_F(RoutedActivityLogTest, ReadsOnlyTheEndOfTheLog) {
+    // Bytes that are not text, far before the newest lines: a reader of the
+    // whole file would give up on them.
+    std::string text(RoutedActivityLog::maximumTailBytes + 4096, '\xff');
+    text += "\n";
+    for (int line = 1; line <= 250; ++line) text += json{{"action", "search_tools"}, {"ms", line}}.dump() + "\n";
+    fs::create_directories(root / "activity");
+    testing::writeFile(log.url(), text);
+
+    const auto entries = log.recentEntries(200);
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front().durationMilliseconds, 250);
+    EXPECT_EQ(entries.back().durationMilliseconds, 51);
+}
+
+TEST_F(RoutedActivityLogTest, TheLargestWindowKeepsALineItHoldsWhole) {
+    // A line exactly as long as the largest window, after another: the
+    // window begins right after a line feed, so its line is whole.
+    const std::string padded = json{{"action", "padded"}, {"tool", ""}}.dump() + "\n";
+    const std::size_t padding = RoutedActivityLog::maximumTailBytes - padded.size();
+    const std::string longest = json{{"action", "padded"}, {"tool", std::string(padding, 'x')}}.dump() + "\n";
+    ASSERT_EQ(longest.size(), RoutedActivityLog::maximumTailBytes);
+    fs::create_directories(root / "activity");
+    testing::writeFile(log.url(), json{{"action", "first"}}.dump() + "\n" + longest);
+
+    const auto entries = log.recentEntries(200);
+    ASSERT_EQ(entries.size(), 1u) << "the line before the window is not read";
+    EXPECT_EQ(entries.at(0).action, "padded");
+}
+
+TEST_F(RoutedActivityLogTest, ReadersShareTheFileLock) {
+    appendEntry({{"action", "search_tools"}});
+    const int held = ::open(log.url().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    auto reading = std::async(std::launch::async, [this] { return log.recentEntries(200).size(); });
+    const bool readWhileShared = reading.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    EXPECT_TRUE(readWhileShared) << "a reader waited for another reader";
+    EXPECT_EQ(reading.get(), 1u);
 }
 
 TEST_F(RoutedActivityLogTest, ReadsTheNewestLinesFirstAndSkipsDamagedOnes) {

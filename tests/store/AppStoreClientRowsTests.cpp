@@ -217,8 +217,8 @@ TEST_F(DiscoveryRefreshTest, APublishedScanIsFollowedByTheRefreshesThatDependOnI
     EXPECT_EQ(cursor->state, ClientConnectionState::notWired) << "the sync records were applied";
     EXPECT_EQ(cursor->syncState, ClientSyncState::pending);
     EXPECT_TRUE(store->permissionBlockedClients().empty());
-    ASSERT_EQ(store->activity().size(), 1u);
-    EXPECT_EQ(store->activity().front().title, "Local MCP sources scanned");
+    ASSERT_EQ(store->activity().size(), 2u) << "the scan, then the first report of the audit that follows it";
+    EXPECT_EQ(store->activity().back().title, "Local MCP sources scanned");
 
     std::vector<std::string> names;
     for (const auto& row : store->servers())

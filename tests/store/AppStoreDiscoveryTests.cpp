@@ -36,8 +36,9 @@ TEST_F(DiscoveryTest, ScansAtUserInitiatedPriorityAndPublishesWhatItFound) {
     EXPECT_EQ(visible.front().name, "filesystem");
     EXPECT_FALSE(store->clients().empty());
 
-    ASSERT_EQ(store->activity().size(), 1u);
-    const auto& event = store->activity().front();
+    ASSERT_EQ(store->activity().size(), 2u) << "the scan, then the first report of the audit that follows it";
+    EXPECT_EQ(store->activity().front().title.rfind("Security audit", 0), 0u);
+    const auto& event = store->activity().back();
     const auto& summary = store->discoverySummary();
     EXPECT_EQ(event.title, "Local MCP sources scanned");
     EXPECT_EQ(event.detail, std::to_string(summary.installedClients) + " clients \xC2\xB7 " +
@@ -52,7 +53,7 @@ TEST_F(DiscoveryTest, ARefreshDuringAScanStartsNothing) {
     EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 1u);
     EXPECT_EQ(store->discoveryError(), "shown meanwhile");
     fakes.runtime.runUntilIdle();
-    EXPECT_EQ(store->activity().size(), 1u);
+    EXPECT_EQ(store->activity().size(), 2u) << "one scan and its audit";
 }
 
 TEST_F(DiscoveryTest, WithoutVisibleRowsNothingStaysSelected) {

@@ -25,6 +25,15 @@ public:
     {
         store.recordActivity(std::move(title), std::move(detail), std::move(symbol));
     }
+
+    // The private steps that health checks, deactivation and applied
+    // security fixes start.
+    static void persistServerEnabled(AppStore& store, const UUID& serverID, bool enabled)
+    {
+        store.persistServerEnabled(serverID, enabled);
+    }
+
+    static void refreshSecurityAuditAfterFix(AppStore& store) { store.refreshSecurityAuditAfterFix(); }
 };
 
 } // namespace velmo
