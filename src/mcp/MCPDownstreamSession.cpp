@@ -1,12 +1,12 @@
 #include "MCPDownstreamSession.h"
 
 #include "mcp/MCPChildProcess.h"
-#include "mcp/MCPJSONPathScan.h"
 #include "mcp/MCPLineReader.h"
 #include "mcp/MCPProtocolVersion.h"
 #include "mcp/MCPRequestID.h"
 #include "mcp/MCPSessionError.h"
 #include "mcp/PipeReadabilityHandler.h"
+#include "platform/JSONSpanScan.h"
 #include "platform/Subprocess.h"
 #include "platform/UserFacingError.h"
 
@@ -204,7 +204,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
 std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
                                                                          bool keepResultAsText) {
     if (keepResultAsText) {
-        const auto scan = MCPJSONPathScan::of(line, {"result"});
+        const auto scan = JSONSpanScan::of(line, {"result"});
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {
             json message = json::parse(scan.textWithoutValue(line));

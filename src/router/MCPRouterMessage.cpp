@@ -1,6 +1,6 @@
 #include "router/MCPRouterMessage.h"
 
-#include "mcp/MCPJSONPathScan.h"
+#include "platform/JSONSpanScan.h"
 
 namespace velmo {
 
@@ -21,7 +21,7 @@ bool isExecuteToolCall(const json& message) {
 } // namespace
 
 std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
-    const auto scan = MCPJSONPathScan::of(line, {"params", "arguments", "arguments"});
+    const auto scan = JSONSpanScan::of(line, {"params", "arguments", "arguments"});
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
         json value = json::parse(scan.textWithoutValue(line));
