@@ -9,6 +9,7 @@
 #include "router/WorkerRuntime.h"
 #include "workspace/CodexTOML.h"
 
+#include <map>
 #include <set>
 
 namespace velmo {
@@ -92,7 +93,7 @@ private:
         }
         auto command = RoutingModeStore::isRouterEntry(server) ? launcherCommand(server) : server.command;
         auto arguments = server.arguments;
-        auto resolved = resolver_.resolve(command, arguments);
+        auto resolved = resolvedCommand(command, arguments);
         if (!resolved.failure) {
             command = std::move(resolved.executable);
             arguments = std::move(resolved.arguments);
@@ -119,6 +120,21 @@ private:
                                                   server.forwardedEnvironmentVariables.end());
             lines.push_back("env_vars = " + quotedList({variables.begin(), variables.end()}));
         }
+    }
+
+    // Most tables of a preview start the same few commands (npx, uvx,
+    // node), and finding one searches every folder of the PATH: each
+    // distinct command is looked up once per preview.
+    ResolvedCommand resolvedCommand(const std::string& command, const std::vector<std::string>& arguments)
+    {
+        if (RuntimeResolver::readsArguments(command))
+            return resolver_.resolve(command, arguments);
+        auto [known, isNew] = resolvedCommands_.try_emplace(command);
+        if (isNew)
+            known->second = resolver_.resolve(command, {});
+        ResolvedCommand resolved = known->second;
+        resolved.arguments.insert(resolved.arguments.end(), arguments.begin(), arguments.end());
+        return resolved;
     }
 
     std::string launcherCommand(const CanonicalMCPServer& server) const
@@ -163,6 +179,7 @@ private:
 
     std::optional<std::string> launcherPath_;
     RuntimeResolver resolver_;
+    std::map<std::string, ResolvedCommand> resolvedCommands_;
     std::optional<std::string> childPATH_;
 };
 
