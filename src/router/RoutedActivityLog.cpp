@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace velmo {
 
@@ -41,18 +42,43 @@ private:
     int fd_;
 };
 
+bool isFileOf(const struct stat& atPath, const struct stat& held) {
+    return atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
+}
+
 } // namespace
 
+struct RoutedActivityLog::AppendFile {
+    std::optional<RouterLogFile::Descriptor> descriptor;
+    struct stat identity {};
+};
+
 RoutedActivityLog::RoutedActivityLog(std::optional<std::filesystem::path> rootURL)
-    : url_((rootURL ? *rootURL : Paths::defaultWorkspaceRoot()) / "activity" / "routed.jsonl") {}
+    : url_((rootURL ? *rootURL : Paths::defaultWorkspaceRoot()) / "activity" / "routed.jsonl"),
+      appendFile_(std::make_shared<AppendFile>()) {}
 
 void RoutedActivityLog::appendLocked(std::string_view bytes) const {
     std::lock_guard guard(processLock());
+    const int fd = appendDescriptor();
+    FileLock lock(fd);
+    RouterLogFile::writeAll(fd, bytes);
+}
+
+int RoutedActivityLog::appendDescriptor() const {
+    AppendFile& file = *appendFile_;
+    struct stat atPath {};
+    // Not followed: a link put in the file's place is not the file.
+    if (file.descriptor && ::lstat(url_.c_str(), &atPath) == 0 && isFileOf(atPath, file.identity)) {
+        if ((atPath.st_mode & 07777) != 0600) RouterLogFile::setPrivateMode(file.descriptor->get());
+        return file.descriptor->get();
+    }
+    file.descriptor.reset();
     RouterLogFile::preparePrivateFolder(url_.parent_path());
-    RouterLogFile::Descriptor file(RouterLogFile::openForAppend(url_));
-    FileLock lock(file.get());
-    RouterLogFile::setPrivateMode(file.get());
-    RouterLogFile::writeAll(file.get(), bytes);
+    RouterLogFile::Descriptor opened(RouterLogFile::openForAppend(url_));
+    RouterLogFile::setPrivateMode(opened.get());
+    if (::fstat(opened.get(), &file.identity) != 0) RouterLogFile::throwErrno(errno, "fstat");
+    file.descriptor.emplace(opened.release());
+    return file.descriptor->get();
 }
 
 std::string RoutedActivityLog::readLocked() const {
