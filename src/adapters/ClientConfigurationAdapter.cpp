@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -131,14 +132,18 @@ std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientD
 
 void ClientConfigurationAdapter::verifyDeployment(const ClientDeploymentPreview& preview,
                                                   const CanonicalWorkspaceService&) const {
+    const std::string& section = configurationSectionName();
+    // The usual outcome, the very bytes that were proposed, needs no document
+    // built: equal bytes are equal JSON once they parse. The proposed text
+    // is checked while the file is read back, since both read every byte.
+    std::future<bool> proposedHoldsServers = std::async(std::launch::async, [&] {
+        return ClientFileJSON::holdsServersObject(preview.proposedText, section, clientName());
+    });
     const ReadBack file = readBack(preview.targetURL, preview.proposedText, false);
     if (!file.exists)
         FileIO::read(preview.targetURL); // fails as any read of a missing file does
-    const std::string& section = configurationSectionName();
-    // The usual outcome, the very bytes that were proposed, needs no document
-    // built: equal bytes are equal JSON once they parse.
     if (file.matchesExpected) {
-        if (ClientFileJSON::holdsServersObject(preview.proposedText, section, clientName()))
+        if (proposedHoldsServers.get())
             return;
         throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());
     }

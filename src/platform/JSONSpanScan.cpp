@@ -40,8 +40,11 @@ bool needsCloserLook(std::uint64_t word) {
     return (anyByteIs(word, '"') | anyByteIs(word, '\\') | anyByteBelow(word, 0x20)) != 0;
 }
 
+constexpr std::uint64_t whitespaceBits = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r');
+
 bool isWhitespace(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    const auto code = static_cast<unsigned char>(byte);
+    return code <= ' ' && ((whitespaceBits >> code) & 1) != 0;
 }
 
 bool isClosingBracket(char byte) {
@@ -65,6 +68,8 @@ int hexValue(char byte) {
 [[gnu::always_inline]] inline std::size_t whitespaceEnd(std::string_view bytes, std::size_t at) {
     const std::size_t size = bytes.size();
     if (at >= size || !isWhitespace(bytes[at])) return at;
+    // Most gaps are the one space after a colon.
+    if (at + 1 < size && !isWhitespace(bytes[at + 1])) return at + 1;
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -432,7 +437,7 @@ private:
     // Whitespace, and with comments allowed comments too. Whatever stops
     // the gap that is not a token (an unclosed comment, a lone "/") fails
     // as the next token.
-    void skipGap() {
+    [[gnu::always_inline]] void skipGap() {
         const std::size_t start = position_;
         position_ = whitespaceEnd(bytes_, position_);
         while (withComments_ && position_ < bytes_.size() && bytes_[position_] == '/') {
