@@ -1,7 +1,8 @@
-// Deploying to a large ~/.claude.json against the floor of reading and
-// hashing it once: `ratio` is the time of a preview, an apply and its
-// verification over the time of one read and SHA-256 of the same file, both
-// measured in the same iteration.
+// Deploying to a large ~/.claude.json against the floor of any safe
+// rewrite of it: `ratio` is the time of a preview, an apply and its
+// verification over the time of reading and hashing the file once plus two
+// durable writes of its size (the backup and the new file, each written and
+// fsynced), both measured in the same iteration.
 #include "BenchmarkSupport.h"
 #include "adapters/ClaudeCodeAdapter.h"
 #include "platform/Digest.h"
@@ -11,11 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +55,19 @@ std::string largeClaudeConfiguration() {
     return root.dump(2);
 }
 
+// A new file holding the bytes, on the disk when this returns.
+void writeDurably(const fs::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("could not create " + file.string());
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw std::runtime_error("could not write " + file.string());
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) throw std::runtime_error("could not write " + file.string());
+}
+
 class Deployment {
 public:
     Deployment() {
@@ -74,6 +91,7 @@ public:
         return velmo::ClaudeCodeAdapter(configuration(), velmo::RoutingModeStore(folder_.path() / "root"));
     }
     fs::path configuration() const { return folder_.path() / "home/.claude.json"; }
+    fs::path floorCopy(int index) const { return folder_.path() / ("home/floor-" + std::to_string(index)); }
     // Each iteration starts from the user's file, so every apply rewrites
     // it, and without the timestamped backups of earlier iterations, which
     // would pile up. The pre-takeover snapshot stays, as it does for users
@@ -87,6 +105,7 @@ public:
             }
         }
         velmo::FileIO::writeAtomically(configuration(), original_);
+        for (int index = 0; index < 2; ++index) fs::remove(floorCopy(index));
     }
 
 private:
@@ -100,7 +119,7 @@ void ClaudeCodeDeployment(benchmark::State& state) {
     const auto adapter = deployment.adapter();
     const auto commands = velmo::EntryCommands::current(deployment.workspace().homeDirectory());
     double deploying = 0;
-    double hashing = 0;
+    double floor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         deployment.reset();
@@ -111,12 +130,16 @@ void ClaudeCodeDeployment(benchmark::State& state) {
         const double deployed = secondsSince(start);
 
         start = Clock::now();
-        benchmark::DoNotOptimize(velmo::Digest::sha256Hex(velmo::FileIO::read(deployment.configuration())));
-        hashing += secondsSince(start);
+        const std::string bytes = velmo::FileIO::read(deployment.configuration());
+        benchmark::DoNotOptimize(velmo::Digest::sha256Hex(bytes));
+        for (int index = 0; index < 2; ++index) writeDurably(deployment.floorCopy(index), bytes);
+        floor += secondsSince(start);
         deploying += deployed;
         state.SetIterationTime(deployed);
     }
-    state.counters["ratio"] = hashing > 0 ? deploying / hashing : 0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ratio"] = floor > 0 ? deploying / floor : 0;
+    state.counters["floor_ms"] = floor / runs * 1000.0;
 }
 
 BENCHMARK(ClaudeCodeDeployment)->UseManualTime()->Unit(benchmark::kMillisecond);

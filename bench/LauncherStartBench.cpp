@@ -1,6 +1,13 @@
-// What the secret launcher adds to a server's start: the same minimal server
-// started through "velmo-worker --launch-mcp" (workspace load and keyring
-// read included) and directly, each until its first reply.
+// What the secret launcher adds to a server's start, all measured in one
+// loop: the minimal server started directly, through "velmo-worker
+// --launch-mcp" for a server without secrets and for one bound to a keyring
+// secret, each until its first reply, and one keyring read on its own
+// (secret-tool looking the same item up, as the launcher does).
+//
+// Counters: `ratio` is the launched start without a secret over the direct
+// one; `added_ms` and `added_with_secret_ms` what the launcher adds without
+// and with the secret; `keyring_read_ms` the read alone; `secret_budget` is
+// the added time with the secret over the keyring read plus one direct start.
 #include "BenchmarkSupport.h"
 #include "platform/Subprocess.h"
 #include "platform/UUID.h"
@@ -22,6 +29,7 @@ using velmo::bench::Clock;
 const std::string buildDir = VELMO_BINARY_DIR;
 const std::string fixture = buildDir + "/tests/velmo-minimal-mcp-server";
 const std::string worker = buildDir + "/src/app/velmo-worker";
+const std::string secretTool = "/usr/bin/secret-tool";
 const std::string initializeLine =
     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})"
     "\n";
@@ -40,53 +48,80 @@ double secondsToFirstReply(const velmo::Subprocess::Options& options) {
     return seconds;
 }
 
-// A home with one managed server, bound to one keyring secret or to none.
+double secondsToRun(const velmo::Subprocess::Options& options) {
+    const auto start = Clock::now();
+    velmo::Subprocess child(options);
+    if (child.wait().exitCode != 0) throw std::runtime_error("the keyring read failed");
+    return velmo::bench::secondsSince(start);
+}
+
+// A home with two managed servers: one bound to a keyring secret, one not.
 struct LauncherHome {
     velmo::bench::BenchmarkFolder folder;
     fs::path home = folder.path();
-    std::string serverID;
     std::string secretName = "VELMO_BENCH_" + velmo::UUID::generate().text().substr(0, 8);
-    bool withSecret;
+    std::string plainID;
+    std::string securedID;
 
-    explicit LauncherHome(bool withSecret) : withSecret(withSecret) {
-        velmo::CanonicalMCPServer server;
-        server.id = velmo::UUID::generate();
-        server.name = "minimal";
-        server.command = fixture;
-        if (withSecret) {
-            velmo::KeychainSecretStore().save(secretName, "bench-secret-value");
-            server.secretBindings = {{secretName, "BENCH_TOKEN"}};
-        }
-        velmo::CanonicalWorkspaceService(home / ".corvane", home).saveServer(server);
-        serverID = server.id.text();
+    LauncherHome() {
+        velmo::KeychainSecretStore().save(secretName, "bench-secret-value");
+        velmo::CanonicalMCPServer plain;
+        plain.id = velmo::UUID::generate();
+        plain.name = "minimal";
+        plain.command = fixture;
+        velmo::CanonicalMCPServer secured = plain;
+        secured.id = velmo::UUID::generate();
+        secured.name = "minimal-with-secret";
+        secured.secretBindings = {{secretName, "BENCH_TOKEN"}};
+        velmo::CanonicalWorkspaceService(home / ".corvane", home).saveServers({plain, secured});
+        plainID = plain.id.text();
+        securedID = secured.id.text();
     }
-    ~LauncherHome() {
-        if (withSecret) velmo::KeychainSecretStore().remove(secretName);
+    ~LauncherHome() { velmo::KeychainSecretStore().remove(secretName); }
+
+    velmo::Subprocess::Options launching(const std::string& id) const {
+        velmo::Subprocess::Options options;
+        options.executable = worker;
+        options.arguments = {"--launch-mcp", id};
+        auto environment = velmo::Subprocess::currentEnvironment();
+        environment["HOME"] = home.string();
+        options.environment = environment;
+        return options;
+    }
+    velmo::Subprocess::Options keyringRead() const {
+        velmo::Subprocess::Options options;
+        options.executable = secretTool;
+        options.arguments = {"lookup", "service", "com.corvane.mcp-secrets", "account", secretName};
+        options.environment = velmo::Subprocess::currentEnvironment();
+        options.pipeStdout = true;
+        return options;
     }
 };
 
-// range(0): 1 with one keyring secret to read, 0 without.
 void BM_LauncherStartToFirstReply(benchmark::State& state) {
-    LauncherHome setup(state.range(0) == 1);
+    const LauncherHome setup;
     velmo::Subprocess::Options direct;
     direct.executable = fixture;
-    velmo::Subprocess::Options launched;
-    launched.executable = worker;
-    launched.arguments = {"--launch-mcp", setup.serverID};
-    auto environment = velmo::Subprocess::currentEnvironment();
-    environment["HOME"] = setup.home.string();
-    launched.environment = environment;
+    const auto plain = setup.launching(setup.plainID);
+    const auto secured = setup.launching(setup.securedID);
+    const auto keyringRead = setup.keyringRead();
 
-    double directSeconds = 0, launchedSeconds = 0;
+    double directSeconds = 0, plainSeconds = 0, securedSeconds = 0, readSeconds = 0;
     for (auto _ : state) {
         directSeconds += secondsToFirstReply(direct);
-        launchedSeconds += secondsToFirstReply(launched);
+        plainSeconds += secondsToFirstReply(plain);
+        securedSeconds += secondsToFirstReply(secured);
+        readSeconds += secondsToRun(keyringRead);
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ratio"] = launchedSeconds / directSeconds;
-    state.counters["added_ms"] = (launchedSeconds - directSeconds) / runs * 1000.0;
+    const double milliseconds = 1000.0 / static_cast<double>(state.iterations());
+    state.counters["direct_ms"] = directSeconds * milliseconds;
+    state.counters["keyring_read_ms"] = readSeconds * milliseconds;
+    state.counters["ratio"] = plainSeconds / directSeconds;
+    state.counters["added_ms"] = (plainSeconds - directSeconds) * milliseconds;
+    state.counters["added_with_secret_ms"] = (securedSeconds - directSeconds) * milliseconds;
+    state.counters["secret_budget"] = (securedSeconds - directSeconds) / (readSeconds + directSeconds);
 }
 
-BENCHMARK(BM_LauncherStartToFirstReply)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LauncherStartToFirstReply)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -46,6 +47,44 @@ std::vector<BackupEntry> listBackups(const fs::path& directory, const std::strin
     return backups;
 }
 
+// The file as an apply or a verification needs to see it, read once in
+// pieces against the text the preview holds: a file of megabytes that
+// matches that text is never held in memory a second time.
+struct ReadBack {
+    bool exists = false;
+    bool matchesExpected = true;
+    std::string sha256;  // when asked for; of no bytes for a missing file
+    std::string bytes;   // only when they differ from the expected text
+};
+
+ReadBack readBack(const fs::path& file, std::string_view expected, bool withDigest) {
+    ReadBack result;
+    std::optional<Digest::SHA256Stream> digest;
+    if (withDigest)
+        digest.emplace();
+    std::size_t matched = 0;
+    result.exists = FileIO::readInPieces(file, [&](std::string_view piece) {
+        if (digest)
+            digest->add(piece);
+        if (result.matchesExpected) {
+            if (expected.substr(matched, piece.size()) == piece) {
+                matched += piece.size();
+                return;
+            }
+            result.matchesExpected = false;
+            result.bytes.assign(expected.substr(0, matched));
+        }
+        result.bytes += piece;
+    });
+    if (result.matchesExpected && matched != expected.size()) {
+        result.matchesExpected = false;
+        result.bytes.assign(expected.substr(0, matched));
+    }
+    if (digest)
+        result.sha256 = digest->hex();
+    return result;
+}
+
 } // namespace
 
 std::string ClientConfigurationAdapter::hash(std::string_view bytes) {
@@ -58,14 +97,14 @@ fs::path ClientConfigurationAdapter::backupDirectory(const CanonicalWorkspaceSer
 
 std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeploymentPreview& preview,
                                                          const CanonicalWorkspaceService& workspace) const {
-    std::optional<std::string> bytes = FileIO::readIfExists(preview.targetURL);
-    if (hash(bytes.value_or("")) != preview.originalHash)
+    const ReadBack current = readBack(preview.targetURL, preview.originalText, true);
+    if (current.sha256 != preview.originalHash)
         throw ClientAdapterError(ClientAdapterError::Case::configurationChanged, clientName());
     fs::path directory = backupDirectory(workspace);
     OriginalConfiguration::capture(preview.targetURL, directory, backupFileExtension());
     std::optional<fs::path> backup;
-    if (bytes)
-        backup = writeBackup(directory, *bytes);
+    if (current.exists)
+        backup = writeBackup(directory, current.matchesExpected ? std::string_view(preview.originalText) : current.bytes);
     FileIO::writeAtomically(preview.targetURL, preview.proposedText);
     return backup;
 }
@@ -93,15 +132,22 @@ std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientD
 
 void ClientConfigurationAdapter::verifyDeployment(const ClientDeploymentPreview& preview,
                                                   const CanonicalWorkspaceService&) const {
-    const std::string bytes = FileIO::read(preview.targetURL);
     const std::string& section = configurationSectionName();
     // The usual outcome, the very bytes that were proposed, needs no document
-    // built: equal bytes are equal JSON once they parse.
-    if (bytes == preview.proposedText) {
-        if (ClientFileJSON::holdsServersObject(bytes, section, clientName()))
+    // built: equal bytes are equal JSON once they parse. The proposed text
+    // is checked while the file is read back, since both read every byte.
+    std::future<bool> proposedHoldsServers = std::async(std::launch::async, [&] {
+        return ClientFileJSON::holdsServersObject(preview.proposedText, section, clientName());
+    });
+    const ReadBack file = readBack(preview.targetURL, preview.proposedText, false);
+    if (!file.exists)
+        FileIO::read(preview.targetURL); // fails as any read of a missing file does
+    if (file.matchesExpected) {
+        if (proposedHoldsServers.get())
             return;
         throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());
     }
+    const std::string& bytes = file.bytes;
     nlohmann::json written = ClientFileJSON::parse(bytes, clientName());
     if (written.is_object()) {
         nlohmann::json proposed = ClientFileJSON::parse(preview.proposedText, clientName());

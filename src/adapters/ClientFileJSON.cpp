@@ -1,6 +1,5 @@
 #include "adapters/ClientFileJSON.h"
 
-#include "adapters/TopLevelMemberScan.h"
 #include "platform/JSONText.h"
 #include "platform/UserFacingError.h"
 #include "workspace/JSONConfiguration.h"
@@ -19,24 +18,6 @@ std::string described(const std::string& clientName) {
     throw UserFacingError(described(clientName) + " is not valid JSON: its top level is neither an object nor an array.");
 }
 
-// The scan of normalised bytes; bytes that are not JSON are parsed once
-// more so that the error tells the parser's reason.
-TopLevelMemberScan strictScan(std::string_view normalized, std::string_view section, const std::string& clientName) {
-    TopLevelMemberScan scan = TopLevelMemberScan::of(normalized, section);
-    if (!scan.isValidJSON) {
-        JSONText::parse(normalized, described(clientName));
-        throw UserFacingError(described(clientName) + " is not valid JSON.");
-    }
-    return scan;
-}
-
-bool rootIsArray(std::string_view normalized) {
-    if (normalized.starts_with("\xEF\xBB\xBF"))
-        normalized.remove_prefix(3);
-    std::size_t first = normalized.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && normalized[first] == '[';
-}
-
 } // namespace
 
 nlohmann::json parse(std::string_view bytes, const std::string& clientName) {
@@ -46,20 +27,35 @@ nlohmann::json parse(std::string_view bytes, const std::string& clientName) {
     return document;
 }
 
+// Bytes that are not JSON are parsed once more, blanked, so that the error
+// tells the parser's reason.
+JSONSpanScan scan(std::string_view bytes, std::string_view section, const std::string& clientName) {
+    JSONSpanScan scan = JSONSpanScan::of(bytes, {section}, JSONSpanScan::Syntax::withComments);
+    if (!scan.isValidJSON) {
+        JSONText::parse(JSONConfiguration::normalizedBytes(bytes, true), described(clientName));
+        throw UserFacingError(described(clientName) + " is not valid JSON.");
+    }
+    return scan;
+}
+
 std::optional<nlohmann::json> serversMember(std::string_view bytes, std::string_view section,
                                             const std::string& clientName) {
-    const std::string normalized = JSONConfiguration::normalizedBytes(bytes, true);
-    const TopLevelMemberScan scan = strictScan(normalized, section, clientName);
-    if (!scan.rootIsObject) {
-        if (!rootIsArray(normalized))
+    return serversMember(bytes, scan(bytes, section, clientName), section, clientName);
+}
+
+std::optional<nlohmann::json> serversMember(std::string_view bytes, const JSONSpanScan& scanOfBytes,
+                                            std::string_view section, const std::string& clientName) {
+    if (!scanOfBytes.rootIsObject) {
+        if (bytes[scanOfBytes.root.start] != '[')
             throwFragment(clientName);
         return std::nullopt;
     }
-    if (!scan.firstMember || !scan.lastMemberIsObject)
+    if (!scanOfBytes.firstMember || !scanOfBytes.lastMemberIsObject)
         return nlohmann::json::object();
-    const TopLevelMemberScan::Member& member = *scan.firstMember;
+    // A value starts and ends outside any comment, so it is blanked alone.
+    const JSONSpanScan::Span& span = scanOfBytes.firstMember->value;
     nlohmann::json value = JSONText::parse(
-        std::string_view(normalized).substr(member.valueStart, member.valueEnd - member.valueStart), described(clientName));
+        JSONConfiguration::normalizedBytes(bytes.substr(span.start, span.end - span.start), true), described(clientName));
     // A repeated member whose first value is not an object: the parser's
     // rule (the last one wins) needs the whole document.
     if (!value.is_object())
@@ -68,8 +64,8 @@ std::optional<nlohmann::json> serversMember(std::string_view bytes, std::string_
 }
 
 bool holdsServersObject(std::string_view bytes, std::string_view section, const std::string& clientName) {
-    const TopLevelMemberScan scan = strictScan(JSONConfiguration::normalizedBytes(bytes, true), section, clientName);
-    return scan.rootIsObject && scan.lastMemberIsObject;
+    const JSONSpanScan found = scan(bytes, section, clientName);
+    return found.rootIsObject && found.lastMemberIsObject;
 }
 
 } // namespace velmo::ClientFileJSON

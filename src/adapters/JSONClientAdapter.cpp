@@ -6,6 +6,8 @@
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include <future>
+
 namespace velmo {
 
 using nlohmann::json;
@@ -15,8 +17,8 @@ JSONClientAdapter::JSONClientAdapter(Definition definition, std::filesystem::pat
     : definition_(std::move(definition)), configurationURL_(std::move(configurationURL)),
       routingStore_(std::move(routingStore)) {}
 
-json JSONClientAdapter::serversMember(std::string_view text) const {
-    std::optional<json> servers = ClientFileJSON::serversMember(text, configurationSectionName(), clientName());
+json JSONClientAdapter::serversMember(std::string_view text, const JSONSpanScan& scan) const {
+    std::optional<json> servers = ClientFileJSON::serversMember(text, scan, configurationSectionName(), clientName());
     if (!servers)
         throw ClientAdapterError(ClientAdapterError::Case::malformedConfiguration, clientName());
     return std::move(*servers);
@@ -27,7 +29,7 @@ ClientImportResult JSONClientAdapter::importConfiguration(const CanonicalWorkspa
     std::optional<std::string> text = FileIO::readTextIfExists(configurationURL_);
     if (!text)
         throw ClientAdapterError(ClientAdapterError::Case::configurationNotFound, clientName());
-    json servers = serversMember(*text);
+    json servers = serversMember(*text, ClientFileJSON::scan(*text, configurationSectionName(), clientName()));
     MCPParsedConfiguration parsed = MCPJSONServerCodec::parse(servers, definition_.dialect, existingSecret);
 
     MCPJSONServerCodec::LauncherResolution resolution =
@@ -62,7 +64,18 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     // Only a missing file reads as empty: a file that cannot be read, or is
     // not UTF-8, is refused rather than replaced by a new document.
     std::string originalText = FileIO::readTextIfExists(configurationURL_).value_or("");
-    json existing = originalText.empty() ? json::object() : serversMember(originalText);
+    // Hashing and scanning both read the whole file, which runs to megabytes
+    // for Claude Code: they run side by side.
+    std::future<std::string> originalHash =
+        std::async(std::launch::async, [&originalText] { return hash(originalText); });
+    // Scanned once: the servers member is read from the scan and replaced
+    // through it.
+    std::optional<JSONSpanScan> scan;
+    json existing = json::object();
+    if (!originalText.empty()) {
+        scan = ClientFileJSON::scan(originalText, configurationSectionName(), clientName());
+        existing = serversMember(originalText, *scan);
+    }
     if (!servers)
         servers = MCPJSONServerCodec::deployableServers(workspace);
 
@@ -72,8 +85,10 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     ClientDeploymentPreview preview;
     preview.clientName = clientName();
     preview.targetURL = configurationURL_;
-    preview.originalHash = hash(originalText);
-    preview.proposedText = JSONTopLevelSectionRewriter::replacingObject(configurationSectionName(), plan.section, originalText);
+    preview.originalHash = originalHash.get();
+    preview.proposedText =
+        scan ? JSONTopLevelSectionRewriter::replacingObject(configurationSectionName(), plan.section, originalText, *scan)
+             : JSONTopLevelSectionRewriter::replacingObject(configurationSectionName(), plan.section, originalText);
     preview.originalText = std::move(originalText);
     preview.deployedServerCount = plan.deployedServerCount;
     preview.preservedServerCount = plan.preservedServerCount;

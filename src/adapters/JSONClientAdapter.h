@@ -10,6 +10,8 @@
 
 namespace velmo {
 
+struct JSONSpanScan;
+
 // The one template behind the five JSON client adapters: where the client's
 // file is, which root member holds its servers, how its entries are read
 // and written. Import and preview are the same steps for all of them; only
@@ -51,9 +53,10 @@ protected:
 private:
     ClientDeploymentPreview makePreview(const CanonicalWorkspaceService& workspace, const EntryCommands& commands,
                                         bool includeExistingClientServers) const;
-    // The servers member of the file's text; a root that is not an object is
-    // malformedConfiguration, a missing or non-object member no entries.
-    nlohmann::json serversMember(std::string_view text) const;
+    // The servers member of the file's text, from its scan; a root that is
+    // not an object is malformedConfiguration, a missing or non-object
+    // member no entries.
+    nlohmann::json serversMember(std::string_view text, const JSONSpanScan& scan) const;
 
     Definition definition_;
     std::string backupFileExtension_ = "json";

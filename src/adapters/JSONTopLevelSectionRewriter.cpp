@@ -1,6 +1,6 @@
 #include "adapters/JSONTopLevelSectionRewriter.h"
 
-#include "adapters/TopLevelMemberScan.h"
+#include "platform/JSONSpanScan.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
@@ -13,7 +13,6 @@ namespace velmo::JSONTopLevelSectionRewriter {
 namespace {
 
 using nlohmann::json;
-using Bytes = std::string_view;
 
 const char* text(RewriteError::Case errorCase) {
     switch (errorCase) {
@@ -27,13 +26,6 @@ const char* text(RewriteError::Case errorCase) {
 
 bool isWhitespace(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-}
-
-std::size_t skipWhitespace(Bytes bytes, std::size_t index) {
-    while (index < bytes.size() && isWhitespace(bytes[index])) {
-        ++index;
-    }
-    return index;
 }
 
 // Blank in the Unicode sense. Client files start with ASCII, so the
@@ -63,39 +55,41 @@ std::string renderedValue(const json& value) {
     }
 }
 
-// The strict parse of a normalised document, the root's braces and the
-// member's place, in one pass. A rejected text is parsed once more by the
-// JSON layer for its own account of what is wrong; only text after a NUL
-// byte, which that parser stops at, leaves it without one.
-TopLevelMemberScan strictScan(Bytes normalized, std::string_view memberName) {
-    TopLevelMemberScan scan = TopLevelMemberScan::of(normalized, memberName);
+// The whole text checked and its root and member found, in one pass over
+// the text as written (comments read as whitespace). A rejected text is
+// parsed once more, blanked, by the JSON layer for its own account of what
+// is wrong (nesting too deep included); only text after a NUL byte, which
+// that parser stops at, leaves it without one.
+JSONSpanScan strictScan(std::string_view text, std::string_view memberName) {
+    JSONSpanScan scan = JSONSpanScan::of(text, {memberName}, JSONSpanScan::Syntax::withComments);
     if (!scan.isValidJSON) {
-        JSONText::parse(normalized, "The configuration");
+        JSONText::parse(JSONConfiguration::normalizedBytes(text, true), "The configuration");
         throw UserFacingError("The configuration is not valid JSON.");
     }
     return scan;
 }
 
-// The whitespace before `position` on its line, or nothing when anything
-// else stands there. Read from normalised bytes, a comment counts as spaces.
-std::string lineIndentation(std::size_t position, Bytes bytes) {
-    std::size_t lineStart = position;
-    while (lineStart > 0 && bytes[lineStart - 1] != '\n' && bytes[lineStart - 1] != '\r') {
-        --lineStart;
-    }
-    const Bytes prefix = bytes.substr(lineStart, position - lineStart);
-    for (const char byte : prefix) {
-        if (!isWhitespace(byte)) {
-            return {};
-        }
-    }
-    return std::string(prefix);
+// The whitespace and comments between two tokens, comments blanked: a gap
+// starts and ends outside any string or comment, so it reads the same on
+// its own as in the whole text.
+std::string blankedGap(std::string_view text, std::size_t start, std::size_t end) {
+    return JSONConfiguration::normalizedBytes(text.substr(start, end - start), false);
 }
 
-std::optional<std::string> firstTopLevelIndent(Bytes bytes, const TopLevelMemberScan& root) {
-    const std::size_t first = skipWhitespace(bytes, root.rootOpen + 1);
-    if (first < root.rootClose && bytes[first] == '"') {
-        std::string indentation = lineIndentation(first, bytes);
+// The whitespace before a token on its line, a comment counting as that
+// many spaces, read from the gap before the token; nothing when the token
+// before the gap stands on the same line.
+std::string lineIndentation(std::string_view text, std::size_t gapStart, std::size_t token) {
+    const std::string gap = blankedGap(text, gapStart, token);
+    const std::size_t lineBreak = gap.find_last_of("\n\r");
+    return lineBreak == std::string::npos ? std::string() : gap.substr(lineBreak + 1);
+}
+
+std::optional<std::string> firstTopLevelIndent(std::string_view text, const JSONSpanScan& scan) {
+    const std::size_t afterBrace = scan.root.start + 1;
+    const std::size_t first = JSONSpanScan::gapEnd(text, afterBrace);
+    if (first < text.size() && text[first] == '"') {
+        std::string indentation = lineIndentation(text, afterBrace, first);
         if (!indentation.empty()) {
             return indentation;
         }
@@ -136,57 +130,90 @@ std::string newDocument(std::string_view name, std::string_view rendered) {
     return "{\n  " + member(name, rendered, "  ") + "\n}\n";
 }
 
-std::string replacingValue(std::string_view text, Bytes normalized,
-                           TopLevelMemberScan::Member location, std::string_view rendered) {
-    const std::string indentation = lineIndentation(location.keyStart, normalized);
+std::string validated(std::string text, std::string_view sectionName) {
+    const JSONSpanScan scan = strictScan(text, sectionName);
+    if (!scan.rootIsObject || !scan.lastMemberIsObject) {
+        throw RewriteError(RewriteError::Case::invalidRoot);
+    }
+    return text;
+}
+
+// Whether a value parses where a member of the root holds it: nested one
+// level below the root, as deep as the scan allows.
+bool isValidMemberValue(std::string_view value) {
+    std::string member = "{\"\":";
+    member += value;
+    member += '}';
+    return JSONSpanScan::of(member, {}).isValidJSON;
+}
+
+// Only the member's value changes, and the scan has shown the text valid
+// around it, so the result needs no second pass over the whole text: it
+// parses when the new value does where it stands, and its member is an
+// object unless a later member of that name, which parsers keep, is not.
+std::string replacingValue(std::string_view text, const JSONSpanScan& scan, std::string_view rendered,
+                           std::string_view name) {
+    const JSONSpanScan::Member& location = *scan.firstMember;
+    const std::string indentation = lineIndentation(text, location.keyGapStart, location.keyStart);
     const std::string value = indentFollowingLines(rendered, indentation);
     std::string result;
-    result.reserve(text.size() - (location.valueEnd - location.valueStart) + value.size());
-    result += text.substr(0, location.valueStart);
+    result.reserve(text.size() - (location.value.end - location.value.start) + value.size());
+    result += text.substr(0, location.value.start);
     result += value;
-    result += text.substr(location.valueEnd);
+    result += text.substr(location.value.end);
+    if (!isValidMemberValue(value)) {
+        return validated(std::move(result), name); // which tells what is wrong
+    }
+    if (scan.pathRepeats && !scan.lastMemberIsObject) {
+        throw RewriteError(RewriteError::Case::invalidRoot);
+    }
     return result;
 }
 
 // A trailing comma the user wrote is reused, and a comment is never taken
-// for content: the test reads the text with comments blanked, commas kept.
-bool needsComma(std::string_view text, const TopLevelMemberScan& root) {
-    const std::string commented = JSONConfiguration::normalizedBytes(text, false);
-    std::size_t last = root.rootClose;
-    while (last > root.rootOpen + 1 && isWhitespace(commented[last - 1])) {
-        --last;
+// for content. After blanking comments, the only byte the gap before the
+// root's closing brace can hold besides whitespace is that comma.
+bool needsComma(std::string_view text, const JSONSpanScan& scan) {
+    const std::size_t closingBrace = scan.root.end - 1;
+    const std::string gap = blankedGap(text, scan.rootClosingGapStart, closingBrace);
+    if (gap.find_first_not_of(" \t\n\r") != std::string::npos) {
+        return false;
     }
-    return last > root.rootOpen + 1 && commented[last - 1] != ',';
+    const bool hasMembers = scan.rootClosingGapStart > scan.root.start + 1;
+    return hasMembers;
 }
 
 // The member goes just before the root's closing brace, on a line of its
 // own; no byte of the text is changed or dropped.
-std::string insertingMember(std::string_view text, Bytes normalized, const TopLevelMemberScan& root,
-                            std::string_view name, std::string_view rendered) {
-    const std::string indentation = firstTopLevelIndent(normalized, root).value_or("  ");
+std::string insertingMember(std::string_view text, const JSONSpanScan& scan, std::string_view name,
+                            std::string_view rendered) {
+    const std::string indentation = firstTopLevelIndent(text, scan).value_or("  ");
     std::string insertion = "\n";
-    if (needsComma(text, root)) {
+    if (needsComma(text, scan)) {
         insertion += ',';
     }
     insertion += indentation;
     insertion += member(name, rendered, indentation);
     insertion += '\n';
 
+    const std::size_t closingBrace = scan.root.end - 1;
     std::string result;
     result.reserve(text.size() + insertion.size());
-    result += text.substr(0, root.rootClose);
+    result += text.substr(0, closingBrace);
     result += insertion;
-    result += text.substr(root.rootClose);
+    result += text.substr(closingBrace);
     return result;
 }
 
-std::string validated(std::string text, std::string_view sectionName) {
-    const TopLevelMemberScan scan =
-        strictScan(JSONConfiguration::normalizedBytes(text, true), sectionName);
-    if (!scan.rootIsObject || !scan.lastMemberIsObject) {
+std::string replacing(std::string_view name, std::string_view rendered, std::string_view text,
+                      const JSONSpanScan& scan) {
+    if (!scan.rootIsObject) {
         throw RewriteError(RewriteError::Case::invalidRoot);
     }
-    return text;
+    if (scan.firstMember) {
+        return replacingValue(text, scan, rendered, name);
+    }
+    return validated(insertingMember(text, scan, name, rendered), name);
 }
 
 } // namespace
@@ -198,15 +225,15 @@ std::string replacingObject(std::string_view name, const json& value, std::strin
     if (isBlank(text)) {
         return validated(newDocument(name, rendered), name);
     }
-    const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
-    const TopLevelMemberScan scan = strictScan(normalized, name);
-    if (!scan.rootIsObject) {
-        throw RewriteError(RewriteError::Case::invalidRoot);
+    return replacing(name, rendered, text, strictScan(text, name));
+}
+
+std::string replacingObject(std::string_view name, const json& value, std::string_view text,
+                            const JSONSpanScan& scanOfText) {
+    if (!scanOfText.isValidJSON) {
+        return replacingObject(name, value, text);
     }
-    if (scan.firstMember) {
-        return validated(replacingValue(text, normalized, *scan.firstMember, rendered), name);
-    }
-    return validated(insertingMember(text, normalized, scan, name, rendered), name);
+    return replacing(name, renderedValue(value), text, scanOfText);
 }
 
 } // namespace velmo::JSONTopLevelSectionRewriter

@@ -9,6 +9,8 @@
 
 namespace velmo {
 
+struct JSONSpanScan;
+
 // Client files hold far more than their servers, often with comments and
 // trailing commas, so they are never re-serialised: this replaces the value
 // of exactly one member of the root object (or adds the member before the
@@ -35,6 +37,13 @@ private:
 // without escaping: pass plain member names.
 std::string replacingObject(std::string_view name, const nlohmann::json& value,
                             std::string_view text);
+
+// The same for a caller that has already scanned `text` for the member
+// `name` (JSONSpanScan::of(text, {name}, Syntax::withComments)), so that a
+// file of megabytes is read once: only the new value is checked, since the
+// rest of the text stays as the scan found it.
+std::string replacingObject(std::string_view name, const nlohmann::json& value,
+                            std::string_view text, const JSONSpanScan& scanOfText);
 
 } // namespace JSONTopLevelSectionRewriter
 } // namespace velmo

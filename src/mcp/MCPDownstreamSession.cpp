@@ -1,13 +1,13 @@
 #include "MCPDownstreamSession.h"
 
 #include "mcp/MCPChildProcess.h"
-#include "mcp/MCPJSONPathScan.h"
 #include "mcp/MCPLineReader.h"
 #include "mcp/MCPProtocolVersion.h"
 #include "mcp/MCPRequestID.h"
 #include "mcp/MCPSessionError.h"
 #include "mcp/PipeReadabilityHandler.h"
 #include "platform/JSONDepth.h"
+#include "platform/JSONSpanScan.h"
 #include "platform/Subprocess.h"
 #include "platform/UserFacingError.h"
 
@@ -163,7 +163,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& me
     std::int64_t id = 0;
     {
         std::lock_guard guard(stateLock_);
-        if (!connection_.process || !connection_.reader || !connection_.process->isRunning())
+        if (!connection_.process || !connection_.reader)
             throw MCPSessionError::notStartedBeforeSending(serverName_);
         connection = connection_;
         id = nextRequestID_++;
@@ -173,7 +173,10 @@ MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& me
     if (timeout <= 0) throw MCPSessionError::timedOut(serverName_, method);
     // A write fails only once the child has closed its input, by dying as a
     // rule; what it may have read by then ends without a line feed, so it
-    // never got a request it could act on.
+    // never got a request it could act on. That failure is what tells a
+    // child gone before the request: asking the system about the child
+    // first would cost every call a wait, and a child gone whose input
+    // another process still holds may have handed the request on.
     if (!connection.process->write(requestLine(id, method, params)))
         throw MCPSessionError::notStartedBeforeSending(serverName_);
     return awaitReply(connection, id, method, deadlineAfter(timeout), keepResultAsText);
@@ -209,7 +212,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
 std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
                                                                          bool keepResultAsText) {
     if (keepResultAsText) {
-        const auto scan = MCPJSONPathScan::of(line, {"result"});
+        const auto scan = JSONSpanScan::of(line, {"result"});
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {
             json message = json::parse(scan.textWithoutValue(line));

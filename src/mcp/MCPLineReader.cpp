@@ -4,7 +4,6 @@
 #include "platform/FileIO.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace velmo {
 
@@ -14,6 +13,16 @@ namespace {
 // answers within tens of microseconds, and waking a sleeping thread costs
 // about that much again on every reply.
 constexpr auto watchBeforeSleeping = std::chrono::microseconds(100);
+
+// One step of that watch: a hint to the processor, not a call into the
+// system as yielding would be on every step.
+inline void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 } // namespace
 
@@ -99,7 +108,7 @@ void MCPLineReader::acceptLine(std::string line) {
 
 std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
     const auto until = std::min(deadline, Clock::now() + watchBeforeSleeping);
-    while (!hasNews_.load(std::memory_order_acquire) && Clock::now() < until) std::this_thread::yield();
+    while (!hasNews_.load(std::memory_order_acquire) && Clock::now() < until) pauseBriefly();
     std::unique_lock guard(lock_);
     while (lines_.empty()) {
         if (storedFailure_ || stopped_) return std::nullopt;

@@ -181,6 +181,28 @@ std::optional<std::string> readIfExists(const fs::path& path) {
     return bytes;
 }
 
+bool readInPieces(const fs::path& path, const std::function<void(std::string_view)>& piece) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return false;
+        fail("read", path, errno);
+    }
+    struct stat info{};
+    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) fail("read", path, EISDIR);
+    // Small enough to stay in the processor's cache between the kernel's
+    // copy and the caller's look.
+    std::string buffer(256 * 1024, '\0');
+    for (;;) {
+        ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            fail("read", path, errno);
+        }
+        if (count == 0) return true;
+        piece(std::string_view(buffer.data(), static_cast<size_t>(count)));
+    }
+}
+
 std::optional<std::string> readTextIfExists(const fs::path& path) {
     auto bytes = readIfExists(path);
     if (bytes && !isValidUTF8(*bytes)) {
@@ -192,7 +214,7 @@ std::optional<std::string> readTextIfExists(const fs::path& path) {
 std::string read(const fs::path& path) {
     auto bytes = readIfExists(path);
     if (!bytes) fail("read", path, ENOENT);
-    return *bytes;
+    return std::move(*bytes);
 }
 
 fs::path resolveLinkTarget(const fs::path& path) {

@@ -3,6 +3,7 @@
 #include "platform/UserFacingError.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ std::optional<std::string> readTextIfExists(const std::filesystem::path& path);
 
 // The file's bytes; a missing file is an error too.
 std::string read(const std::filesystem::path& path);
+
+// Reads the file in pieces of a fixed size, handing each to `piece` in
+// order, with the errors of readIfExists: for checking a file of megabytes
+// against bytes the caller already holds without a second copy of it in
+// memory. False when the file does not exist.
+bool readInPieces(const std::filesystem::path& path, const std::function<void(std::string_view)>& piece);
 
 enum class Links { follow, replace };
 

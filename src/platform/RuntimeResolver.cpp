@@ -158,8 +158,7 @@ ResolvedCommand RuntimeResolver::resolve(const std::string& command, const std::
 
 std::optional<ResolvedCommand> RuntimeResolver::resolveShellWrapper(const std::string& command,
                                                                     const std::vector<std::string>& arguments) const {
-    std::string shell = fs::path(command).filename().string();
-    if (std::find(wrapperShells.begin(), wrapperShells.end(), shell) == wrapperShells.end())
+    if (!readsArguments(command))
         return std::nullopt;
     auto option = std::find_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
         return argument.starts_with("-") && argument.find('c') != std::string::npos;
@@ -181,6 +180,11 @@ std::optional<ResolvedCommand> RuntimeResolver::resolveShellWrapper(const std::s
     std::size_t scriptIndex = static_cast<std::size_t>(script - arguments.begin());
     rewrittenArguments[scriptIndex] = replacingAll(*script, *target, replacement);
     return ResolvedCommand{command, std::move(rewrittenArguments), true, std::nullopt};
+}
+
+bool RuntimeResolver::readsArguments(const std::string& command) {
+    const std::string shell = fs::path(command).filename().string();
+    return std::find(wrapperShells.begin(), wrapperShells.end(), shell) != wrapperShells.end();
 }
 
 ResolvedCommand RuntimeResolver::resolveExplicitPath(const std::string& command,

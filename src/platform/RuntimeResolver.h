@@ -41,6 +41,11 @@ struct RuntimeResolver {
     // The search directories joined with ":", the PATH a started child gets.
     std::string childPATH() const;
 
+    // Whether resolve() looks at the arguments of `command` (a shell that
+    // runs a one-liner). For any other command it only puts leading
+    // arguments of its own before them, so one lookup serves every call.
+    static bool readsArguments(const std::string& command);
+
     // ".corvane/runtime/node/bin" under `home`, else "node/bin" beside this
     // program, whichever holds an executable "node"; else none.
     static std::optional<std::filesystem::path> bundledRuntimeDirectory(const std::filesystem::path& home);

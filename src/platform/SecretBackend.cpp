@@ -2,6 +2,10 @@
 
 #include <libsecret/secret.h>
 
+// libsecret and GLib are opened on the first keyring call (LazySecretService.cpp):
+// the calls here stay clear of GLib's variadic functions, which cannot be
+// passed on.
+
 #include <memory>
 
 namespace velmo {
@@ -135,19 +139,22 @@ SecretItem* itemAt(GList* node) { return SECRET_ITEM(node->data); }
 
 // The "account" attribute of one item; none when the item is gone or has none.
 std::optional<std::string> accountOf(GDBusProxy* service, const gchar* itemPath) {
+    GVariant* request[] = {g_variant_new_string("org.freedesktop.Secret.Item"), g_variant_new_string("Attributes")};
     GVariant* reply = g_dbus_connection_call_sync(
         g_dbus_proxy_get_connection(service), g_dbus_proxy_get_name(service), itemPath,
-        "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
-        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new_tuple(request, 2), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (!reply)
         return std::nullopt;
     GVariant* boxed = g_variant_get_child_value(reply, 0);
     GVariant* itemAttributes = g_variant_get_variant(boxed);
     std::optional<std::string> account;
-    const gchar* value = nullptr;
-    if (g_variant_is_of_type(itemAttributes, G_VARIANT_TYPE("a{ss}")) &&
-        g_variant_lookup(itemAttributes, "account", "&s", &value))
-        account = value;
+    if (g_variant_is_of_type(itemAttributes, G_VARIANT_TYPE("a{ss}"))) {
+        if (GVariant* value = g_variant_lookup_value(itemAttributes, "account", G_VARIANT_TYPE_STRING)) {
+            account = g_variant_get_string(value, nullptr);
+            g_variant_unref(value);
+        }
+    }
     g_variant_unref(itemAttributes);
     g_variant_unref(boxed);
     g_variant_unref(reply);
@@ -238,9 +245,11 @@ std::vector<std::string> SecretBackend::accounts() const {
     GDBusProxy* proxy = G_DBUS_PROXY(service.get());
     GVariantBuilder query;
     g_variant_builder_init(&query, G_VARIANT_TYPE("a{ss}"));
-    g_variant_builder_add(&query, "{ss}", "service", SecretBackend::service.data());
+    g_variant_builder_add_value(&query, g_variant_new_dict_entry(g_variant_new_string("service"),
+                                                                 g_variant_new_string(SecretBackend::service.data())));
+    GVariant* attributes = g_variant_builder_end(&query);
     GError* error = nullptr;
-    GVariant* found = g_dbus_proxy_call_sync(proxy, "SearchItems", g_variant_new("(a{ss})", &query),
+    GVariant* found = g_dbus_proxy_call_sync(proxy, "SearchItems", g_variant_new_tuple(&attributes, 1),
                                              G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     if (!found)
         throwFor(error);
@@ -249,10 +258,10 @@ std::vector<std::string> SecretBackend::accounts() const {
         GVariant* paths = g_variant_get_child_value(found, list);
         GVariantIter iterator;
         g_variant_iter_init(&iterator, paths);
-        const gchar* path = nullptr;
-        while (g_variant_iter_next(&iterator, "&o", &path)) {
-            if (auto account = accountOf(proxy, path))
+        while (GVariant* path = g_variant_iter_next_value(&iterator)) {
+            if (auto account = accountOf(proxy, g_variant_get_string(path, nullptr)))
                 names.push_back(std::move(*account));
+            g_variant_unref(path);
         }
         g_variant_unref(paths);
     }

@@ -1,7 +1,7 @@
 #include "router/MCPRouterMessage.h"
 
-#include "mcp/MCPJSONPathScan.h"
 #include "platform/JSONDepth.h"
+#include "platform/JSONSpanScan.h"
 
 namespace velmo {
 
@@ -31,11 +31,7 @@ bool isExecuteToolCall(const json& message) {
 } // namespace
 
 std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
-    // Before anything reads the line: the arguments below are relayed as
-    // text, and everything else would be copied, so a line nested too deep
-    // is one we cannot read.
-    if (JSONDepth::nestsDeeperThan(line)) return std::nullopt;
-    const auto scan = MCPJSONPathScan::of(line, {"params", "arguments", "arguments"});
+    const auto scan = JSONSpanScan::of(line, {"params", "arguments", "arguments"});
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
         json value = json::parse(scan.textWithoutValue(line));

@@ -45,8 +45,12 @@ bool MCPRouterRequestQueue::isDone() const {
     return finishing_ && items_.empty();
 }
 
-void MCPRouterRequestQueue::passOnWork() {
-    if (canHandle() || canRead() || isDone()) changed_.notify_one();
+// Told after the lock is released, so that the thread woken does not at once
+// wait for the lock that its waker still holds.
+void MCPRouterRequestQueue::passOnWork(std::unique_lock<std::mutex>& guard) {
+    const bool wake = canHandle() || canRead() || isDone();
+    guard.unlock();
+    if (wake) changed_.notify_one();
 }
 
 void MCPRouterRequestQueue::work() {
@@ -60,12 +64,11 @@ void MCPRouterRequestQueue::work() {
             continue;
         }
         if (!canRead()) {
-            passOnWork(); // the next thread ends too
+            passOnWork(guard); // the next thread ends too
             return;
         }
         reading_ = true;
-        passOnWork();
-        guard.unlock();
+        passOnWork(guard);
         Read read = reader_();
         guard.lock();
         reading_ = false;
@@ -82,8 +85,7 @@ void MCPRouterRequestQueue::work() {
 
 void MCPRouterRequestQueue::handle(std::unique_lock<std::mutex>& guard, std::function<void()> work) {
     ++handling_;
-    passOnWork();
-    guard.unlock();
+    passOnWork(guard);
     try {
         work();
     } catch (...) {

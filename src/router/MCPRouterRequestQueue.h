@@ -58,8 +58,9 @@ private:
     bool canRead() const;
     // Finishing, and nothing is left to handle.
     bool isDone() const;
-    // Wakes one more thread when something is left to do, ending included.
-    void passOnWork();
+    // Releases the lock and wakes one more thread when something is left
+    // to do, ending included.
+    void passOnWork(std::unique_lock<std::mutex>& guard);
 
     const std::size_t running_;
     Reader reader_;

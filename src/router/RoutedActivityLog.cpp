@@ -15,6 +15,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace velmo {
 
@@ -45,18 +46,43 @@ private:
     int fd_;
 };
 
+bool isFileOf(const struct stat& atPath, const struct stat& held) {
+    return atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
+}
+
 } // namespace
 
+struct RoutedActivityLog::AppendFile {
+    std::optional<RouterLogFile::Descriptor> descriptor;
+    struct stat identity {};
+};
+
 RoutedActivityLog::RoutedActivityLog(std::optional<std::filesystem::path> rootURL)
-    : url_((rootURL ? *rootURL : Paths::defaultWorkspaceRoot()) / "activity" / "routed.jsonl") {}
+    : url_((rootURL ? *rootURL : Paths::defaultWorkspaceRoot()) / "activity" / "routed.jsonl"),
+      appendFile_(std::make_shared<AppendFile>()) {}
 
 void RoutedActivityLog::appendLocked(std::string_view bytes) const {
     std::unique_lock guard(processLock());
+    const int fd = appendDescriptor();
+    FileLock lock(fd, LOCK_EX);
+    RouterLogFile::writeAll(fd, bytes);
+}
+
+int RoutedActivityLog::appendDescriptor() const {
+    AppendFile& file = *appendFile_;
+    struct stat atPath {};
+    // Not followed: a link put in the file's place is not the file.
+    if (file.descriptor && ::lstat(url_.c_str(), &atPath) == 0 && isFileOf(atPath, file.identity)) {
+        if ((atPath.st_mode & 07777) != 0600) RouterLogFile::setPrivateMode(file.descriptor->get());
+        return file.descriptor->get();
+    }
+    file.descriptor.reset();
     RouterLogFile::preparePrivateFolder(url_.parent_path());
-    RouterLogFile::Descriptor file(RouterLogFile::openInUnlinkedFolder(url_, O_WRONLY | O_APPEND | O_CREAT));
-    FileLock lock(file.get(), LOCK_EX);
-    RouterLogFile::setPrivateMode(file.get());
-    RouterLogFile::writeAll(file.get(), bytes);
+    RouterLogFile::Descriptor opened(RouterLogFile::openForAppend(url_));
+    RouterLogFile::setPrivateMode(opened.get());
+    if (::fstat(opened.get(), &file.identity) != 0) RouterLogFile::throwErrno(errno, "fstat");
+    file.descriptor.emplace(opened.release());
+    return file.descriptor->get();
 }
 
 // The log grows for as long as routers run, and only its newest lines are

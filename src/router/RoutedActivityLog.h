@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ namespace velmo {
 // process and an exclusive lock on the file, so lines from concurrent
 // writers never interleave; reads share both. Neither the file nor its
 // folder is ever opened through a symbolic link.
+//
+// A router appends a line for every call, so the file stays open for
+// appending between calls (copies of a log share it): an append takes the
+// locks, checks that the file at the path is still the one it holds, with
+// mode 0600, and writes.
 class RoutedActivityLog {
 public:
     // No root: ~/.corvane.
@@ -25,8 +31,10 @@ public:
 
     const std::filesystem::path& url() const { return url_; }
 
-    // Appends the bytes (one serialised line with its line feed). Creates
-    // the folder (0700) and the file (0600). Throws std::system_error.
+    // Appends the bytes (one serialised line with its line feed). Opening
+    // the file creates the folder (0700) and the file (0600); a file
+    // removed or replaced since is opened afresh the same way, and one whose
+    // mode was changed gets 0600 back. Throws std::system_error.
     void appendLocked(std::string_view bytes) const;
 
     // The newest `limit` entries, newest first; any failure gives fewer or
@@ -38,9 +46,15 @@ public:
     static constexpr std::size_t maximumTailBytes = 8 * 1024 * 1024;
 
 private:
+    struct AppendFile;
+
     std::vector<std::string> newestLinesLocked(std::size_t limit) const;
+    // The descriptor to append to, opened when there is none or the path
+    // no longer names its file. Under the process lock.
+    int appendDescriptor() const;
 
     std::filesystem::path url_;
+    std::shared_ptr<AppendFile> appendFile_;
 };
 
 } // namespace velmo

@@ -40,7 +40,7 @@ int openInUnlinkedFolder(const std::filesystem::path& file, int flags, int mode)
 }
 
 int openForAppend(const std::filesystem::path& file) {
-    return openNoFollow(file, O_WRONLY | O_APPEND | O_CREAT);
+    return openInUnlinkedFolder(file, O_WRONLY | O_APPEND | O_CREAT);
 }
 
 void setPrivateMode(int fd) {

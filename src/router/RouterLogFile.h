@@ -18,6 +18,12 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // Hands the descriptor over: it is no longer closed here.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -30,7 +36,8 @@ void preparePrivateFolder(const std::filesystem::path& folder);
 // never leaks the descriptor into children.
 int openNoFollow(const std::filesystem::path& file, int flags, int mode = 0600);
 
-// The file opened for appending, created 0600 when missing.
+// The file opened for appending, created 0600 when missing; neither it
+// nor its folder is opened through a symbolic link.
 int openForAppend(const std::filesystem::path& file);
 
 // openNoFollow of a file whose folder must not be a symbolic link either.

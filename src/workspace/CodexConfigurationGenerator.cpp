@@ -7,6 +7,7 @@
 #include "workspace/CodexTOML.h"
 #include "workspace/RouterEntry.h"
 
+#include <map>
 #include <set>
 
 namespace velmo {
@@ -88,7 +89,7 @@ private:
         }
         auto command = isRouterEntry(server.arguments) ? launcherCommand(server) : server.command;
         auto arguments = server.arguments;
-        auto resolved = resolver_.resolve(command, arguments);
+        auto resolved = resolvedCommand(command, arguments);
         if (!resolved.failure) {
             command = std::move(resolved.executable);
             arguments = std::move(resolved.arguments);
@@ -115,6 +116,21 @@ private:
                                                   server.forwardedEnvironmentVariables.end());
             lines.push_back("env_vars = " + quotedList({variables.begin(), variables.end()}));
         }
+    }
+
+    // Most tables of a preview start the same few commands (npx, uvx,
+    // node), and finding one searches every folder of the PATH: each
+    // distinct command is looked up once per preview.
+    ResolvedCommand resolvedCommand(const std::string& command, const std::vector<std::string>& arguments)
+    {
+        if (RuntimeResolver::readsArguments(command))
+            return resolver_.resolve(command, arguments);
+        auto [known, isNew] = resolvedCommands_.try_emplace(command);
+        if (isNew)
+            known->second = resolver_.resolve(command, {});
+        ResolvedCommand resolved = known->second;
+        resolved.arguments.insert(resolved.arguments.end(), arguments.begin(), arguments.end());
+        return resolved;
     }
 
     std::string launcherCommand(const CanonicalMCPServer& server) const
@@ -159,6 +175,7 @@ private:
 
     std::optional<std::string> launcherPath_;
     RuntimeResolver resolver_;
+    std::map<std::string, ResolvedCommand> resolvedCommands_;
     std::optional<std::string> childPATH_;
 };
 

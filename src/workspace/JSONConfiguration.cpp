@@ -1,19 +1,17 @@
 #include "workspace/JSONConfiguration.h"
 
+#include "platform/JSONSpanScan.h"
+
 #include <array>
 
 namespace velmo::JSONConfiguration {
 namespace {
 
-constexpr char blank = ' ';
+constexpr char blankByte = ' ';
 
 bool isLineBreak(char byte) { return byte == '\n' || byte == '\r'; }
 
-bool isJSONWhitespace(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-}
-
-// Client files run to megabytes of project history, so both passes skip
+// Client files run to megabytes of project history, so the pass skips
 // ordinary bytes through a table instead of testing each one in turn.
 using ByteSet = std::array<bool, 256>;
 
@@ -50,70 +48,52 @@ std::size_t stringEnd(std::string_view bytes, std::size_t start) {
     return bytes.size();
 }
 
-// Blanks every comment in place. Returns false, with `bytes` partly blanked,
-// when a block comment is never closed.
-bool blankComments(std::string& bytes) {
-    static constexpr ByteSet stops = byteSet("\"/");
-    const std::size_t size = bytes.size();
-    std::size_t index = skipTo(stops, bytes, 0);
-    while (index < size) {
-        if (bytes[index] == '"') {
-            index = skipTo(stops, bytes, stringEnd(bytes, index + 1));
-            continue;
+// Blanks the bytes from `from` to `to`, line breaks aside, so that the text
+// keeps its line count.
+void blank(std::string& bytes, std::size_t from, std::size_t to) {
+    for (; from < to; ++from) {
+        if (!isLineBreak(bytes[from])) {
+            bytes[from] = blankByte;
         }
-        const char next = index + 1 < size ? bytes[index + 1] : '\0';
-        if (next == '/') {
-            for (; index < size && !isLineBreak(bytes[index]); ++index) {
-                bytes[index] = blank;
-            }
-        } else if (next == '*') {
-            // Searching from the byte after the "*" keeps "/*/" from closing itself.
-            const auto close = bytes.find("*/", index + 2);
-            if (close == std::string::npos) {
-                return false;
-            }
-            for (; index < close + 2; ++index) {
-                if (!isLineBreak(bytes[index])) {
-                    bytes[index] = blank;
-                }
-            }
-        } else {
-            ++index;
-        }
-        index = skipTo(stops, bytes, index);
     }
-    return true;
 }
 
-void blankTrailingCommas(std::string& bytes) {
-    static constexpr ByteSet stops = byteSet("\",");
-    const std::size_t size = bytes.size();
-    std::size_t index = skipTo(stops, bytes, 0);
-    while (index < size) {
-        if (bytes[index] == '"') {
-            index = skipTo(stops, bytes, stringEnd(bytes, index + 1));
-            continue;
-        }
-        std::size_t next = index + 1;
-        while (next < size && isJSONWhitespace(bytes[next])) {
-            ++next;
-        }
-        if (next < size && (bytes[next] == '}' || bytes[next] == ']')) {
-            bytes[index] = blank;
-        }
-        index = skipTo(stops, bytes, index + 1);
-    }
+// Whether the comma at `comma` is followed, past whitespace and comments,
+// by a closing bracket.
+bool isTrailingComma(std::string_view bytes, std::size_t comma) {
+    const std::size_t next = JSONSpanScan::gapEnd(bytes, comma + 1);
+    return next < bytes.size() && (bytes[next] == '}' || bytes[next] == ']');
 }
 
 } // namespace
 
 std::string normalizedBytes(std::string_view bytes, bool removingTrailingCommas) {
+    // One pass: the comment rules are the scanner's, so that the scanner
+    // reads a file with comments exactly as a strict parser reads the
+    // blanked copy.
+    static constexpr ByteSet stops = byteSet("\"/,");
     std::string result(bytes);
-    if (!blankComments(result)) {
-        return std::string(bytes);
-    }
-    if (removingTrailingCommas) {
-        blankTrailingCommas(result);
+    const std::size_t size = bytes.size();
+    std::size_t index = skipTo(stops, bytes, 0);
+    while (index < size) {
+        if (bytes[index] == '"') {
+            index = stringEnd(bytes, index + 1);
+        } else if (bytes[index] == ',') {
+            if (removingTrailingCommas && isTrailingComma(bytes, index)) {
+                result[index] = blankByte;
+            }
+            ++index;
+        } else if (const std::size_t end = JSONSpanScan::commentEnd(bytes, index); end != std::string_view::npos) {
+            blank(result, index, end);
+            index = end;
+        } else if (index + 1 < size && bytes[index + 1] == '*') {
+            // A block comment that never closes: the strict parse reports
+            // the file as the user wrote it.
+            return std::string(bytes);
+        } else {
+            ++index; // a slash that starts no comment is an ordinary byte
+        }
+        index = skipTo(stops, bytes, index);
     }
     return result;
 }

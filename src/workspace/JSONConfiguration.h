@@ -14,9 +14,11 @@ namespace JSONConfiguration {
 
 // Same length as `bytes`: comments become spaces (line breaks inside block
 // comments stay), and with `removingTrailingCommas` so do commas that only
-// whitespace separates from a closing "}" or "]". An unterminated block
-// comment leaves the input untouched, so the strict parse reports the file
-// as the user wrote it.
+// whitespace and comments separate from a closing "}" or "]". An
+// unterminated block comment leaves the input untouched, so the strict
+// parse reports the file as the user wrote it. A reader that only needs to
+// check a file or find a member in it scans the text as written instead
+// (JSONSpanScan's Syntax::withComments), with no copy.
 std::string normalizedBytes(std::string_view bytes, bool removingTrailingCommas);
 
 } // namespace JSONConfiguration

@@ -145,6 +145,19 @@ TEST_F(ClientConfigurationAdapterTest, AFileChangedSinceThePreviewIsNotTouched) 
     EXPECT_FALSE(fs::exists(backups()));
 }
 
+// The check is the hash; the backup holds the bytes it was taken of, even
+// when a preview's text is not those bytes.
+TEST_F(ClientConfigurationAdapterTest, TheBackupHoldsTheBytesWhoseHashWasChecked) {
+    writeFile(clientFile(), before);
+    ClientDeploymentPreview preview = previewOf(after);
+    preview.originalText = "{}";
+
+    std::optional<fs::path> backup = adapter.apply(preview, workspace);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(readFile(*backup), before);
+    EXPECT_EQ(readFile(clientFile()), after);
+}
+
 TEST_F(ClientConfigurationAdapterTest, APreviewAppliesOnceUnlessItChangesNothing) {
     writeFile(clientFile(), before);
     ClientDeploymentPreview preview = previewOf(after);

@@ -1,5 +1,6 @@
 #include "adapters/JSONTopLevelSectionRewriter.h"
 
+#include "platform/JSONSpanScan.h"
 #include "workspace/JSONConfiguration.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,21 @@ struct FailureCase {
     std::string text;
 };
 
+// {"a": {"a": ... {}}}, `depth` objects in all.
+json nestedObjects(std::size_t depth) {
+    json value = json::object();
+    for (std::size_t level = 1; level < depth; ++level) value = json{{"a", std::move(value)}};
+    return value;
+}
+
+// The member sits one level below the root, so its value may be one level
+// shallower than the deepest text the scan reads.
+TEST(JSONTopLevelSectionRewriterTest, AValueAsDeepAsTheFileAllowsIsWritten) {
+    const json value = nestedObjects(JSONSpanScan::maximumDepth - 1);
+    const std::string text = JSONTopLevelSectionRewriter::replacingObject("mcpServers", value, "{\"mcpServers\": {}}");
+    EXPECT_EQ(json::parse(text).at("mcpServers"), value);
+}
+
 TEST(JSONTopLevelSectionRewriterTest, RefusesWhatItCannotWrite) {
     const json value = {{"s", 1}};
     const std::string invalidRoot = "The configuration is not a valid JSON object.";
@@ -120,6 +136,12 @@ TEST(JSONTopLevelSectionRewriterTest, RefusesWhatItCannotWrite) {
          "The configuration is not valid JSON: [json.exception.parse_error.101] parse error at line 2, "
          "column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
          "literal"},
+        {"a file nested deeper than any reader here goes",
+         "{\"a\": " + std::string(600, '[') + std::string(600, ']') + "}", value, std::nullopt,
+         "The configuration is not valid JSON: [json.exception.parse_error.101] parse error: nesting deeper than 512 levels"},
+        {"a value that would nest the file too deep", "{\"mcpServers\": {}}",
+         nestedObjects(JSONSpanScan::maximumDepth), std::nullopt,
+         "The configuration is not valid JSON: [json.exception.parse_error.101] parse error: nesting deeper than 512 levels"},
         {"an unterminated block comment", "{} /* open", value, std::nullopt,
          "The configuration is not valid JSON: [json.exception.parse_error.101] parse error at line 1, "
          "column 4: syntax error while parsing value - invalid literal; last read: '{} /'; expected "

@@ -93,6 +93,30 @@ TEST_F(RuntimeResolverTest, BareCommandRunsThroughTheNodeThatInstalledIt) {
     EXPECT_EQ(result, (ResolvedCommand{(systemBin() / "node").string(), {script.string(), "-y", "server"}, true, {}}));
 }
 
+// What lets a caller look a command up once for many servers: apart from
+// shells running a one-liner, the arguments only follow the resolved ones.
+TEST_F(RuntimeResolverTest, OnlyShellsReadTheirArguments) {
+    fs::path script = root() / "usr/local/lib/node_modules/npm/bin/npx-cli.js";
+    makeExecutable(script, "#!/usr/bin/env node\n");
+    link(systemBin() / "npx", "../lib/node_modules/npm/bin/npx-cli.js");
+    makeNode(systemBin() / "node", "v20.1.0");
+    makeExecutable(systemBin() / "tool");
+
+    const Strings arguments{"-y", "server", "-c", "exec /x"};
+    for (const std::string& command : Strings{"npx", "tool", (systemBin() / "tool").string(), "missing", "uvx", ""}) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(RuntimeResolver::readsArguments(command));
+        ResolvedCommand alone = resolver().resolve(command, {});
+        alone.arguments.insert(alone.arguments.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(resolver().resolve(command, arguments), alone);
+    }
+    for (const std::string& command : Strings{"sh", "bash", "/bin/zsh", "dash", "ksh", "/usr/bin/fish"}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(RuntimeResolver::readsArguments(command));
+    }
+    EXPECT_FALSE(RuntimeResolver::readsArguments("bashful"));
+}
+
 TEST_F(RuntimeResolverTest, ExplicitPathsAreStandardizedAndRunDirectlyWithoutOwningNode) {
     fs::path script = isolated() / "tools/server.js";
     makeExecutable(script, "#!/usr/bin/env node\n");

@@ -118,6 +118,33 @@ TEST_F(MCPSecretLauncherTest, PutsSecretsIntoTheEnvironmentAndPlaceholdersOnly) 
     EXPECT_EQ(testing::readFile(output), "s3cr3t-value\n--key=s3cr3t-value\n${HOME}\n");
 }
 
+// The launcher opens libcurl, libsecret with GLib and libcrypto only when it
+// needs them: a server without secrets starts next to a launcher that has
+// none of them loaded, one with a secret next to one that has the keyring's.
+TEST_F(MCPSecretLauncherTest, LoadsOnlyWhatTheServerNeeds) {
+    const std::string token = secretName("TOKEN");
+    saveSecret(token, "value");
+    struct Case {
+        const char* description;
+        std::vector<CanonicalSecretBinding> bindings;
+        std::vector<std::string> loaded, notLoaded;
+    };
+    const Case cases[] = {
+        {"no secret", {}, {}, {"libcurl", "libsecret", "libglib", "libgio", "libgobject", "libcrypto"}},
+        {"a keyring secret", {{token, "TOKEN"}}, {"libsecret", "libglib"}, {"libcurl", "libcrypto"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        auto maps = home / "launcher-maps";
+        auto server = addServer("/bin/sh", {"-c", "cat /proc/$PPID/maps > " + maps.string()}, row.bindings);
+        auto result = run({"--launch-mcp", server.id.text()});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        const std::string mapped = testing::readFile(maps);
+        for (const auto& library : row.loaded) EXPECT_NE(mapped.find("/" + library), std::string::npos) << library;
+        for (const auto& library : row.notLoaded) EXPECT_EQ(mapped.find("/" + library), std::string::npos) << library;
+    }
+}
+
 TEST_F(MCPSecretLauncherTest, ReportsACommandThatCannotBeFound) {
     auto server = addServer("surely-not-installed-here", {});
     auto result = run({"--launch-mcp", server.id.text()});

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,13 +59,54 @@ TEST_F(RoutedActivityLogTest, FirstAppendCreatesPrivateFolderAndFile) {
     EXPECT_NE(log.recentEntries(1).at(0).id, entry.id);
 }
 
-TEST_F(RoutedActivityLogTest, PermissionsAreSetAgainOnEveryAppend) {
+TEST_F(RoutedActivityLogTest, TheFileKeepsItsPrivateModeBetweenAppends) {
     appendEntry({{"action", "search_tools"}});
-    ::chmod((root / "activity").c_str(), 0755);
     ::chmod(log.url().c_str(), 0644);
     appendEntry({{"action", "search_tools"}});
-    EXPECT_EQ(modeOf(root / "activity"), 0700u);
     EXPECT_EQ(modeOf(log.url()), 0600u);
+    EXPECT_EQ(log.recentEntries(10).size(), 2u);
+}
+
+// The file stays open between appends; one removed or put in its place
+// meanwhile is not written through the old descriptor.
+TEST_F(RoutedActivityLogTest, AFileRemovedOrReplacedBetweenAppendsIsOpenedAfresh) {
+    struct Case {
+        const char* description;
+        std::function<void()> change;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {"the file removed", [&] { fs::remove(log.url()); }, 1},
+        {"the folder removed", [&] { fs::remove_all(root / "activity"); }, 1},
+        {"another file put in its place",
+         [&] {
+             testing::writeFile(root / "other.jsonl", json{{"action", "list_available_servers"}}.dump() + "\n");
+             fs::rename(root / "other.jsonl", log.url());
+         },
+         2},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        fs::remove_all(root / "activity");
+        appendEntry({{"action", "search_tools"}});
+        row.change();
+        ::chmod((root / "activity").c_str(), 0755);
+        appendEntry({{"action", "execute_tool"}});
+        EXPECT_EQ(modeOf(root / "activity"), 0700u);
+        EXPECT_EQ(modeOf(log.url()), 0600u);
+        const auto entries = log.recentEntries(10);
+        ASSERT_EQ(entries.size(), row.entries);
+        EXPECT_EQ(entries.front().action, "execute_tool");
+    }
+}
+
+TEST_F(RoutedActivityLogTest, ALinkPutInPlaceOfTheOpenFileIsNeverWrittenThrough) {
+    appendEntry({{"action", "search_tools"}});
+    testing::writeFile(root / "elsewhere.jsonl", "");
+    fs::remove(log.url());
+    fs::create_symlink(root / "elsewhere.jsonl", log.url());
+    EXPECT_THROW(appendEntry({{"action", "execute_tool"}}), std::system_error);
+    EXPECT_EQ(testing::readFile(root / "elsewhere.jsonl"), "");
 }
 
 TEST_F(RoutedActivityLogTest, NeverWritesOrReadsThroughASymbolicLink) {

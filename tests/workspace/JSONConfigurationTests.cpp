@@ -1,7 +1,10 @@
 #include "workspace/JSONConfiguration.h"
 
+#include "platform/JSONSpanScan.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,48 @@ TEST(JSONConfigurationTest, NormalisesEachCaseByteForByte) {
         EXPECT_EQ(kept, row.withCommasKept);
         EXPECT_EQ(removed.size(), row.input.size());
         EXPECT_EQ(kept.size(), row.input.size());
+    }
+}
+
+// Readers that only check a file or find its member scan it as written; they
+// must see exactly what a strict reader of the blanked copy sees, at the
+// same positions.
+TEST(JSONConfigurationTest, TheScanOfTheTextAsWrittenAgreesWithTheBlankedCopy) {
+    const std::vector<std::string> seeds = {
+        "// settings\n{\n  \"a\": [1, 2, /* two */],\n  \"m\": {\"x\": {\"y\": \"//not\"},}, // last\n}\n",
+        "{/* one\r\ntwo */\"m\": [,], \"m\": {\"k\": \"v\\\"/*\"},\n\t\"n\": null,}",
+    };
+    const std::string alphabet = "{}[]:,\"\\/* \t\n\r01eE-.truenm";
+    std::mt19937 random(11);
+    auto pick = [&](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = seeds[pick(seeds.size())];
+        for (int edits = static_cast<int>(pick(4)); edits > 0; --edits) {
+            const std::size_t at = pick(text.size());
+            switch (pick(3)) {
+            case 0: text[at] = alphabet[pick(alphabet.size())]; break;
+            case 1: text.erase(at, 1); break;
+            default: text.insert(at, 1, alphabet[pick(alphabet.size())]); break;
+            }
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const auto written = JSONSpanScan::of(text, {"m"}, JSONSpanScan::Syntax::withComments);
+        const auto blanked = JSONSpanScan::of(JSONConfiguration::normalizedBytes(text, true), {"m"});
+        ASSERT_EQ(written.isValidJSON, blanked.isValidJSON);
+        if (!written.isValidJSON) continue;
+        EXPECT_EQ(written.rootIsObject, blanked.rootIsObject);
+        EXPECT_EQ(written.root.start, blanked.root.start);
+        EXPECT_EQ(written.root.end, blanked.root.end);
+        EXPECT_EQ(written.rootClosingGapStart, blanked.rootClosingGapStart);
+        ASSERT_EQ(written.firstMember.has_value(), blanked.firstMember.has_value());
+        if (written.firstMember) {
+            EXPECT_EQ(written.firstMember->keyGapStart, blanked.firstMember->keyGapStart);
+            EXPECT_EQ(written.firstMember->keyStart, blanked.firstMember->keyStart);
+            EXPECT_EQ(written.firstMember->value.start, blanked.firstMember->value.start);
+            EXPECT_EQ(written.firstMember->value.end, blanked.firstMember->value.end);
+        }
+        EXPECT_EQ(written.pathRepeats, blanked.pathRepeats);
+        EXPECT_EQ(written.lastMemberIsObject, blanked.lastMemberIsObject);
     }
 }
 

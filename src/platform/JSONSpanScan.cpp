@@ -1,16 +1,16 @@
-#include "mcp/MCPJSONPathScan.h"
+#include "platform/JSONSpanScan.h"
 
 #include "platform/FileIO.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
-#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -19,6 +19,8 @@
 
 namespace velmo {
 namespace {
+
+constexpr std::size_t none = std::string_view::npos;
 
 constexpr std::uint64_t everyByte = 0x0101010101010101ULL;
 constexpr std::uint64_t highBits = 0x8080808080808080ULL;
@@ -38,8 +40,15 @@ bool needsCloserLook(std::uint64_t word) {
     return (anyByteIs(word, '"') | anyByteIs(word, '\\') | anyByteBelow(word, 0x20)) != 0;
 }
 
+constexpr std::uint64_t whitespaceBits = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r');
+
 bool isWhitespace(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    const auto code = static_cast<unsigned char>(byte);
+    return code <= ' ' && ((whitespaceBits >> code) & 1) != 0;
+}
+
+bool isClosingBracket(char byte) {
+    return byte == '}' || byte == ']';
 }
 
 bool isDigit(char byte) {
@@ -51,6 +60,32 @@ int hexValue(char byte) {
     if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
     if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
     return -1;
+}
+
+// The first byte from `at` on that is not whitespace. Pretty-printed files
+// indent every line, so runs are stepped over sixteen bytes at a time where
+// the processor has the instructions for it.
+[[gnu::always_inline]] inline std::size_t whitespaceEnd(std::string_view bytes, std::size_t at) {
+    const std::size_t size = bytes.size();
+    if (at >= size || !isWhitespace(bytes[at])) return at;
+    // Most gaps are the one space after a colon.
+    if (at + 1 < size && !isWhitespace(bytes[at + 1])) return at + 1;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (at + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, space), _mm_cmpeq_epi8(chunk, lineFeed)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, carriageReturn)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(blank));
+        if (mask != 0xFFFF) return at + static_cast<std::size_t>(__builtin_ctz(~mask));
+        at += 16;
+    }
+#endif
+    while (at < size && isWhitespace(bytes[at])) ++at;
+    return at;
 }
 
 // Read in the C locale, whatever the process has set.
@@ -67,21 +102,18 @@ bool keyEquals(std::string_view quotedKey, std::string_view name) {
     return decoded.is_string() && decoded.get_ref<const std::string&>() == name;
 }
 
-bool hasRepeatedKey(std::vector<std::string_view> keys) {
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
-}
-
 class Scanner {
 public:
-    Scanner(std::string_view bytes, std::initializer_list<std::string_view> path)
-        : bytes_(bytes), path_(path.begin(), path.end()) {}
+    Scanner(std::string_view bytes, std::initializer_list<std::string_view> path, JSONSpanScan::Syntax syntax)
+        : bytes_(bytes), path_(path.begin()), pathSize_(path.size()),
+          withComments_(syntax == JSONSpanScan::Syntax::withComments) {}
 
-    MCPJSONPathScan run() {
-        result_.isValidJSON = document();
-        if (result_.isValidJSON && found_ && !pathRepeated_) {
-            result_.value = found_;
-            result_.valueIsCompact = foundIsCompact_;
+    JSONSpanScan run() {
+        if (!document()) return {};
+        result_.isValidJSON = true;
+        if (result_.firstMember && !result_.pathRepeats) {
+            result_.value = result_.firstMember->value;
+            result_.valueIsCompact = firstIsCompact_;
         }
         return result_;
     }
@@ -92,16 +124,14 @@ private:
 
     struct Container {
         bool isObject;
-        bool onPath;          // the object at this depth of the path
-        bool pathKeySeen = false;
-        std::vector<std::string_view> keys; // only inside the target, for repeated keys
+        bool onPath; // the object at this depth of the path
+        bool pathKeySeen;
+        std::uint32_t keysBegin; // its keys in `targetKeys_`, inside the target only
     };
 
-    // Containers stay on an explicit stack, so deep nesting cannot exhaust
-    // the call stack.
     bool document() {
         if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") position_ = 3;
-        skipWhitespace();
+        skipGap();
         bool expectingValue = true;
         for (;;) {
             if (expectingValue) {
@@ -110,15 +140,23 @@ private:
                 continue;
             }
             valueEnded();
-            skipWhitespace();
-            if (open_.empty()) return position_ == bytes_.size();
+            skipGap();
+            if (depth_ == 0) return position_ == bytes_.size();
             if (position_ == bytes_.size()) return false;
             const char byte = bytes_[position_];
-            const bool inObject = open_.back().isObject;
+            const bool inObject = open_[depth_ - 1].isObject;
             if (byte == ',') {
                 ++position_;
-                skipWhitespace();
-                if (inObject && !key()) return false;
+                const std::size_t gapStart = position_;
+                skipGap();
+                if (withComments_ && position_ < bytes_.size() && isClosingBracket(bytes_[position_])) {
+                    // A trailing comma.
+                    notCompact();
+                    if (bytes_[position_] != (inObject ? '}' : ']')) return false;
+                    close();
+                    continue;
+                }
+                if (inObject && !key(gapStart)) return false;
                 expectingValue = true;
             } else if (byte == (inObject ? '}' : ']')) {
                 close();
@@ -135,75 +173,98 @@ private:
         if (position_ == bytes_.size()) return false;
         const Role role = nextRole_;
         nextRole_ = Role::none;
-        if (role == Role::target) {
-            inTarget_ = true;
-            targetCompact_ = true;
-            targetStart_ = position_;
-            targetDepth_ = open_.size();
-        }
         const char byte = bytes_[position_];
+        if (depth_ == 0) result_.root.start = position_;
+        if (role == Role::target) beginTarget(byte == '{');
         if (byte == '{' || byte == '[') return openContainer(byte == '{', role == Role::pathObject);
         if (byte == '"') return string();
         if (byte == '-' || isDigit(byte)) return number();
         return literal("true") || literal("false") || literal("null");
     }
 
+    void beginTarget(bool isObject) {
+        result_.lastMemberIsObject = isObject;
+        if (result_.firstMember || inTarget_) return;
+        inTarget_ = true;
+        targetIsCompact_ = true;
+        targetStart_ = position_;
+        targetDepth_ = depth_;
+    }
+
     bool openContainer(bool isObject, bool continuesPath) {
-        if (open_.empty()) {
+        if (depth_ == JSONSpanScan::maximumDepth) return false;
+        if (depth_ == 0) {
             result_.rootIsObject = isObject;
-            continuesPath = !path_.empty();
+            continuesPath = pathSize_ > 0;
         }
-        open_.push_back(Container{isObject, isObject && continuesPath, false, {}});
+        open_[depth_++] = Container{isObject, isObject && continuesPath, false,
+                                    static_cast<std::uint32_t>(targetKeys_.size())};
         ++position_;
-        skipWhitespace();
+        if (depth_ == 1) result_.rootClosingGapStart = position_;
+        const std::size_t gapStart = position_;
+        skipGap();
+        atBlankComma();
         if (position_ < bytes_.size() && bytes_[position_] == (isObject ? '}' : ']')) {
             close();
             return true;
         }
         containerOpened_ = true;
-        return !isObject || key();
+        return !isObject || key(gapStart);
     }
 
     void close() {
-        if (inTarget_ && open_.back().isObject && hasRepeatedKey(std::move(open_.back().keys)))
-            targetCompact_ = false;
-        open_.pop_back();
+        const Container& container = open_[depth_ - 1];
+        if (inTarget_) {
+            if (container.isObject && repeatsAKey(container.keysBegin)) notCompact();
+            targetKeys_.resize(container.keysBegin);
+        }
+        --depth_;
         ++position_;
     }
 
-    // Back at the level where the target began: it ends here.
-    void valueEnded() {
-        if (!inTarget_ || open_.size() != targetDepth_) return;
-        inTarget_ = false;
-        if (!found_) {
-            found_ = MCPJSONPathScan::Span{targetStart_, position_};
-            foundIsCompact_ = targetCompact_;
-        }
+    bool repeatsAKey(std::size_t begin) {
+        const auto first = targetKeys_.begin() + static_cast<std::ptrdiff_t>(begin);
+        std::sort(first, targetKeys_.end());
+        return std::adjacent_find(first, targetKeys_.end()) != targetKeys_.end();
     }
 
-    // A key, its colon and the whitespace up to the value.
-    bool key() {
+    // A value has just ended at the current depth.
+    void valueEnded() {
+        if (inTarget_ && depth_ == targetDepth_) {
+            inTarget_ = false;
+            result_.firstMember = JSONSpanScan::Member{targetKeyGapStart_, targetKeyStart_, {targetStart_, position_}};
+            firstIsCompact_ = targetIsCompact_;
+        }
+        if (depth_ == 1) result_.rootClosingGapStart = position_;
+        if (depth_ == 0) result_.root.end = position_;
+    }
+
+    // A key, its colon and the gap up to the value.
+    bool key(std::size_t gapStart) {
         nextRole_ = Role::none;
         if (position_ == bytes_.size() || bytes_[position_] != '"') return false;
         const std::size_t start = position_;
         if (!string()) return false;
         const std::string_view quoted = bytes_.substr(start, position_ - start);
-        Container& container = open_.back();
-        if (inTarget_) container.keys.push_back(quoted);
+        Container& container = open_[depth_ - 1];
+        if (inTarget_) targetKeys_.push_back(quoted);
         if (container.onPath) {
-            const std::size_t depth = open_.size() - 1;
-            if (keyEquals(quoted, path_[depth])) {
-                // A parser keeps the last of repeated keys; which one a
-                // reader would take is not ours to guess.
-                if (container.pathKeySeen) pathRepeated_ = true;
+            const std::size_t level = depth_ - 1;
+            if (keyEquals(quoted, path_[level])) {
+                if (container.pathKeySeen) result_.pathRepeats = true;
                 container.pathKeySeen = true;
-                nextRole_ = depth + 1 == path_.size() ? Role::target : Role::pathObject;
+                const bool isLast = level + 1 == pathSize_;
+                nextRole_ = isLast ? Role::target : Role::pathObject;
+                if (isLast && !result_.firstMember && !inTarget_) {
+                    targetKeyGapStart_ = gapStart;
+                    targetKeyStart_ = start;
+                }
             }
         }
-        skipWhitespace();
+        skipGap();
         if (position_ == bytes_.size() || bytes_[position_] != ':') return false;
         ++position_;
-        skipWhitespace();
+        skipGap();
         return true;
     }
 
@@ -250,7 +311,14 @@ private:
             const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
             const __m128i special =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-            if (_mm_movemask_epi8(special) != 0) break;
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+            if (mask != 0) {
+                // The bytes before the special one belong to the run too.
+                const unsigned before = (1u << __builtin_ctz(mask)) - 1;
+                const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk)) & before;
+                if (high != 0 || _mm_movemask_epi8(gathered) != 0) seen |= highBits;
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+            }
             gathered = _mm_or_si128(gathered, chunk);
             at += 16;
         }
@@ -341,15 +409,12 @@ private:
         }
         // Integers beyond 64 bits are read as doubles, and doubles must be
         // finite; dump writes each in its own shortest form.
-        if (!fractional) {
-            const auto parsed = nlohmann::json::parse(token, nullptr, false);
-            if (parsed.is_discarded()) return false;
-            if (inTarget_ && parsed.dump() != token) notCompact();
-            return true;
+        if (!std::isfinite(numberValue(token))) return false;
+        if (inTarget_) {
+            const std::string written =
+                fractional ? nlohmann::json(numberValue(token)).dump() : nlohmann::json::parse(token).dump();
+            if (written != token) notCompact();
         }
-        const double value = numberValue(token);
-        if (!std::isfinite(value)) return false;
-        if (inTarget_ && nlohmann::json(value).dump() != token) notCompact();
         return true;
     }
 
@@ -369,43 +434,87 @@ private:
         return true;
     }
 
-    void skipWhitespace() {
+    // Whitespace, and with comments allowed comments too. Whatever stops
+    // the gap that is not a token (an unclosed comment, a lone "/") fails
+    // as the next token.
+    [[gnu::always_inline]] void skipGap() {
         const std::size_t start = position_;
-        while (position_ < bytes_.size() && isWhitespace(bytes_[position_])) ++position_;
-        if (position_ != start && inTarget_ && open_.size() > targetDepth_) notCompact();
+        position_ = whitespaceEnd(bytes_, position_);
+        while (withComments_ && position_ < bytes_.size() && bytes_[position_] == '/') {
+            const std::size_t end = JSONSpanScan::commentEnd(bytes_, position_);
+            if (end == none) break;
+            position_ = whitespaceEnd(bytes_, end);
+        }
+        if (position_ != start && inTarget_ && depth_ > targetDepth_) notCompact();
+    }
+
+    // With comments allowed, a comma that only a gap separates from a
+    // closing bracket counts as part of the gap. Only two places can hold
+    // one in a text that is valid then: after a container's last element
+    // and right after its opening bracket ("[,]"); anywhere else the comma,
+    // blank or not, leaves the text invalid.
+    bool atBlankComma() {
+        if (!withComments_ || position_ == bytes_.size() || bytes_[position_] != ',') return false;
+        const std::size_t next = JSONSpanScan::gapEnd(bytes_, position_ + 1);
+        if (next == none || next == bytes_.size() || (bytes_[next] != '}' && bytes_[next] != ']')) return false;
+        notCompact();
+        position_ = next;
+        return true;
     }
 
     void notCompact() {
-        if (inTarget_) targetCompact_ = false;
+        if (inTarget_) targetIsCompact_ = false;
     }
 
     std::string_view bytes_;
-    std::vector<std::string_view> path_;
+    const std::string_view* path_;
+    std::size_t pathSize_;
+    bool withComments_;
     std::size_t position_ = 0;
-    std::vector<Container> open_;
+    std::array<Container, JSONSpanScan::maximumDepth> open_;
+    std::size_t depth_ = 0;
     bool containerOpened_ = false;
     Role nextRole_ = Role::none;
     bool inTarget_ = false;
-    bool targetCompact_ = false;
+    bool targetIsCompact_ = false;
+    bool firstIsCompact_ = false;
     std::size_t targetStart_ = 0;
     std::size_t targetDepth_ = 0; // containers open when the target began
-    std::optional<MCPJSONPathScan::Span> found_;
-    bool foundIsCompact_ = false;
-    bool pathRepeated_ = false;
-    MCPJSONPathScan result_;
+    std::size_t targetKeyGapStart_ = 0;
+    std::size_t targetKeyStart_ = 0;
+    std::vector<std::string_view> targetKeys_;
+    JSONSpanScan result_;
 };
 
 } // namespace
 
-std::string MCPJSONPathScan::textWithoutValue(std::string_view text) const {
+std::string JSONSpanScan::textWithoutValue(std::string_view text) const {
     std::string rest;
     rest.reserve(text.size() - (value->end - value->start) + 2);
     rest.append(text.substr(0, value->start)).append("{}").append(text.substr(value->end));
     return rest;
 }
 
-MCPJSONPathScan MCPJSONPathScan::of(std::string_view text, std::initializer_list<std::string_view> path) {
-    return Scanner(text, path).run();
+JSONSpanScan JSONSpanScan::of(std::string_view text, std::initializer_list<std::string_view> path, Syntax syntax) {
+    return Scanner(text, path, syntax).run();
+}
+
+std::size_t JSONSpanScan::commentEnd(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size() || text[at] != '/') return none;
+    if (text[at + 1] == '/') return std::min(text.find_first_of("\n\r", at + 2), text.size());
+    if (text[at + 1] != '*') return none;
+    const std::size_t close = text.find("*/", at + 2);
+    return close == none ? none : close + 2;
+}
+
+std::size_t JSONSpanScan::gapEnd(std::string_view text, std::size_t at) {
+    for (;;) {
+        at = whitespaceEnd(text, at);
+        if (at + 1 >= text.size() || text[at] != '/') return at;
+        const std::size_t end = commentEnd(text, at);
+        if (end == none) return text[at + 1] == '*' ? none : at;
+        at = end;
+    }
 }
 
 } // namespace velmo
