@@ -1,11 +1,10 @@
 #include "store/AppStore.h"
 
-#include "adapters/ClientSyncMetadataService.h"
 #include "store/AppStoreOperation.h"
 
 // The operations that start-up, discovery and the menu commands call but
 // other features own: the secrets, skills, prompts and instructions, the
-// profiles, routing and savings, the drift audit and the security audit,
+// profiles, routing and savings, the security audit and its re-run after a fix,
 // and the onboarding preview. Each feature replaces its entries here with
 // its own file; until then they do nothing, so that every call site and
 // the start-up order are complete already.
@@ -30,7 +29,8 @@ void AppStore::refreshInstructions() {}
 void AppStore::refreshProfiles() {}
 void AppStore::refreshClientRoutingModes() {}
 void AppStore::refreshContextSavings() {}
-void AppStore::auditClientConfigurationChanges() {}
+
+void AppStore::refreshSecurityAuditAfterFix() {}
 
 void AppStore::runSecurityAudit(bool announce, bool force)
 {
@@ -44,21 +44,8 @@ void AppStore::duplicatePrompt(const ManagedPrompt&) {}
 void AppStore::exportPrompt(const ManagedPrompt&) {}
 void AppStore::copyPromptText(const std::string&, const ManagedPrompt&, const std::optional<std::string>&, bool) {}
 
-// The sync records and the prompt selection are small enough, and needed
-// by this feature's own paths (client rows, menu commands), to be here in
-// full.
-
-void AppStore::refreshClientSyncMetadata()
-{
-    const ClientSyncMetadataService metadata(environment_.workspaceRoot);
-    perform(
-        {.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility},
-        [metadata] { return metadata.load(); },
-        [this](ClientSyncRecords records) {
-            setClientSyncRecords(std::move(records));
-            applyClientSyncState();
-        });
-}
+// The prompt selection is small enough, and needed by the menu commands,
+// to be here in full.
 
 std::optional<ManagedPrompt> AppStore::selectedPrompt() const
 {

@@ -14,6 +14,7 @@ struct FileDialogRequest {
 
     Kind kind = Kind::open;
     std::string title;
+    std::string buttonTitle{}; // the confirming button: "Import", "Export"
     std::string suggestedFileName;              // save dialogs
     std::vector<std::string> allowedExtensions; // without the dot; empty: any file
     std::optional<std::filesystem::path> startFolder;
