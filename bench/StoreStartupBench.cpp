@@ -11,17 +11,17 @@
 // items only inside scripts/test-session (its private keyring); elsewhere
 // the benchmark refuses to run rather than write into the user's keyring.
 //
-// Where the time goes (ratio about 5.6 here, keyring about 13 on top): the
-// start-up order reads servers/ whole three times, each close to one
-// baseline, since the workspace status counts the servers through the
-// summary and the inventory is rebuilt twice, once by start-up and once
-// after the discovery scan, which replaced the rows with what it found.
-// The scan of the six client files and the npm folders costs about half a
-// baseline, each rebuild's look into the tool cache for 200 servers about a
-// third, the store's own work (rows, comparisons, activity) under a tenth.
-// The two repairs of a rebuild (router entry, legacy GitHub servers) share
-// its one read. The secret, prompt and skill refreshes are not in the
-// store's time until their feature fills them in.
+// Where the time goes (ratio about 5 to 5.6 on a busy 15-core machine,
+// keyring about 13 on top): the inventory is rebuilt twice, once by
+// start-up and once after the discovery scan (which replaced the rows with
+// what it found), each about one and a half baselines: its one read of
+// servers/ (the router and GitHub repairs share it), the look into the
+// tool cache for 200 servers (about a third) and the rows. The workspace
+// status costs about one baseline, as its summary reads servers/ whole to
+// count them. The scan of the six client files and the npm folders costs
+// about half a baseline; the store's own main-executor work (assignments,
+// comparisons, activity) about a fifth. The secret, prompt and skill
+// refreshes are not in the store's time until their feature fills them in.
 #include "BenchmarkSupport.h"
 #include "libraries/PromptLibraryService.h"
 #include "platform/FileIO.h"

@@ -33,6 +33,7 @@ namespace velmo {
 class CanonicalWorkspaceService;
 class ClientConfigurationAdapter;
 struct CanonicalMCPServer;
+struct DiscoveryResult;
 
 // What the client synchronisation names (ClientFamily.h,
 // adapters/ClientSyncMetadataService.h).
@@ -235,8 +236,6 @@ public:
     static constexpr std::chrono::seconds reminderDeliveryInterval{30};
     // Answers the menu commands from the command bus while the store exists.
     void observeMenuCommands();
-    // What one command from the menu does.
-    void handleCommand(StoreCommand command);
     // Registers the shortcut with that id (unknown ids: "option-space"),
     // shows the registration's status and remembers the choice, also when
     // the registration was refused.
@@ -466,6 +465,13 @@ private:
     // exists, until `token` is cancelled.
     void repeatEvery(std::chrono::milliseconds interval, CancellationToken token, std::function<void()> tick);
     void deliverDueReminders();
+    // What one command from the menu does.
+    void handleCommand(StoreCommand command);
+    // The steps of a discovery refresh after the scan: the npm
+    // reconciliation, the published scan and privacy probe, the follow-ups.
+    void reconcileDiscovery(DiscoveryResult result);
+    void publishDiscovery(DiscoveryResult result, bool commandsChanged);
+    void followDiscovery(const DiscoverySummary& summary, bool commandsChanged);
     // The workspace service of this store's home and root.
     CanonicalWorkspaceService workspaceService() const;
     // Applies the outcome of one inventory rebuild.

@@ -15,14 +15,16 @@ template <class Body, class Then>
 void AppStore::continueInBackground(TaskPriority priority, Body body, Then then)
 {
     auto& runtime = environment_.runtime;
-    runtime.runInBackground(priority, [&runtime, lifetime = std::weak_ptr<char>(lifetime_), body = std::move(body),
-                                       then = std::move(then)]() mutable {
+    auto job = [&runtime, lifetime = std::weak_ptr<char>(lifetime_), body = std::move(body),
+                then = std::move(then)]() mutable {
         auto result = AppStoreDetail::runBody(body);
-        runtime.postToMain([lifetime = std::move(lifetime), then = std::move(then), result = std::move(result)]() mutable {
+        runtime.postToMain([lifetime = std::move(lifetime), then = std::move(then),
+                            result = std::move(result)]() mutable {
             if (!lifetime.expired())
                 then(std::move(result));
         });
-    });
+    };
+    runtime.runInBackground(priority, std::move(job));
 }
 
 } // namespace velmo

@@ -46,10 +46,7 @@ void AppStore::refreshDiscovery()
     scan.home = environment_.home;
     scan.systemRoot = environment_.systemRoot;
     scan.processEnvironment = environment_.processEnvironment;
-    const auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
-    const auto workspace = workspaceService();
-
-    continueInBackground(TaskPriority::userInitiated, [scan] { return scan.discover(); }, [this, descriptors, workspace](auto scanned) {
+    continueInBackground(TaskPriority::userInitiated, [scan] { return scan.discover(); }, [this](auto scanned) {
         if (!scanned.isSuccess()) {
             // The scan has no failure of its own; should it ever throw, the
             // flag must not stay set, or no scan could run again.
@@ -57,41 +54,56 @@ void AppStore::refreshDiscovery()
             setDiscoveryError(scanned.failureMessage());
             return;
         }
-        auto result = std::move(scanned.value());
-        auto discovered = result.servers;
-        continueInBackground(
-            TaskPriority::utility,
-            [discovered = std::move(discovered), workspace] { return reconcileGlobalNPMCommands(discovered, workspace); },
-            [this, result = std::move(result), descriptors](auto reconciled) mutable {
-                const bool commandsChanged = reconciled.isSuccess() && reconciled.value();
-                setClients(std::move(result.clients));
-                applyClientSyncState();
-                setDiscoveredServers(result.servers);
-                setServers(std::move(result.servers));
-                setDiscoverySummary(result.summary);
-                setDiscoveryWarnings(std::move(result.warnings));
-                setLastDiscoveryDate(environment_.runtime.wallNow());
-                const auto visible = visibleServers();
-                setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
-                setIsDiscovering(false);
-
-                continueInBackground(
-                    TaskPriority::utility, [descriptors] { return FullDiskAccessProbe::blockedClients(descriptors); },
-                    [this, summary = result.summary, commandsChanged](auto blocked) {
-                        if (blocked.isSuccess())
-                            setPermissionBlockedClients(std::move(blocked.value()));
-                        recordActivity("Local MCP sources scanned", scanActivityDetail(summary),
-                                       "magnifyingglass.circle.fill");
-                        refreshServerInventory();
-                        if (commandsChanged)
-                            refreshWorkspaceStatus();
-                        auditClientConfigurationChanges();
-                        runSecurityAudit(false, false);
-                        if (showOnboarding_)
-                            prepareOnboardingPreview();
-                    });
-            });
+        reconcileDiscovery(std::move(scanned.value()));
     });
+}
+
+void AppStore::reconcileDiscovery(DiscoveryResult result)
+{
+    // Copied before the call: the next argument takes the result over.
+    auto reconcile = [discovered = result.servers, workspace = workspaceService()] {
+        return reconcileGlobalNPMCommands(discovered, workspace);
+    };
+    continueInBackground(TaskPriority::utility, std::move(reconcile),
+                         [this, result = std::move(result)](auto reconciled) mutable {
+                             publishDiscovery(std::move(result), reconciled.isSuccess() && reconciled.value());
+                         });
+}
+
+void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
+{
+    setClients(std::move(result.clients));
+    applyClientSyncState();
+    setDiscoveredServers(result.servers);
+    setServers(std::move(result.servers));
+    setDiscoverySummary(result.summary);
+    setDiscoveryWarnings(std::move(result.warnings));
+    setLastDiscoveryDate(environment_.runtime.wallNow());
+    const auto visible = visibleServers();
+    setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
+    setIsDiscovering(false);
+
+    auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
+    continueInBackground(
+        TaskPriority::utility,
+        [descriptors = std::move(descriptors)] { return FullDiskAccessProbe::blockedClients(descriptors); },
+        [this, summary = result.summary, commandsChanged](auto blocked) {
+            if (blocked.isSuccess())
+                setPermissionBlockedClients(std::move(blocked.value()));
+            followDiscovery(summary, commandsChanged);
+        });
+}
+
+void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged)
+{
+    recordActivity("Local MCP sources scanned", scanActivityDetail(summary), "magnifyingglass.circle.fill");
+    refreshServerInventory();
+    if (commandsChanged)
+        refreshWorkspaceStatus();
+    auditClientConfigurationChanges();
+    runSecurityAudit(false, false);
+    if (showOnboarding_)
+        prepareOnboardingPreview();
 }
 
 void AppStore::applyClientSyncState()

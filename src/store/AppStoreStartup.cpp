@@ -19,8 +19,10 @@ void AppStore::start()
 
     // A stored id the table does not know is kept as it is until the user
     // chooses again; the option-space shortcut stands in for it meanwhile.
-    setGlobalShortcutID(preferences.stringValue(PreferenceKeys::globalShortcut).value_or(std::string(GlobalShortcutOption::defaultID)));
-    setGlobalShortcutStatus(environment_.globalShortcuts.registerShortcut(GlobalShortcutOption::option(globalShortcutID_)));
+    const auto storedID = preferences.stringValue(PreferenceKeys::globalShortcut);
+    setGlobalShortcutID(storedID.value_or(std::string(GlobalShortcutOption::defaultID)));
+    const auto& option = GlobalShortcutOption::option(globalShortcutID_);
+    setGlobalShortcutStatus(environment_.globalShortcuts.registerShortcut(option));
 
     refreshSecretNotificationPermission();
     refreshDiscovery();
@@ -37,8 +39,6 @@ void AppStore::start()
     observeMenuCommands();
     // Reminders that came due while the application was closed show now.
     deliverDueReminders();
-    reminderDeliveryTask_.cancel();
-    reminderDeliveryTask_ = CancellationToken();
     repeatEvery(reminderDeliveryInterval, reminderDeliveryTask_, [this] { deliverDueReminders(); });
 }
 

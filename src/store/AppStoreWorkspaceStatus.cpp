@@ -39,8 +39,10 @@ WorkspaceStatus countWorkspaceStatus(const CanonicalWorkspaceService& workspace)
     }
     status.summary = workspace.summary();
     const RoutingModeStore routing(root);
-    status.claudeBackupCount = ClaudeDesktopAdapter(Paths::claudeDesktopConfiguration(home), routing).backupCount(workspace);
-    status.claudeCodeBackupCount = ClaudeCodeAdapter(Paths::claudeCodeConfiguration(home), routing).backupCount(workspace);
+    const ClaudeDesktopAdapter claudeDesktop(Paths::claudeDesktopConfiguration(home), routing);
+    const ClaudeCodeAdapter claudeCode(Paths::claudeCodeConfiguration(home), routing);
+    status.claudeBackupCount = claudeDesktop.backupCount(workspace);
+    status.claudeCodeBackupCount = claudeCode.backupCount(workspace);
     return status;
 }
 
@@ -145,9 +147,10 @@ std::vector<ConfigurationConflict> AppStore::merging(std::vector<ConfigurationCo
         else
             current.push_back(conflict);
     }
-    std::stable_sort(current.begin(), current.end(), [](const ConfigurationConflict& a, const ConfigurationConflict& b) {
-        return Text::localizedCaseInsensitiveCompare(a.serverName, b.serverName) < 0;
-    });
+    std::stable_sort(current.begin(), current.end(),
+                     [](const ConfigurationConflict& a, const ConfigurationConflict& b) {
+                         return Text::localizedCaseInsensitiveCompare(a.serverName, b.serverName) < 0;
+                     });
     return current;
 }
 
