@@ -8,6 +8,7 @@ DesktopStoreEnvironment::DesktopStoreEnvironment(std::filesystem::path homeFolde
     : home(std::move(homeFolder)),
       preferences(Paths::settingsFile(home)),
       notifications(Paths::workspaceRoot(home)),
+      clientApplications(home),
       launchPreparation(Paths::workspaceRoot(home)),
       webSkillCatalog(MCPMarketWebCatalogLoader::forUser(home)) {}
 

@@ -5,9 +5,9 @@
 #include "app/QtFileDialogs.h"
 #include "app/QtPasteboard.h"
 #include "app/QtStoreRuntime.h"
-#include "app/UnavailableClientApplications.h"
 #include "app/UnavailableGlobalShortcuts.h"
 #include "app/XdgOpener.h"
+#include "store/DesktopClientApplications.h"
 #include "store/JSONFilePreferences.h"
 #include "store/LaunchPreparation.h"
 #include "store/StoreEnvironment.h"
@@ -39,7 +39,7 @@ public:
     QtFileDialogs fileDialogs;
     DesktopNotifications notifications;
     UnavailableGlobalShortcuts globalShortcuts;
-    UnavailableClientApplications clientApplications;
+    DesktopClientApplications clientApplications;
     SystemLaunchPreparation launchPreparation;
     std::unique_ptr<MCPMarketWebCatalogLoader> webSkillCatalog;
 };

@@ -41,6 +41,11 @@ class ClientConfigurationAdapter;
 struct CanonicalMCPServer;
 struct DiscoveryResult;
 
+// What the client synchronisation names (ClientFamily.h,
+// adapters/ClientSyncMetadataService.h).
+enum class ClientFamily;
+class ClientSyncMetadataService;
+
 // The one object that owns everything the windows and the menu-bar panel
 // present. Screens read its values and call its operations, never the
 // services. It lives on the main executor of its runtime and changes its
@@ -336,29 +341,149 @@ public:
     void loadRoutedActivity();
     static constexpr std::size_t routedActivityLimit = 200;
 
+    // -- Client synchronisation: families and dispatch
+    //    (AppStoreClientDispatch.cpp) ---------------------------------------
+    //
+    // Every client action exists once per family (ClientFamily.h): Codex
+    // ("OpenAI Codex"), Claude Desktop, Claude Code and the generic clients
+    // (Cursor, Visual Studio Code, Devin Desktop also called Windsurf). The
+    // entry points below take a client's display name, compared exactly, and
+    // route it to its family's action; a name without a family is ignored.
+
+    using ClientAdapterHandle = std::shared_ptr<const ClientConfigurationAdapter>;
+
+    void previewClient(std::string_view clientName);
+    // `onSuccess` runs after a successful import has been applied, never
+    // after a failure or for a name without a family.
+    void importClient(std::string_view clientName, std::function<void()> onSuccess = {});
+    void syncClient(std::string_view clientName);
+    void restoreClient(std::string_view clientName);
+    void unwireClient(std::string_view clientName);
+    // Apply and dismiss act only on the preview of the client they name: a
+    // generic slot that holds another client's preview is left alone, and
+    // an unknown name does nothing.
+    void applyClientPreview(std::string_view clientName);
+    void dismissClientPreview(std::string_view clientName);
+    // From the store's counts only; touches no file.
+    std::int64_t backupCount(std::string_view clientName) const;
+    // The command bar's wiring switch for a client row. Codex previews once
+    // the workspace has servers (else imports); the Claude clients run their
+    // primary action; a wired generic row pauses, an unwired one opens its
+    // preview, since only an apply wires a client.
+    void toggleWiring(const UUID& clientID);
+    // Imports the client the first time, previews it afterwards.
+    void performClaudePrimaryAction();
+    void performClaudeCodePrimaryAction();
+    // What fixing a security finding runs once the client's import has
+    // succeeded: marks the client as the fix and opens its preview, which is
+    // then built with the client's own entries of managed servers. Holds the
+    // store weakly. The audit's fix passes it to importClient.
+    std::function<void()> securityFixContinuation(std::string clientName);
+    // How the client loads a changed configuration, in one sentence.
+    static std::string reloadInstruction(std::string_view clientName);
+
+    // -- Client import (AppStoreClientImport.cpp) ---------------------------
+    //
+    // Merges the client's servers into the workspace and moves the
+    // credentials found in its file into the keyring.
+
+    void importCodexConfiguration(std::function<void()> onSuccess = {});
+    void importClaudeConfiguration(std::function<void()> onSuccess = {});
+    void importClaudeCodeConfiguration(std::function<void()> onSuccess = {});
+    void importGenericClient(ClientAdapterHandle adapter, std::function<void()> onSuccess = {});
+    // The sentence an import notice ends with for skipped launcher entries.
+    static std::string orphanedLauncherNote(std::vector<std::string> names);
+
+    // -- Deployment preview (AppStoreClientPreview.cpp) ---------------------
+    //
+    // Builds what the client's file would become, marks the secrets it needs
+    // that the keyring lacks or the client may not use, and shows it. Writes
+    // nothing.
+
+    void prepareCodexPreview();
+    void prepareClaudePreview();
+    void prepareClaudeCodePreview();
+    // Unless asked to present it, a preview that changes nothing and needs
+    // no secret is reported as up to date instead of shown.
+    void prepareGenericPreview(ClientAdapterHandle adapter, bool presentWhenUnchanged);
+
+    // -- Apply and verify (AppStoreClientApply.cpp) -------------------------
+    //
+    // Writes the shown preview (refused when the file changed since, or
+    // while the preview lists secrets the client may not use), verifies it,
+    // and records the verified sync.
+
+    void applyCodexPreview();
+    void applyClaudePreview();
+    void applyClaudeCodePreview();
+    // The generic slot's preview, for the client it was made for.
+    void applyGenericClientPreview();
+
+    // -- Client sync (AppStoreClientSync.cpp) -------------------------------
+    //
+    // One step: a client changed outside Velmo, or one whose secrets need
+    // attention, gets its preview; a matching file is verified; any other
+    // is written and verified.
+
+    void syncCodexClient();
+    void syncClaudeClient();
+    void syncClaudeCodeClient();
+
+    // -- Restore and unwire (AppStoreClientRestore.cpp) ---------------------
+    //
+    // Restore puts the newest backup back; unwire gives the file as it was
+    // before Velmo's first write, with the entries the user added since.
+
+    void restoreLatestCodexBackup(bool markUnwired);
+    void restoreLatestClaudeBackup(bool markUnwired);
+    void restoreLatestClaudeCodeBackup(bool markUnwired);
+
+    // -- Sync records and drift (AppStoreDriftAudit.cpp) --------------------
+    //
+    // Loads the client sync records and applies them to the client rows.
+    void refreshClientSyncMetadata();
+    void auditClientConfigurationChanges();
+
+    // The last verified sync under one of the name's aliases (exact).
+    std::optional<Dates::TimePoint> lastSuccessfulSync(std::string_view clientName) const;
+    // The drift of the first client whose name is an alias (any case).
+    std::optional<std::string> driftSummary(std::string_view clientName) const;
+    // Whether the workspace lists the client, by any alias and any case.
+    bool isClientImported(std::string_view clientName) const;
+
+    // -- Eject (AppStoreEject.cpp) ------------------------------------------
+
+    // Unwires every imported managed client, one after the other, and sums
+    // up whether Velmo can be uninstalled.
+    void ejectFromAllClients();
+
+    // -- Client restart (AppStoreClientRestart.cpp) -------------------------
+
+    // Quits the client's running application (it may refuse), waits for it,
+    // opens it again and checks that it runs. Clients without a desktop
+    // application are left alone.
+    void restartClient(const std::string& clientName);
+    static constexpr int restartQuitPolls = 40;
+    static constexpr std::chrono::milliseconds restartQuitPollInterval{250};
+    static constexpr std::chrono::seconds restartPause{1};
+    static constexpr int restartReopenAttempts = 3;
+
+    // -- Diagnostics (AppStoreDiagnostics.cpp) ------------------------------
+
+    // Builds the redacted report from the store's state and saves it where
+    // the save dialog answers (0600).
+    void exportDiagnostics();
+    static constexpr std::size_t diagnosticsRoutedCallLimit = 200;
+    static constexpr int diagnosticsDebugLineLimit = 50;
+    static constexpr std::size_t diagnosticsActivityLimit = 10;
+
     // -- Operations of later features ---------------------------------------
     //
     // Start-up, discovery and the menu commands call these; the features
     // that own them fill them in (AppStoreLaterFeatures.cpp holds them until
     // then). Each starts its own work and returns at once.
 
-    // Loads the client sync records and applies them to the client rows.
-    void refreshClientSyncMetadata();
-    void auditClientConfigurationChanges();
     void prepareOnboardingPreview();
-
-    // -- Client synchronisation used by the audit's fixes -------------------
-
-    // The security fix of an audit imports one client and, once that
-    // succeeded, opens the client's preview.
-    void importCodexConfiguration(std::function<void()> onSuccess);
-    void importClaudeConfiguration(std::function<void()> onSuccess);
-    void importClaudeCodeConfiguration(std::function<void()> onSuccess);
-    void importGenericClient(std::shared_ptr<const ClientConfigurationAdapter> adapter, std::function<void()> onSuccess);
-    void prepareCodexPreview();
-    void prepareClaudePreview();
-    void prepareClaudeCodePreview();
-    void previewClient(const std::string& clientName);
 
     // -- Secrets: inventory, editor, deletion and checks (AppStoreSecrets.cpp)
     //
@@ -564,6 +689,70 @@ private:
     CanonicalWorkspaceService workspaceService() const;
     // Applies the outcome of one inventory rebuild.
     void applyServerInventory(std::vector<MCPServer> rows);
+
+    // -- Client synchronisation (AppStoreClient*.cpp, AppStoreDriftAudit.cpp,
+    //    AppStoreEject.cpp, AppStoreDiagnostics.cpp) -------------------------
+
+    void syncGenericClient(ClientAdapterHandle adapter);
+    void restoreGenericBackup(ClientAdapterHandle adapter, bool markUnwired);
+    // Marks the client (and its aliases) as synced since the last change and
+    // its row as wired and current.
+    void updateClientAfterDeployment(const std::string& clientName, std::int64_t serverCount);
+    // "<count> <state>" per state of the secrets, states in code-point order.
+    std::vector<std::string> diagnosticsKeyStates() const;
+
+    // The adapter of a JSON family for the client's file under the store's
+    // home; none for a name without one.
+    ClientAdapterHandle clientAdapter(ClientFamily family, std::string_view clientName) const;
+    // The same for any name: Claude Desktop, Claude Code or a generic
+    // client; none for Codex and unknown names.
+    ClientAdapterHandle jsonClientAdapter(std::string_view clientName) const;
+    // The family's preview slot (Codex's excepted for the JSON ones).
+    const std::optional<ClientDeploymentPreview>& previewSlot(ClientFamily family) const;
+    void presentPreview(ClientFamily family, ClientDeploymentPreview preview);
+    void closePreview(ClientFamily family);
+    void setBackupCount(ClientFamily family, const std::string& clientName, std::int64_t count);
+    // client-sync.json: the records, stamped by the runtime's wall clock,
+    // and the lane the store's writes of them run on.
+    ClientSyncMetadataService syncMetadata() const;
+    std::filesystem::path clientSyncDocument() const;
+    void storeSyncRecord(const ClientSyncRecord& record);
+
+    void importJSONClient(ClientFamily family, ClientAdapterHandle adapter, std::function<void()> onSuccess);
+    // What an import publishes; Codex has no conflicts and no backup count.
+    struct ClientImportOutcome {
+        CanonicalWorkspaceSummary summary{};
+        std::int64_t importedCount = 0;
+        std::optional<std::int64_t> backupCount{};
+        std::optional<std::vector<ConfigurationConflict>> conflicts{};
+        std::vector<std::string> orphanedLauncherNames{};
+    };
+    void finishImport(ClientFamily family, const std::string& clientName, ClientImportOutcome outcome,
+                      std::function<void()> onSuccess);
+    void prepareJSONPreview(ClientFamily family, ClientAdapterHandle adapter, bool presentWhenUnchanged);
+    void applyJSONPreview(ClientFamily family, ClientAdapterHandle adapter);
+    // The completion of an apply that verified: `backupCount` none for Codex.
+    void finishApply(ClientFamily family, const std::string& clientName, CanonicalWorkspaceSummary summary,
+                     std::optional<std::int64_t> backupCount, const ClientSyncRecord& record, std::int64_t serverCount);
+    void syncDedicatedClient(ClientFamily family);
+    void finishSync(ClientFamily family, const std::string& clientName, CanonicalWorkspaceSummary summary,
+                    std::optional<std::int64_t> backupCount, const ClientSyncRecord& record, bool written);
+    void restoreJSONBackup(ClientFamily family, ClientAdapterHandle adapter, bool markUnwired);
+    void finishRestore(ClientFamily family, const std::string& clientName, const std::string& file,
+                       const ClientSyncRecord& record, bool unwired);
+    void publishDriftDiffs(std::set<std::string> changed, std::set<std::string> newlyChanged);
+
+    struct EjectRun;
+    void ejectNext(std::shared_ptr<EjectRun> run);
+    void finishEject(const EjectRun& run);
+
+    struct RestartRun;
+    void waitForQuit(std::shared_ptr<RestartRun> run, int pollsLeft);
+    void reopenClient(std::shared_ptr<RestartRun> run, int attempt);
+    void confirmReopened(std::shared_ptr<RestartRun> run, int attempt);
+    void retryReopen(std::shared_ptr<RestartRun> run, int attempt);
+
+    void saveDiagnostics(std::string report, std::optional<std::filesystem::path> chosen);
 
     bool hasStarted_ = false;
     CancellationToken driftMonitoringTask_;

@@ -1,0 +1,216 @@
+#include "ClientSyncTestFixture.h"
+
+#include "adapters/ClientSyncMetadataService.h"
+#include "secrets/KeychainSecretStore.h"
+#include "platform/Text.h"
+#include "secrets/SecretVaultService.h"
+
+namespace velmo {
+namespace {
+
+struct SyncTexts {
+    std::string client;
+    std::string writtenNotice;
+    std::string upToDateNotice;
+    std::string writtenTitle;
+    std::string checkedTitle;
+    std::string detail;
+};
+
+const std::vector<SyncTexts>& dedicatedSyncTexts()
+{
+    static const std::vector<SyncTexts> texts{
+        {"OpenAI Codex", "Codex is synced. A restore point was created first.", "Codex is already up to date.",
+         "OpenAI Codex synced", "OpenAI Codex checked", "2 canonical servers"},
+        {"Claude Desktop", "Claude Desktop is synced. Fully quit and reopen Claude Desktop to load it.",
+         "Claude Desktop is already up to date.", "Claude Desktop synced", "Claude Desktop checked",
+         "2 canonical servers"},
+        {"Claude Code",
+         "Claude Code is synced and verified. Start a new Claude Code session, then run /mcp to confirm the servers.",
+         "Claude Code is already up to date and verified.", "Claude Code synced", "Claude Code checked",
+         "2 canonical servers \u00B7 verified"},
+    };
+    return texts;
+}
+
+class ClientSyncActionTest : public ClientSyncTest {
+protected:
+    CanonicalMCPServer serverNeeding(const std::string& key) const
+    {
+        auto needing = server("secretive");
+        needing.secretBindings.push_back({key, "API_TOKEN"});
+        return needing;
+    }
+};
+
+TEST_F(ClientSyncActionTest, ASyncWritesADifferingFileAndOnlyChecksAMatchingOne) {
+    for (const auto& texts : dedicatedSyncTexts()) {
+        SCOPED_TRACE(texts.client);
+        const auto& client = syncedClient(texts.client);
+        prepareClient(client, {server("alpha"), server("beta")});
+
+        store->syncClient(client.name);
+        finishAction();
+        ASSERT_FALSE(store->workspaceError()) << *store->workspaceError();
+        EXPECT_EQ(store->workspaceNotice(), texts.writtenNotice);
+        EXPECT_EQ(store->activity().front().title, texts.writtenTitle);
+        EXPECT_EQ(store->activity().front().detail, texts.detail);
+        EXPECT_EQ(store->activity().front().symbol, "checkmark.circle.fill");
+        EXPECT_EQ(backups(client).size(), 1u);
+        EXPECT_TRUE(store->clientsNeedingRestart().contains(client.name));
+        EXPECT_EQ(store->clientSyncRecords().at(client.name).lastResult, "Verified");
+        EXPECT_FALSE(showsPreview(client)) << "a sync that needs no review shows nothing";
+        run();
+
+        const auto written = testing::readFile(clientFile(client));
+        store->setClientsNeedingRestart({});
+        fakes.runtime.advance(std::chrono::minutes(1));
+        store->syncClient(client.name);
+        finishAction();
+        EXPECT_EQ(store->workspaceNotice(), texts.upToDateNotice);
+        EXPECT_EQ(store->activity().front().title, texts.checkedTitle);
+        EXPECT_EQ(store->activity().front().detail, texts.detail);
+        EXPECT_EQ(store->activity().front().symbol, "checkmark.seal.fill");
+        EXPECT_EQ(testing::readFile(clientFile(client)), written);
+        EXPECT_EQ(backups(client).size(), 1u) << "a matching file is not backed up";
+        EXPECT_FALSE(store->clientsNeedingRestart().contains(client.name));
+        EXPECT_EQ(store->clientSyncRecords().at(client.name).lastSuccessfulSyncAt,
+                  Dates::wholeSeconds(fakes.runtime.wallNow()));
+        EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::deployed);
+        run();
+    }
+}
+
+TEST_F(ClientSyncActionTest, AClientChangedOutsideGetsItsPreviewAndNoWrite) {
+    for (const auto& client : syncedClients()) {
+        SCOPED_TRACE(client.name);
+        prepareClient(client, {server("alpha")});
+        store->setExternallyChangedClients({client.name});
+
+        store->syncClient(client.name);
+        const auto spoken = client.family == ClientFamily::codex ? std::string("Codex") : client.name;
+        EXPECT_EQ(store->workspaceNotice(), spoken + " changed outside Velmo. Review the diff before applying.");
+        run();
+        EXPECT_TRUE(showsPreview(client));
+        EXPECT_EQ(testing::readFile(clientFile(client)), client.userText);
+        EXPECT_FALSE(store->clientSyncRecords().contains(client.name));
+        EXPECT_TRUE(store->externallyChangedClients().contains(client.name));
+    }
+}
+
+TEST_F(ClientSyncActionTest, ASecretAllowedOnlyForCursorStopsAClaudeDesktopSyncAndItsApply) {
+    const auto key = uniqueKey("CURSOR_ONLY");
+    KeychainSecretStore().save(key, "cursor-only-value");
+    ManagedSecretFields fields;
+    fields.environmentName = key;
+    fields.allowedClients = {"Cursor"};
+    SecretVaultService(root()).upsert(ManagedSecret(fields));
+    const auto& client = syncedClient("Claude Desktop");
+    prepareClient(client, {serverNeeding(key)});
+
+    store->syncClient(client.name);
+    finishAction();
+    EXPECT_EQ(store->workspaceNotice(), "Claude Desktop needs attention before syncing.");
+    ASSERT_TRUE(showsPreview(client));
+    EXPECT_EQ(store->claudePreview()->disallowedKeychainSecretNames, std::vector<std::string>{key});
+    EXPECT_TRUE(store->claudePreview()->missingKeychainSecretNames.empty());
+    EXPECT_EQ(testing::readFile(clientFile(client)), client.userText);
+    EXPECT_FALSE(store->clientSyncRecords().contains(client.name));
+
+    store->applyClientPreview(client.name);
+    EXPECT_FALSE(store->isWorkspaceBusy()) << "refused before anything starts";
+    EXPECT_EQ(store->workspaceError(),
+              "Claude Desktop may not receive " + key + ". Allow Claude Desktop for it on the API Keys page, or detach "
+              "it from the servers, before applying.");
+    run();
+    EXPECT_EQ(testing::readFile(clientFile(client)), client.userText);
+    EXPECT_TRUE(showsPreview(client));
+
+    // The same secret is no obstacle for the client it is allowed for.
+    store->previewClient("Cursor");
+    run();
+    ASSERT_TRUE(store->genericClientPreview());
+    EXPECT_TRUE(store->genericClientPreview()->disallowedKeychainSecretNames.empty());
+    KeychainSecretStore().remove(key);
+}
+
+TEST_F(ClientSyncActionTest, AMissingSecretNeedsAttentionEvenWhenTheFileMatches) {
+    const auto key = uniqueKey("NOT_STORED");
+    const auto& client = syncedClient("Claude Code");
+    prepareClient(client, {server("alpha")});
+    store->syncClient(client.name);
+    run();
+    ASSERT_EQ(store->clientSyncRecords().at(client.name).lastResult, "Verified");
+    const auto recorded = store->clientSyncRecords().at(client.name);
+
+    saveServers({server("alpha"), serverNeeding(key)});
+    store->syncClient(client.name);
+    run();
+    EXPECT_EQ(store->workspaceNotice(), "Claude Code needs attention before syncing.");
+    ASSERT_TRUE(showsPreview(client));
+    EXPECT_EQ(store->claudeCodePreview()->missingKeychainSecretNames, std::vector<std::string>{key});
+    EXPECT_EQ(store->clientSyncRecords().at(client.name), recorded);
+
+    // A name that differs from a stored one only in case is still missing.
+    KeychainSecretStore().save(Text::lowercased(key), "value");
+    store->syncClient(client.name);
+    run();
+    EXPECT_EQ(store->claudeCodePreview()->missingKeychainSecretNames, std::vector<std::string>{key});
+    KeychainSecretStore().remove(Text::lowercased(key));
+}
+
+TEST_F(ClientSyncActionTest, AGenericSyncOpensThePreviewOrReportsThatNothingWouldChange) {
+    const auto& cursor = syncedClient("Cursor");
+    prepareClient(cursor, {server("alpha")});
+    store->setDeploymentStatus(DeploymentStatus::pending);
+
+    store->syncClient("Cursor");
+    run();
+    ASSERT_TRUE(showsPreview(cursor));
+    EXPECT_EQ(testing::readFile(clientFile(cursor)), cursor.userText) << "a generic sync never writes";
+    EXPECT_FALSE(store->workspaceNotice());
+    store->applyClientPreview("Cursor");
+    finishAction();
+    run();
+
+    // Another generic client's preview stays while Cursor is only checked.
+    store->previewClient("Visual Studio Code");
+    run();
+    ASSERT_TRUE(store->genericClientPreview());
+    store->setExternallyChangedClients({"Cursor"});
+    store->setDeploymentStatus(DeploymentStatus::pending);
+    const auto records = store->clientSyncRecords();
+    store->syncClient("Cursor");
+    EXPECT_EQ(store->workspaceNotice(), "Cursor changed outside Velmo. Review the diff before applying.");
+    run();
+    EXPECT_EQ(store->workspaceNotice(), "Cursor is already up to date.") << "the check found it matching after all";
+    EXPECT_FALSE(store->externallyChangedClients().contains("Cursor"));
+    EXPECT_EQ(store->activity().front().title, "Cursor checked");
+    EXPECT_EQ(store->activity().front().detail, "Already matches the canonical configuration.");
+    EXPECT_EQ(store->activity().front().symbol, "checkmark.seal.fill");
+    EXPECT_EQ(store->genericClientPreview()->clientName, "Visual Studio Code");
+    EXPECT_EQ(store->clientSyncRecords(), records) << "a check records nothing";
+    EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending);
+
+    // Asked for by name, the same unchanged preview is shown.
+    store->previewClient("Cursor");
+    run();
+    EXPECT_TRUE(showsPreview(cursor));
+}
+
+TEST_F(ClientSyncActionTest, ASecondRequestWhileOneRunsIsIgnored) {
+    const auto& client = syncedClient("Claude Desktop");
+    prepareClient(client, {server("alpha")});
+    store->syncClient(client.name);
+    ASSERT_TRUE(store->isWorkspaceBusy());
+    const auto pending = fakes.runtime.pendingBackgroundJobCount();
+    store->syncClient(client.name);
+    store->previewClient(client.name);
+    store->importClient("Claude Code", [] { ADD_FAILURE() << "an ignored import never calls back"; });
+    EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), pending);
+    run();
+    EXPECT_EQ(backups(client).size(), 1u) << "one write, one backup";
+}
+
+} // namespace
+} // namespace velmo
