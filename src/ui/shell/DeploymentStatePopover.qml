@@ -27,6 +27,7 @@ T.Popup {
     y: anchor ? anchor.height + 8 : 0
     width: 300
     padding: 16
+    focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 
     background: Item {

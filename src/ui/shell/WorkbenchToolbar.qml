@@ -100,7 +100,7 @@ Item {
             visible: toolbar.overview && toolbar.reviewTitle !== ""
             help: qsTr("Open the workspace issues queue")
             onClicked: {
-                Store.activityFeed = "issues"
+                Store.activityFeed = "Issues"
                 Store.selection = "Activity"
             }
             Rectangle {

@@ -1,0 +1,102 @@
+#include "app/StoreBridge.h"
+
+#include "TemporaryDirectory.h"
+#include "store/testing/FakeStoreEnvironment.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+class StoreBridgeShellTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory home;
+    FakeStoreEnvironment fakes{home.path()};
+    AppStore store{fakes.environment()};
+    StoreBridge bridge{store};
+
+    static MCPServer server() {
+        MCPServer value;
+        value.name = "GitHub";
+        value.sourceClients = {"Claude Desktop", "Cursor"};
+        return value;
+    }
+};
+
+TEST_F(StoreBridgeShellTest, ClosingASheetClearsTheRecordItShowed) {
+    store.setEditingServer(server());
+    store.setPendingRemovalServer(server());
+    const QVariantMap shown = bridge.property("pendingRemovalServer").toMap();
+    EXPECT_EQ(shown.value("name").toString(), "GitHub");
+    EXPECT_EQ(shown.value("sourceClients").toStringList(), (QStringList{"Claude Desktop", "Cursor"}));
+    bridge.setProperty("editingServer", QVariant::fromValue(nullptr));
+    bridge.setProperty("pendingRemovalServer", QVariant::fromValue(nullptr));
+    EXPECT_FALSE(store.editingServer());
+    EXPECT_FALSE(store.pendingRemovalServer());
+    const AppStore::Revision before = store.revision();
+    bridge.setProperty("editingServer", QVariantMap{{"name", "Fetch"}});
+    EXPECT_EQ(store.revision(), before) << "a record is never made from QML";
+}
+
+TEST_F(StoreBridgeShellTest, TheHelpDocumentsAndSupportCategoriesReadAndSetByName) {
+    EXPECT_TRUE(bridge.property("presentedLegalDocument").isNull());
+    store.setPresentedLegalDocument(LegalDocument::security);
+    EXPECT_EQ(bridge.property("presentedLegalDocument").toString(), "security");
+    bridge.setProperty("pendingSupportRequest", QStringLiteral("feature"));
+    EXPECT_EQ(store.pendingSupportRequest(), SupportRequestCategory::feature);
+    bridge.setProperty("pendingSupportRequest", QVariant::fromValue(nullptr));
+    EXPECT_FALSE(store.pendingSupportRequest());
+}
+
+TEST_F(StoreBridgeShellTest, ALoadedPreviewIsSetEvenBeforeItsScreenReadsIt) {
+    EXPECT_TRUE(bridge.property("claudePreview").isNull());
+    store.setClaudePreview(ClientDeploymentPreview{});
+    const QVariant preview = bridge.property("claudePreview");
+    EXPECT_TRUE(preview.isValid());
+    EXPECT_FALSE(preview.isNull());
+}
+
+TEST_F(StoreBridgeShellTest, TheIssueCountFollowsTheAttentionQueue) {
+    QSignalSpy counted(&bridge, SIGNAL(workspaceIssueCountChanged()));
+    EXPECT_EQ(bridge.property("workspaceIssueCount").toInt(), 0);
+    store.setDeploymentStatus(DeploymentStatus::pending);
+    EXPECT_EQ(bridge.property("workspaceIssueCount").toInt(), 1);
+    EXPECT_GE(counted.count(), 1);
+}
+
+TEST_F(StoreBridgeShellTest, TheEntranceFlagIsTheStoresAndTellsNobody) {
+    EXPECT_FALSE(bridge.property("hasPlayedAppEntrance").toBool());
+    const AppStore::Revision before = store.revision();
+    bridge.setProperty("hasPlayedAppEntrance", true);
+    EXPECT_TRUE(store.hasPlayedAppEntrance());
+    EXPECT_EQ(store.revision(), before);
+}
+
+TEST_F(StoreBridgeShellTest, AddKeyOpensTheEditorForANewKey) {
+    ManagedSecretFields fields;
+    fields.environmentName = "OPENAI_API_KEY";
+    store.setEditingSecret(ManagedSecret(fields));
+    store.setPrefilledSecretEnvironmentName("OLD_NAME");
+    bridge.beginAddingSecret();
+    EXPECT_TRUE(store.showSecretEditor());
+    EXPECT_FALSE(store.editingSecret());
+    EXPECT_FALSE(store.prefilledSecretEnvironmentName());
+}
+
+TEST_F(StoreBridgeShellTest, TheRemovalChoicesLetThePendingItemGo) {
+    store.setPendingRemovalServer(server());
+    bridge.confirmPendingServerRemoval();
+    EXPECT_FALSE(store.pendingRemovalServer());
+
+    ManagedSecretFields fields;
+    fields.environmentName = "GITHUB_TOKEN";
+    store.setPendingSecretDeletion(ManagedSecret(fields));
+    store.setShowDeleteSecretWarning(true);
+    bridge.deletePendingSecret();
+    EXPECT_FALSE(store.pendingSecretDeletion());
+    EXPECT_FALSE(store.showDeleteSecretWarning());
+}
+
+} // namespace
+} // namespace velmo
