@@ -61,6 +61,8 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     AppUpdater::shared().startIfConfigured();
 }
 
+// Wired to the application's state; the store's reconcileSecretReminders
+// is called here once the store has that operation.
 void ApplicationDelegate::applicationDidBecomeActive() {}
 
 void ApplicationDelegate::openMainWindow() {
