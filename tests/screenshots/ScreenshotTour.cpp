@@ -109,7 +109,7 @@ bool captureSections(QQuickWindow* window, AppStore& store, const QDir& folder) 
     store.setDiscoveryWarnings({});
     store.setProfiles({});
 
-    window->resize(1000, 700);
+    window->resize(1000, 760);
     written &= capture(window, folder, QStringLiteral("main-window-narrow-dark"));
     window->resize(1200, 760);
     return written;

@@ -12,7 +12,7 @@ ModalPopup {
     width: 560
 
     contentItem: Item {
-        implicitHeight: Math.max(bodyHolder.y + bodyHolder.childrenRect.height, 180)
+        implicitHeight: Math.max(bodyHolder.y + bodyHolder.childrenRect.height, 140)
         ShellLabel {
             objectName: "sheetTitle"
             anchors.left: parent.left

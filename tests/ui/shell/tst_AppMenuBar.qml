@@ -77,7 +77,11 @@ Item {
             keyClick(Qt.Key_N, Qt.ControlModifier)
             keyClick(Qt.Key_N, Qt.ControlModifier | Qt.ShiftModifier)
             keyClick(Qt.Key_I, Qt.ControlModifier)
-            compare(MenuActions.performed, ["addServer", "addPrompt", "toggleInspector"])
+            keyClick(Qt.Key_Comma, Qt.ControlModifier)
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            keyClick(Qt.Key_C, Qt.ControlModifier | Qt.ShiftModifier)
+            compare(MenuActions.performed, ["addServer", "addPrompt", "toggleInspector", "openSettings", "usePrompt",
+                                            "copyPrompt"])
         }
 
         function test_aDisabledItemsKeyDoesNothing() {
