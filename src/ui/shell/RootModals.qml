@@ -18,6 +18,7 @@ Item {
     property int shownIndex: -1
 
     onRequestsChanged: shownIndex = ModalLogic.modalToShow(shownIndex, requests)
+    Component.onCompleted: shownIndex = ModalLogic.modalToShow(-1, requests)
 
     function isSet(value) { return value !== null && value !== undefined }
     function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }

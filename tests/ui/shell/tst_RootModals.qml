@@ -116,6 +116,12 @@ Item {
             compare(Store.showAddServer, true, "the waiting one was never dismissed")
         }
 
+        function test_aValueSetBeforeTheWindowOpensShowsItsSheet() {
+            Store.showPromptRenderer = true
+            const early = createTemporaryObject(modalsComponent, container)
+            tryCompare(findChild(early, "promptRendererSheet"), "opened", true)
+        }
+
         function test_theSecretEditorRunsTheFollowUpHoweverItCloses() {
             Store.showSecretEditor = true
             tryCompare(modal("secretEditorSheet"), "opened", true)
