@@ -127,7 +127,7 @@ T.MenuBar {
     }
 
     Component.onCompleted: {
-        for (const spec of MenuActions.menus)
-            bar.addMenu(menuComponent.createObject(bar, { title: spec.title, entries: spec.items }))
+        for (const menu of MenuActions.menus)
+            bar.addMenu(menuComponent.createObject(bar, { title: menu.title, entries: menu.items }))
     }
 }
