@@ -1,5 +1,6 @@
 #include "app/ApplicationDelegate.h"
 
+#include "app/ApplicationMenuActions.h"
 #include "app/DesignPreferences.h"
 #include "app/DesktopStoreEnvironment.h"
 #include "app/StoreBridge.h"
@@ -10,6 +11,7 @@
 #include "ui/design/DesktopPortalSettings.h"
 #include "ui/design/HintStore.h"
 #include "ui/design/VelmoMotion.h"
+#include "ui/shell/AppUpdater.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -30,6 +32,7 @@ ApplicationDelegate::ApplicationDelegate()
     : environment_(std::make_unique<DesktopStoreEnvironment>(Paths::homeDirectory())),
       store_(std::make_unique<AppStore>(environment_->environment())),
       bridge_(std::make_unique<StoreBridge>(*store_)),
+      menuActions_(std::make_unique<ApplicationMenuActions>(environment_->commands, AppUpdater::shared())),
       desktop_(std::make_unique<DesktopPortalSettings>()),
       appearance_(std::make_unique<Appearance>(AppTheme::shared(), *desktop_)),
       designPreferences_(
@@ -38,6 +41,8 @@ ApplicationDelegate::ApplicationDelegate()
     VelmoMotion::shared().follow(*desktop_);
     desktop_->start();
     qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "Store", bridge_.get());
+    menuActions_->attach(*store_);
+    qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "MenuActions", menuActions_.get());
     // Qt 6.4 knows nothing of the module's resource prefix yet.
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
@@ -46,6 +51,7 @@ ApplicationDelegate::ApplicationDelegate()
 ApplicationDelegate::~ApplicationDelegate() {
     engine_.reset();
     designPreferences_.reset();
+    menuActions_.reset();
     bridge_.reset();
     store_.reset();
 }
@@ -53,6 +59,7 @@ ApplicationDelegate::~ApplicationDelegate() {
 void ApplicationDelegate::applicationDidFinishLaunching() {
     store_->start();
     openMainWindow();
+    AppUpdater::shared().startIfConfigured();
 }
 
 // Wired to the application's state; the store's reconcileSecretReminders

@@ -11,6 +11,7 @@ namespace velmo {
 
 class AppStore;
 class Appearance;
+class ApplicationMenuActions;
 class DesignPreferences;
 class DesktopPortalSettings;
 class DesktopStoreEnvironment;
@@ -36,11 +37,13 @@ public:
 
     QQuickWindow* window() const { return window_; }
     AppStore& store() { return *store_; }
+    ApplicationMenuActions& menuActions() { return *menuActions_; }
 
 private:
     std::unique_ptr<DesktopStoreEnvironment> environment_;
     std::unique_ptr<AppStore> store_;
     std::unique_ptr<StoreBridge> bridge_;
+    std::unique_ptr<ApplicationMenuActions> menuActions_;
     std::unique_ptr<DesktopPortalSettings> desktop_;
     std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<DesignPreferences> designPreferences_;

@@ -4,8 +4,9 @@
 // enumerations with a raw-value table their text in this platform's words,
 // UUIDs and times text, optionals null or the value, containers lists and
 // maps. Records become a map of their fields once their conversion is
-// declared in BridgeRecords.h; a record without one reads as undefined, so
-// each screen adds the records it shows.
+// declared in BridgeRecords.h; a record without one reads as undefined (an
+// empty map inside a set optional), so each screen adds the records it shows.
+#include "app/BridgeEnumerations.h"
 #include "app/BridgeRecords.h"
 #include "platform/Dates.h"
 #include "platform/PlatformTerms.h"
@@ -70,9 +71,13 @@ QVariant toVariant(const T& value) {
     }
 }
 
+// A set optional whose record has no declaration yet reads as an empty map,
+// so that a view can still tell it from an empty one (null).
 template <class T>
 QVariant toVariant(const std::optional<T>& value) {
-    return value ? toVariant(*value) : QVariant::fromValue(nullptr);
+    if (!value) return QVariant::fromValue(nullptr);
+    const QVariant converted = toVariant(*value);
+    return converted.isValid() ? converted : QVariant(QVariantMap());
 }
 
 template <class T>
@@ -151,15 +156,20 @@ struct Parser<Enum> {
     }
 };
 
+// Null clears any optional, a record's too: a view closing the sheet that
+// shows the record lets it go.
 template <class T>
 struct Parser<std::optional<T>> {
-    static constexpr bool parsable = Parser<T>::parsable;
+    static constexpr bool parsable = true;
     // The outer optional says whether the value fits; the inner one is the field's.
     static std::optional<std::optional<T>> parse(const QVariant& value) {
-        if (value.isNull() || !value.isValid()) return std::optional<T>();
-        auto parsed = Parser<T>::parse(value);
-        if (!parsed) return std::nullopt;
-        return std::optional<T>(std::move(*parsed));
+        std::optional<std::optional<T>> fitting;
+        if (value.isNull() || !value.isValid()) {
+            fitting.emplace();
+        } else if constexpr (Parser<T>::parsable) {
+            if (auto parsed = Parser<T>::parse(value)) fitting.emplace(std::move(*parsed));
+        }
+        return fitting;
     }
 };
 

@@ -27,6 +27,8 @@ void assignFromQML(const QVariant& value, Setter setter, const char* name) {
 
 StoreBridge::StoreBridge(AppStore& store, QObject* parent) : QObject(parent), store_(store) {
     observer_ = store_.addObserver([this](AppStore::Field field, AppStore::Revision) { storeChanged(field); });
+    // The issue list changes length only by a reset.
+    connect(&issues_, &QAbstractItemModel::modelReset, this, &StoreBridge::workspaceIssueCountChanged);
     updateModels(std::nullopt);
 }
 

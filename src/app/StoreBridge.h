@@ -23,6 +23,10 @@ class StoreBridge : public QObject {
     Q_PROPERTY(QVariant name READ name WRITE set##Name NOTIFY name##Changed)
     VELMO_STORE_FIELD_LIST(VELMO_BRIDGE_PROPERTY)
 #undef VELMO_BRIDGE_PROPERTY
+    // Read and set by the root view's launch sequence only; nobody is told.
+    Q_PROPERTY(bool hasPlayedAppEntrance READ hasPlayedAppEntrance WRITE setHasPlayedAppEntrance)
+    // The number of items in the attention queue (the issue model's rows).
+    Q_PROPERTY(int workspaceIssueCount READ workspaceIssueCount NOTIFY workspaceIssueCountChanged)
     Q_PROPERTY(QAbstractItemModel* serverModel READ serverModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* clientModel READ clientModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* secretModel READ secretModel CONSTANT)
@@ -57,7 +61,21 @@ public:
 
     Q_INVOKABLE void refreshDiscovery();
 
+    // The shell's actions (StoreBridgeShellActions.cpp).
+    bool hasPlayedAppEntrance() const { return store_.hasPlayedAppEntrance(); }
+    void setHasPlayedAppEntrance(bool played) { store_.setHasPlayedAppEntrance(played); }
+    int workspaceIssueCount() const { return issues_.rowCount(); }
+    Q_INVOKABLE void confirmPendingServerRemoval();
+    Q_INVOKABLE void beginAddingSecret();
+    // After the key editor closed.
+    Q_INVOKABLE void continuePendingSecretSaveFollowUp();
+    // The key removal alert's two destructive choices, on the pending secret.
+    Q_INVOKABLE void detachAndDeletePendingSecret();
+    Q_INVOKABLE void deletePendingSecret();
+    Q_INVOKABLE void activateProfile(const QString& id);
+
 signals:
+    void workspaceIssueCountChanged();
 #define VELMO_BRIDGE_SIGNAL(Type, name, Name, initial) void name##Changed();
     VELMO_STORE_FIELD_LIST(VELMO_BRIDGE_SIGNAL)
 #undef VELMO_BRIDGE_SIGNAL

@@ -3,8 +3,10 @@
 // `make screenshots` (scripts/screenshots), which prepares the demo home,
 // the frozen clock, reduced motion and the display.
 #include "app/ApplicationDelegate.h"
+#include "store/AppStore.h"
 #include "ui/design/AppTheme.h"
 #include "ui/design/DesignSystem.h"
+#include "ui/shell/SectionTitles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +16,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
+
+using namespace velmo;
 
 // Lets the window draw a few frames, so canvases have painted and every
 // binding has settled, before its picture is taken.
@@ -53,6 +59,131 @@ bool captureInBothAppearances(QQuickWindow* window, const QDir& folder, const QS
     return written;
 }
 
+// "MCP Servers" is main-window-mcp-servers.
+QString sectionFileName(AppSection section) {
+    return QStringLiteral("main-window-") +
+           QString::fromStdString(SectionTitles::title(section)).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+MCPServer demoServer() {
+    MCPServer server;
+    server.name = "GitHub";
+    server.command = "npx -y @modelcontextprotocol/server-github";
+    server.transport = "stdio";
+    server.sourceClients = {"Claude Desktop", "Cursor"};
+    return server;
+}
+
+ManagedSecret demoSecret() {
+    ManagedSecretFields fields;
+    fields.displayName = "GitHub token";
+    fields.environmentName = "GITHUB_PERSONAL_ACCESS_TOKEN";
+    fields.provider = SecretProvider::github;
+    return ManagedSecret(fields);
+}
+
+// Every section's page under the toolbar, then the overview with work
+// modes, items to review and a notice, and the narrow sidebar.
+bool captureSections(QQuickWindow* window, AppStore& store, const QDir& folder) {
+    bool written = true;
+    for (const AppSection section : allCases<AppSection>()) {
+        store.setSelection(section);
+        written &= captureInBothAppearances(window, folder, sectionFileName(section));
+    }
+    store.setSelection(AppSection::overview);
+    CanonicalProfile focus;
+    focus.name = "Focus";
+    focus.isActive = true;
+    CanonicalProfile travel;
+    travel.name = "Travel";
+    store.setProfiles({focus, travel});
+    store.setDeploymentStatus(DeploymentStatus::pending);
+    store.setDiscoveryWarnings({"Cursor's mcp.json lists a server twice."});
+    store.setWorkspaceNotice("Claude Desktop is synced.");
+    written &= captureInBothAppearances(window, folder, QStringLiteral("main-window-overview-work-modes"));
+    store.setWorkspaceNotice(std::nullopt);
+    store.setIsDiscovering(true);
+    written &= capture(window, folder, QStringLiteral("main-window-overview-syncing-dark"));
+    store.setIsDiscovering(false);
+    store.setDeploymentStatus(DeploymentStatus::deployed);
+    store.setDiscoveryWarnings({});
+    store.setProfiles({});
+
+    window->resize(1000, 760);
+    written &= capture(window, folder, QStringLiteral("main-window-narrow-dark"));
+    window->resize(1200, 760);
+    return written;
+}
+
+// Each root sheet, the removal dialog and the key alert, one at a time,
+// each opened by its store value and closed the same way.
+bool captureModals(QQuickWindow* window, AppStore& store, const QDir& folder) {
+    struct Modal {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const auto flag = [&store](void (AppStore::*set)(bool)) {
+        return std::pair<std::function<void()>, std::function<void()>>{[&store, set] { (store.*set)(true); },
+                                                                        [&store, set] { (store.*set)(false); }};
+    };
+    const auto sheet = [&](const char* name, void (AppStore::*set)(bool)) {
+        const auto [open, close] = flag(set);
+        return Modal{name, open, close};
+    };
+    const std::vector<Modal> modals{
+        sheet("sheet-add-server", &AppStore::setShowAddServer),
+        {"sheet-edit-server", [&] { store.setEditingServer(demoServer()); }, [&] { store.setEditingServer(std::nullopt); }},
+        {"sheet-support", [&] { store.setPendingSupportRequest(SupportRequestCategory::problem); },
+         [&] { store.setPendingSupportRequest(std::nullopt); }},
+        {"sheet-legal-security", [&] { store.setPresentedLegalDocument(LegalDocument::security); },
+         [&] { store.setPresentedLegalDocument(std::nullopt); }},
+        {"dialog-remove-server", [&] { store.setPendingRemovalServer(demoServer()); },
+         [&] { store.setPendingRemovalServer(std::nullopt); }},
+        sheet("sheet-codex-preview-empty", &AppStore::setShowCodexPreview),
+        {"sheet-claude-preview",
+         [&] {
+             ClientDeploymentPreview preview;
+             preview.clientName = "Claude Desktop";
+             store.setClaudePreview(preview);
+             store.setShowClaudePreview(true);
+         },
+         [&] {
+             store.setShowClaudePreview(false);
+             store.setClaudePreview(std::nullopt);
+         }},
+        sheet("sheet-claude-code-preview-empty", &AppStore::setShowClaudeCodePreview),
+        sheet("sheet-client-preview-empty", &AppStore::setShowGenericClientPreview),
+        sheet("sheet-secret-editor", &AppStore::setShowSecretEditor),
+        sheet("sheet-secret-attachment", &AppStore::setShowSecretAttachment),
+        sheet("sheet-project-attachment", &AppStore::setShowProjectAttachment),
+        sheet("sheet-missing-secret", &AppStore::setShowMissingSecretResolver),
+        sheet("sheet-prompt-editor", &AppStore::setShowPromptEditor),
+        sheet("sheet-prompt-renderer", &AppStore::setShowPromptRenderer),
+        {"alert-remove-secret",
+         [&] {
+             const ManagedSecret secret = demoSecret();
+             store.setKeyUsageByName({{secret.environmentName, {SecretServerUsage{.serverName = "GitHub"}}}});
+             store.setPendingSecretDeletion(secret);
+             store.setShowDeleteSecretWarning(true);
+         },
+         [&] {
+             store.setShowDeleteSecretWarning(false);
+             store.setPendingSecretDeletion(std::nullopt);
+             store.setKeyUsageByName({});
+         }},
+    };
+    bool written = true;
+    store.setSelection(AppSection::servers);
+    for (const Modal& modal : modals) {
+        modal.open();
+        written &= capture(window, folder, QString::fromLatin1(modal.name) + QStringLiteral("-dark"));
+        modal.close();
+    }
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +199,8 @@ int main(int argc, char** argv) {
     bool written = true;
     velmo::ApplicationDelegate delegate;
     delegate.openMainWindow();
-    written &= captureInBothAppearances(delegate.window(), folder, QStringLiteral("main-window"));
+    written &= captureSections(delegate.window(), delegate.store(), folder);
+    written &= captureModals(delegate.window(), delegate.store(), folder);
 
     QQmlApplicationEngine galleryEngine;
     galleryEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));

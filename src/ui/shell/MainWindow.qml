@@ -3,7 +3,7 @@ import QtQuick.Window
 import Velmo
 
 // The one main window: 1200 × 760, never smaller than 960 × 640, over the
-// backdrop. The root view of the main interface goes inside it.
+// backdrop: the main menu across the top, the root view under it.
 Window {
     id: window
 
@@ -17,5 +17,19 @@ Window {
 
     EnvironmentBackground {
         anchors.fill: parent
+    }
+    AppMenuBar {
+        id: menuBar
+        width: parent.width
+        onAboutRequested: about.open()
+    }
+    RootView {
+        anchors.top: menuBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+    AboutPanel {
+        id: about
     }
 }

@@ -1,0 +1,10 @@
+#include "ui/shell/AppUpdater.h"
+
+namespace velmo {
+
+AppUpdater& AppUpdater::shared() {
+    static AppUpdater updater;
+    return updater;
+}
+
+} // namespace velmo

@@ -1,0 +1,108 @@
+import QtQuick
+import Velmo
+import Velmo.Store
+
+// The main interface: the sidebar, a divider, and the work column of the
+// toolbar over the page; the toasts at the top trailing corner above it
+// all. It enters in the launch sequence's steps: the sidebar slides in
+// first, the toolbar drops in with the cards.
+Item {
+    id: main
+
+    objectName: "mainInterface"
+
+    required property LaunchSequence launch
+
+    readonly property bool reduceMotion: VelmoMotion.reduceMotion
+    // Narrow windows keep more room for the page.
+    readonly property real sidebarWidth: width < 1080 ? 196 : 224
+
+    SidebarView {
+        id: sidebar
+        objectName: "sidebar"
+        width: main.sidebarWidth
+        height: parent.height
+        opacity: main.launch.showsNavigation ? 1 : 0
+        transform: Translate {
+            x: main.launch.showsNavigation || main.reduceMotion ? 0 : -28
+            Behavior on x {
+                enabled: !main.reduceMotion
+                NumberAnimation { duration: 680; easing.type: Easing.Bezier; easing.bezierCurve: [0.32, 0.72, 0, 1, 1, 1] }
+            }
+        }
+        Behavior on opacity {
+            enabled: !main.reduceMotion
+            NumberAnimation { duration: 680; easing.type: Easing.Bezier; easing.bezierCurve: [0.32, 0.72, 0, 1, 1, 1] }
+        }
+    }
+    Rectangle {
+        id: sidebarDivider
+        x: sidebar.width
+        width: 1
+        height: parent.height
+        color: AppTheme.border
+        opacity: main.launch.showsNavigation ? 1 : 0
+    }
+
+    Item {
+        id: workColumn
+        x: sidebarDivider.x + sidebarDivider.width
+        width: parent.width - x
+        height: parent.height
+
+        WorkbenchToolbar {
+            id: toolbar
+            objectName: "toolbar"
+            width: parent.width
+            z: 1
+            opacity: main.launch.showsCards ? 1 : 0
+            transform: Translate {
+                y: main.launch.showsCards || main.reduceMotion ? 0 : -10
+                Behavior on y {
+                    enabled: !main.reduceMotion
+                    NumberAnimation { duration: 550; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
+                }
+            }
+            Behavior on opacity {
+                enabled: !main.reduceMotion
+                NumberAnimation { duration: 550; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
+            }
+        }
+        Rectangle {
+            id: toolbarDivider
+            y: toolbar.height
+            width: parent.width
+            height: 1
+            color: AppTheme.border
+            opacity: main.launch.showsCards ? 1 : 0
+        }
+        Item {
+            id: pageArea
+            objectName: "pageArea"
+            y: toolbarDivider.y + toolbarDivider.height
+            width: parent.width
+            height: parent.height - y
+            clip: true
+
+            AppDestinationView {
+                anchors.fill: parent
+                selection: Store.selection
+                launchPhase: main.launch.phase
+            }
+            SyncOverlay {
+                objectName: "syncOverlay"
+                anchors.fill: parent
+                visible: !Store.hasCompletedInitialSync
+                title: qsTr("Syncing your workspace")
+                subtitle: qsTr("Importing servers, skills, and keys from your local clients\u2026")
+            }
+        }
+    }
+
+    ToastColumn {
+        anchors.top: parent.top
+        anchors.topMargin: 76
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+    }
+}

@@ -1,0 +1,37 @@
+#include "ui/shell/RootModalContent.h"
+
+namespace velmo::RootModalContent {
+namespace {
+
+std::string counted(std::size_t count, std::string_view singular, std::string_view plural) {
+    return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
+}
+
+} // namespace
+
+std::optional<std::size_t> modalToShow(std::optional<std::size_t> shown, const std::vector<bool>& requested) {
+    if (shown && *shown < requested.size() && requested[*shown]) return shown;
+    for (std::size_t index = 0; index < requested.size(); ++index)
+        if (requested[index]) return index;
+    return std::nullopt;
+}
+
+std::string serverRemovalTitle(std::string_view serverName) {
+    return "Remove \u201C" + std::string(serverName) + "\u201D?";
+}
+
+std::string serverRemovalMessage(const std::vector<std::string>& sourceClients) {
+    if (sourceClients.empty()) return "This deletes the canonical definition from the local workspace.";
+    std::string names;
+    for (const std::string& client : sourceClients) names += (names.empty() ? "" : ", ") + client;
+    return "Used by " + names + ". This deletes the canonical definition; client configurations keep " +
+           "their current entry until you sync them again.";
+}
+
+std::string secretRemovalMessage(std::size_t serverCount, std::size_t projectCount) {
+    return "This key is used by " + counted(serverCount, "server", "servers") + " and " +
+           counted(projectCount, "project", "projects") +
+           ". Removing it may prevent those workflows from launching.";
+}
+
+} // namespace velmo::RootModalContent

@@ -1,0 +1,181 @@
+import QtQuick
+import Velmo
+import Velmo.Store
+
+// Every sheet, the server removal dialog and the key removal alert of the
+// window, each open while its store value asks for it and each writing
+// that value back however it closes. One shows at a time: a modal that
+// shows stays until it closes, and the next one asked for follows, in the
+// order they are listed here.
+Item {
+    id: host
+
+    readonly property var modals: [addServerSheet, editServerSheet, supportSheet, legalSheet, serverRemovalDialog,
+        codexPreviewSheet, claudePreviewSheet, claudeCodePreviewSheet, genericPreviewSheet, secretEditorSheet,
+        secretAttachmentSheet, projectAttachmentSheet, missingSecretSheet, promptEditorSheet, promptRendererSheet,
+        secretRemovalAlert]
+    readonly property var requests: modals.map(modal => modal.requested)
+    property int shownIndex: -1
+
+    onRequestsChanged: shownIndex = ModalLogic.modalToShow(shownIndex, requests)
+    Component.onCompleted: shownIndex = ModalLogic.modalToShow(-1, requests)
+
+    function isSet(value) { return value !== null && value !== undefined }
+    function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
+
+    RootSheet {
+        id: addServerSheet
+        objectName: "addServerSheet"
+        title: qsTr("Add MCP Server")
+        requested: Store.showAddServer
+        shown: host.shows(this)
+        onDismissRequested: Store.showAddServer = false
+        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: editServerSheet
+        objectName: "editServerSheet"
+        title: qsTr("Edit MCP Server")
+        requested: host.isSet(Store.editingServer)
+        shown: host.shows(this)
+        onDismissRequested: Store.editingServer = null
+        SheetPlaceholder {
+            detail: host.isSet(Store.editingServer) ? Store.editingServer.name : ""
+        }
+    }
+    RootSheet {
+        id: supportSheet
+        objectName: "supportSheet"
+        title: qsTr("Contact Support")
+        requested: host.isSet(Store.pendingSupportRequest)
+        shown: host.shows(this)
+        onDismissRequested: Store.pendingSupportRequest = null
+        SheetPlaceholder {}
+    }
+    LegalDocumentSheet {
+        id: legalSheet
+        objectName: "legalSheet"
+        document: host.isSet(Store.presentedLegalDocument) ? Store.presentedLegalDocument : ""
+        requested: document !== ""
+        shown: host.shows(this)
+        onDismissRequested: Store.presentedLegalDocument = null
+    }
+    ModalAlert {
+        id: serverRemovalDialog
+        objectName: "serverRemovalDialog"
+        readonly property var server: Store.pendingRemovalServer
+        requested: host.isSet(server)
+        shown: host.shows(this)
+        title: requested ? ModalLogic.serverRemovalTitle(server.name) : ""
+        message: requested ? ModalLogic.serverRemovalMessage(server.sourceClients) : ""
+        onDismissRequested: Store.pendingRemovalServer = null
+        GlassButton {
+            objectName: "cancelServerRemoval"
+            text: qsTr("Cancel")
+            onClicked: Store.pendingRemovalServer = null
+        }
+        GlassButton {
+            objectName: "confirmServerRemoval"
+            destructive: true
+            text: qsTr("Remove from Workspace")
+            onClicked: Store.confirmPendingServerRemoval()
+        }
+    }
+    PreviewSheet {
+        id: codexPreviewSheet
+        objectName: "codexPreviewSheet"
+        title: qsTr("Codex Sync Preview")
+        requested: Store.showCodexPreview
+        shown: host.shows(this)
+        hasPreview: host.isSet(Store.codexPreview)
+        onDismissRequested: Store.showCodexPreview = false
+    }
+    PreviewSheet {
+        id: claudePreviewSheet
+        objectName: "claudePreviewSheet"
+        title: qsTr("Claude Desktop Sync Preview")
+        requested: Store.showClaudePreview
+        shown: host.shows(this)
+        hasPreview: host.isSet(Store.claudePreview)
+        onDismissRequested: Store.showClaudePreview = false
+    }
+    PreviewSheet {
+        id: claudeCodePreviewSheet
+        objectName: "claudeCodePreviewSheet"
+        title: qsTr("Claude Code Sync Preview")
+        requested: Store.showClaudeCodePreview
+        shown: host.shows(this)
+        hasPreview: host.isSet(Store.claudeCodePreview)
+        onDismissRequested: Store.showClaudeCodePreview = false
+    }
+    PreviewSheet {
+        id: genericPreviewSheet
+        objectName: "genericPreviewSheet"
+        title: qsTr("Client Sync Preview")
+        requested: Store.showGenericClientPreview
+        shown: host.shows(this)
+        hasPreview: host.isSet(Store.genericClientPreview)
+        onDismissRequested: Store.showGenericClientPreview = false
+    }
+    RootSheet {
+        id: secretEditorSheet
+        objectName: "secretEditorSheet"
+        title: host.isSet(Store.editingSecret) ? qsTr("Edit API Key") : qsTr("Add API Key")
+        requested: Store.showSecretEditor
+        shown: host.shows(this)
+        onDismissRequested: Store.showSecretEditor = false
+        // Whoever closed it, a save may have chosen the sheet that follows.
+        onClosedAfterShowing: Store.continuePendingSecretSaveFollowUp()
+        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: secretAttachmentSheet
+        objectName: "secretAttachmentSheet"
+        title: qsTr("Attach Key to Server")
+        requested: Store.showSecretAttachment
+        shown: host.shows(this)
+        onDismissRequested: Store.showSecretAttachment = false
+        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: projectAttachmentSheet
+        objectName: "projectAttachmentSheet"
+        title: qsTr("Attach Key to Project")
+        requested: Store.showProjectAttachment
+        shown: host.shows(this)
+        onDismissRequested: Store.showProjectAttachment = false
+        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: missingSecretSheet
+        objectName: "missingSecretSheet"
+        title: qsTr("Resolve Missing Key")
+        requested: Store.showMissingSecretResolver
+        shown: host.shows(this)
+        onDismissRequested: Store.showMissingSecretResolver = false
+        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: promptEditorSheet
+        objectName: "promptEditorSheet"
+        title: host.isSet(Store.editingPrompt) ? qsTr("Edit Prompt") : qsTr("New Prompt")
+        requested: Store.showPromptEditor
+        shown: host.shows(this)
+        onDismissRequested: Store.showPromptEditor = false
+        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: promptRendererSheet
+        objectName: "promptRendererSheet"
+        title: qsTr("Use Prompt")
+        requested: Store.showPromptRenderer
+        shown: host.shows(this)
+        onDismissRequested: Store.showPromptRenderer = false
+        SheetPlaceholder {}
+    }
+    SecretRemovalAlert {
+        id: secretRemovalAlert
+        objectName: "secretRemovalAlert"
+        shown: host.shows(this)
+    }
+}

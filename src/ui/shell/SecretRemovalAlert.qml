@@ -1,0 +1,55 @@
+import QtQuick
+import Velmo
+import Velmo.Store
+
+// The question before an API key is removed, while the store holds the key
+// awaiting removal: how many servers and projects use it, and three
+// choices. Any choice, Escape or a click outside closes it.
+ModalAlert {
+    id: alert
+
+    readonly property var secret: Store.pendingSecretDeletion
+    readonly property bool hasSecret: secret !== null && secret !== undefined
+
+    function usageCount(usage) {
+        const entries = hasSecret && usage ? usage[secret.environmentName] : undefined
+        return entries ? entries.length : 0
+    }
+    function finish() {
+        Store.showDeleteSecretWarning = false
+    }
+    function cancel() {
+        Store.pendingSecretDeletion = null
+        finish()
+    }
+
+    requested: Store.showDeleteSecretWarning && hasSecret
+    title: qsTr("Remove API Key?")
+    message: hasSecret ? ModalLogic.secretRemovalMessage(usageCount(Store.keyUsageByName),
+                                                         usageCount(Store.projectUsageByName)) : ""
+    onDismissRequested: cancel()
+
+    GlassButton {
+        objectName: "cancelSecretRemoval"
+        text: qsTr("Cancel")
+        onClicked: alert.cancel()
+    }
+    GlassButton {
+        objectName: "detachAndRemoveSecret"
+        destructive: true
+        text: qsTr("Detach and Remove")
+        onClicked: {
+            Store.detachAndDeletePendingSecret()
+            alert.finish()
+        }
+    }
+    GlassButton {
+        objectName: "removeSecretAnyway"
+        destructive: true
+        text: qsTr("Remove Anyway")
+        onClicked: {
+            Store.deletePendingSecret()
+            alert.finish()
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Velmo
+import Velmo.Store
+
+// One titled group of sidebar rows; it tells when one of its rows takes the
+// selection, so the sidebar can lay its pill behind it.
+Column {
+    id: sidebarGroup
+
+    property string title
+    property var sectionList: []
+    property bool reduceMotion
+    signal chosen(string section)
+    signal rowSelected(Item row)
+
+    spacing: 5
+
+    ShellLabel {
+        x: 8
+        width: parent.width - 16
+        text: sidebarGroup.title.toUpperCase()
+        size: 9
+        font.weight: Font.DemiBold
+        font.letterSpacing: 0.7
+        color: AppTheme.tertiaryText
+    }
+    Repeater {
+        model: sidebarGroup.sectionList
+        delegate: SidebarRow {
+            required property var modelData
+            width: sidebarGroup.width
+            group: sidebarGroup
+            section: modelData.title
+            symbol: modelData.symbol
+            selected: Store.selection === modelData.title
+            reduceMotion: sidebarGroup.reduceMotion
+            onSelectedChanged: if (selected) sidebarGroup.rowSelected(this)
+            Component.onCompleted: if (selected) sidebarGroup.rowSelected(this)
+            onClicked: sidebarGroup.chosen(section)
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Templates as T
+import Velmo
+
+// A sidebar row: the section's symbol and title, bright while selected.
+// No chrome, hover or tooltip; the selection pill is the sidebar's.
+T.AbstractButton {
+    id: row
+
+    property Item group
+    property string section
+    property string symbol
+    property bool selected
+    property bool reduceMotion
+
+    readonly property color ink: selected ? AppTheme.primaryText : AppTheme.secondaryText
+
+    objectName: "sidebarRow-" + section
+    implicitHeight: 34
+    leftPadding: 10
+    rightPadding: 10
+    Accessible.name: section
+    Accessible.role: Accessible.PageTab
+    Accessible.selected: selected
+
+    contentItem: Row {
+        spacing: 10
+        SymbolIcon {
+            width: 18
+            height: parent.height
+            name: row.symbol
+            size: 13
+            color: row.ink
+            Behavior on color {
+                enabled: !row.reduceMotion
+                ColorAnimation { duration: VelmoMotion.quick.duration }
+            }
+        }
+        ShellLabel {
+            width: parent.width - 28
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            text: row.section
+            font.weight: Font.DemiBold
+            color: row.ink
+            Behavior on color {
+                enabled: !row.reduceMotion
+                ColorAnimation { duration: VelmoMotion.quick.duration }
+            }
+        }
+    }
+}

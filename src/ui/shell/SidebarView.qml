@@ -1,0 +1,90 @@
+import QtQuick
+import Velmo
+import Velmo.Store
+
+// The left column: the brand, the twelve sections in three groups and the
+// local-workspace badge. A click makes the row's section the page and
+// empties the search text. One selection pill lies behind the selected row
+// and slides to the next one, across the groups too.
+Item {
+    id: sidebar
+
+    // The row whose section is the store's selection; the rows set it.
+    property Item selectedRow: null
+    readonly property bool reduceMotion: VelmoMotion.reduceMotion
+
+    function choose(section) {
+        Store.selection = section
+        Store.searchText = ""
+    }
+
+    // A translucent fill over the sidebar colour stands in for the blur.
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.sidebar
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: SystemStyle.ultraThinMaterial
+    }
+
+    // The sections keep their size; a window too short for all of them
+    // scrolls the sidebar instead of laying the badge over the last rows.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: badge.y + badge.height + 18
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
+
+        Rectangle {
+            id: pill
+            objectName: "selectionPill"
+            visible: sidebar.selectedRow !== null
+            x: sections.x + (sidebar.selectedRow ? sidebar.selectedRow.group.x + sidebar.selectedRow.x : 0)
+            y: sections.y + (sidebar.selectedRow ? sidebar.selectedRow.group.y + sidebar.selectedRow.y : 0)
+            width: sidebar.selectedRow ? sidebar.selectedRow.width : 0
+            height: 34
+            radius: 10
+            color: AppTheme.fillHover
+            border.width: 1
+            border.color: AppTheme.glassHighlight
+            Behavior on y {
+                enabled: !sidebar.reduceMotion
+                QuickAnimation {}
+            }
+        }
+
+        Column {
+            id: sections
+            x: 12
+            width: scroller.width - 24
+            spacing: 18
+
+            SidebarBrand {
+                x: 4
+                width: parent.width - 8
+                topPadding: 18
+            }
+            Repeater {
+                model: SidebarLogic.groups
+                delegate: SidebarGroup {
+                    required property var modelData
+                    width: sections.width
+                    title: modelData.title
+                    sectionList: modelData.sections
+                    reduceMotion: sidebar.reduceMotion
+                    onRowSelected: row => sidebar.selectedRow = row
+                    onChosen: section => sidebar.choose(section)
+                }
+            }
+        }
+        // Below the groups, at the foot of the sidebar while there is room.
+        LocalWorkspaceBadge {
+            id: badge
+            x: 12
+            y: Math.max(sections.y + sections.height + 18, scroller.height - 18 - height)
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace velmo {
+
+// The workbench toolbar's texts and controls, from the store's values as
+// the bridge gives them (the section's title, the deployment status's
+// text, the profiles' maps).
+class ToolbarLogic : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ToolbarLogic(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE static QString subtitle(const QString& section);
+    // [{name: "addServer", title: "Add MCP Server", symbol: "plus", labelled: true}, ...]
+    Q_INVOKABLE static QVariantList pageActions(const QString& section);
+    Q_INVOKABLE static bool showsWorkModePills(const QString& section);
+    // Empty while nothing waits for review.
+    Q_INVOKABLE static QString reviewTitle(int issueCount);
+    // {text, tone: "healthy" | "warning" | "critical" | "busy", enabled}
+    Q_INVOKABLE static QVariantMap syncState(const QString& deploymentStatus, bool busy);
+    Q_INVOKABLE static QString activeWorkModeName(const QVariantList& profiles);
+    // [{id, name, checked, enabled}, ...]
+    Q_INVOKABLE static QVariantList workModeItems(const QVariantList& profiles, bool workspaceBusy);
+};
+
+} // namespace velmo

@@ -1,0 +1,81 @@
+import QtQuick
+import Velmo
+import Velmo.Store
+
+// The overview's work-mode switcher: the active profile's name (or "No work
+// mode") in a capsule that opens the list of work modes. Choosing one
+// activates it; the active ones carry a checkmark and, like every mode
+// while the workspace is busy, cannot be chosen.
+ToolbarCapsule {
+    id: pill
+
+    readonly property var items: ToolbarLogic.workModeItems(Store.profiles, Store.isWorkspaceBusy)
+
+    help: qsTr("Switch the active work mode")
+    Accessible.name: label.text
+    onClicked: menu.open()
+
+    Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 8
+        height: 8
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.interactive
+    }
+    ShellLabel {
+        id: label
+        objectName: "workModeName"
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideNone
+        text: ToolbarLogic.activeWorkModeName(Store.profiles)
+        size: 11
+        font.weight: Font.DemiBold
+    }
+    ShellLabel {
+        anchors.verticalCenter: parent.verticalCenter
+        text: qsTr("\u00B7 switch")
+        size: 11
+        font.weight: Font.Medium
+        color: AppTheme.secondaryText
+    }
+    SymbolIcon {
+        anchors.verticalCenter: parent.verticalCenter
+        name: "chevron.down"
+        size: 7.5
+        color: AppTheme.tertiaryText
+    }
+
+    ShellMenu {
+        id: menu
+        objectName: "workModeMenu"
+        parent: pill
+        y: pill.height + 4
+
+        Instantiator {
+            model: pill.items
+            delegate: ShellMenuItem {
+                required property var modelData
+                objectName: "workMode-" + modelData.name
+                text: modelData.name
+                checkable: false
+                checked: modelData.checked
+                enabled: modelData.enabled
+                onTriggered: Store.activateProfile(modelData.id)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+        ShellMenuSeparator {
+            objectName: "workModeSeparator"
+            visible: pill.items.length > 0
+            height: visible ? implicitHeight : 0
+        }
+        ShellMenuItem {
+            objectName: "manageWorkModes"
+            text: qsTr("Manage Work Modes\u2026")
+            onTriggered: Store.selection = "Profiles"
+        }
+    }
+}
