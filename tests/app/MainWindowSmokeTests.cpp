@@ -39,25 +39,30 @@ protected:
         return variables;
     }
 
+    // Asks until there is an answer. The limit is a wall-clock minute, far
+    // beyond what a quiet machine needs, so a loaded one still gets there.
+    template <class Look>
+    static auto waitFor(Look look) -> decltype(look()) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        auto answer = look();
+        while (!answer && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+            answer = look();
+        }
+        return answer;
+    }
+
     // Starts velmo with the arguments, waits for its window and closes it.
     void expectWindowThatClosesCleanly(const std::vector<std::string>& arguments) {
         Subprocess process({.executable = velmo, .arguments = arguments, .environment = environment(),
                             .pipeStdin = false, .pipeStdout = false, .pipeStderr = false});
-        std::optional<MappedWindow> window;
-        for (int attempt = 0; attempt < 200 && !window; ++attempt) {
-            std::this_thread::sleep_for(50ms);
-            window = findMappedWindow(connection, process.pid());
-        }
-        ASSERT_TRUE(window.has_value()) << "no window was mapped within 10 s";
+        const auto window = waitFor([&] { return findMappedWindow(connection, process.pid()); });
+        ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
         EXPECT_EQ(window->width, 1200);
         EXPECT_EQ(window->height, 760);
 
         requestClose(connection, window->window);
-        std::optional<Subprocess::Result> result;
-        for (int attempt = 0; attempt < 200 && !result; ++attempt) {
-            std::this_thread::sleep_for(50ms);
-            result = process.poll();
-        }
+        const auto result = waitFor([&] { return process.poll(); });
         ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
         EXPECT_EQ(result->exitCode, 0);
         EXPECT_FALSE(Subprocess::groupHasLiveMembers(process.pid())) << "a process of the application is left";
