@@ -1,5 +1,7 @@
 #include "MCPProcessTree.h"
 
+#include "platform/ProcessTable.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -24,20 +26,10 @@ struct StatLine {
 
 // "/proc/<pid>/stat" is "pid (comm) state ppid ...", where comm may itself
 // hold spaces and parentheses: the fields after it start at the last ')'.
-// Plain reads: a process may vanish while its file is read, which must
-// count as "gone", never as an error.
-std::string readSmallFile(const std::filesystem::path& file) {
-    std::string text;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(count));
-    ::close(fd);
-    return text;
-}
+// A process that vanished while its file was read counts as gone.
 
 std::optional<StatLine> readStat(const std::filesystem::path& statFile) {
-    std::string text = readSmallFile(statFile);
+    std::string text = ProcessTable::readProcessFile(statFile).value_or("");
     std::size_t close = text.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(text.substr(close + 1));

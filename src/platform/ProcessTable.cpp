@@ -1,6 +1,8 @@
 #include "platform/ProcessTable.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -9,16 +11,6 @@ namespace velmo::ProcessTable {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> readSmallFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // "<pid> (<name>) <state> <ppid> ... <starttime> ...": the name may hold
 // blanks and parentheses, so the fields are counted from its last ")".
@@ -74,8 +66,8 @@ fs::path executableOf(const fs::path& folder)
 std::optional<RunningProcess> read(pid_t processID, const fs::path& procRoot)
 {
     const auto folder = procRoot / std::to_string(processID);
-    const auto stat = readSmallFile(folder / "stat");
-    const auto status = readSmallFile(folder / "status");
+    const auto stat = readProcessFile(folder / "stat");
+    const auto status = readProcessFile(folder / "status");
     if (!stat || !status)
         return std::nullopt;
     RunningProcess process;
@@ -115,6 +107,19 @@ std::vector<RunningProcess> list(const fs::path& procRoot)
 std::optional<RunningProcess> process(pid_t processID, const fs::path& procRoot)
 {
     return read(processID, procRoot);
+}
+
+std::optional<std::string> readProcessFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(count));
+    ::close(fd);
+    return text;
 }
 
 } // namespace velmo::ProcessTable

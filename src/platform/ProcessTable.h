@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct RunningProcess {
 namespace ProcessTable {
 
 std::vector<RunningProcess> list(const std::filesystem::path& procRoot = "/proc");
+// One small file of /proc with plain reads: a process may vanish while its
+// file is read, which reads as none (or as what was read so far), never as
+// an error.
+std::optional<std::string> readProcessFile(const std::filesystem::path& file);
 std::optional<RunningProcess> process(pid_t processID, const std::filesystem::path& procRoot = "/proc");
 
 } // namespace ProcessTable

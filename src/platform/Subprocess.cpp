@@ -1,6 +1,7 @@
 #include "platform/Subprocess.h"
 
 #include "platform/FileIO.h"
+#include "platform/ProcessTable.h"
 #include "platform/UserFacingError.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <poll.h>
@@ -105,8 +105,8 @@ bool Subprocess::groupHasLiveMembers(pid_t group) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // A member may end while it is looked at; its file then reads as none.
+        const std::string text = ProcessTable::readProcessFile(entry.path() / "stat").value_or("");
         const std::size_t close = text.rfind(')');
         if (close == std::string::npos || close + 2 > text.size()) continue;
         std::istringstream fields(text.substr(close + 2));

@@ -166,6 +166,15 @@ std::string_view trimmingSpaceSeparators(std::string_view text) {
     return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (const auto& part : parts) {
+        if (!text.empty()) text += separator;
+        text += part;
+    }
+    return text;
+}
+
 std::string_view trimmingCharacters(std::string_view text, std::string_view characters) {
     const std::size_t first = text.find_first_not_of(characters);
     if (first == std::string_view::npos) return {};

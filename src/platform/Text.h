@@ -35,6 +35,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // must stay part of what they compare.
 std::string_view trimmingSpaceSeparators(std::string_view text);
 
+// The parts with the separator between each two ("a, b, c").
+std::string joined(const std::vector<std::string>& parts, std::string_view separator);
+
 // The text without any of the bytes of `characters` at either end
 // (trimmingCharacters(text, " \t"), trimmingCharacters(name, "\"'")).
 std::string_view trimmingCharacters(std::string_view text, std::string_view characters);

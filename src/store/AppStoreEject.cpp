@@ -3,25 +3,12 @@
 #include "adapters/ClientConfigurationAdapter.h"
 #include "adapters/ClientSyncMetadataService.h"
 #include "platform/PlatformTerms.h"
+#include "platform/Text.h"
 #include "platform/UserFacingError.h"
 #include "store/AppStoreOperation.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 namespace velmo {
-namespace {
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
-
-} // namespace
 
 // One eject: the imported clients still to go, in code-point order, and
 // what became of those done.
@@ -94,9 +81,9 @@ void AppStore::finishEject(const EjectRun& run)
 {
     setIsEjecting(false);
     auto sentence = run.restored.empty() ? std::string("No connected clients needed restoring.")
-                                         : "Restored original configs for " + joined(run.restored, ", ") + ".";
+                                         : "Restored original configs for " + Text::joined(run.restored, ", ") + ".";
     if (!run.failed.empty()) {
-        sentence += " Not restored: " + joined(run.failed, "; ") + ". Do not uninstall yet.";
+        sentence += " Not restored: " + Text::joined(run.failed, "; ") + ". Do not uninstall yet.";
         setWorkspaceError(sentence);
         setWorkspaceNotice(std::nullopt);
     } else {
@@ -108,7 +95,7 @@ void AppStore::finishEject(const EjectRun& run)
     applyClientSyncState();
     recordActivity("Ejected from managed clients",
                    run.restored.empty() ? std::string("No client configs needed restoring.")
-                                        : "Restored: " + joined(run.restored, ", "),
+                                        : "Restored: " + Text::joined(run.restored, ", "),
                    "rectangle.portrait.and.arrow.right");
     setIsEjecting(false);
     setIsWorkspaceBusy(false);

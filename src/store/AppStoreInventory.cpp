@@ -95,16 +95,6 @@ void appendUnmanaged(std::vector<MCPServer>& rows, const std::vector<MCPServer>&
     }
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -154,7 +144,7 @@ MCPServer AppStore::model(const CanonicalMCPServer& definition)
     row.command = MCPServer::displayCommand(definition.command, definition.arguments, definition.url);
     row.category = inferCategory(row.name, row.command);
     row.summary = definition.sourceClients.empty() ? "Local definition"
-                                                   : "Imported from " + joined(definition.sourceClients, ", ");
+                                                   : "Imported from " + Text::joined(definition.sourceClients, ", ");
     row.isActive = definition.enabled;
     row.health = HealthState::unchecked;
     row.assignedClients = static_cast<std::int64_t>(definition.sourceClients.size());

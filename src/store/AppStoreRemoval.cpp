@@ -1,6 +1,7 @@
 #include "store/AppStore.h"
 
 #include "discovery/ServerRemovalCleanup.h"
+#include "platform/Text.h"
 #include "store/AppStoreOperation.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -9,17 +10,6 @@
 
 namespace velmo {
 namespace {
-
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const auto& name : names) {
-        if (!text.empty())
-            text += ", ";
-        text += name;
-    }
-    return text;
-}
 
 // The server's own file goes first: when it cannot be deleted the server
 // stays, and its entries in the clients' files must stay with it, or a
@@ -84,14 +74,14 @@ void AppStore::removeServer(const UUID& id)
         [this, name, hadSourceClients = !sourceClients.empty()](const ServerRemovalCleanup::Result& cleaned) {
             recordActivity(name + " removed",
                            cleaned.clients.empty() ? "Deleted from local workspace"
-                                                   : "Deleted from local workspace and " + joined(cleaned.clients),
+                                                   : "Deleted from local workspace and " + Text::joined(cleaned.clients, ", "),
                            "trash");
             setWorkspaceNotice(hadSourceClients
                                    ? name + " was removed from Velmo. Its source MCP Client entry is unchanged."
                                    : name + " was removed from Velmo.");
             if (!cleaned.unreachableClients.empty())
                 setWorkspaceError(name + " was removed, but its entry could not be rewritten in " +
-                                  joined(cleaned.unreachableClients) +
+                                  Text::joined(cleaned.unreachableClients, ", ") +
                                   ". Remove it there or it will be discovered again.");
             refreshWorkspaceStatus();
             refreshServerInventory();

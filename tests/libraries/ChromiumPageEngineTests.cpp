@@ -28,13 +28,18 @@ const std::string skillDocument =
     "---\nname: release-notes-writer\ndescription: Turns merged changes into release notes.\n---\n\n"
     "# Release Notes Writer\n\nGroup the changes by what users notice.";
 
-// Page 1 draws its cards 300 ms after loading; pages 2 and 3 show the
-// catalog without cards, which ends the list.
+// Page 1 draws its heading and cards 300 ms after loading (a heading
+// without cards would end the list, so both come at once however late the
+// script runs); pages 2 and 3 show the catalog without cards, which ends
+// the list.
 const std::string firstListPage = R"(<!doctype html>
 <html><head><title>Agent Skills</title></head><body>
-<h1>Browse All Agent Skills</h1><div id="list"></div>
+<div id="list"></div>
 <script>
 setTimeout(() => {
+  const heading = document.createElement("h1");
+  heading.textContent = "Browse All Agent Skills";
+  document.body.prepend(heading);
   const skills = [
     ["strict-code-review", "Strict Code Review", "Reviews changes for bugs and regressions.", "ENGINEERING", "★ 640"],
     ["release-notes-writer", "Release Notes Writer", "Turns merged changes into release notes.", "WRITING", "★ 1.2k"],
@@ -118,8 +123,15 @@ bool isBrowserRunningWith(const std::filesystem::path& profile) {
     const std::string marker = "--user-data-dir=" + profile.string();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        // A process may end while it is looked at: its command line then
+        // reads as nothing.
         std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        const std::string commandLine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string commandLine;
+        try {
+            commandLine.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            continue;
+        }
         if (commandLine.find(marker) != std::string::npos) return true;
     }
     return false;

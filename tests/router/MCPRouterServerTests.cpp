@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(RouterProcessTest, EndOfInputAtOnceExitsZeroSilently) {
-    for (const std::string& executable : {testing::workerExecutable, std::string(VELMO_BINARY_DIR "/src/app/velmo")}) {
+    for (const std::string& executable : {testing::workerExecutable, std::string(VELMO_BINARY_DIR "/velmo")}) {
         SCOPED_TRACE(executable);
         RouterProcess router(home.path(), executable);
         router.closeInput();
