@@ -40,6 +40,9 @@ class CanonicalWorkspaceService;
 class ClientConfigurationAdapter;
 struct CanonicalMCPServer;
 struct DiscoveryResult;
+// Health checks.
+class ServerFailureKind;
+struct MCPProbeResult;
 
 // The one object that owns everything the windows and the menu-bar panel
 // present. Screens read its values and call its operations, never the
@@ -502,6 +505,45 @@ public:
     void applyInstructions(const InstructionTarget& target);
     void restoreInstructionBackup(const InstructionTarget& target);
 
+    // -- Health checks and activation (AppStoreHealthChecks.cpp) --------------
+    //
+    // One check per server at a time; checks of different servers overlap.
+    // The keyring is read in one batch before anything starts, so a missing
+    // key never launches the server.
+
+    // Does nothing for no row, a discovered row, the router's entry, or a
+    // server already being checked.
+    void startServerCheck(const UUID& id, bool activateOnSuccess);
+    // The remedy the row offers for its failure.
+    void actOnFailure(const ServerFailureKind& kind, const UUID& serverID);
+    // Sends the user to the clients page to deploy a healthy server.
+    void revealDeployment(const UUID& id);
+    // What a background check hands back to the main executor.
+    struct ServerProbeOutcome;
+
+    // -- Server sign-in (AppStoreSignIn.cpp) -----------------------------------
+
+    // Starts the browser sign-in of a remote server, then checks it with
+    // activation; a second request while one runs cancels it. Does nothing
+    // while the workspace is busy.
+    void signIntoServer(const UUID& id);
+    void cancelServerSignIn(const UUID& id);
+
+    // -- Adopting discovered servers (AppStoreAdoption.cpp) --------------------
+    //
+    // Adoption only reads client files: the adopted server is stored switched
+    // off, and the client keeps its entry until its next sync.
+
+    void adoptGlobalNPMServer(const UUID& id);
+    // Re-reads the entry from the client's file in a private throw-away
+    // workspace, moves its plain-text secrets into the keyring (never over a
+    // different value already stored) and stores the definition.
+    void adoptDiscoveredServer(const UUID& id);
+    void deactivateServer(const UUID& id);
+    // The names among these that the keyring does not hold, in order; an
+    // unreadable keyring holds none.
+    static std::vector<std::string> unstoredSecretNames(const std::vector<std::string>& names);
+
 private:
     friend class AppStoreTesting;
 
@@ -661,6 +703,27 @@ private:
     // How the four writing actions run: under their own busy flag, leaving
     // the workspace's error and notice alone.
     OperationOptions instructionActionOptions() const;
+
+    // -- Health checks and activation (AppStoreHealthChecks.cpp) --------------
+
+    static ServerProbeOutcome probeManagedServer(const CanonicalMCPServer& server,
+                                                 const std::map<std::string, std::string>& secretValues,
+                                                 const std::function<bool()>& isCancelled,
+                                                 const std::function<void()>& willListTools,
+                                                 const std::filesystem::path& workspaceRoot);
+    static MCPProbeResult probeRemote(const CanonicalMCPServer& server,
+                                      const std::map<std::string, std::string>& secretValues,
+                                      const std::function<bool()>& isCancelled,
+                                      const std::function<void()>& willListTools);
+    void applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& id, bool announce, bool activateOnSuccess);
+
+    // -- Server sign-in (AppStoreSignIn.cpp) -----------------------------------
+
+    struct SignInOutcome;
+    void finishSignIn(const UUID& id, const CanonicalMCPServer& server, const SignInOutcome& outcome);
+    void endSignIn(const UUID& id);
+    // The running sign-in of each server; not presented.
+    std::map<UUID, CancellationToken> serverSignInTasks_;
 };
 
 namespace AppStoreDetail {
