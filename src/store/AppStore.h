@@ -17,6 +17,9 @@
 #include "store/SecretDraft.h"
 #include "store/SecretReadiness.h"
 
+// The argument of the onboarding import.
+#include "store/OnboardingImportSelection.h"
+
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -40,6 +43,7 @@ class CanonicalWorkspaceService;
 class ClientConfigurationAdapter;
 struct CanonicalMCPServer;
 struct DiscoveryResult;
+struct ClientImportResult;
 // Health checks.
 class ServerFailureKind;
 struct MCPProbeResult;
@@ -529,6 +533,18 @@ public:
     void signIntoServer(const UUID& id);
     void cancelServerSignIn(const UUID& id);
 
+    // -- Onboarding import (AppStoreOnboarding.cpp) ----------------------------
+    //
+    // The import reads client files and writes only the workspace, the
+    // keyring, the secret notes and the skill library, behind a private
+    // backup of the selected clients' files. Only a failed backup stops it;
+    // every other failure marks its row and the import goes on.
+
+    void runOnboardingImport(OnboardingImportSelection selection);
+    void completeOnboarding(AppSection nextSection);
+    // Shows the flow again; the completion flag stays as it is.
+    void reopenOnboarding();
+
     // -- Adopting discovered servers (AppStoreAdoption.cpp) --------------------
     //
     // Adoption only reads client files: the adopted server is stored switched
@@ -716,6 +732,20 @@ private:
                                       const std::function<bool()>& isCancelled,
                                       const std::function<void()>& willListTools);
     void applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& id, bool announce, bool activateOnSuccess);
+
+    // -- Onboarding import (AppStoreOnboarding.cpp) ----------------------------
+
+    struct OnboardingRun;
+    // A client's configuration file: the known clients' own, else the path
+    // of its client row.
+    std::optional<std::filesystem::path> configurationURL(const std::string& clientName) const;
+    void updateOnboardingProgress(const std::string& id, OnboardingImportProgress::State state, std::string detail);
+    void runOnboardingBackup(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size_t index);
+    void storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result);
+    void runOnboardingSkills(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingVerification(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingAudit(std::shared_ptr<OnboardingRun> run);
 
     // -- Server sign-in (AppStoreSignIn.cpp) -----------------------------------
 

@@ -13,7 +13,6 @@ namespace velmo {
 
 void AppStore::auditClientConfigurationChanges() {}
 
-void AppStore::prepareOnboardingPreview() {}
 void AppStore::importCodexConfiguration(std::function<void()>) {}
 void AppStore::importClaudeConfiguration(std::function<void()>) {}
 void AppStore::importClaudeCodeConfiguration(std::function<void()>) {}
