@@ -742,7 +742,9 @@ private:
     void updateOnboardingProgress(const std::string& id, OnboardingImportProgress::State state, std::string detail);
     void runOnboardingBackup(std::shared_ptr<OnboardingRun> run);
     void runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size_t index);
-    void storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result);
+    // `renamedNotice` tells of the keys that went in under a name of their own.
+    void storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result,
+                                std::string renamedNotice);
     void runOnboardingSkills(std::shared_ptr<OnboardingRun> run);
     void runOnboardingVerification(std::shared_ptr<OnboardingRun> run);
     void runOnboardingAudit(std::shared_ptr<OnboardingRun> run);

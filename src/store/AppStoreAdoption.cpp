@@ -4,6 +4,7 @@
 #include "secrets/KeychainSecretStore.h"
 #include "store/AppStoreOperation.h"
 #include "store/CanonicalDefinition.h"
+#include "store/ClientFileImport.h"
 #include "store/DiscoveredServerAdoption.h"
 #include "store/StoreServices.h"
 
@@ -22,8 +23,7 @@ struct DiscoveredAdoptionOutcome {
     bool adopted = false;
     DiscoveredServerAdoption adoption;
     std::vector<std::string> missingSecrets;
-    // A credential the keyring already held a different value for went in
-    // under its own name: {variable, keyring name}.
+    // Of the adoption's renamed secrets, those stored.
     std::vector<std::pair<std::string, std::string>> renamedSecrets;
 };
 
@@ -94,9 +94,9 @@ DiscoveredAdoptionOutcome storeDiscoveredServer(const CanonicalWorkspaceService&
         } catch (const std::exception&) {
             // The value is safe in the keyring; its note is a convenience.
         }
-        for (const auto& binding : definition.effectiveSecretBindings()) {
-            if (binding.keychainName == secret.name && !Text::equalsIgnoringCase(binding.environmentName, secret.name))
-                outcome.renamedSecrets.emplace_back(binding.environmentName, secret.name);
+        for (const auto& renamed : outcome.adoption.renamedSecrets) {
+            if (renamed.second == secret.name)
+                outcome.renamedSecrets.push_back(renamed);
         }
     }
     servers.push_back(definition);
@@ -105,17 +105,6 @@ DiscoveredAdoptionOutcome storeDiscoveredServer(const CanonicalWorkspaceService&
     outcome.adopted = true;
     outcome.missingSecrets = AppStore::unstoredSecretNames(definition.keychainSecretNames());
     return outcome;
-}
-
-std::string renamedSecretsSentence(const std::vector<std::pair<std::string, std::string>>& renamed,
-                                   const std::string& sourceClient)
-{
-    std::string sentence;
-    for (const auto& [variable, keyringName] : renamed) {
-        sentence += " The keyring already held a different " + variable + ", so the value from " + sourceClient +
-                    " is stored as " + keyringName + " for " + variable + ".";
-    }
-    return sentence;
 }
 
 } // namespace
@@ -204,7 +193,7 @@ void AppStore::adoptDiscoveredServer(const UUID& id)
             setDeploymentStatus(DeploymentStatus::pending);
             recordActivity(row.name + " adopted from " + source, "Source configuration left unchanged",
                            "square.and.arrow.down.fill");
-            const auto renamed = renamedSecretsSentence(outcome.renamedSecrets, source);
+            const auto renamed = KeyringCollisions::notice(outcome.renamedSecrets, source);
             if (!outcome.missingSecrets.empty()) {
                 setSelection(AppSection::secrets);
                 beginAddingSecret(outcome.missingSecrets.front());

@@ -27,6 +27,9 @@ struct AppStore::OnboardingRun {
     std::vector<std::string> errors;
     std::int64_t importedSkillCount = 0;
     std::string backupPath;
+    // What the user is told of incoming keys stored under a name of their
+    // own; empty when none was.
+    std::string renamedSecretsNotice;
 };
 
 namespace {
@@ -72,13 +75,21 @@ std::optional<std::filesystem::path> knownConfigurationURL(const std::string& cl
     return std::nullopt;
 }
 
-ClientImportResult importClient(const std::string& clientName, const CanonicalWorkspaceService& workspace,
-                                const std::filesystem::path& home)
+struct ClientImport {
+    ClientImportResult result;
+    std::vector<std::pair<std::string, std::string>> renamedSecrets;
+};
+
+ClientImport importClient(const std::string& clientName, const CanonicalWorkspaceService& workspace,
+                          const std::filesystem::path& home)
 {
     const auto file = knownConfigurationURL(clientName, home, workspace.rootURL());
     if (!file)
         throw ClientAdapterError(ClientAdapterError::Case::configurationNotFound, clientName);
-    return importClientFile(clientName, *file, workspace, storedKeyringValue);
+    const KeyringCollisions collisions;
+    auto result = importClientFile(clientName, *file, workspace, collisions.lookup());
+    auto renamed = collisions.renamed(result.secrets);
+    return {std::move(result), std::move(renamed)};
 }
 
 struct VerifiedWorkspace {
@@ -176,7 +187,7 @@ void AppStore::runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size
     continueInBackground(
         TaskPriority::userInitiated,
         [name, workspace = workspaceService(), home = environment_.home] { return importClient(name, workspace, home); },
-        [this, run, index, name](WorkspaceOperationResult<ClientImportResult> imported) {
+        [this, run, index, name](WorkspaceOperationResult<ClientImport> imported) {
             if (!imported.isSuccess()) {
                 const auto message = name + ": " + imported.failureMessage();
                 run->errors.push_back(message);
@@ -184,14 +195,16 @@ void AppStore::runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size
                 runOnboardingClient(run, index + 1);
                 return;
             }
-            auto result = std::move(imported.value());
+            auto result = std::move(imported.value().result);
+            auto renamedNotice = KeyringCollisions::notice(imported.value().renamedSecrets, name);
             run->importedServerCount += result.importedServerCount;
             setConfigurationConflicts(merging(configurationConflicts_, result.conflicts));
-            storeOnboardingSecrets(run, index, std::move(result));
+            storeOnboardingSecrets(run, index, std::move(result), std::move(renamedNotice));
         });
 }
 
-void AppStore::storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result)
+void AppStore::storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result,
+                                      std::string renamedNotice)
 {
     const auto name = run->clientNames[index];
     const auto completed = std::to_string(result.importedServerCount) + " servers · " +
@@ -215,13 +228,15 @@ void AppStore::storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::s
             }
             return stored;
         },
-        [this, run, index, name, completed](WorkspaceOperationResult<std::vector<std::string>> stored) {
+        [this, run, index, name, completed,
+         renamedNotice = std::move(renamedNotice)](WorkspaceOperationResult<std::vector<std::string>> stored) {
             if (!stored.isSuccess()) {
                 const auto message = name + ": " + stored.failureMessage();
                 run->errors.push_back(message);
                 updateOnboardingProgress(clientRowID(name), State::failed, message);
             } else {
                 run->importedSecretNames.insert(stored.value().begin(), stored.value().end());
+                run->renamedSecretsNotice += renamedNotice;
                 updateOnboardingProgress(clientRowID(name), State::completed, completed);
             }
             runOnboardingClient(run, index + 1);
@@ -324,6 +339,8 @@ void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
                                "Across " + affected + " config files · fix moves values into Keychain",
                                "exclamationmark.shield.fill");
             }
+            if (!run->renamedSecretsNotice.empty())
+                setWorkspaceNotice(run->renamedSecretsNotice.substr(1));
             setIsWorkspaceBusy(false);
         });
 }

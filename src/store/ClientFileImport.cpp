@@ -10,6 +10,7 @@
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/RoutingModeStore.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace velmo {
@@ -60,6 +61,43 @@ ClientImportResult importClientFile(std::string_view clientName, const std::file
 std::optional<std::string> storedKeyringValue(const std::string& name)
 {
     return KeychainSecretStore().value(name);
+}
+
+MCPJSONServerCodec::ExistingSecretLookup KeyringCollisions::lookup() const
+{
+    return [taken = taken_](const std::string& name) {
+        auto value = storedKeyringValue(name);
+        if (value)
+            taken->insert(name);
+        return value;
+    };
+}
+
+std::vector<std::pair<std::string, std::string>> KeyringCollisions::renamed(const std::vector<ImportedSecret>& secrets) const
+{
+    std::vector<std::pair<std::string, std::string>> renamed;
+    for (const auto& secret : secrets) {
+        const auto underscore = secret.name.rfind('_');
+        if (underscore == std::string::npos || underscore + 1 == secret.name.size())
+            continue;
+        const auto suffix = secret.name.substr(underscore + 1);
+        const bool numbered = std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const auto base = secret.name.substr(0, underscore);
+        if (numbered && taken_->contains(base))
+            renamed.emplace_back(base, secret.name);
+    }
+    return renamed;
+}
+
+std::string KeyringCollisions::notice(const std::vector<std::pair<std::string, std::string>>& renamed,
+                                      const std::string& sourceClient)
+{
+    std::string sentence;
+    for (const auto& [taken, name] : renamed) {
+        sentence += " The keyring already held a different " + taken + ", so the value from " + sourceClient +
+                    " is stored as " + name + ".";
+    }
+    return sentence;
 }
 
 } // namespace velmo

@@ -4,6 +4,10 @@
 #include "workspace/MCPJSONServerCodec.h"
 
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -27,5 +31,22 @@ std::string importedClientName(std::string_view clientName);
 // What the keyring holds under a name; throws when it cannot be read, so
 // that an import never guesses a name free.
 std::optional<std::string> storedKeyringValue(const std::string& name);
+
+// The keyring lookup of one import, remembering the names it found taken,
+// so that the user can be told which incoming values went in under a name
+// of their own (the importer's NAME_2, NAME_3 ...).
+class KeyringCollisions {
+public:
+    MCPJSONServerCodec::ExistingSecretLookup lookup() const;
+    // {the taken name, the name the incoming value got}, in the secrets' order.
+    std::vector<std::pair<std::string, std::string>> renamed(const std::vector<ImportedSecret>& secrets) const;
+    // " The keyring already held a different NAME, so the value from <client>
+    // is stored as NAME_2." for each; empty when none was renamed.
+    static std::string notice(const std::vector<std::pair<std::string, std::string>>& renamed,
+                              const std::string& sourceClient);
+
+private:
+    std::shared_ptr<std::set<std::string>> taken_ = std::make_shared<std::set<std::string>>();
+};
 
 } // namespace velmo

@@ -65,12 +65,14 @@ std::optional<DiscoveredServerAdoption> attempt(const MCPServer& row, const std:
     try {
         const ThrowAwayWorkspace scratch;
         const CanonicalWorkspaceService workspace(scratch.folder(), home);
-        auto imported = importClientFile(clientName, file, workspace, storedKeyringValue);
+        const KeyringCollisions collisions;
+        auto imported = importClientFile(clientName, file, workspace, collisions.lookup());
         for (auto& server : workspace.loadServers()) {
             if (Text::equalsIgnoringCase(server.name, row.name)) {
                 server.enabled = false;
+                auto renamed = collisions.renamed(imported.secrets);
                 return DiscoveredServerAdoption{std::move(server), std::move(imported.secrets),
-                                                importedClientName(clientName)};
+                                                importedClientName(clientName), std::move(renamed)};
             }
         }
     } catch (const std::exception&) {

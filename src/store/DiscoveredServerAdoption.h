@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmo {
@@ -19,6 +20,9 @@ struct DiscoveredServerAdoption {
     CanonicalMCPServer server;
     std::vector<ImportedSecret> secrets;
     std::string sourceClient;
+    // Incoming values that went in under a name of their own because the
+    // keyring held a different value under theirs: {taken, given}.
+    std::vector<std::pair<std::string, std::string>> renamedSecrets;
 
     // Tries every importable source client with every source path of the
     // row, each in a private throw-away workspace that is always removed.

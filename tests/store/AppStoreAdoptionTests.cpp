@@ -119,7 +119,7 @@ TEST_F(AdoptionTest, AnIncomingKeyNeverReplacesADifferentValueOfTheSameName)
     EXPECT_EQ(KeychainSecretStore().value(keychainName), "sk-live-incoming-9876543210");
     EXPECT_NE(store->workspaceNotice().value_or("").find("The keyring already held a different " + variable +
                                                          ", so the value from Devin Desktop is stored as " +
-                                                         keychainName + " for " + variable + "."),
+                                                         keychainName + "."),
               std::string::npos)
         << store->workspaceNotice().value_or("");
     KeychainSecretStore().remove(variable);

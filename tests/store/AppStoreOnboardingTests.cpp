@@ -3,6 +3,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
+#include "secrets/KeychainSecretStore.h"
 #include "store/Preferences.h"
 #include "store/testing/InMemoryPreferences.h"
 
@@ -102,6 +103,29 @@ TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastA
     EXPECT_EQ(titles[1], "First-run import completed");
     EXPECT_EQ(store->activity()[1].detail, "1 servers · 0 skills · 0 secrets");
     EXPECT_FALSE(store->isWorkspaceBusy());
+}
+
+TEST_F(OnboardingTest, ImportedKeysGoToTheKeyringWithoutReplacingADifferentValue)
+{
+    const auto variable = uniqueKey("DOCS_API_KEY");
+    KeychainSecretStore().save(variable, "the-value-already-stored");
+    const auto file = Paths::claudeCodeConfiguration(fakes.home);
+    const json document = {
+        {"mcpServers", {{"docs", {{"command", "npx"}, {"env", {{variable, "sk-live-onboarding-0123456789"}}}}}}}};
+    std::ofstream(file) << document.dump(2);
+
+    store->runOnboardingImport({{"Claude Code"}, false, true});
+    run();
+
+    const auto renamed = variable + "_2";
+    EXPECT_EQ(KeychainSecretStore().value(variable), "the-value-already-stored");
+    EXPECT_EQ(KeychainSecretStore().value(renamed), "sk-live-onboarding-0123456789");
+    ASSERT_TRUE(store->onboardingSummary());
+    EXPECT_EQ(store->onboardingSummary()->importedSecretCount, 1);
+    EXPECT_EQ(store->workspaceNotice(), "The keyring already held a different " + variable +
+                                            ", so the value from Claude Code is stored as " + renamed + ".");
+    KeychainSecretStore().remove(variable);
+    KeychainSecretStore().remove(renamed);
 }
 
 TEST_F(OnboardingTest, AFailedBackupStopsTheImport)
