@@ -70,7 +70,9 @@ std::optional<std::string> stringMember(const json& object, const char* key) {
     return std::nullopt;
 }
 
-std::vector<MCPTool> displayedTools(const json& array) {
+} // namespace
+
+std::vector<MCPTool> MCPRuntimeProbe::displayedTools(const json& array) {
     std::vector<MCPTool> tools;
     for (const auto& element : array) {
         auto name = stringMember(element, "name");
@@ -86,6 +88,8 @@ std::vector<MCPTool> displayedTools(const json& array) {
     });
     return tools;
 }
+
+namespace {
 
 json request(int id, const char* method, json params) {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};

@@ -35,6 +35,11 @@ struct MCPRuntimeProbe {
                          const std::function<bool()>& isCancelled, const std::function<void()>& willListTools,
                          const std::vector<std::string>& secretValues = {}) const;
 
+    // The tools of a tools/list reply as the screens show them: entries
+    // without a text name skipped, summaries trimmed, fresh identities, all
+    // enabled, sorted by name (locale-aware, case-insensitive, stable).
+    static std::vector<MCPTool> displayedTools(const nlohmann::json& tools);
+
 private:
     Subprocess::Options childOptions(const ResolvedCommand& resolved, const std::string& workingDirectory,
                                      const std::map<std::string, std::string>& environment) const;

@@ -17,6 +17,9 @@
 #include "store/SecretDraft.h"
 #include "store/SecretReadiness.h"
 
+// The argument of the onboarding import.
+#include "store/OnboardingImportSelection.h"
+
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -40,6 +43,10 @@ class CanonicalWorkspaceService;
 class ClientConfigurationAdapter;
 struct CanonicalMCPServer;
 struct DiscoveryResult;
+struct ClientImportResult;
+// Health checks.
+class ServerFailureKind;
+struct MCPProbeResult;
 
 // What the client synchronisation names (ClientFamily.h,
 // adapters/ClientSyncMetadataService.h).
@@ -477,14 +484,6 @@ public:
     static constexpr int diagnosticsDebugLineLimit = 50;
     static constexpr std::size_t diagnosticsActivityLimit = 10;
 
-    // -- Operations of later features ---------------------------------------
-    //
-    // Start-up, discovery and the menu commands call these; the features
-    // that own them fill them in (AppStoreLaterFeatures.cpp holds them until
-    // then). Each starts its own work and returns at once.
-
-    void prepareOnboardingPreview();
-
     // -- Secrets: inventory, editor, deletion and checks (AppStoreSecrets.cpp)
     //
     // Every keyring call runs in the background: an unlock prompt of the
@@ -626,6 +625,59 @@ public:
     // old one up; closes the review sheet whatever the outcome.
     void applyInstructions(const InstructionTarget& target);
     void restoreInstructionBackup(const InstructionTarget& target);
+
+    // -- Health checks and activation (AppStoreHealthChecks.cpp) --------------
+    //
+    // One check per server at a time; checks of different servers overlap.
+    // The keyring is read in one batch before anything starts, so a missing
+    // key never launches the server.
+
+    // Does nothing for no row, a discovered row, the router's entry, or a
+    // server already being checked.
+    void startServerCheck(const UUID& id, bool activateOnSuccess);
+    // The remedy the row offers for its failure.
+    void actOnFailure(const ServerFailureKind& kind, const UUID& serverID);
+    // Sends the user to the clients page to deploy a healthy server.
+    void revealDeployment(const UUID& id);
+    // What a background check hands back to the main executor.
+    struct ServerProbeOutcome;
+
+    // -- Server sign-in (AppStoreSignIn.cpp) -----------------------------------
+
+    // Starts the browser sign-in of a remote server, then checks it with
+    // activation; a second request while one runs cancels it. Does nothing
+    // while the workspace is busy.
+    void signIntoServer(const UUID& id);
+    void cancelServerSignIn(const UUID& id);
+
+    // -- Onboarding import (AppStoreOnboarding.cpp) ----------------------------
+    //
+    // The import reads client files and writes only the workspace, the
+    // keyring, the secret notes and the skill library, behind a private
+    // backup of the selected clients' files. Only a failed backup stops it;
+    // every other failure marks its row and the import goes on.
+
+    // Reads what onboarding would import, in the background.
+    void prepareOnboardingPreview();
+    void runOnboardingImport(OnboardingImportSelection selection);
+    void completeOnboarding(AppSection nextSection);
+    // Shows the flow again; the completion flag stays as it is.
+    void reopenOnboarding();
+
+    // -- Adopting discovered servers (AppStoreAdoption.cpp) --------------------
+    //
+    // Adoption only reads client files: the adopted server is stored switched
+    // off, and the client keeps its entry until its next sync.
+
+    void adoptGlobalNPMServer(const UUID& id);
+    // Re-reads the entry from the client's file in a private throw-away
+    // workspace, moves its plain-text secrets into the keyring (never over a
+    // different value already stored) and stores the definition.
+    void adoptDiscoveredServer(const UUID& id);
+    void deactivateServer(const UUID& id);
+    // The names among these that the keyring does not hold, in order; an
+    // unreadable keyring holds none.
+    static std::vector<std::string> unstoredSecretNames(const std::vector<std::string>& names);
 
 private:
     friend class AppStoreTesting;
@@ -850,6 +902,43 @@ private:
     // How the four writing actions run: under their own busy flag, leaving
     // the workspace's error and notice alone.
     OperationOptions instructionActionOptions() const;
+
+    // -- Health checks and activation (AppStoreHealthChecks.cpp) --------------
+
+    static ServerProbeOutcome probeManagedServer(const CanonicalMCPServer& server,
+                                                 const std::map<std::string, std::string>& secretValues,
+                                                 const std::function<bool()>& isCancelled,
+                                                 const std::function<void()>& willListTools,
+                                                 const std::filesystem::path& workspaceRoot);
+    static MCPProbeResult probeRemote(const CanonicalMCPServer& server,
+                                      const std::map<std::string, std::string>& secretValues,
+                                      const std::function<bool()>& isCancelled,
+                                      const std::function<void()>& willListTools);
+    void applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& id, bool announce, bool activateOnSuccess);
+
+    // -- Onboarding import (AppStoreOnboarding.cpp) ----------------------------
+
+    struct OnboardingRun;
+    // A client's configuration file: the known clients' own, else the path
+    // of its client row.
+    std::optional<std::filesystem::path> configurationURL(const std::string& clientName) const;
+    void updateOnboardingProgress(const std::string& id, OnboardingImportProgress::State state, std::string detail);
+    void runOnboardingBackup(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size_t index);
+    // `renamedNotice` tells of the keys that went in under a name of their own.
+    void storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result,
+                                std::string renamedNotice);
+    void runOnboardingSkills(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingVerification(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingAudit(std::shared_ptr<OnboardingRun> run);
+
+    // -- Server sign-in (AppStoreSignIn.cpp) -----------------------------------
+
+    struct SignInOutcome;
+    void finishSignIn(const UUID& id, const CanonicalMCPServer& server, const SignInOutcome& outcome);
+    void endSignIn(const UUID& id);
+    // The running sign-in of each server; not presented.
+    std::map<UUID, CancellationToken> serverSignInTasks_;
 };
 
 namespace AppStoreDetail {

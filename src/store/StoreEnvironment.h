@@ -16,6 +16,7 @@ class FileDialogs;
 class GlobalShortcuts;
 class LaunchPreparation;
 class Notifications;
+class OAuthCoordinator;
 class Opener;
 class Pasteboard;
 class Preferences;
@@ -51,6 +52,10 @@ struct StoreEnvironment {
     // loaded live.
     MCPMarketWebCatalogLoader* webSkillCatalog = nullptr;
     GitHubEndpoints gitHub{};
+
+    // Who signs in to remote servers; none: the process's coordinator.
+    // Tests give one whose browser is a fake on the loopback.
+    OAuthCoordinator* oauth = nullptr;
 };
 
 } // namespace velmo

@@ -21,6 +21,7 @@ StoreEnvironment FakeStoreEnvironment::environment()
         .globalShortcuts = globalShortcuts,
         .clientApplications = clientApplications,
         .launchPreparation = launchPreparation,
+        .oauth = oauth,
     };
 }
 

@@ -41,6 +41,8 @@ public:
     RecordingGlobalShortcuts globalShortcuts;
     RecordingClientApplications clientApplications;
     RecordingLaunchPreparation launchPreparation;
+    // The sign-in's coordinator; none: the process's.
+    OAuthCoordinator* oauth = nullptr;
 };
 
 } // namespace velmo

@@ -1,0 +1,181 @@
+#include "StoreKeyringTest.h"
+#include "StoreServerFixture.h"
+
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
+#include "secrets/KeychainSecretStore.h"
+#include "store/Preferences.h"
+#include "store/testing/InMemoryPreferences.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using State = OnboardingImportProgress::State;
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+class OnboardingTest : public StoreServerTest<StoreKeyringTest> {
+protected:
+    fs::path writeClaudeCode()
+    {
+        const auto file = Paths::claudeCodeConfiguration(fakes.home);
+        fs::create_directories(file.parent_path());
+        const json document = {{"mcpServers", {{"docs", {{"command", "npx"}, {"args", {"docs-mcp"}}}}}}};
+        std::ofstream(file) << document.dump(2);
+        return file;
+    }
+
+    void importClients(std::set<std::string> clients)
+    {
+        store->runOnboardingImport({std::move(clients), false, false});
+        run();
+    }
+
+    std::vector<std::string> rowIDs() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& row : store->onboardingProgress())
+            ids.push_back(row.id());
+        return ids;
+    }
+
+    const OnboardingImportProgress& progress(const std::string& id) const
+    {
+        for (const auto& row : store->onboardingProgress()) {
+            if (row.id() == id)
+                return row;
+        }
+        throw std::runtime_error("no row " + id);
+    }
+};
+
+TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastAFailure)
+{
+    const auto claudeCode = writeClaudeCode();
+    importClients({"Cursor", "Claude Code"});
+
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"backup", "client-Claude Code", "client-Cursor", "skills", "finish", "audit"}));
+    EXPECT_EQ(progress("client-Cursor").state, State::failed);
+    EXPECT_EQ(progress("client-Cursor").detail, "Cursor: No Cursor configuration was found to import.");
+    EXPECT_EQ(progress("client-Claude Code").state, State::completed);
+    EXPECT_EQ(progress("client-Claude Code").detail, "1 servers · 0 conflicts");
+    EXPECT_EQ(progress("skills").detail, "Skipped by choice");
+    EXPECT_EQ(progress("finish").detail, "Workspace verified");
+    EXPECT_EQ(progress("audit").state, State::completed);
+    EXPECT_EQ(stored("docs").command, "npx");
+
+    ASSERT_TRUE(store->onboardingSummary());
+    const auto& summary = *store->onboardingSummary();
+    EXPECT_EQ(summary.importedServerCount, 1);
+    EXPECT_EQ(summary.errors, (std::vector<std::string>{"Cursor: No Cursor configuration was found to import."}));
+    const fs::path backup = summary.backupPath;
+    EXPECT_EQ(progress("backup").detail, summary.backupPath);
+    EXPECT_EQ(backup.parent_path(), root() / "backups" / "onboarding");
+    EXPECT_EQ(modeOf(backup), 0700u);
+    ASSERT_TRUE(fs::exists(backup / "manifest.json"));
+    std::size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(backup)) {
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_EQ(modeOf(entry.path()), 0600u);
+        if (entry.path().filename() != "manifest.json") {
+            ++copies;
+            EXPECT_EQ(FileIO::read(entry.path()), FileIO::read(claudeCode));
+        }
+    }
+    EXPECT_EQ(copies, 1u);
+
+    std::vector<std::string> titles;
+    for (const auto& event : store->activity())
+        titles.push_back(event.title);
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[1], "First-run import completed");
+    EXPECT_EQ(store->activity()[1].detail, "1 servers · 0 skills · 0 secrets");
+    EXPECT_FALSE(store->isWorkspaceBusy());
+}
+
+TEST_F(OnboardingTest, ImportedKeysGoToTheKeyringWithoutReplacingADifferentValue)
+{
+    const auto variable = uniqueKey("DOCS_API_KEY");
+    KeychainSecretStore().save(variable, "the-value-already-stored");
+    const auto file = Paths::claudeCodeConfiguration(fakes.home);
+    const json document = {
+        {"mcpServers", {{"docs", {{"command", "npx"}, {"env", {{variable, "sk-live-onboarding-0123456789"}}}}}}}};
+    std::ofstream(file) << document.dump(2);
+
+    store->runOnboardingImport({{"Claude Code"}, false, true});
+    run();
+
+    const auto renamed = variable + "_2";
+    EXPECT_EQ(KeychainSecretStore().value(variable), "the-value-already-stored");
+    EXPECT_EQ(KeychainSecretStore().value(renamed), "sk-live-onboarding-0123456789");
+    ASSERT_TRUE(store->onboardingSummary());
+    EXPECT_EQ(store->onboardingSummary()->importedSecretCount, 1);
+    EXPECT_EQ(store->workspaceNotice(), "The keyring already held a different " + variable +
+                                            ", so the value from Claude Code is stored as " + renamed + ".");
+    KeychainSecretStore().remove(variable);
+    KeychainSecretStore().remove(renamed);
+}
+
+TEST_F(OnboardingTest, AFailedBackupStopsTheImport)
+{
+    writeClaudeCode();
+    fs::create_directories(root());
+    std::ofstream(root() / "backups") << "not a folder";
+    importClients({"Claude Code"});
+
+    EXPECT_EQ(progress("backup").state, State::failed);
+    EXPECT_TRUE(progress("backup").detail.starts_with("Backup failed: ")) << progress("backup").detail;
+    for (const auto& id : {"client-Claude Code", "finish", "audit"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(progress(id).state, State::pending);
+    }
+    EXPECT_EQ(progress("skills").state, State::completed);
+    ASSERT_TRUE(store->onboardingSummary());
+    EXPECT_EQ(store->onboardingSummary()->errors, (std::vector<std::string>{progress("backup").detail}));
+    EXPECT_EQ(store->onboardingSummary()->backupPath, "");
+    EXPECT_EQ(store->onboardingSummary()->importedServerCount, 0);
+    EXPECT_THROW(stored("docs"), std::runtime_error);
+    EXPECT_FALSE(store->isWorkspaceBusy());
+    EXPECT_EQ(store->workspaceError(), std::nullopt);
+}
+
+TEST_F(OnboardingTest, ASecondImportWhileOneRunsChangesNothing)
+{
+    store->runOnboardingImport({{"Claude Code"}, false, false});
+    const auto rows = store->onboardingProgress();
+    store->runOnboardingImport({{"Cursor"}, true, true});
+    EXPECT_EQ(store->onboardingProgress(), rows);
+    run();
+}
+
+TEST_F(OnboardingTest, CompletingAndReopeningTheFlow)
+{
+    store->completeOnboarding(AppSection::servers);
+    EXPECT_EQ(fakes.preferences.boolValue(PreferenceKeys::onboardingCompleted), true);
+    EXPECT_FALSE(store->showOnboarding());
+    EXPECT_EQ(store->selection(), AppSection::servers);
+    EXPECT_EQ(store->workspaceNotice(), "Setup is complete. Review each supported client before its first sync.");
+    run();
+
+    store->reopenOnboarding();
+    EXPECT_TRUE(store->showOnboarding());
+    EXPECT_TRUE(store->isPreparingOnboarding());
+    run();
+    EXPECT_FALSE(store->isPreparingOnboarding());
+    EXPECT_EQ(fakes.preferences.boolValue(PreferenceKeys::onboardingCompleted), true);
+}
+
+} // namespace
+} // namespace velmo
