@@ -30,15 +30,16 @@ const std::string skillDocument =
 
 // Page 1 draws its heading and cards 300 ms after loading (a heading
 // without cards would end the list, so both come at once however late the
-// script runs); pages 2 and 3 show the catalog without cards, which ends
-// the list.
+// script runs, and the script spells the heading in two pieces: an empty
+// body is read through its text content, script included); pages 2 and 3
+// show the catalog without cards, which ends the list.
 const std::string firstListPage = R"(<!doctype html>
 <html><head><title>Agent Skills</title></head><body>
 <div id="list"></div>
 <script>
 setTimeout(() => {
   const heading = document.createElement("h1");
-  heading.textContent = "Browse All Agent Skills";
+  heading.textContent = ["Browse All", "Agent Skills"].join(" ");
   document.body.prepend(heading);
   const skills = [
     ["strict-code-review", "Strict Code Review", "Reviews changes for bugs and regressions.", "ENGINEERING", "★ 640"],
