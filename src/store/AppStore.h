@@ -47,6 +47,7 @@ struct ClientImportResult;
 // Health checks.
 class ServerFailureKind;
 struct MCPProbeResult;
+struct ServerHealthSnapshot;
 
 // What the client synchronisation names (ClientFamily.h,
 // adapters/ClientSyncMetadataService.h).
@@ -915,6 +916,7 @@ private:
                                       const std::function<bool()>& isCancelled,
                                       const std::function<void()>& willListTools);
     void applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& id, bool announce, bool activateOnSuccess);
+    void saveHealthSnapshot(const ServerHealthSnapshot& snapshot, const UUID& id);
 
     // -- Onboarding import (AppStoreOnboarding.cpp) ----------------------------
 

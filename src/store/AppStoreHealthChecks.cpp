@@ -283,6 +283,14 @@ void AppStore::applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& 
         }
     }
 
+    saveHealthSnapshot(snapshot, id);
+    refreshContextSavings();
+}
+
+// On the health document's lane; a snapshot that cannot be written is only
+// a cache lost, so nothing is said.
+void AppStore::saveHealthSnapshot(const ServerHealthSnapshot& snapshot, const UUID& id)
+{
     const ServerHealthSnapshotStore health(environment_.workspaceRoot);
     perform(
         {.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility,
@@ -292,7 +300,6 @@ void AppStore::applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& 
             return true;
         },
         [](bool) {});
-    refreshContextSavings();
 }
 
 void AppStore::actOnFailure(const ServerFailureKind& kind, const UUID& serverID)

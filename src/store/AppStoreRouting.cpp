@@ -1,6 +1,6 @@
 #include "store/AppStore.h"
 
-#include "mcp/ServerHealthSnapshotStore.h"
+#include "mcp/ServerHealthSnapshot.h"
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 #include "router/MCPRouterCore.h"
@@ -261,15 +261,7 @@ void AppStore::setTool(const std::string& toolName, bool enabled, const UUID& se
             const ServerHealthSnapshot snapshot(*row);
             setServers(std::move(rows));
 
-            const ServerHealthSnapshotStore health(environment_.workspaceRoot);
-            perform(
-                {.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility,
-                 .document = health.fileURL(), .onFailure = [](const std::string&) {}},
-                [health, snapshot, id] {
-                    health.save(snapshot, id);
-                    return true;
-                },
-                [](bool) {});
+            saveHealthSnapshot(snapshot, id);
         });
 }
 
