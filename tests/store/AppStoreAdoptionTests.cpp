@@ -1,5 +1,7 @@
+#include "ScopedEnvironmentVariable.h"
 #include "StoreKeyringTest.h"
 #include "StoreServerFixture.h"
+#include "TemporaryDirectory.h"
 
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -28,6 +30,12 @@ std::vector<fs::path> adoptionFolders()
 
 class AdoptionTest : public StoreServerTest<StoreKeyringTest> {
 protected:
+    // Adoption works in a folder under the system's temporary folder; a
+    // temporary folder of this test's own keeps the folders of tests running
+    // beside it out of the count.
+    testing::TemporaryDirectory privateTemporary;
+    testing::ScopedEnvironmentVariable temporaryFolder{"TMPDIR", privateTemporary.path().string()};
+
     // A Windsurf (Devin Desktop) file with one server holding a plain key.
     fs::path writeClientFile(const std::string& variable, const std::string& value)
     {
