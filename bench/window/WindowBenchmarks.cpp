@@ -21,6 +21,7 @@
 #include "store/testing/RecordingCommandBus.h"
 #include "store/testing/RecordingFileDialogs.h"
 #include "store/testing/RecordingGlobalShortcuts.h"
+#include "store/testing/RecordingLaunchPreparation.h"
 #include "store/testing/RecordingNotifications.h"
 #include "store/testing/RecordingOpener.h"
 #include "store/testing/RecordingPasteboard.h"
@@ -110,13 +111,15 @@ struct BenchmarkStoreEnvironment {
     RecordingNotifications notifications;
     RecordingGlobalShortcuts globalShortcuts;
     RecordingClientApplications clientApplications;
+    RecordingLaunchPreparation launchPreparation;
 
     StoreEnvironment environment(const fs::path& home, const fs::path& slowTools) {
         return {.home = home, .workspaceRoot = home / ".corvane", .systemRoot = home / "system",
                 .processEnvironment = std::map<std::string, std::string>{{"PATH", slowTools.string()}, {"HOME", home.string()}},
                 .runtime = runtime, .preferences = preferences, .commands = commands, .pasteboard = pasteboard,
                 .opener = opener, .fileDialogs = fileDialogs, .notifications = notifications,
-                .globalShortcuts = globalShortcuts, .clientApplications = clientApplications};
+                .globalShortcuts = globalShortcuts, .clientApplications = clientApplications,
+                .launchPreparation = launchPreparation};
     }
 };
 
