@@ -5,6 +5,7 @@
 #include "app/DesktopStoreEnvironment.h"
 #include "app/MenuBarController.h"
 #include "app/StoreBridge.h"
+#include "app/WindowActivation.h"
 #include "platform/Paths.h"
 #include "store/AppStore.h"
 #include "ui/design/AppTheme.h"
@@ -83,9 +84,7 @@ void ApplicationDelegate::installMenuBar() {
 
 void ApplicationDelegate::openMainWindow() {
     if (window_) {
-        window_->show();
-        window_->raise();
-        window_->requestActivate();
+        WindowActivation::bringForward(*window_);
         return;
     }
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));

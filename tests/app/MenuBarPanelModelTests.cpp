@@ -80,7 +80,7 @@ TEST_F(MenuBarPanelModelTest, ShowsTheRowsForNoneOneAndFiveItems) {
              store.setDeploymentStatus(DeploymentStatus::pending);
              store.setDiscoveryWarnings({"Cursor's mcp.json lists a server twice.", "Codex's config.toml is empty."});
          },
-         "5 items need attention", {"1 exposed credential", "File access needed", "3 workspace issues"}},
+         "5 items need attention", {"1 exposed credential", "No file access", "3 workspace issues"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

@@ -77,7 +77,7 @@ TEST(MenuBarPanelContent, AttentionRowsAppearUnderTheirConditionsInOrder) {
          {{"workspaceIssues", "1 workspace issue", "Review", Tone::warning}}},
         {"one of each", {.auditFindingCount = 1, .permissionBlockedClientCount = 2, .workspaceIssueCount = 3},
          {{"exposedCredentials", "1 exposed credential", "Fix", Tone::error},
-          {"fileAccess", "File access needed", "Open Folder", Tone::warning},
+          {"fileAccess", "No file access", "Open Folder", Tone::warning},
           {"workspaceIssues", "3 workspace issues", "Review", Tone::warning}}},
         {"plural findings while busy", {.auditFindingCount = 5, .busy = true},
          {{"exposedCredentials", "5 exposed credentials", "Fix", Tone::error}}},

@@ -53,10 +53,10 @@ std::vector<AttentionRow> attentionRows(const MenuBarState& state) {
                         RowTone::error, counted(state.auditFindingCount, " exposed ", "credential", "credentials"),
                         "Fix"});
     }
-    // The blocked files are shown in the file manager, where their
-    // permissions are changed; there is no system pane to open for them.
+    // There is no Full Disk Access here: the files are kept from the user
+    // by their permissions, which are changed in the file manager.
     if (state.permissionBlockedClientCount > 0) {
-        rows.push_back({AttentionRowKind::fileAccess, "fileAccess", "lock.doc", RowTone::warning, "File access needed",
+        rows.push_back({AttentionRowKind::fileAccess, "fileAccess", "lock.doc", RowTone::warning, "No file access",
                         "Open Folder"});
     }
     if (state.workspaceIssueCount > 0) {

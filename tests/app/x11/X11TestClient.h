@@ -56,7 +56,8 @@ inline Subprocess startQuietly(const std::string& executable, const std::vector<
 // A second client of the display, as another application would be.
 class OtherX11Client {
 public:
-    OtherX11Client() : connection_(xcb_connect(nullptr, nullptr)) {
+    // On the display of DISPLAY, or on `display` (":3").
+    explicit OtherX11Client(const char* display = nullptr) : connection_(xcb_connect(display, nullptr)) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     }
     // Its grabs are given back before it goes, so the next client to ask
