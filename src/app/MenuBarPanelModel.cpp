@@ -92,31 +92,37 @@ QString MenuBarPanelModel::iconBadge() const {
 
 void MenuBarPanelModel::press(const QString& rowName) {
     const std::string name = rowName.toStdString();
+    const auto named = [&name](const auto& row) { return row.name == name; };
     const auto attention = Content::attentionRows(state_);
-    const auto attentionRow = std::find_if(attention.begin(), attention.end(), [&](const auto& row) { return row.name == name; });
-    if (attentionRow != attention.end()) {
-        switch (attentionRow->kind) {
-        case Content::AttentionRowKind::exposedCredentials:
-            store_.setSelection(AppSection::audit);
-            emit openAppRequested();
-            break;
-        case Content::AttentionRowKind::fileAccess:
-            // The main window stays as it was.
-            openBlockedFolder();
-            break;
-        case Content::AttentionRowKind::workspaceIssues:
-            store_.setActivityFeed(WorkspaceActivityFeed::issues);
-            store_.setSelection(AppSection::activity);
-            emit openAppRequested();
-            break;
-        }
-        emit dismissRequested();
+    if (const auto row = std::find_if(attention.begin(), attention.end(), named); row != attention.end()) {
+        fix(row->kind);
         return;
     }
     const auto actions = Content::actionRows();
-    const auto actionRow = std::find_if(actions.begin(), actions.end(), [&](const auto& row) { return row.name == name; });
-    if (actionRow == actions.end()) return;
-    switch (actionRow->action) {
+    if (const auto row = std::find_if(actions.begin(), actions.end(), named); row != actions.end()) perform(row->action);
+}
+
+void MenuBarPanelModel::fix(Content::AttentionRowKind kind) {
+    switch (kind) {
+    case Content::AttentionRowKind::exposedCredentials:
+        store_.setSelection(AppSection::audit);
+        emit openAppRequested();
+        break;
+    case Content::AttentionRowKind::fileAccess:
+        // The main window stays as it was.
+        openBlockedFolder();
+        break;
+    case Content::AttentionRowKind::workspaceIssues:
+        store_.setActivityFeed(WorkspaceActivityFeed::issues);
+        store_.setSelection(AppSection::activity);
+        emit openAppRequested();
+        break;
+    }
+    emit dismissRequested();
+}
+
+void MenuBarPanelModel::perform(Content::MenuAction action) {
+    switch (action) {
     case Content::MenuAction::openApp:
         emit openAppRequested();
         break;

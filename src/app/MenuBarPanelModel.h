@@ -49,9 +49,13 @@ signals:
     void quitRequested();
 
 private:
+    // An attention row's fix, then the panel hides.
+    void fix(MenuBarPanelContent::AttentionRowKind kind);
+    // An action row's work; all but quitting hide the panel after it.
+    void perform(MenuBarPanelContent::MenuAction action);
+    void openBlockedFolder();
     void scheduleUpdate();
     void update();
-    void openBlockedFolder();
 
     AppStore& store_;
     ObserverList<>::ID observer_ = 0;
