@@ -10,13 +10,17 @@ namespace velmo {
 
 MenuBarController::MenuBarController(AppStore& store, QQmlEngine& engine, std::function<void()> openMainWindow,
                                      QObject* parent)
-    : QObject(parent), openMainWindow_(std::move(openMainWindow)), model_(store), panel_(engine, model_) {
+    : QObject(parent),
+      openMainWindow_(std::move(openMainWindow)),
+      model_(store),
+      panel_(engine, model_),
+      // Made whether or not the desktop has a tray now: Qt puts it in a
+      // tray that appears later, and without one it is simply nowhere.
+      trayIcon_(std::make_unique<QSystemTrayIcon>(MenuBarIcon::icon())) {
     connect(&model_, &MenuBarPanelModel::openAppRequested, this, &MenuBarController::openApp);
     connect(&model_, &MenuBarPanelModel::dismissRequested, &panel_, &MenuBarPanelWindow::hide);
     connect(&model_, &MenuBarPanelModel::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit,
             Qt::QueuedConnection);
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    trayIcon_ = std::make_unique<QSystemTrayIcon>(MenuBarIcon::icon());
     // A second click soon after the first arrives as a double click; it
     // toggles all the same, or a quick close would be lost.
     connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -29,7 +33,11 @@ MenuBarController::MenuBarController(AppStore& store, QQmlEngine& engine, std::f
 
 MenuBarController::~MenuBarController() = default;
 
-void MenuBarController::togglePanel() { panel_.toggle(trayIcon_ ? trayIcon_->geometry() : QRect()); }
+// Out of a tray the icon's place means nothing; the panel then goes under
+// the pointer.
+void MenuBarController::togglePanel() {
+    panel_.toggle(QSystemTrayIcon::isSystemTrayAvailable() ? trayIcon_->geometry() : QRect());
+}
 
 // The icon is drawn again only when its count changes.
 void MenuBarController::refreshButton() {

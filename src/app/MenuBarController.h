@@ -18,8 +18,9 @@ class AppStore;
 // The application's icon in the desktop's tray while the window runs: the
 // drawn icon with the attention count on it and the tooltip that sums up
 // the state, both redrawn after the store changes, and the panel that a
-// click on the icon shows or hides. Without a tray on the desktop there is
-// no icon, and the application runs as before.
+// click on the icon shows or hides. Without a tray on the desktop the icon
+// is nowhere and the application runs as before; a tray that starts later
+// gets the icon.
 class MenuBarController : public QObject {
     Q_OBJECT
 
@@ -34,8 +35,7 @@ public:
 
     MenuBarPanelModel& model() { return model_; }
     MenuBarPanelWindow& panel() { return panel_; }
-    // Empty without a tray.
-    QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
+    QSystemTrayIcon& trayIcon() const { return *trayIcon_; }
 
 private:
     void refreshButton();
@@ -44,7 +44,7 @@ private:
     std::function<void()> openMainWindow_;
     MenuBarPanelModel model_;
     MenuBarPanelWindow panel_;
-    std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    const std::unique_ptr<QSystemTrayIcon> trayIcon_;
     QString drawnBadge_;
 };
 

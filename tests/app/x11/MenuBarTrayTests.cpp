@@ -1,7 +1,8 @@
 // The tray icon and its panel on a display of the test's own: with an
 // XEmbed tray host (trayer) the icon is embedded, follows the store and a
-// click on it shows and hides the panel; without one there is no icon and
-// nothing fails; the panel hides when another window takes the focus.
+// click on it shows and hides the panel; without one nothing fails, and a
+// tray host that starts later gets the icon; the panel hides when another
+// window takes the focus.
 #include "app/MenuBarController.h"
 
 #include "TemporaryDirectory.h"
@@ -30,6 +31,17 @@ protected:
         return std::make_unique<MenuBarController>(store, engine, [this] { ++openedMainWindow; });
     }
 
+    static Subprocess startTrayer() {
+        return testing::startQuietly("trayer",
+                                     {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    }
+
+    // Embedded: inside trayer's bar at the top right, no longer where the
+    // icon's window was made.
+    static bool waitUntilEmbedded(const QSystemTrayIcon& icon) {
+        return waitUntil([&] { return !icon.geometry().isEmpty() && icon.geometry().x() > 1000; });
+    }
+
     static bool clickAt(const QPoint& point) {
         return xdotool({"mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
     }
@@ -42,16 +54,11 @@ protected:
 };
 
 TEST_F(MenuBarTrayTest, WithATrayHostTheIconIsEmbeddedFollowsTheStoreAndAClickTogglesThePanel) {
-    const Subprocess trayer = testing::startQuietly(
-        "trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    const Subprocess trayer = startTrayer();
     ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); })) << "trayer did not start";
     const auto controller = makeController();
-    ASSERT_NE(controller->trayIcon(), nullptr);
-    QSystemTrayIcon& icon = *controller->trayIcon();
-    // Embedded: inside trayer's bar at the top right, no longer where the
-    // icon's window was made.
-    ASSERT_TRUE(waitUntil([&] { return !icon.geometry().isEmpty() && icon.geometry().x() > 1000; }))
-        << "the icon was not embedded";
+    QSystemTrayIcon& icon = controller->trayIcon();
+    ASSERT_TRUE(waitUntilEmbedded(icon)) << "the icon was not embedded";
     EXPECT_EQ(icon.toolTip(), "Velmo \u00B7 synced");
 
     store.setDeploymentStatus(DeploymentStatus::pending);
@@ -69,16 +76,20 @@ TEST_F(MenuBarTrayTest, WithATrayHostTheIconIsEmbeddedFollowsTheStoreAndAClickTo
     EXPECT_TRUE(waitUntil([&] { return panel.isVisible(); })) << "and the third shows it again";
 }
 
-TEST_F(MenuBarTrayTest, WithoutATrayHostThereIsNoIconAndThePanelStillOpensUnderThePointer) {
+TEST_F(MenuBarTrayTest, WithoutATrayHostNothingFailsAndATrayThatStartsLaterGetsTheIcon) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     const auto controller = makeController();
-    EXPECT_EQ(controller->trayIcon(), nullptr);
 
     ASSERT_TRUE(xdotool({"mousemove", "700", "300"}));
     controller->togglePanel();
     MenuBarPanelWindow& panel = controller->panel();
     ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
-    EXPECT_EQ(panel.window()->position(), QPoint(700 - panel.window()->width() / 2, 300));
+    EXPECT_EQ(panel.window()->position(), QPoint(700 - panel.window()->width() / 2, 300)) << "under the pointer";
+    controller->togglePanel();
+    EXPECT_FALSE(panel.isVisible());
+
+    const Subprocess trayer = startTrayer();
+    EXPECT_TRUE(waitUntilEmbedded(controller->trayIcon()));
 }
 
 TEST_F(MenuBarTrayTest, ThePanelHidesWhenAnotherWindowTakesTheFocus) {
