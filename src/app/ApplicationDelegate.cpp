@@ -3,7 +3,9 @@
 #include "app/ApplicationMenuActions.h"
 #include "app/DesignPreferences.h"
 #include "app/DesktopStoreEnvironment.h"
+#include "app/MenuBarController.h"
 #include "app/StoreBridge.h"
+#include "app/WindowActivation.h"
 #include "platform/Paths.h"
 #include "store/AppStore.h"
 #include "ui/design/AppTheme.h"
@@ -45,10 +47,16 @@ ApplicationDelegate::ApplicationDelegate()
     qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "MenuActions", menuActions_.get());
     // Qt 6.4 knows nothing of the module's resource prefix yet.
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The global shortcut and a second start both ask for the window; the
+    // command bar opens itself on the same command.
+    environment_->commands.addObserver([this](StoreCommand command) {
+        if (command == StoreCommand::openVelmoGlobally) openMainWindow();
+    });
 }
 
 // The window and the engine go before the bridge and the store they show.
 ApplicationDelegate::~ApplicationDelegate() {
+    menuBar_.reset();
     engine_.reset();
     designPreferences_.reset();
     menuActions_.reset();
@@ -58,6 +66,7 @@ ApplicationDelegate::~ApplicationDelegate() {
 
 void ApplicationDelegate::applicationDidFinishLaunching() {
     store_->start();
+    installMenuBar();
     openMainWindow();
     AppUpdater::shared().startIfConfigured();
 }
@@ -66,11 +75,16 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
 // is called here once the store has that operation.
 void ApplicationDelegate::applicationDidBecomeActive() {}
 
+CommandBus& ApplicationDelegate::commands() { return environment_->commands; }
+
+void ApplicationDelegate::installMenuBar() {
+    if (menuBar_) return;
+    menuBar_ = std::make_unique<MenuBarController>(*store_, *engine_, [this] { openMainWindow(); });
+}
+
 void ApplicationDelegate::openMainWindow() {
     if (window_) {
-        window_->show();
-        window_->raise();
-        window_->requestActivate();
+        WindowActivation::bringForward(*window_);
         return;
     }
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));

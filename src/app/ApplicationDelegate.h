@@ -11,17 +11,21 @@ namespace velmo {
 
 class AppStore;
 class Appearance;
+class CommandBus;
 class ApplicationMenuActions;
 class DesignPreferences;
 class DesktopPortalSettings;
 class DesktopStoreEnvironment;
+class MenuBarController;
 class StoreBridge;
 
 // The windowed application's spine: it creates the one store on the Qt
 // runtime and its bridge, keeps the design system on the preferences and
 // the desktop's settings, and owns the main window, which it opens once and
-// brings forward on later requests. Closing the window ends the process (Qt
-// quits after the last window).
+// brings forward on later requests, also when the global shortcut or a
+// second start of the application asks for it, and the tray icon with its
+// panel. Closing the window ends the process (Qt quits after the last
+// window; the tray icon keeps nothing alive).
 class ApplicationDelegate : public QObject {
     Q_OBJECT
 
@@ -34,10 +38,15 @@ public:
     void applicationDidBecomeActive();
     // Creates the main window on the first call; later calls raise it.
     void openMainWindow();
+    // The tray icon and its panel, once; part of finishing the launch.
+    void installMenuBar();
 
     QQuickWindow* window() const { return window_; }
     AppStore& store() { return *store_; }
     ApplicationMenuActions& menuActions() { return *menuActions_; }
+    CommandBus& commands();
+    // Empty until installMenuBar.
+    MenuBarController* menuBar() const { return menuBar_.get(); }
 
 private:
     std::unique_ptr<DesktopStoreEnvironment> environment_;
@@ -49,6 +58,7 @@ private:
     std::unique_ptr<DesignPreferences> designPreferences_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<MenuBarController> menuBar_;
 };
 
 } // namespace velmo

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/DesktopNotifications.h"
+#include "app/GlobalHotkeyService.h"
 #include "app/LocalCommandBus.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtPasteboard.h"
 #include "app/QtStoreRuntime.h"
-#include "app/UnavailableGlobalShortcuts.h"
 #include "app/XdgOpener.h"
 #include "store/DesktopClientApplications.h"
 #include "store/JSONFilePreferences.h"
@@ -38,7 +38,7 @@ public:
     XdgOpener opener;
     QtFileDialogs fileDialogs;
     DesktopNotifications notifications;
-    UnavailableGlobalShortcuts globalShortcuts;
+    GlobalHotkeyService globalShortcuts{commands};
     DesktopClientApplications clientApplications;
     SystemLaunchPreparation launchPreparation;
     std::unique_ptr<MCPMarketWebCatalogLoader> webSkillCatalog;

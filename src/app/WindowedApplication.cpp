@@ -1,13 +1,39 @@
 #include "app/WindowedApplication.h"
 
 #include "app/ApplicationDelegate.h"
+#include "app/InstanceLock.h"
+#include "app/InstanceServer.h"
+#include "platform/Subprocess.h"
+#include "store/CommandBus.h"
 #include "ui/design/DesignSystem.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <optional>
+
 namespace velmo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a second start waits for the running instance, which may itself
+// still be starting.
+constexpr auto holderPatience = 20s;
+
+int forwardToRunningInstance(const InstanceLock& lock) {
+    if (lock.askHolderToComeForward(holderPatience)) return 0;
+    std::fputs("Velmo: Velmo is already running but did not answer.\n", stderr);
+    return 1;
+}
+
+} // namespace
 
 int runWindowedApplication(int& argc, char** argv) {
+    std::optional<InstanceLock> lock;
+    if (const auto folder = InstanceLock::folder(Subprocess::currentEnvironment())) lock.emplace(*folder);
+    if (lock && lock->isHeldElsewhere()) return forwardToRunningInstance(*lock);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     QApplication::setDesktopFileName(QStringLiteral("velmo"));
@@ -18,6 +44,10 @@ int runWindowedApplication(int& argc, char** argv) {
                      [&delegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
                      });
+    std::optional<InstanceServer> instanceServer;
+    if (lock && lock->isHeld())
+        instanceServer.emplace(lock->socketPath(),
+                               [&delegate] { delegate.commands().post(StoreCommand::openVelmoGlobally); });
     delegate.applicationDidFinishLaunching();
     delegate.openMainWindow();
     return QApplication::exec();

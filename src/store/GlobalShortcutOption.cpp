@@ -10,7 +10,8 @@ constexpr std::uint32_t spaceKey = 0x0020;
 constexpr std::uint32_t lowercaseKKey = 0x006b;
 constexpr std::uint32_t shiftMask = 1u << 0;
 constexpr std::uint32_t controlMask = 1u << 2;
-constexpr std::uint32_t altMask = 1u << 3; // Mod1
+constexpr std::uint32_t altMask = 1u << 3;   // Mod1
+constexpr std::uint32_t superMask = 1u << 6; // Mod4
 
 } // namespace
 
@@ -19,7 +20,9 @@ const std::vector<GlobalShortcutOption>& GlobalShortcutOption::all()
     static const std::vector<GlobalShortcutOption> options{
         {"option-space", "Alt+Space", spaceKey, altMask},
         {"control-space", "Ctrl+Space", spaceKey, controlMask},
-        {"shift-command-k", "Shift+Ctrl+K", lowercaseKKey, shiftMask | controlMask},
+        // Command becomes Super, not Ctrl: a desktop-wide grab of Shift+Ctrl+K
+        // would take that key from every application's own menus.
+        {"shift-command-k", "Shift+Super+K", lowercaseKKey, shiftMask | superMask},
         {"disabled", "Disabled", std::nullopt, 0},
     };
     return options;

@@ -20,7 +20,7 @@ struct GlobalShortcutOption {
     static constexpr std::string_view defaultID = "option-space";
 
     // "option-space" (Alt+Space), "control-space" (Ctrl+Space),
-    // "shift-command-k" (Shift+Ctrl+K), "disabled", in that order.
+    // "shift-command-k" (Shift+Super+K), "disabled", in that order.
     static const std::vector<GlobalShortcutOption>& all();
     // The option with that id; any other id gives the "option-space" one.
     static const GlobalShortcutOption& option(std::string_view id);

@@ -1,10 +1,17 @@
 // The real executable under the test session's X display: a window is
 // mapped at 1200 × 760, closing it through the window manager's protocol
 // ends the process with status 0, and nothing of it is left running. The
-// worker modes need no display at all.
+// worker modes need no display at all. A second start and the global
+// shortcut bring the running window forward, on an X server of their own.
 #include "TemporaryDirectory.h"
 #include "X11Windows.h"
 #include "platform/Subprocess.h"
+#include "x11/PrivateXServer.h"
+#include "x11/X11TestClient.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -35,6 +42,9 @@ protected:
         auto variables = Subprocess::currentEnvironment();
         variables["HOME"] = home.path().string();
         variables["XDG_CONFIG_HOME"] = (home.path() / ".config").string();
+        // Each test's Velmo is the only one of its runtime folder, so the
+        // tests beside it do not take it for their running instance.
+        variables["XDG_RUNTIME_DIR"] = runtime.path().string();
         variables["QT_QPA_PLATFORM"] = "xcb";
         return variables;
     }
@@ -69,6 +79,7 @@ protected:
     }
 
     testing::TemporaryDirectory home;
+    testing::TemporaryDirectory runtime;
     xcb_connection_t* connection = nullptr;
 };
 
@@ -82,6 +93,110 @@ TEST_F(MainWindowSmokeTest, OnlyTheExactFirstArgumentChoosesAWorkerMode) {
         SCOPED_TRACE(arguments.front());
         expectWindowThatClosesCleanly(arguments);
     }
+}
+
+// The running instance asked to come forward, by a second start or by the
+// global shortcut. Both move the keyboard focus, so they run on an X server
+// of their own, away from the tests that type into their windows.
+class RunningInstanceTest : public MainWindowSmokeTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+        connection = xcb_connect(display.display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    }
+
+    std::map<std::string, std::string> privateEnvironment() const {
+        auto variables = environment();
+        variables["DISPLAY"] = display.display();
+        return variables;
+    }
+
+    // Its standard error is kept for standardErrorAfterExit.
+    Subprocess start() {
+        return Subprocess({.executable = velmo, .arguments = {}, .environment = privateEnvironment(),
+                           .pipeStdin = false, .pipeStdout = false, .pipeStderr = true});
+    }
+
+    static std::string standardErrorAfterExit(const Subprocess& process) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t count; (count = ::read(process.stderrFD(), buffer, sizeof(buffer))) > 0;)
+            text.append(buffer, static_cast<std::size_t>(count));
+        return text;
+    }
+
+    // Another window takes the focus, then `ask` should give it back to `window`.
+    void expectBroughtForward(const MappedWindow& window, const std::function<void()>& ask) {
+        testing::OtherX11Client other(display.display().c_str());
+        other.takeFocus();
+        ASSERT_NE(other.focus(), window.window);
+        ask();
+        EXPECT_TRUE(waitFor([&] { return other.focus() == window.window; })) << "the window did not take the focus";
+    }
+
+    void closeAndExpectStatus0(Subprocess& process, const MappedWindow& window) {
+        requestClose(connection, window.window);
+        const auto result = waitFor([&] { return process.poll(); });
+        ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
+        EXPECT_EQ(result->exitCode, 0);
+    }
+
+    // A socket file nobody listens on, as a killed instance leaves it.
+    void leaveDeadSocket() {
+        const auto folder = runtime.path() / "velmo";
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, (folder / "instance.socket").c_str(), sizeof(address.sun_path) - 1);
+        ASSERT_EQ(::bind(dead, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ::close(dead);
+    }
+
+    testing::PrivateXServer display;
+};
+
+TEST_F(RunningInstanceTest, ASecondStartBringsTheFirstForwardAndEndsWithStatus0) {
+    for (const bool crashedBefore : {false, true}) {
+        SCOPED_TRACE(crashedBefore ? "over the socket a crashed instance left" : "in a fresh runtime folder");
+        if (crashedBefore) leaveDeadSocket();
+        Subprocess first = start();
+        const auto window = waitFor([&] { return findMappedWindow(connection, first.pid()); });
+        ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
+        expectBroughtForward(*window, [&] {
+            const auto second = Subprocess::run({.executable = velmo, .arguments = {}, .environment = privateEnvironment(),
+                                                 .pipeStdin = false},
+                                                60s);
+            EXPECT_EQ(second.exitCode, 0);
+            EXPECT_EQ(second.standardError, "");
+        });
+        EXPECT_FALSE(first.poll().has_value()) << "the first keeps running";
+
+        // The worker modes are no second start: the launcher runs as ever.
+        const auto launcher = Subprocess::run({.executable = velmo, .arguments = {"--launch-mcp"},
+                                               .environment = privateEnvironment(), .pipeStdin = false},
+                                              30s);
+        EXPECT_EQ(launcher.exitCode, 64);
+        EXPECT_EQ(launcher.standardError, "Velmo launcher: Invalid MCP launcher arguments.\n");
+        closeAndExpectStatus0(first, *window);
+    }
+}
+
+TEST_F(RunningInstanceTest, TheGlobalShortcutBringsTheWindowForward) {
+    testing::writeFile(home.path() / ".config/velmo/settings.json", R"({"tp.globalShortcut": "control-space"})");
+    Subprocess process = start();
+    const auto window = waitFor([&] { return findMappedWindow(connection, process.pid()); });
+    ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
+    expectBroughtForward(*window, [&] {
+        const auto typed = Subprocess::run({.executable = "xdotool", .arguments = {"key", "ctrl+space"},
+                                            .environment = privateEnvironment(), .pipeStdin = false},
+                                           20s);
+        EXPECT_EQ(typed.exitCode, 0);
+    });
+    closeAndExpectStatus0(process, *window);
+    EXPECT_EQ(standardErrorAfterExit(process), "") << "no tray on this display, and nothing to complain about";
 }
 
 TEST(WorkerModes, TheLauncherRejectsMissingArgumentsWithoutADisplay) {

@@ -3,6 +3,8 @@
 // `make screenshots` (scripts/screenshots), which prepares the demo home,
 // the frozen clock, reduced motion and the display.
 #include "app/ApplicationDelegate.h"
+#include "app/MenuBarController.h"
+#include "app/MenuBarIcon.h"
 #include "store/AppStore.h"
 #include "ui/design/AppTheme.h"
 #include "ui/design/DesignSystem.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -184,6 +187,63 @@ bool captureModals(QQuickWindow* window, AppStore& store, const QDir& folder) {
     return written;
 }
 
+// The tray panel with nothing to attend to, then with three items (a
+// finding, a client whose file is refused, the pending sync), one row of
+// each kind. The panel opens under the pointer, as without a tray.
+bool captureMenuBarPanel(ApplicationDelegate& delegate, const QDir& folder) {
+    AppStore& store = delegate.store();
+    delegate.installMenuBar();
+    MenuBarController& menuBar = *delegate.menuBar();
+    MCPServer active = demoServer();
+    active.isActive = true;
+    store.setServers({active});
+    menuBar.togglePanel();
+    QQuickWindow* panel = menuBar.panel().window();
+    if (!panel) return false;
+    bool written = captureInBothAppearances(panel, folder, QStringLiteral("menu-bar-panel-clear"));
+
+    SecurityAuditFinding finding;
+    finding.clientName = "Cursor";
+    finding.serverName = "GitHub";
+    SecurityAuditReport report;
+    report.findings.push_back(finding);
+    store.setAuditReport(report);
+    store.setPermissionBlockedClients({"Claude Desktop"});
+    store.setDeploymentStatus(DeploymentStatus::pending);
+    QCoreApplication::processEvents();
+    written &= captureInBothAppearances(panel, folder, QStringLiteral("menu-bar-panel-three-items"));
+
+    store.setAuditReport(std::nullopt);
+    store.setPermissionBlockedClients({});
+    store.setDeploymentStatus(DeploymentStatus::deployed);
+    store.setServers({});
+    menuBar.panel().hide();
+    return written;
+}
+
+// The tray icon as trays draw it, at 22 and 48 pixels, without a count,
+// with one digit and with the widest count, over a dark and a light bar.
+bool captureMenuBarIcons(const QDir& folder) {
+    const QStringList badges{QString(), QStringLiteral("3"), QStringLiteral("99+")};
+    QImage sheet(3 * 64, 2 * 2 * 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&sheet);
+    int row = 0;
+    for (const QColor bar : {QColor(30, 30, 34), QColor(236, 236, 240)}) {
+        for (const int side : {22, 48}) {
+            painter.fillRect(0, row * 64, sheet.width(), 64, bar);
+            for (int column = 0; column < badges.size(); ++column)
+                painter.drawImage(column * 64 + (64 - side) / 2, row * 64 + (64 - side) / 2,
+                                  MenuBarIcon::image(side, badges[column]));
+            ++row;
+        }
+    }
+    painter.end();
+    const QString path = folder.filePath(QStringLiteral("menu-bar-icons.png"));
+    if (!sheet.save(path)) return false;
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +261,8 @@ int main(int argc, char** argv) {
     delegate.openMainWindow();
     written &= captureSections(delegate.window(), delegate.store(), folder);
     written &= captureModals(delegate.window(), delegate.store(), folder);
+    written &= captureMenuBarPanel(delegate, folder);
+    written &= captureMenuBarIcons(folder);
 
     QQmlApplicationEngine galleryEngine;
     galleryEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));

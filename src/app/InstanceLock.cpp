@@ -1,0 +1,120 @@
+#include "app/InstanceLock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+bool isPrivateFolderOfThisUser(const fs::path& folder) {
+    struct stat status {};
+    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 077) == 0;
+}
+
+// A file descriptor closed when the value goes.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+bool connectTo(int descriptor, const fs::path& socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+    return ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+bool sendAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Reads until the answer is complete, the peer closes or the deadline passes.
+bool receiveAnswer(int descriptor, Clock::time_point deadline) {
+    std::string received;
+    while (received.size() < InstanceLock::answer.size()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= 0ms) return false;
+        pollfd readable{descriptor, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char buffer[16];
+        const ssize_t count = ::recv(descriptor, buffer, sizeof(buffer), 0);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received == InstanceLock::answer;
+}
+
+} // namespace
+
+std::optional<fs::path> InstanceLock::folder(const std::map<std::string, std::string>& environment) {
+    const auto runtime = environment.find("XDG_RUNTIME_DIR");
+    const bool hasRuntime = runtime != environment.end() && fs::path(runtime->second).is_absolute();
+    std::error_code error;
+    const fs::path folder = hasRuntime ? fs::path(runtime->second) / "velmo"
+                                       : fs::temp_directory_path(error) / ("velmo-" + std::to_string(::geteuid()));
+    if (error) return std::nullopt;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (!isPrivateFolderOfThisUser(folder)) return std::nullopt;
+    const std::string socket = (folder / "instance.socket").string();
+    if (socket.size() >= sizeof(sockaddr_un::sun_path)) return std::nullopt;
+    return folder;
+}
+
+InstanceLock::InstanceLock(fs::path folder) : folder_(std::move(folder)) {
+    descriptor_ = ::open((folder_ / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor_ < 0) return;
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
+        state_ = State::held;
+    else if (errno == EWOULDBLOCK)
+        state_ = State::heldElsewhere;
+}
+
+InstanceLock::~InstanceLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+bool InstanceLock::askHolderToComeForward(std::chrono::milliseconds patience) const {
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        Descriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (connection.get() < 0) return false;
+        if (connectTo(connection.get(), socketPath()))
+            return sendAll(connection.get(), request) && receiveAnswer(connection.get(), deadline);
+        // Not listening yet: the holder is still starting.
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+} // namespace velmo

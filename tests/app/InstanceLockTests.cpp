@@ -1,0 +1,194 @@
+// The one windowed Velmo per user: where its lock and socket live, that only
+// one process holds the lock and a dead holder leaves nothing that counts,
+// and that the running instance answers the one request and nothing else.
+#include "app/InstanceLock.h"
+#include "app/InstanceServer.h"
+
+#include "ScopedEnvironmentVariable.h"
+#include "TemporaryDirectory.h"
+#include "platform/Subprocess.h"
+
+#include <QCoreApplication>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+mode_t modeOf(const fs::path& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// What the peer sent back before it closed the connection (or a few seconds passed).
+std::string sendRaw(const fs::path& socket, const std::string& bytes) {
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+    std::string received;
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+        pollfd readable{connection, POLLIN, 0};
+        char buffer[64];
+        while (::poll(&readable, 1, 3000) > 0) {
+            const ssize_t count = ::recv(connection, buffer, sizeof(buffer), 0);
+            if (count <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(connection);
+    return received;
+}
+
+// Runs the blocking client beside the event loop the server needs.
+template <class Client>
+auto whileServing(Client client) {
+    auto answer = std::async(std::launch::async, client);
+    while (answer.wait_for(10ms) != std::future_status::ready) QCoreApplication::processEvents();
+    return answer.get();
+}
+
+TEST(InstanceLock, TheFolderIsTheUsersAloneOrThereIsNone) {
+    testing::TemporaryDirectory scratch;
+    testing::ScopedEnvironmentVariable temporary("TMPDIR", scratch.path().string());
+    const fs::path runtime = scratch / "runtime";
+    fs::create_directories(runtime);
+    const fs::path fallback = scratch / ("velmo-" + std::to_string(::geteuid()));
+    const struct {
+        const char* description;
+        std::map<std::string, std::string> environment;
+        std::function<void()> arrange;
+        std::optional<fs::path> folder;
+    } cases[] = {
+        {"in the runtime folder", {{"XDG_RUNTIME_DIR", runtime.string()}}, [] {}, runtime / "velmo"},
+        {"no runtime folder: the temporary folder", {}, [] {}, fallback},
+        {"a relative runtime folder is no runtime folder", {{"XDG_RUNTIME_DIR", "run/user"}}, [] {}, fallback},
+        {"a folder others may enter", {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] { fs::permissions(runtime / "velmo", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec); },
+         std::nullopt},
+        {"a link in the folder's place", {},
+         [&] {
+             fs::remove_all(fallback);
+             fs::create_directory(scratch / "elsewhere");
+             fs::permissions(scratch / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(scratch / "elsewhere", fallback);
+         },
+         std::nullopt},
+        {"a file in the folder's place", {{"XDG_RUNTIME_DIR", (scratch / "file-runtime").string()}},
+         [&] {
+             fs::create_directory(scratch / "file-runtime");
+             testing::writeFile(scratch / "file-runtime" / "velmo", "not a folder");
+         },
+         std::nullopt},
+        {"too deep for a socket's address", {{"XDG_RUNTIME_DIR", (runtime / std::string(100, 'd')).string()}},
+         [&] { fs::create_directories(runtime / std::string(100, 'd')); }, std::nullopt},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        row.arrange();
+        const auto folder = InstanceLock::folder(row.environment);
+        EXPECT_EQ(folder, row.folder);
+        if (folder) {
+            EXPECT_EQ(modeOf(*folder), 0700u);
+        }
+    }
+}
+
+TEST(InstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds) {
+    testing::TemporaryDirectory folder;
+    {
+        InstanceLock first(folder.path());
+        EXPECT_TRUE(first.isHeld());
+        InstanceLock second(folder.path());
+        EXPECT_FALSE(second.isHeld());
+        EXPECT_TRUE(second.isHeldElsewhere());
+    }
+    EXPECT_TRUE(InstanceLock(folder.path()).isHeld()) << "free once the holder has gone";
+
+    // Another process holds it, then is killed. (-o: the lock stays with
+    // flock itself, not with the sleep it waits for.)
+    Subprocess::Options holder;
+    holder.executable = "flock";
+    holder.arguments = {"-o", (folder / "instance.lock").string(), "sleep", "60"};
+    holder.pipeStdin = holder.pipeStdout = holder.pipeStderr = false;
+    Subprocess process(holder);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!InstanceLock(folder.path()).isHeldElsewhere() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(InstanceLock(folder.path()).isHeldElsewhere());
+    process.terminate(0ms);
+    EXPECT_TRUE(InstanceLock(folder.path()).isHeld());
+}
+
+TEST(InstanceLock, WithNobodyListeningTheAskGivesUp) {
+    testing::TemporaryDirectory folder;
+    const InstanceLock lock(folder.path());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lock.askHolderToComeForward(300ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms) << "it kept trying while the holder might be starting";
+}
+
+TEST(InstanceServer, AnswersTheRequestOnceAndDropsAnythingElse) {
+    testing::TemporaryDirectory folder;
+    const InstanceLock lock(folder.path());
+    ASSERT_TRUE(lock.isHeld());
+    int comeForward = 0;
+    InstanceServer server(lock.socketPath(), [&] { ++comeForward; });
+    ASSERT_TRUE(server.isListening());
+    EXPECT_EQ(modeOf(lock.socketPath()) & 077, 0u) << "the socket is the user's alone";
+
+    EXPECT_TRUE(whileServing([&] { return lock.askHolderToComeForward(10s); }));
+    EXPECT_EQ(comeForward, 1);
+
+    const struct {
+        const char* description;
+        std::string sent;
+        std::string answer;
+        int comeForward;
+    } cases[] = {
+        {"another request", "velmo quit\n", "", 1},
+        {"the request without its end", "velmo open-velmo-globally", "", 1},
+        {"a longer line that starts like it", "velmo open-velmo-globallyy\n", "", 1},
+        {"the request with more after it: the rest is never read", "velmo open-velmo-globally\nvelmo quit\n", "ok\n", 2},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(whileServing([&] { return sendRaw(lock.socketPath(), row.sent); }), row.answer);
+        EXPECT_EQ(comeForward, row.comeForward);
+    }
+}
+
+TEST(InstanceServer, TakesOverTheSocketACrashedInstanceLeft) {
+    testing::TemporaryDirectory folder;
+    const InstanceLock lock(folder.path());
+    {
+        // Bound and never closed properly: the file stays, nobody listens.
+        const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, lock.socketPath().c_str(), sizeof(address.sun_path) - 1);
+        ASSERT_EQ(::bind(dead, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ::close(dead);
+    }
+    ASSERT_TRUE(fs::exists(lock.socketPath()));
+    int comeForward = 0;
+    InstanceServer server(lock.socketPath(), [&] { ++comeForward; });
+    ASSERT_TRUE(server.isListening());
+    EXPECT_TRUE(whileServing([&] { return lock.askHolderToComeForward(10s); }));
+    EXPECT_EQ(comeForward, 1);
+}
+
+} // namespace
+} // namespace velmo
