@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Velmo
+
+// The command center's results: a header with the count over the rows,
+// or the empty state, on a soft panel whose height follows the rows (the
+// list scrolls beyond seven).
+SoftPanel {
+    id: panel
+
+    required property BottomCommandBarLogic logic
+    readonly property ListView listView: list
+
+    cornerRadius: 18
+    selected: false
+    height: logic.panelHeight
+
+    Item {
+        anchors.fill: parent
+
+        Item {
+            id: header
+            objectName: "commandResultsHeader"
+            width: parent.width
+            height: 34
+            SymbolIcon {
+                id: headerSymbol
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: panel.logic.headerSymbol
+                size: 11.5
+                color: AppTheme.secondaryText
+            }
+            ShellLabel {
+                objectName: "commandResultsTitle"
+                anchors.left: headerSymbol.right
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: panel.logic.headerTitle
+                size: 11
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.5
+                color: AppTheme.secondaryText
+            }
+            ShellLabel {
+                objectName: "commandResultsCount"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: String(panel.logic.results.length)
+                size: 10.5
+                font.weight: Font.DemiBold
+                color: AppTheme.tertiaryText
+            }
+        }
+        Rectangle {
+            id: headerRule
+            y: header.height
+            width: parent.width
+            height: 1
+            color: AppTheme.hairline
+        }
+
+        Item {
+            objectName: "commandResultsEmpty"
+            y: headerRule.y + 1
+            width: parent.width
+            height: 66
+            visible: panel.logic.results.length === 0
+            SymbolIcon {
+                id: emptySymbol
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "magnifyingglass"
+                size: 13
+                color: AppTheme.tertiaryText
+            }
+            Column {
+                anchors.left: emptySymbol.right
+                anchors.leftMargin: 10
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                ShellLabel {
+                    width: parent.width
+                    text: qsTr("No command found")
+                    size: 12
+                    font.weight: Font.DemiBold
+                }
+                ShellLabel {
+                    width: parent.width
+                    text: qsTr("Try add key, sync Claude, review diff, or open prompts.")
+                    size: 10.8
+                    color: AppTheme.secondaryText
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "commandResultList"
+            y: headerRule.y + 1
+            width: parent.width
+            height: parent.height - y
+            visible: count > 0
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: panel.logic.results
+            Basic.ScrollBar.vertical: Basic.ScrollBar {
+                policy: list.contentHeight > list.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
+            }
+            delegate: Item {
+                id: entry
+                required property var modelData
+                required property int index
+                readonly property bool isLast: index === list.count - 1
+
+                width: list.width
+                height: isLast ? 50 : 51
+
+                VelmoResultRow {
+                    objectName: "commandResultRow"
+                    width: parent.width
+                    height: 50
+                    result: entry.modelData
+                    selected: entry.index === panel.logic.selectedIndex
+                    onPointed: panel.logic.selectResult(entry.modelData.id)
+                    onActivated: panel.logic.runResult(entry.modelData.id)
+                }
+                Rectangle {
+                    objectName: "commandResultDivider"
+                    x: 48
+                    y: 50
+                    width: parent.width - x
+                    height: 1
+                    visible: !entry.isLast
+                    color: AppTheme.hairline
+                }
+            }
+        }
+    }
+}
