@@ -4,12 +4,30 @@ import Velmo
 
 // The command center's results: a header with the count over the rows,
 // or the empty state, on a soft panel whose height follows the rows (the
-// list scrolls beyond seven).
+// list scrolls beyond seven). The pointer selects the row it moves onto;
+// rows that come and go under a pointer at rest select nothing, so typing
+// never hands the selection to whatever row appears under the mouse.
 SoftPanel {
     id: panel
 
     required property BottomCommandBarLogic logic
     readonly property ListView listView: list
+    // Where the pointer was last seen over a row, in window coordinates;
+    // forgotten whenever the command center closes.
+    property point lastPointer
+    property bool pointerSeen: false
+
+    function pointerAt(id, scenePosition) {
+        const moved = pointerSeen && (scenePosition.x !== lastPointer.x || scenePosition.y !== lastPointer.y)
+        lastPointer = scenePosition
+        pointerSeen = true
+        if (moved) logic.selectResult(id)
+    }
+
+    Connections {
+        target: panel.logic
+        function onShouldExpandChanged() { if (!panel.logic.shouldExpand) panel.pointerSeen = false }
+    }
 
     cornerRadius: 18
     selected: false
@@ -125,7 +143,7 @@ SoftPanel {
                     height: 50
                     result: entry.modelData
                     selected: entry.index === panel.logic.selectedIndex
-                    onPointed: panel.logic.selectResult(entry.modelData.id)
+                    onPointed: (scenePosition) => panel.pointerAt(entry.modelData.id, scenePosition)
                     onActivated: panel.logic.runResult(entry.modelData.id)
                 }
                 Rectangle {

@@ -3,8 +3,9 @@ import Velmo
 
 // One row of the command bar: the result's symbol on a tile, its title and
 // subtitle, and its group in a pill. The whole row is clickable; the row
-// draws no hover state of its own (the bar moves its selection to the row
-// under the pointer). `result` is a row of BottomCommandBarLogic.results.
+// draws no hover state of its own: it tells where the pointer is over it,
+// in the window's coordinates, and the bar decides about the selection.
+// `result` is a row of BottomCommandBarLogic.results.
 Item {
     id: row
 
@@ -12,7 +13,7 @@ Item {
     property bool selected: false
 
     signal activated()
-    signal pointed()
+    signal pointed(point scenePosition)
 
     implicitHeight: 50
     Accessible.role: Accessible.Button
@@ -90,7 +91,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onEntered: row.pointed()
+        onEntered: row.pointed(mapToItem(null, mouseX, mouseY))
+        onPositionChanged: (mouse) => row.pointed(mapToItem(null, mouse.x, mouse.y))
         onClicked: row.activated()
     }
 }
