@@ -4,13 +4,16 @@
 // worker modes need no display at all.
 #include "TemporaryDirectory.h"
 #include "X11Windows.h"
+#include "platform/FileIO.h"
 #include "platform/Subprocess.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace velmo {
 namespace {
@@ -82,6 +85,68 @@ TEST_F(MainWindowSmokeTest, OnlyTheExactFirstArgumentChoosesAWorkerMode) {
         SCOPED_TRACE(arguments.front());
         expectWindowThatClosesCleanly(arguments);
     }
+}
+
+// The command bar of the real window, driven by xdotool as a user would:
+// Ctrl+K, "add", Down to "Add MCP Server" (the rows tie and go by title:
+// Add API Key, Add MCP Server, Add Prompt), Return. What the window does is
+// read from the shell's debug log on its standard error.
+class CommandBarSmokeTest : public MainWindowSmokeTest {
+protected:
+    // Past onboarding, so the main interface with its bar shows.
+    void SetUp() override {
+        MainWindowSmokeTest::SetUp();
+        if (IsSkipped()) return;
+        FileIO::writeAtomically(home.path() / ".config/velmo/settings.json", R"({"tp.onboarding.completed": true})");
+    }
+
+    static void xdotool(const std::vector<std::string>& arguments) {
+        const auto result = Subprocess::run({.executable = "xdotool", .arguments = arguments, .pipeStdin = false}, 30s);
+        ASSERT_EQ(result.exitCode, 0) << "xdotool " << arguments.front() << ": " << result.standardError;
+    }
+
+    // Collects what the process has written to its standard error so far.
+    class ErrorLog {
+    public:
+        explicit ErrorLog(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
+        bool contains(const std::string& line) {
+            char buffer[4096];
+            for (ssize_t count; (count = ::read(fd_, buffer, sizeof buffer)) > 0;) text_.append(buffer, count);
+            return text_.find(line) != std::string::npos;
+        }
+        const std::string& text() const { return text_; }
+
+    private:
+        int fd_;
+        std::string text_;
+    };
+};
+
+TEST_F(CommandBarSmokeTest, CommandKThenAddDownAndReturnOpenTheAddServerSheet) {
+    auto variables = environment();
+    variables["QT_LOGGING_RULES"] = "velmo.shell.debug=true";
+    Subprocess process({.executable = velmo, .environment = variables, .pipeStdin = false, .pipeStdout = false});
+    ErrorLog log(process.stderrFD());
+    const auto window = waitFor([&] {
+        const auto found = findMappedWindow(connection, process.pid());
+        return found && hasDrawn(connection, *found) ? found : std::nullopt;
+    });
+    ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+    const std::string id = std::to_string(window->window);
+
+    xdotool({"windowfocus", "--sync", id});
+    xdotool({"key", "--clearmodifiers", "ctrl+k"});
+    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Command bar search field focused"); }))
+        << "Ctrl+K did not open the command bar:\n" << log.text();
+    xdotool({"type", "add"});
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Showing addServerSheet"); }))
+        << "Return did not open the add-server sheet:\n" << log.text();
+
+    requestClose(connection, window->window);
+    const auto result = waitFor([&] { return process.poll(); });
+    ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
+    EXPECT_EQ(result->exitCode, 0);
 }
 
 TEST(WorkerModes, TheLauncherRejectsMissingArgumentsWithoutADisplay) {

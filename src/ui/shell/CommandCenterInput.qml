@@ -48,7 +48,10 @@ CommandBarGlow {
             text: Store.searchText
             Accessible.name: input.logic.placeholder
             onTextEdited: Store.searchText = text
-            onActiveFocusChanged: input.logic.searchFocused = activeFocus
+            onActiveFocusChanged: {
+                input.logic.searchFocused = activeFocus
+                if (activeFocus) ShellLog.commandBarFocused()
+            }
             Keys.onUpPressed: input.logic.moveSelection(-1)
             Keys.onDownPressed: input.logic.moveSelection(1)
             Keys.onReturnPressed: input.logic.runSelectedResult()
