@@ -3,8 +3,9 @@ import QtQuick
 // How the command center comes and goes: at `progress` p it is drawn at
 // opacity p, squeezed to 0.97 + 0.03 p of its height about its bottom
 // edge, 22 (1 - p) below its place, and wiped in from the bottom by a mask
-// max(p, 0.015) of its height. The content is its children, laid out at
-// its full size.
+// max(p, 0.015) of its height. Fully shown it is drawn as it is, its glow
+// and shadow beyond its edges included. The content is its children, laid
+// out at its full size.
 Item {
     id: reveal
 
@@ -30,7 +31,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: reveal.maskHeight
-        clip: true
+        clip: reveal.progress < 1
         Item {
             id: holder
             anchors.bottom: parent.bottom

@@ -4,9 +4,12 @@ import Velmo
 
 // The command center's results: a header with the count over the rows,
 // or the empty state, on a soft panel whose height follows the rows (the
-// list scrolls beyond seven). The pointer selects the row it moves onto;
-// rows that come and go under a pointer at rest select nothing, so typing
-// never hands the selection to whatever row appears under the mouse.
+// list scrolls beyond seven). The panel floats over the page: without a
+// backdrop blur it stands on the thicker material, made opaque, so the
+// page's text never shows through the rows. The pointer selects the row it
+// moves onto; rows that come and go under a pointer at rest select
+// nothing, so typing never hands the selection to whatever row appears
+// under the mouse.
 SoftPanel {
     id: panel
 
@@ -33,6 +36,11 @@ SoftPanel {
     selected: false
     height: logic.panelHeight
 
+    Rectangle {
+        anchors.fill: parent
+        radius: panel.cornerRadius
+        color: Qt.rgba(SystemStyle.regularMaterial.r, SystemStyle.regularMaterial.g, SystemStyle.regularMaterial.b, 1)
+    }
     Item {
         anchors.fill: parent
 
