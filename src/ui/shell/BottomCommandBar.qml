@@ -14,6 +14,9 @@ Item {
     property alias logic: logic
     readonly property Item field: inputBar.field
     readonly property ListView resultList: resultsPanel.listView
+    // Where the window's sheets and alerts open; the bar's keys are theirs
+    // while one has the keyboard. Asked again once the bar is in its window.
+    readonly property Item modalLayer: Window.window ? T.Overlay.overlay : null
 
     // Expanding and collapsing, and the pill's own fade.
     property real revealProgress: logic.shouldExpand ? 1 : 0
@@ -54,14 +57,14 @@ Item {
 
     WindowKeyShortcut {
         window: bar.Window.window
-        exceptWithin: T.Overlay.overlay
+        exceptWithin: bar.modalLayer
         key: Qt.Key_K
         modifiers: Qt.ControlModifier
         onActivated: logic.toggleWithCommandKey()
     }
     WindowKeyShortcut {
         window: bar.Window.window
-        exceptWithin: T.Overlay.overlay
+        exceptWithin: bar.modalLayer
         enabled: logic.shouldExpand
         key: Qt.Key_Escape
         onActivated: logic.clearAndClose()

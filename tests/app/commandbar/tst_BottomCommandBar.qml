@@ -238,6 +238,18 @@ Item {
             verify(bar.field.activeFocus)
         }
 
+        function test_commandKLeavesAnOpenSheetAlone() {
+            Store.showAddServer = true
+            const sheet = findChild(root, "addServerSheet")
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            wait(50)
+            verify(!center().visible, "the bar does not open under a sheet")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "opened", false)
+            compare(Store.showAddServer, false, "Escape is the sheet's")
+        }
+
         function test_aSearchTextSetElsewhereOpensTheBar() {
             Store.searchText = "sync"
             tryCompare(center(), "visible", true)
