@@ -238,6 +238,19 @@ TEST_F(CommandBarLogicTest, ABarClosedBeforeTheDelayTakesNoFocus) {
     EXPECT_FALSE(logic.shouldExpand());
 }
 
+TEST_F(CommandBarLogicTest, TheBarLetsGoOfABridgeThatGoes) {
+    auto goingBridge = std::make_unique<StoreBridge>(store);
+    logic.setStore(goingBridge.get());
+    store.setSearchText("sync");
+    EXPECT_TRUE(logic.shouldExpand());
+    goingBridge.reset();
+    EXPECT_FALSE(logic.shouldExpand());
+    EXPECT_TRUE(logic.results().isEmpty());
+    store.setSearchText("add");
+    logic.openCommandCenter();
+    EXPECT_FALSE(logic.shouldExpand()) << "nothing left to drive";
+}
+
 TEST_F(CommandBarLogicTest, AnyOtherStoreLeavesTheBarEmptyAndClosed) {
     QObject notTheBridge;
     logic.setStore(&notTheBridge);

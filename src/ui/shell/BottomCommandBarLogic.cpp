@@ -40,17 +40,27 @@ BottomCommandBarLogic::~BottomCommandBarLogic() = default;
 
 void BottomCommandBarLogic::setStore(QObject* store) {
     if (store == store_) return;
-    state_->bar.reset();
-    state_->store.reset();
+    if (store_) disconnect(store_, &QObject::destroyed, this, nullptr);
+    detach();
     store_ = store;
     if (auto* provider = qobject_cast<AppStoreProvider*>(store)) {
         state_->store = std::make_unique<AppStoreCommandBar>(provider->appStore(), [this] {
             if (!performing_) publish();
         });
         state_->bar = std::make_unique<BottomCommandBar>(*state_->store, *state_->store);
+        // The bridge goes before the store it stands for: let go of both.
+        connect(store, &QObject::destroyed, this, [this] {
+            detach();
+            publish();
+        });
     }
     emit storeChanged();
     publish();
+}
+
+void BottomCommandBarLogic::detach() {
+    state_->bar.reset();
+    state_->store.reset();
 }
 
 bool BottomCommandBarLogic::shouldExpand() const { return state_->shown.shouldExpand; }

@@ -10,7 +10,6 @@
 
 namespace velmo {
 
-
 // The command bar's state and rows for its QML view, over the store the
 // view is given (the bridge: an AppStoreProvider; any other store leaves
 // the bar empty and closed). Every operation and every change of the
@@ -85,6 +84,7 @@ private:
     template <class Operation>
     void perform(Operation operation);
     void publish();
+    void detach();
     void restartFocusTask();
     void checkFocus();
 
