@@ -1,6 +1,7 @@
 #include "app/StoreBridge.h"
 
 #include "app/BridgeValue.h"
+#include "store/CommandBus.h"
 
 #include <QtDebug>
 
@@ -30,9 +31,16 @@ StoreBridge::StoreBridge(AppStore& store, QObject* parent) : QObject(parent), st
     // The issue list changes length only by a reset.
     connect(&issues_, &QAbstractItemModel::modelReset, this, &StoreBridge::workspaceIssueCountChanged);
     updateModels(std::nullopt);
+    // The store itself does nothing on this command; the window answers it.
+    commandObserver_ = store_.environment().commands.addObserver([this](StoreCommand command) {
+        if (command == StoreCommand::openVelmoGlobally) emit openCommandBarRequested();
+    });
 }
 
-StoreBridge::~StoreBridge() { store_.removeObserver(observer_); }
+StoreBridge::~StoreBridge() {
+    store_.environment().commands.removeObserver(commandObserver_);
+    store_.removeObserver(observer_);
+}
 
 #define VELMO_STORE_FIELD(Type, name, Name, initial)                                                      \
     QVariant StoreBridge::name() const { return BridgeValue::toVariant(store_.name()); }                 \

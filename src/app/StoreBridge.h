@@ -3,6 +3,7 @@
 #include "app/RecordListModel.h"
 #include "app/StoreFieldList.h"
 #include "store/AppStore.h"
+#include "ui/shell/AppStoreProvider.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
@@ -16,9 +17,11 @@ namespace velmo {
 // the store), list models of the store's
 // records, and the store's operations. Values arrive as BridgeValue makes
 // them; a view that sets a property sets the store's value, and the change
-// comes back through the store's observer like any other.
-class StoreBridge : public QObject {
+// comes back through the store's observer like any other. The global
+// shortcut's command reaches the views as openCommandBarRequested.
+class StoreBridge : public QObject, public AppStoreProvider {
     Q_OBJECT
+    Q_INTERFACES(velmo::AppStoreProvider)
 #define VELMO_BRIDGE_PROPERTY(Type, name, Name, initial) \
     Q_PROPERTY(QVariant name READ name WRITE set##Name NOTIFY name##Changed)
     VELMO_STORE_FIELD_LIST(VELMO_BRIDGE_PROPERTY)
@@ -41,6 +44,8 @@ class StoreBridge : public QObject {
 public:
     explicit StoreBridge(AppStore& store, QObject* parent = nullptr);
     ~StoreBridge() override;
+
+    AppStore& appStore() override { return store_; }
 
 #define VELMO_BRIDGE_ACCESSORS(Type, name, Name, initial) \
     QVariant name() const;                              \
@@ -76,6 +81,8 @@ public:
 
 signals:
     void workspaceIssueCountChanged();
+    // Every delivery of the global shortcut's command: the command bar opens.
+    void openCommandBarRequested();
 #define VELMO_BRIDGE_SIGNAL(Type, name, Name, initial) void name##Changed();
     VELMO_STORE_FIELD_LIST(VELMO_BRIDGE_SIGNAL)
 #undef VELMO_BRIDGE_SIGNAL
@@ -86,6 +93,7 @@ private:
 
     AppStore& store_;
     AppStore::ObserverID observer_;
+    CommandBus::ObserverID commandObserver_;
     RecordListModel<MCPServer> servers_;
     RecordListModel<AgentClient> clients_;
     RecordListModel<ManagedSecret> secrets_;

@@ -5,6 +5,7 @@
 // shortcut bring the running window forward, on an X server of their own.
 #include "TemporaryDirectory.h"
 #include "X11Windows.h"
+#include "platform/FileIO.h"
 #include "platform/Subprocess.h"
 #include "x11/PrivateXServer.h"
 #include "x11/X11TestClient.h"
@@ -14,10 +15,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace velmo {
 namespace {
@@ -95,10 +99,10 @@ TEST_F(MainWindowSmokeTest, OnlyTheExactFirstArgumentChoosesAWorkerMode) {
     }
 }
 
-// The running instance asked to come forward, by a second start or by the
-// global shortcut. Both move the keyboard focus, so they run on an X server
-// of their own, away from the tests that type into their windows.
-class RunningInstanceTest : public MainWindowSmokeTest {
+// Tests that type keys or move the keyboard focus run on an X server of
+// their own, so that windows of the tests running beside them never take
+// the keys or the focus.
+class PrivateDisplaySmokeTest : public MainWindowSmokeTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
@@ -112,11 +116,28 @@ protected:
         return variables;
     }
 
-    // Its standard error is kept for standardErrorAfterExit.
-    Subprocess start() {
-        return Subprocess({.executable = velmo, .arguments = {}, .environment = privateEnvironment(),
+    // Its standard error is piped, for the test to read.
+    Subprocess start(const std::map<std::string, std::string>& extraVariables = {}) {
+        auto variables = privateEnvironment();
+        for (const auto& [name, value] : extraVariables) variables[name] = value;
+        return Subprocess({.executable = velmo, .arguments = {}, .environment = variables,
                            .pipeStdin = false, .pipeStdout = false, .pipeStderr = true});
     }
+
+    void closeAndExpectStatus0(Subprocess& process, const MappedWindow& window) {
+        requestClose(connection, window.window);
+        const auto result = waitFor([&] { return process.poll(); });
+        ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
+        EXPECT_EQ(result->exitCode, 0);
+    }
+
+    testing::PrivateXServer display;
+};
+
+// The running instance asked to come forward, by a second start or by the
+// global shortcut.
+class RunningInstanceTest : public PrivateDisplaySmokeTest {
+protected:
 
     static std::string standardErrorAfterExit(const Subprocess& process) {
         std::string text;
@@ -135,13 +156,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return other.focus() == window.window; })) << "the window did not take the focus";
     }
 
-    void closeAndExpectStatus0(Subprocess& process, const MappedWindow& window) {
-        requestClose(connection, window.window);
-        const auto result = waitFor([&] { return process.poll(); });
-        ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
-        EXPECT_EQ(result->exitCode, 0);
-    }
-
     // A socket file nobody listens on, as a killed instance leaves it.
     void leaveDeadSocket() {
         const auto folder = runtime.path() / "velmo";
@@ -154,8 +168,6 @@ protected:
         ASSERT_EQ(::bind(dead, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
         ::close(dead);
     }
-
-    testing::PrivateXServer display;
 };
 
 TEST_F(RunningInstanceTest, ASecondStartBringsTheFirstForwardAndEndsWithStatus0) {
@@ -197,6 +209,103 @@ TEST_F(RunningInstanceTest, TheGlobalShortcutBringsTheWindowForward) {
     });
     closeAndExpectStatus0(process, *window);
     EXPECT_EQ(standardErrorAfterExit(process), "") << "no tray on this display, and nothing to complain about";
+}
+
+// The command bar of the real window, driven by xdotool as a user would.
+// What the window does is read from the shell's debug log on its standard
+// error.
+class CommandBarSmokeTest : public PrivateDisplaySmokeTest {
+protected:
+    // Past onboarding, so the main interface with its bar shows.
+    void SetUp() override {
+        PrivateDisplaySmokeTest::SetUp();
+        if (HasFatalFailure()) return;
+        writeSettings(R"({"tp.onboarding.completed": true})");
+    }
+
+    void writeSettings(const std::string& json) {
+        FileIO::writeAtomically(home.path() / ".config/velmo/settings.json", json);
+    }
+
+    Subprocess startWithShellLog() { return start({{"QT_LOGGING_RULES", "velmo.shell.debug=true"}}); }
+
+    std::optional<MappedWindow> drawnWindow(const Subprocess& process) {
+        return waitFor([&] {
+            const auto found = findMappedWindow(connection, process.pid());
+            return found && hasDrawn(connection, *found) ? found : std::nullopt;
+        });
+    }
+
+    void xdotool(const std::vector<std::string>& arguments) const {
+        const auto result = Subprocess::run(
+            {.executable = "xdotool", .arguments = arguments, .environment = privateEnvironment(), .pipeStdin = false},
+            30s);
+        ASSERT_EQ(result.exitCode, 0) << "xdotool " << arguments.front() << ": " << result.standardError;
+    }
+
+    // Collects what the process has written to its standard error so far.
+    class ErrorLog {
+    public:
+        explicit ErrorLog(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
+        bool contains(const std::string& line) {
+            char buffer[4096];
+            for (ssize_t count; (count = ::read(fd_, buffer, sizeof buffer)) > 0;) text_.append(buffer, count);
+            return text_.find(line) != std::string::npos;
+        }
+        const std::string& text() const { return text_; }
+
+    private:
+        int fd_;
+        std::string text_;
+    };
+
+    static constexpr const char* barFocused = "velmo.shell: Command bar search field focused";
+};
+
+// Ctrl+K, "add", Down to "Add MCP Server" (the three rows tie and go by
+// title: Add API Key, Add MCP Server, Add Prompt), Return.
+TEST_F(CommandBarSmokeTest, CommandKThenAddDownAndReturnOpenTheAddServerSheet) {
+    Subprocess process = startWithShellLog();
+    const auto window = drawnWindow(process);
+    ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+    ErrorLog log(process.stderrFD());
+
+    xdotool({"windowfocus", "--sync", std::to_string(window->window)});
+    xdotool({"key", "--clearmodifiers", "ctrl+k"});
+    ASSERT_TRUE(waitFor([&] { return log.contains(barFocused); })) << "Ctrl+K did not open the command bar:\n"
+                                                                   << log.text();
+    xdotool({"type", "add"});
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Showing addServerSheet"); }))
+        << "Return did not open the add-server sheet:\n" << log.text();
+    closeAndExpectStatus0(process, *window);
+}
+
+// The global shortcut (grabbed on the whole display: the press needs no
+// focus of the window's) and a second start both open the bar.
+TEST_F(CommandBarSmokeTest, TheGlobalShortcutAndASecondStartOpenTheCommandBar) {
+    writeSettings(R"({"tp.onboarding.completed": true, "tp.globalShortcut": "control-space"})");
+    const std::vector<std::pair<const char*, std::function<void()>>> requests = {
+        {"the global shortcut", [&] { xdotool({"key", "ctrl+space"}); }},
+        {"a second start",
+         [&] {
+             const auto second = Subprocess::run(
+                 {.executable = velmo, .arguments = {}, .environment = privateEnvironment(), .pipeStdin = false}, 60s);
+             EXPECT_EQ(second.exitCode, 0);
+         }},
+    };
+    for (const auto& [description, request] : requests) {
+        SCOPED_TRACE(description);
+        Subprocess process = startWithShellLog();
+        const auto window = drawnWindow(process);
+        ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+        ErrorLog log(process.stderrFD());
+
+        request();
+        EXPECT_TRUE(waitFor([&] { return log.contains(barFocused); })) << "the command bar did not open:\n"
+                                                                       << log.text();
+        closeAndExpectStatus0(process, *window);
+    }
 }
 
 TEST(WorkerModes, TheLauncherRejectsMissingArgumentsWithoutADisplay) {

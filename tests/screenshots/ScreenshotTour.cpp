@@ -6,6 +6,7 @@
 #include "app/MenuBarController.h"
 #include "app/MenuBarIcon.h"
 #include "store/AppStore.h"
+#include "store/CommandBus.h"
 #include "ui/design/AppTheme.h"
 #include "ui/design/DesignSystem.h"
 #include "ui/shell/SectionTitles.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -244,6 +246,46 @@ bool captureMenuBarIcons(const QDir& folder) {
     return true;
 }
 
+// Lets the window run for a while, so that animations (the command bar's
+// reveal and the pill's fade, which keep their timings with reduced motion)
+// have ended before the picture.
+void runFor(int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+AgentClient demoClient(std::string name, std::string symbol, ClientSyncState syncState) {
+    AgentClient client;
+    client.name = std::move(name);
+    client.symbol = std::move(symbol);
+    client.scope = "User";
+    client.state = ClientConnectionState::wired;
+    client.syncState = syncState;
+    return client;
+}
+
+// The command bar: collapsed, opened by the global shortcut's command with
+// its quick actions, and searching "sync" with two clients that need it;
+// closed again with Escape, as a user would.
+bool captureCommandBar(QQuickWindow* window, AppStore& store, const QDir& folder) {
+    bool written = captureInBothAppearances(window, folder, QStringLiteral("command-bar-collapsed"));
+    store.environment().commands.post(StoreCommand::openVelmoGlobally);
+    runFor(600);
+    written &= captureInBothAppearances(window, folder, QStringLiteral("command-bar-quick-actions"));
+    store.setClients({demoClient("Claude Desktop", "brain.head.profile", ClientSyncState::pending),
+                      demoClient("Cursor", "cursorarrow.rays", ClientSyncState::drifted),
+                      demoClient("OpenAI Codex", "chevron.left.forwardslash.chevron.right", ClientSyncState::current)});
+    store.setSearchText("sync");
+    runFor(300);
+    written &= captureInBothAppearances(window, folder, QStringLiteral("command-bar-results"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &escape);
+    store.setClients({});
+    runFor(600);
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +305,7 @@ int main(int argc, char** argv) {
     written &= captureModals(delegate.window(), delegate.store(), folder);
     written &= captureMenuBarPanel(delegate, folder);
     written &= captureMenuBarIcons(folder);
+    written &= captureCommandBar(delegate.window(), delegate.store(), folder);
 
     QQmlApplicationEngine galleryEngine;
     galleryEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -3,9 +3,10 @@ import Velmo
 import Velmo.Store
 
 // The main interface: the sidebar, a divider, and the work column of the
-// toolbar over the page; the toasts at the top trailing corner above it
-// all. It enters in the launch sequence's steps: the sidebar slides in
-// first, the toolbar drops in with the cards.
+// toolbar over the page; the command bar at the bottom centre and the
+// toasts at the top trailing corner above it all. It enters in the launch
+// sequence's steps: the sidebar slides in first, the toolbar drops in with
+// the cards, the command bar rises just after them.
 Item {
     id: main
 
@@ -95,6 +96,34 @@ Item {
                 visible: !Store.hasCompletedInitialSync
                 title: qsTr("Syncing your workspace")
                 subtitle: qsTr("Importing servers, skills, and keys from your local clients\u2026")
+            }
+        }
+    }
+
+    // Over the page, centred on the whole window, entering with the cards
+    // a little after them.
+    BottomCommandBar {
+        id: commandBar
+        objectName: "commandBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 22
+        opacity: main.launch.showsCards ? 1 : 0
+        transform: Translate {
+            y: main.launch.showsCards || main.reduceMotion ? 0 : 14
+            Behavior on y {
+                enabled: !main.reduceMotion
+                SequentialAnimation {
+                    PauseAnimation { duration: 350 }
+                    NumberAnimation { duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
+                }
+            }
+        }
+        Behavior on opacity {
+            enabled: !main.reduceMotion
+            SequentialAnimation {
+                PauseAnimation { duration: 350 }
+                NumberAnimation { duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
             }
         }
     }

@@ -20,6 +20,8 @@ Item {
     onRequestsChanged: shownIndex = ModalLogic.modalToShow(shownIndex, requests)
     Component.onCompleted: shownIndex = ModalLogic.modalToShow(-1, requests)
 
+    onShownIndexChanged: if (shownIndex >= 0) ShellLog.modalShown(modals[shownIndex].objectName)
+
     function isSet(value) { return value !== null && value !== undefined }
     function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
 

@@ -52,6 +52,8 @@ QtObject {
     property var keyUsageByName: ({})
     property var projectUsageByName: ({})
 
+    signal openCommandBarRequested()
+
     // "showAddServer=false", "confirmPendingServerRemoval()", in order.
     property var log: []
     property bool recording: true

@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Templates as T
+import Velmo
+import Velmo.Store
+
+// The command bar at the bottom of the main interface: the "Ask Velmo"
+// pill, or, while open, searched or focused, the command center of ranked
+// results over the search field. Its state, its rows and its commands are
+// BottomCommandBarLogic's; here are the looks, the keys and the motion.
+Item {
+    id: bar
+
+    property alias logic: logic
+    readonly property Item field: inputBar.field
+    readonly property ListView resultList: resultsPanel.listView
+    // Where the window's sheets and alerts open; the bar's keys are theirs
+    // while one has the keyboard. Asked again once the bar is in its window.
+    readonly property Item modalLayer: Window.window ? T.Overlay.overlay : null
+
+    // Expanding and collapsing, and the pill's own fade.
+    property real revealProgress: logic.shouldExpand ? 1 : 0
+    property real pillOpacity: logic.shouldExpand ? 0 : 1
+
+    implicitWidth: 640
+    implicitHeight: center.height
+
+    // Until the field takes focus the bar holds it, and its keys work the
+    // same.
+    Keys.enabled: logic.shouldExpand
+    Keys.onUpPressed: logic.moveSelection(-1)
+    Keys.onDownPressed: logic.moveSelection(1)
+    Keys.onReturnPressed: logic.runSelectedResult()
+    Keys.onEnterPressed: logic.runSelectedResult()
+
+    BottomCommandBarLogic {
+        id: logic
+        store: Store
+    }
+    Connections {
+        target: Store
+        function onOpenCommandBarRequested() { logic.openCommandCenter() }
+    }
+    Connections {
+        target: logic
+        // Whatever had the keyboard gives it up when the bar opens.
+        function onOpened() { bar.forceActiveFocus() }
+        function onSearchFocusedChanged() {
+            if (logic.searchFocused) field.forceActiveFocus()
+            else if (field.activeFocus) bar.forceActiveFocus()
+        }
+        function onShouldExpandChanged() { bar.animateForm() }
+        function onSelectedIndexChanged() {
+            if (logic.selectedIndex >= 0) resultList.positionViewAtIndex(logic.selectedIndex, ListView.Contain)
+        }
+    }
+
+    WindowKeyShortcut {
+        window: bar.Window.window
+        exceptWithin: bar.modalLayer
+        key: Qt.Key_K
+        modifiers: Qt.ControlModifier
+        onActivated: logic.toggleWithCommandKey()
+    }
+    WindowKeyShortcut {
+        window: bar.Window.window
+        exceptWithin: bar.modalLayer
+        enabled: logic.shouldExpand
+        key: Qt.Key_Escape
+        onActivated: logic.clearAndClose()
+    }
+
+    NumberAnimation {
+        id: revealAnimation
+        target: bar
+        property: "revealProgress"
+        easing.type: Easing.Bezier
+    }
+    SequentialAnimation {
+        id: pillAnimation
+        PauseAnimation { id: pillDelay }
+        NumberAnimation {
+            id: pillFade
+            target: bar
+            property: "pillOpacity"
+            easing.type: Easing.Bezier
+        }
+    }
+    function animateForm() {
+        const open = logic.shouldExpand
+        revealAnimation.stop()
+        revealAnimation.to = open ? 1 : 0
+        revealAnimation.duration = VelmoMotion.reduceMotion ? 160 : open ? 460 : 380
+        revealAnimation.easing.bezierCurve = VelmoMotion.reduceMotion ? SystemStyle.easeOut
+            : open ? [0.32, 0.72, 0, 1, 1, 1] : [0.23, 1, 0.32, 1, 1, 1]
+        revealAnimation.start()
+        // The pill keeps its timings with reduced motion too.
+        pillAnimation.stop()
+        pillDelay.duration = open ? 0 : 120
+        pillFade.to = open ? 0 : 1
+        pillFade.duration = open ? 100 : 220
+        pillFade.easing.bezierCurve = open ? SystemStyle.easeOut : [0.23, 1, 0.32, 1, 1, 1]
+        pillAnimation.start()
+    }
+
+    T.Button {
+        id: pill
+        objectName: "commandBarPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        visible: bar.pillOpacity > 0
+        enabled: !logic.shouldExpand
+        opacity: bar.pillOpacity
+        focusPolicy: Qt.NoFocus
+        implicitWidth: pillRow.implicitWidth + 30
+        implicitHeight: 46
+        Accessible.name: qsTr("Ask Velmo")
+        onClicked: logic.openCommandCenter()
+
+        background: CommandBarGlow {
+            cornerRadius: 23
+            active: false
+            GlassCommandBar {
+                anchors.fill: parent
+                cornerRadius: 23
+            }
+        }
+        contentItem: Item {
+            Row {
+                id: pillRow
+                anchors.centerIn: parent
+                spacing: 9
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "sparkles"
+                    size: 13
+                    color: AppTheme.accentBright
+                }
+                ShellLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Ask Velmo")
+                    size: 12.5
+                    font.weight: Font.DemiBold
+                }
+                KeyCap {
+                    objectName: "commandBarKeyCap"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: DesignText.platformText("\u2318K")
+                }
+            }
+        }
+    }
+
+    CommandCenterReveal {
+        id: center
+        objectName: "commandCenter"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        width: 640
+        height: resultsPanel.height + 8 + inputBar.height
+        progress: bar.revealProgress
+        visible: progress > 0
+
+        CommandResultsPanel {
+            id: resultsPanel
+            width: parent.width
+            logic: logic
+        }
+        CommandCenterInput {
+            id: inputBar
+            y: resultsPanel.height + 8
+            width: parent.width
+            logic: logic
+        }
+    }
+}
