@@ -13,8 +13,11 @@
 #include <mutex>
 #include <sstream>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,35 +63,121 @@ std::vector<std::string> environmentBlock(const std::map<std::string, std::strin
     return block;
 }
 
-// Only async-signal-safe calls between fork and exec.
-[[noreturn]] void execChild(const Subprocess::Options& options, const char* executable, char* const* argv,
-                            char* const* envp, int stdinFD, int stdoutFD, int stderrFD, int errorFD,
-                            pid_t parent) {
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::setpgid(0, 0);
-    if (options.dieWithParent) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-    }
-    if (!options.inheritStdio) {
-        if (::dup2(stdinFD, 0) < 0 || ::dup2(stdoutFD, 1) < 0 || ::dup2(stderrFD, 2) < 0) {
-            int error = errno;
-            (void)!::write(errorFD, &error, sizeof error);
-            ::_exit(127);
-        }
-    }
-    if (options.workingDirectory && ::chdir(options.workingDirectory->c_str()) != 0) {
-        int error = errno;
-        (void)!::write(errorFD, &error, sizeof error);
-        ::_exit(127);
-    }
-    ::execve(executable, argv, envp);
+// What the child needs, prepared by the parent: the child may only read it.
+struct ChildStart {
+    const char* executable;
+    char* const* argv;
+    char* const* envp;
+    const char* workingDirectory; // null: stay where the parent is
+    int stdinFD, stdoutFD, stderrFD;
+    int errorFD;                  // the close-on-exec status pipe
+    bool inheritStdio;
+    bool dieWithParent;
+    pid_t parent;
+};
+
+[[noreturn]] void reportAndExit(int errorFD) {
     int error = errno;
     (void)!::write(errorFD, &error, sizeof error);
     ::_exit(127);
+}
+
+// Runs in the child on the parent's memory until execve: only
+// async-signal-safe calls, nothing that allocates or takes a lock. errno is
+// the spawning thread's own, so failures travel back through the status pipe.
+int execChild(void* data) {
+    const auto& start = *static_cast<const ChildStart*>(data);
+    // Every signal arrives blocked. A handler of the parent must never run
+    // here, so each handled signal falls back to its default before any is
+    // unblocked; ignored ones stay ignored across exec, except SIGPIPE.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current{};
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) continue;
+        struct sigaction fallback{};
+        fallback.sa_handler = SIG_DFL;
+        ::sigaction(signal, &fallback, nullptr);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::setpgid(0, 0);
+    if (start.dieWithParent) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != start.parent) ::_exit(127);
+    }
+    if (!start.inheritStdio) {
+        if (::dup2(start.stdinFD, 0) < 0 || ::dup2(start.stdoutFD, 1) < 0 || ::dup2(start.stderrFD, 2) < 0) {
+            reportAndExit(start.errorFD);
+        }
+    }
+    if (start.workingDirectory && ::chdir(start.workingDirectory) != 0) reportAndExit(start.errorFD);
+    ::execve(start.executable, start.argv, start.envp);
+    reportAndExit(start.errorFD);
+}
+
+// The child's own stack while it shares the parent's memory, with an
+// unmapped page below it so an overflow faults instead of writing into the
+// parent's data.
+class ChildStack {
+public:
+    ChildStack() {
+        void* mapping = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+        if (mapping == MAP_FAILED) return;
+        base_ = static_cast<char*>(mapping);
+        ::mprotect(base_, guardSize, PROT_NONE);
+    }
+    ~ChildStack() { if (base_) ::munmap(base_, mappedSize); }
+    ChildStack(const ChildStack&) = delete;
+    ChildStack& operator=(const ChildStack&) = delete;
+    bool mapped() const { return base_ != nullptr; }
+    void* top() const { return base_ + mappedSize; }
+
+private:
+    // The child needs a few kilobytes; a first call through the PLT, bound
+    // lazily, saves the vector registers on this stack too.
+    static constexpr std::size_t guardSize = 4096;
+    static constexpr std::size_t mappedSize = guardSize + (128 << 10);
+    char* base_ = nullptr;
+};
+
+// Blocks every signal of the calling thread, glibc's own two (cancellation
+// and set*id across threads) included, which sigfillset leaves out; the
+// clone child starts with this mask.
+class AllSignalsBlocked {
+public:
+    AllSignalsBlocked() {
+        sigset_t everything;
+        std::memset(&everything, 0xff, sizeof everything);
+        ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &everything, &previous_, _NSIG / 8);
+    }
+    ~AllSignalsBlocked() { ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous_, nullptr, _NSIG / 8); }
+    AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+    AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Starts the child on the caller's address space (CLONE_VM) and suspends
+// the calling thread until the child has executed or exited (CLONE_VFORK):
+// no page table is copied and no later write of this process becomes a
+// copy-on-write fault, however large the process is. Returns the child's
+// pid, or -1 with `error` set. errno is not read on success: the child
+// wrote into it.
+pid_t startChild(const ChildStart& start, int& error) {
+    ChildStack stack;
+    if (!stack.mapped()) {
+        error = errno;
+        return -1;
+    }
+    AllSignalsBlocked blocked;
+    const pid_t pid = ::clone(execChild, stack.top(), CLONE_VM | CLONE_VFORK | SIGCHLD,
+                              const_cast<ChildStart*>(&start));
+    error = errno;
+    return pid;
 }
 
 int openNull(int flags) {
@@ -188,14 +277,14 @@ Subprocess::Subprocess(const Options& options) {
         throw;
     }
 
-    pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        execChild(options, executable->c_str(), argv.data(), envp.data(), childIn, childOut, childErr,
-                  status.write, parent);
-    }
-    int forkError = errno;
-    // Both sides race to set the group, so it is set before anyone signals it.
+    ChildStart start{executable->c_str(), argv.data(), envp.data(),
+                     options.workingDirectory ? options.workingDirectory->c_str() : nullptr,
+                     childIn, childOut, childErr, status.write, options.inheritStdio, options.dieWithParent,
+                     ::getpid()};
+    int startError = 0;
+    pid_ = startChild(start, startError);
+    // The child set its group before this thread resumed; setting it here
+    // as well keeps the group certain before anyone signals it.
     if (pid_ > 0) ::setpgid(pid_, pid_);
     ::close(status.write);
     if (in.read >= 0) ::close(in.read);
@@ -211,7 +300,7 @@ Subprocess::Subprocess(const Options& options) {
         closeStdin();
         if (stdout_ >= 0) ::close(stdout_);
         if (stderr_ >= 0) ::close(stderr_);
-        throw FileIO::operationError("start", options.executable, std::error_code(forkError, std::generic_category()));
+        throw FileIO::operationError("start", options.executable, std::error_code(startError, std::generic_category()));
     }
     int childError = 0;
     ssize_t count;
