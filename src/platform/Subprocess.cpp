@@ -90,13 +90,15 @@ int execChild(void* data) {
     // Every signal arrives blocked. A handler of the parent must never run
     // here, so each handled signal falls back to its default before any is
     // unblocked; ignored ones stay ignored across exec, except SIGPIPE.
-    for (int signal = 1; signal < NSIG; ++signal) {
+    // glibc refuses its own two signals here; it sends them only to the
+    // threads of this process, which the child is not one of.
+    for (int number = 1; number < NSIG; ++number) {
         struct sigaction current{};
-        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if (::sigaction(number, nullptr, &current) != 0) continue;
         if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) continue;
         struct sigaction fallback{};
         fallback.sa_handler = SIG_DFL;
-        ::sigaction(signal, &fallback, nullptr);
+        ::sigaction(number, &fallback, nullptr);
     }
     ::signal(SIGPIPE, SIG_DFL);
     sigset_t none;

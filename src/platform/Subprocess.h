@@ -13,6 +13,13 @@ namespace velmo {
 // A child process started from an argument vector (never through a shell),
 // in its own process group, with close-on-exec pipes. The destructor stops
 // the whole group (TERM, then KILL after one second) and reaps the child.
+//
+// The child is cloned onto this process's address space with the calling
+// thread suspended until it executes (CLONE_VM | CLONE_VFORK, as glibc's
+// posix_spawn does), not forked: a fork of the large, many-threaded window
+// process copies its page tables and then turns every write of the GUI
+// thread into a copy-on-write fault until the child executes. posix_spawn
+// itself cannot set PR_SET_PDEATHSIG, hence the clone of our own.
 class Subprocess {
 public:
     struct Options {

@@ -5,11 +5,15 @@
 
 #include "TemporaryDirectory.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velmo {
 namespace {
@@ -79,6 +83,92 @@ TEST(Subprocess, UnblocksSignalsForTheChild) {
     auto result = child.terminate(2s);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     EXPECT_EQ(result.signal, SIGTERM);
+}
+
+// The descriptors this process holds, to see that a failed start leaves none.
+std::size_t openDescriptorCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST(Subprocess, ReportsWhatTheChildFailedAtBeforeItsProgramRan) {
+    velmo::testing::TemporaryDirectory dir;
+    const auto notAProgram = dir / "not-a-program";
+    testing::writeFile(notAProgram, "neither a program nor a script\n");
+    std::filesystem::permissions(notAProgram, std::filesystem::perms::owner_all);
+    auto missingFolder = shell("true");
+    missingFolder.workingDirectory = dir / "missing";
+    Subprocess::Options unexecutable;
+    unexecutable.executable = notAProgram.string();
+    struct Case {
+        const char* name;
+        Subprocess::Options options;
+        std::string sentence;
+    };
+    const std::vector<Case> cases{
+        {"a working folder that does not exist", missingFolder, "Could not start /bin/sh: No such file or directory."},
+        {"a file the system cannot execute", unexecutable,
+         "Could not start " + notAProgram.string() + ": Exec format error."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::size_t descriptorsBefore = openDescriptorCount();
+        try {
+            Subprocess child(row.options);
+            ADD_FAILURE() << "the child started";
+        } catch (const UserFacingError& error) {
+            EXPECT_EQ(std::string(error.what()), row.sentence);
+        }
+        EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "no pipe of the failed start stays open";
+    }
+}
+
+TEST(Subprocess, StartsTheChildInItsOwnGroupAndFolderWithTheStreamsAsked) {
+    velmo::testing::TemporaryDirectory dir;
+    auto options = shell("pwd -P; readlink /proc/self/fd/0 /proc/self/fd/2; exec sleep 30");
+    options.workingDirectory = dir.path();
+    options.pipeStdin = false;
+    options.pipeStderr = false;
+    Subprocess child(options);
+    EXPECT_EQ(child.stdinFD(), -1);
+    EXPECT_EQ(child.stderrFD(), -1);
+    std::string output;
+    char buffer[256];
+    for (ssize_t count; std::count(output.begin(), output.end(), '\n') < 3 &&
+                        (count = ::read(child.stdoutFD(), buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(count));
+    EXPECT_EQ(output, std::filesystem::canonical(dir.path()).string() + "\n/dev/null\n/dev/null\n");
+    EXPECT_EQ(::getpgid(child.pid()), child.pid());
+    EXPECT_EQ(child.terminate(2s).signal, SIGTERM);
+}
+
+// One mask of /proc/<pid>/status ("SigBlk", "SigIgn"), as bits.
+std::uint64_t signalMask(const std::string& status, const std::string& field) {
+    const std::size_t start = status.find(field + ":\t");
+    if (start == std::string::npos) return ~std::uint64_t{0};
+    return std::stoull(status.substr(start + field.size() + 2, 16), nullptr, 16);
+}
+
+constexpr std::uint64_t signalBit(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+TEST(Subprocess, StartsTheChildWithNothingBlockedAndSIGPIPEAtItsDefault) {
+    sigset_t blocked, previousMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previousMask);
+    struct sigaction ignore{}, previousAction{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGUSR2, &ignore, &previousAction);
+    Subprocess::Options options;
+    options.executable = "/bin/cat";
+    options.arguments = {"/proc/self/status"};
+    const auto status = Subprocess::run(options, 5s).standardOutput;
+    ::sigaction(SIGUSR2, &previousAction, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    EXPECT_EQ(signalMask(status, "SigBlk"), 0u);
+    EXPECT_EQ(signalMask(status, "SigIgn") & signalBit(SIGPIPE), 0u) << "this process ignores SIGPIPE; the child not";
+    EXPECT_NE(signalMask(status, "SigIgn") & signalBit(SIGUSR2), 0u) << "an ignored signal stays so, as across any exec";
 }
 
 TEST(DocumentLock, SerialisesReadModifyWriteAcrossProcesses) {
