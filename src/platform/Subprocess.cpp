@@ -87,24 +87,31 @@ struct ChildStart {
 // the spawning thread's own, so failures travel back through the status pipe.
 int execChild(void* data) {
     const auto& start = *static_cast<const ChildStart*>(data);
+    // Out of the parent's group first, so no signal sent to that group
+    // reaches the child from here on.
+    ::setpgid(0, 0);
     // Every signal arrives blocked. A handler of the parent must never run
     // here, so each handled signal falls back to its default before any is
-    // unblocked; ignored ones stay ignored across exec, except SIGPIPE.
-    // glibc refuses its own two signals here; it sends them only to the
-    // threads of this process, which the child is not one of.
+    // unblocked. Ignoring it on the way discards one sent to the parent's
+    // group before the line above, which a forked child would have handled
+    // and survived, rather than let it end the child. Ignored signals stay
+    // ignored across exec, except SIGPIPE. glibc refuses its own two signals
+    // here; it sends them only to the threads of this process, which the
+    // child is not one of.
     for (int number = 1; number < NSIG; ++number) {
         struct sigaction current{};
         if (::sigaction(number, nullptr, &current) != 0) continue;
         if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) continue;
-        struct sigaction fallback{};
-        fallback.sa_handler = SIG_DFL;
-        ::sigaction(number, &fallback, nullptr);
+        struct sigaction replacement{};
+        replacement.sa_handler = SIG_IGN;
+        ::sigaction(number, &replacement, nullptr);
+        replacement.sa_handler = SIG_DFL;
+        ::sigaction(number, &replacement, nullptr);
     }
     ::signal(SIGPIPE, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::setpgid(0, 0);
     if (start.dieWithParent) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != start.parent) ::_exit(127);

@@ -6,6 +6,7 @@
 #include "TemporaryDirectory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -83,6 +84,36 @@ TEST(Subprocess, UnblocksSignalsForTheChild) {
     auto result = child.terminate(2s);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     EXPECT_EQ(result.signal, SIGTERM);
+}
+
+// A signal that the starter handles, sent to the starter's whole group while
+// its children start, is the starter's: it ends none of them. The starter is
+// a forked copy of this test in a group of its own, so the signals reach
+// nothing else.
+TEST(Subprocess, ASignalToTheStartersGroupEndsNoChildItIsStarting) {
+    const pid_t starter = ::fork();
+    if (starter == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGUSR1, [](int) {});
+        std::atomic<bool> done{false};
+        std::thread signaller([&] {
+            while (!done) {
+                ::kill(0, SIGUSR1);
+                std::this_thread::sleep_for(50us);
+            }
+        });
+        Subprocess::Options options;
+        options.executable = "/bin/true";
+        int ended = 0;
+        for (int start = 0; start < 300; ++start) ended += Subprocess::run(options, 5s).signal.has_value();
+        done = true;
+        signaller.join();
+        ::_exit(ended == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a child was ended by its starter's signal";
 }
 
 // The descriptors this process holds, to see that a failed start leaves none.
