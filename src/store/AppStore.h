@@ -499,6 +499,9 @@ public:
     // Rebuilds keyUsageByName from the servers' bindings; unreadable servers
     // count as none.
     void refreshKeyUsage();
+    // Each binding of the servers under its keyring name, by server name
+    // then variable: what keyUsageByName holds for those servers.
+    static SecretServerUsages keyUsage(const std::vector<CanonicalMCPServer>& servers);
     // Whether the keyring holds the name, letter case ignored; reads only
     // storedSecretNames.
     bool keychainContains(std::string_view name) const;
@@ -740,8 +743,9 @@ private:
     void followDiscovery(const DiscoverySummary& summary, bool commandsChanged);
     // The workspace service of this store's home and root.
     CanonicalWorkspaceService workspaceService() const;
-    // Applies the outcome of one inventory rebuild.
-    void applyServerInventory(std::vector<MCPServer> rows);
+    // Applies the outcome of one inventory rebuild: its rows and the key
+    // usage of the servers it read.
+    void applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage);
 
     // -- Client synchronisation (AppStoreClient*.cpp, AppStoreDriftAudit.cpp,
     //    AppStoreEject.cpp, AppStoreDiagnostics.cpp) -------------------------

@@ -35,13 +35,18 @@ std::map<UUID, ServerHealthSnapshot> loadSnapshots(const ServerHealthSnapshotSto
     }
 }
 
+struct Inventory {
+    std::vector<MCPServer> rows;
+    SecretServerUsages keyUsage;
+};
+
 // The canonical servers as rows: the stored health of each, else its cached
-// tools. On the way a router entry whose command no longer runs is pointed
-// at the launcher and local npx GitHub servers become the hosted one, each
-// repair ignoring its own failure. Throws when the server files cannot be
-// loaded.
-std::vector<MCPServer> loadInventoryRows(const CanonicalWorkspaceService& workspace,
-                                         const ServerHealthSnapshotStore& health, const ToolSchemaCache& tools)
+// tools; and their key usage, from the same read of servers/. On the way a
+// router entry whose command no longer runs is pointed at the launcher and
+// local npx GitHub servers become the hosted one, each repair ignoring its
+// own failure. Throws when the server files cannot be loaded.
+Inventory loadInventory(const CanonicalWorkspaceService& workspace, const ServerHealthSnapshotStore& health,
+                        const ToolSchemaCache& tools)
 {
     auto repaired = workspace.loadRepairingServers(WorkerRuntime::launcherExecutablePath());
     dropSnapshots(health, repaired.migratedIDs);
@@ -55,7 +60,7 @@ std::vector<MCPServer> loadInventoryRows(const CanonicalWorkspaceService& worksp
             row.tools = std::move(*cached);
         rows.push_back(std::move(row));
     }
-    return rows;
+    return {std::move(rows), AppStore::keyUsage(repaired.servers)};
 }
 
 // A check that finished while the rebuild read the disk is newer than what
@@ -104,7 +109,7 @@ void AppStore::refreshServerInventory()
     const ServerHealthSnapshotStore health(environment_.workspaceRoot);
     const ToolSchemaCache tools(environment_.workspaceRoot);
     continueInBackground(
-        TaskPriority::utility, [workspace, health, tools] { return loadInventoryRows(workspace, health, tools); },
+        TaskPriority::utility, [workspace, health, tools] { return loadInventory(workspace, health, tools); },
         [this](auto loaded) {
             if (!loaded.isSuccess()) {
                 // The shown rows stay: a damaged file must not look like an
@@ -116,11 +121,12 @@ void AppStore::refreshServerInventory()
             if (inventoryLoadError_ && workspaceError_ == inventoryLoadError_)
                 setWorkspaceError(std::nullopt);
             inventoryLoadError_.reset();
-            applyServerInventory(std::move(loaded.value()));
+            auto& inventory = loaded.value();
+            applyServerInventory(std::move(inventory.rows), std::move(inventory.keyUsage));
         });
 }
 
-void AppStore::applyServerInventory(std::vector<MCPServer> rows)
+void AppStore::applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage)
 {
     keepNewerChecks(rows, servers_);
     appendUnmanaged(rows, discoveredServers_);
@@ -134,7 +140,7 @@ void AppStore::applyServerInventory(std::vector<MCPServer> rows)
         });
     if (!selectionVisible)
         setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
-    refreshKeyUsage();
+    setKeyUsageByName(std::move(usage));
 }
 
 MCPServer AppStore::model(const CanonicalMCPServer& definition)

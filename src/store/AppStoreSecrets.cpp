@@ -185,21 +185,26 @@ void AppStore::refreshKeyUsage()
                 } catch (const std::exception&) {
                     // Unreadable servers use no secret until they can be read again.
                 }
-                SecretServerUsages usage;
-                for (const auto& server : servers) {
-                    for (const auto& binding : server.effectiveSecretBindings())
-                        usage[binding.keychainName].push_back(
-                            {server.id, server.name, binding.keychainName, binding.environmentName, server.transport});
-                }
-                for (auto& [name, list] : usage)
-                    std::stable_sort(list.begin(), list.end(), [](const SecretServerUsage& a, const SecretServerUsage& b) {
-                        if (a.serverName == b.serverName)
-                            return Text::localizedCaseInsensitiveCompare(a.environmentName, b.environmentName) < 0;
-                        return Text::localizedCaseInsensitiveCompare(a.serverName, b.serverName) < 0;
-                    });
-                return usage;
+                return keyUsage(servers);
             },
             [this](SecretServerUsages usage) { setKeyUsageByName(std::move(usage)); });
+}
+
+SecretServerUsages AppStore::keyUsage(const std::vector<CanonicalMCPServer>& servers)
+{
+    SecretServerUsages usage;
+    for (const auto& server : servers) {
+        for (const auto& binding : server.effectiveSecretBindings())
+            usage[binding.keychainName].push_back(
+                {server.id, server.name, binding.keychainName, binding.environmentName, server.transport});
+    }
+    for (auto& [name, list] : usage)
+        std::stable_sort(list.begin(), list.end(), [](const SecretServerUsage& a, const SecretServerUsage& b) {
+            if (a.serverName == b.serverName)
+                return Text::localizedCaseInsensitiveCompare(a.environmentName, b.environmentName) < 0;
+            return Text::localizedCaseInsensitiveCompare(a.serverName, b.serverName) < 0;
+        });
+    return usage;
 }
 
 bool AppStore::keychainContains(std::string_view name) const
