@@ -1,5 +1,6 @@
 #include "platform/SecretBackend.h"
 
+#include "TemporaryDirectory.h"
 #include "platform/Digest.h"
 #include "platform/Subprocess.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace velmo {
@@ -85,20 +87,51 @@ TEST_F(SecretBackendTests, ItemsOfOtherToolsWithTheSameAttributesAreShared) {
     EXPECT_NE(secretTool({"lookup", "service", "com.corvane.mcp-secrets", "account", name}).exitCode, 0);
 }
 
-// The keyring-less case runs in a child copy of this test program whose
-// session bus address leads nowhere, since libsecret keeps one connection
-// per process.
+// The keyring-less cases run in a child copy of this test program, since
+// libsecret keeps one connection per process: once with a session bus
+// address that leads nowhere, once on a bus of the child's own on which no
+// Secret Service answers and none can be started (the listing, which opens
+// no session, meets the missing service only at its first call).
 TEST_F(SecretBackendTests, WithoutASecretServiceEveryOperationSaysSo) {
-    Subprocess::Options options;
-    options.executable = "/proc/self/exe";
-    options.arguments = {"--gtest_filter=SecretBackendWithoutKeyring.*"};
-    auto environment = Subprocess::currentEnvironment();
-    environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/velmo-test-bus";
-    environment["VELMO_TEST_WITHOUT_KEYRING"] = "1";
-    options.environment = environment;
-    const auto result = Subprocess::run(options, std::chrono::seconds(60));
-    EXPECT_EQ(result.exitCode, 0) << result.standardOutput << result.standardError;
-    EXPECT_NE(result.standardOutput.find("[  PASSED  ] 1 test"), std::string::npos) << result.standardOutput;
+    const testing::TemporaryDirectory folder;
+    // A session bus with no service folders, so nothing can be started on it.
+    testing::writeFile(folder / "bus.conf",
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
+                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:dir=" +
+                           folder.path().string() +
+                           "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                           "<allow own=\"*\"/></policy></busconfig>\n");
+    const std::string child = "--gtest_filter=SecretBackendWithoutKeyring.*";
+    const struct {
+        const char* description;
+        std::string executable;
+        std::vector<std::string> arguments;
+        std::string busAddress; // empty: the one dbus-run-session gives
+    } cases[] = {
+        {"no bus", "/proc/self/exe", {child}, "unix:path=/nonexistent/velmo-test-bus"},
+        {"a bus without the service",
+         "/usr/bin/dbus-run-session",
+         {"--config-file=" + (folder / "bus.conf").string(), "--", std::filesystem::read_symlink("/proc/self/exe"), child},
+         ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        Subprocess::Options options;
+        options.executable = row.executable;
+        options.arguments = row.arguments;
+        auto environment = Subprocess::currentEnvironment();
+        if (row.busAddress.empty())
+            environment.erase("DBUS_SESSION_BUS_ADDRESS");
+        else
+            environment["DBUS_SESSION_BUS_ADDRESS"] = row.busAddress;
+        environment["VELMO_TEST_WITHOUT_KEYRING"] = "1";
+        options.environment = environment;
+        const auto result = Subprocess::run(options, std::chrono::seconds(60));
+        EXPECT_EQ(result.exitCode, 0) << result.standardOutput << result.standardError;
+        EXPECT_NE(result.standardOutput.find("[  PASSED  ] 1 test"), std::string::npos) << result.standardOutput;
+    }
 }
 
 TEST(SecretBackendWithoutKeyring, EveryOperationFailsWithTheOneSentence) {
