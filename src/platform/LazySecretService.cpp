@@ -200,6 +200,41 @@ VELMO_LAZY_STUB GVariant*(g_dbus_connection_call_sync)(GDBusConnection* connecti
     return real(connection, busName, objectPath, interfaceName, method, parameters, replyType, flags, timeoutMilliseconds, cancellable, error);
 }
 
+VELMO_LAZY_STUB void(g_dbus_connection_call)(GDBusConnection* connection, const gchar* busName, const gchar* objectPath, const gchar* interfaceName, const gchar* method, GVariant* parameters, const GVariantType* replyType, GDBusCallFlags flags, gint timeoutMilliseconds, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer userData) {
+    VELMO_LAZY_FUNCTION(gioLibrary(), g_dbus_connection_call);
+    real(connection, busName, objectPath, interfaceName, method, parameters, replyType, flags, timeoutMilliseconds, cancellable, callback, userData);
+}
+
+VELMO_LAZY_STUB GVariant*(g_dbus_connection_call_finish)(GDBusConnection* connection, GAsyncResult* result, GError** error) {
+    VELMO_LAZY_FUNCTION(gioLibrary(), g_dbus_connection_call_finish);
+    return real(connection, result, error);
+}
+
+VELMO_LAZY_STUB GMainContext*(g_main_context_new)(void) {
+    VELMO_LAZY_FUNCTION(glibLibrary(), g_main_context_new);
+    return real();
+}
+
+VELMO_LAZY_STUB void(g_main_context_push_thread_default)(GMainContext* context) {
+    VELMO_LAZY_FUNCTION(glibLibrary(), g_main_context_push_thread_default);
+    real(context);
+}
+
+VELMO_LAZY_STUB void(g_main_context_pop_thread_default)(GMainContext* context) {
+    VELMO_LAZY_FUNCTION(glibLibrary(), g_main_context_pop_thread_default);
+    real(context);
+}
+
+VELMO_LAZY_STUB gboolean(g_main_context_iteration)(GMainContext* context, gboolean mayBlock) {
+    VELMO_LAZY_FUNCTION(glibLibrary(), g_main_context_iteration);
+    return real(context, mayBlock);
+}
+
+VELMO_LAZY_STUB void(g_main_context_unref)(GMainContext* context) {
+    VELMO_LAZY_FUNCTION(glibLibrary(), g_main_context_unref);
+    real(context);
+}
+
 VELMO_LAZY_STUB GQuark(secret_error_get_quark)(void) {
     VELMO_LAZY_FUNCTION(secretLibrary(), secret_error_get_quark);
     return real();

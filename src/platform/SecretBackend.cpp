@@ -137,13 +137,9 @@ ItemList search(SecretService* service, const std::string* account, int flags) {
 
 SecretItem* itemAt(GList* node) { return SECRET_ITEM(node->data); }
 
-// The "account" attribute of one item; none when the item is gone or has none.
-std::optional<std::string> accountOf(GDBusProxy* service, const gchar* itemPath) {
-    GVariant* request[] = {g_variant_new_string("org.freedesktop.Secret.Item"), g_variant_new_string("Attributes")};
-    GVariant* reply = g_dbus_connection_call_sync(
-        g_dbus_proxy_get_connection(service), g_dbus_proxy_get_name(service), itemPath,
-        "org.freedesktop.DBus.Properties", "Get", g_variant_new_tuple(request, 2), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+// The "account" attribute in the reply to a Get of an item's attributes;
+// none when the item was gone (no reply) or has none.
+std::optional<std::string> accountIn(GVariant* reply) {
     if (!reply)
         return std::nullopt;
     GVariant* boxed = g_variant_get_child_value(reply, 0);
@@ -159,6 +155,49 @@ std::optional<std::string> accountOf(GDBusProxy* service, const gchar* itemPath)
     g_variant_unref(boxed);
     g_variant_unref(reply);
     return account;
+}
+
+// One item's attribute read in flight, and what came back.
+struct AccountRead {
+    std::optional<std::string> account;
+    std::size_t* outstanding = nullptr;
+};
+
+void receiveAccount(GObject* connection, GAsyncResult* result, gpointer data) {
+    auto& read = *static_cast<AccountRead*>(data);
+    read.account = accountIn(
+        g_dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(connection), result, nullptr));
+    --*read.outstanding;
+}
+
+// The "account" attribute of each item, in the order of `itemPaths`. Every
+// Get is sent before the first reply is awaited, so the listing waits about
+// one round trip rather than one per item; the replies come on a main
+// context of this call's own, so no other GLib user of the thread sees them.
+std::vector<std::optional<std::string>> accountsOf(GDBusProxy* service, const std::vector<std::string>& itemPaths) {
+    std::vector<AccountRead> reads(itemPaths.size());
+    std::size_t outstanding = 0;
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    for (std::size_t index = 0; index < itemPaths.size(); ++index) {
+        GVariant* request[] = {g_variant_new_string("org.freedesktop.Secret.Item"),
+                               g_variant_new_string("Attributes")};
+        reads[index].outstanding = &outstanding;
+        ++outstanding;
+        g_dbus_connection_call(g_dbus_proxy_get_connection(service), g_dbus_proxy_get_name(service),
+                               itemPaths[index].c_str(), "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new_tuple(request, 2), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
+                               nullptr, receiveAccount, &reads[index]);
+    }
+    while (outstanding > 0)
+        g_main_context_iteration(context, TRUE);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    std::vector<std::optional<std::string>> accounts;
+    accounts.reserve(reads.size());
+    for (auto& read : reads)
+        accounts.push_back(std::move(read.account));
+    return accounts;
 }
 
 // The application, every router and every launcher use the same items, so
@@ -238,10 +277,10 @@ void SecretBackend::remove(const std::string& account) const {
 }
 
 // Listing asks the service directly for item paths and reads each item's
-// attributes by itself, so an item removed meanwhile by another process is
-// simply left out instead of failing the whole list. It reads no value, so
-// it opens no encrypted session: the session's key exchange costs about a
-// fifth of a listing of fifty items.
+// attributes by itself (all the reads at once), so an item removed meanwhile
+// by another process is simply left out instead of failing the whole list.
+// It reads no value, so it opens no encrypted session: the session's key
+// exchange cost about a fifth of a listing of fifty items.
 std::vector<std::string> SecretBackend::accounts() const {
     ServicePtr service = openService(SECRET_SERVICE_NONE);
     GDBusProxy* proxy = G_DBUS_PROXY(service.get());
@@ -255,19 +294,23 @@ std::vector<std::string> SecretBackend::accounts() const {
                                              G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     if (!found)
         throwFor(error);
-    std::vector<std::string> names;
+    std::vector<std::string> itemPaths;
     for (gsize list = 0; list < 2; ++list) { // unlocked items, then locked ones
         GVariant* paths = g_variant_get_child_value(found, list);
         GVariantIter iterator;
         g_variant_iter_init(&iterator, paths);
         while (GVariant* path = g_variant_iter_next_value(&iterator)) {
-            if (auto account = accountOf(proxy, g_variant_get_string(path, nullptr)))
-                names.push_back(std::move(*account));
+            itemPaths.emplace_back(g_variant_get_string(path, nullptr));
             g_variant_unref(path);
         }
         g_variant_unref(paths);
     }
     g_variant_unref(found);
+    std::vector<std::string> names;
+    for (auto& account : accountsOf(proxy, itemPaths)) {
+        if (account)
+            names.push_back(std::move(*account));
+    }
     return names;
 }
 

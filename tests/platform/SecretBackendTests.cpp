@@ -64,6 +64,22 @@ TEST_F(SecretBackendTests, KeepsBytesExactlyAsGiven) {
     backend.remove(name);
 }
 
+// The listing sends every item's attribute read before it waits for one:
+// each reply must land with its own item.
+TEST_F(SecretBackendTests, TheListingNamesEveryItemOnce) {
+    std::vector<std::string> names;
+    for (int index = 0; index < 12; ++index) {
+        names.push_back(uniqueName("LISTED_" + std::to_string(index)));
+        backend.store(names.back(), "value " + std::to_string(index));
+    }
+    const auto accounts = backend.accounts();
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::count(accounts.begin(), accounts.end(), name), 1);
+        backend.remove(name);
+    }
+}
+
 TEST_F(SecretBackendTests, ItemsOfOtherToolsWithTheSameAttributesAreShared) {
     const std::string name = uniqueName("FOREIGN");
     ASSERT_EQ(secretTool({"store", "--label=foreign", "service", "com.corvane.mcp-secrets", "account", name},
