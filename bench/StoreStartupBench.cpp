@@ -11,17 +11,23 @@
 // items only inside scripts/test-session (its private keyring); elsewhere
 // the benchmark refuses to run rather than write into the user's keyring.
 //
-// Where the time goes (ratio about 5 to 5.6 on a busy 15-core machine,
-// keyring about 13 on top): the inventory is rebuilt twice, once by
-// start-up and once after the discovery scan (which replaced the rows with
-// what it found), each about one and a half baselines: its one read of
-// servers/ (the router and GitHub repairs share it), the look into the
-// tool cache for 200 servers (about a third) and the rows. The workspace
-// status costs about one baseline, as its summary reads servers/ whole to
-// count them. The scan of the six client files and the npm folders costs
-// about half a baseline; the store's own main-executor work (assignments,
-// comparisons, activity) about a fifth. The secret, prompt and skill
-// refreshes are not in the store's time until their feature fills them in.
+// Where the time goes (ratio about 14 to 15.5 on a busy 15-core machine,
+// keyring about 3 to 3.5 of it), in baselines: one read of servers/ into
+// definitions costs about one, and start-up makes seven. The inventory
+// rebuild makes two (at start-up and after the discovery scan, which
+// replaced the rows with what it found), each about one and a half with its
+// look into the tool cache, and gives the key usage of the servers it read;
+// the key usage refresh of the start-up list and the one that follows the
+// secret refresh make two more; the workspace status and the skill library
+// each read servers/ whole for the summary's count; the context savings
+// read it once. The secret refresh is the keyring listing (one per start,
+// no value read) plus the metadata and its key usage, about one and a
+// half. The discovery scan of the six client files, the security audit of
+// the same files and the store's own main-executor work come to under one;
+// the prompt, project, profile, instruction and marketplace refreshes are
+// each well under a tenth. Below this, the refreshes of one start would
+// have to share one read of servers/, which each of them now makes in a
+// background job of its own.
 #include "BenchmarkSupport.h"
 #include "libraries/PromptLibraryService.h"
 #include "platform/FileIO.h"
