@@ -229,7 +229,7 @@ TEST_F(RunningInstanceTest, WithAnUnusableRuntimeFolderASecondStartStillBringsTh
         ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
         expectBroughtForward(*window, [&] {
             auto variables = privateEnvironment();
-            variables.insert(temporary.begin(), temporary.end());
+            for (const auto& [name, value] : temporary) variables[name] = value;
             const auto second = Subprocess::run(
                 {.executable = velmo, .arguments = {}, .environment = variables, .pipeStdin = false}, 60s);
             EXPECT_EQ(second.exitCode, 0);
