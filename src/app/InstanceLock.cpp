@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velmo {
 namespace {
@@ -22,6 +23,37 @@ bool isPrivateFolderOfThisUser(const fs::path& folder) {
     struct stat status {};
     return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
            (status.st_mode & 077) == 0;
+}
+
+std::optional<fs::path> absoluteVariable(const std::map<std::string, std::string>& environment, const char* name) {
+    const auto found = environment.find(name);
+    if (found == environment.end() || !fs::path(found->second).is_absolute()) return std::nullopt;
+    return fs::path(found->second);
+}
+
+// In the order they are tried. The runtime folder is the one meant for
+// this; the others stand in when it is missing, a link or open to others.
+std::vector<fs::path> candidateFolders(const std::map<std::string, std::string>& environment) {
+    std::vector<fs::path> folders;
+    if (const auto runtime = absoluteVariable(environment, "XDG_RUNTIME_DIR")) folders.push_back(*runtime / "velmo");
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (!error) folders.push_back(temporary / ("velmo-" + std::to_string(::geteuid())));
+    auto cache = absoluteVariable(environment, "XDG_CACHE_HOME");
+    if (!cache)
+        if (const auto home = absoluteVariable(environment, "HOME")) cache = *home / ".cache";
+    if (cache) folders.push_back(*cache / "velmo" / "instance");
+    return folders;
+}
+
+// Made 0700 when missing (its parents too); an existing one is taken as it
+// is or not at all.
+bool isUsable(const fs::path& folder) {
+    if ((folder / "instance.socket").string().size() >= sizeof(sockaddr_un::sun_path)) return false;
+    std::error_code error;
+    fs::create_directories(folder.parent_path(), error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return isPrivateFolderOfThisUser(folder);
 }
 
 // A file descriptor closed when the value goes.
@@ -78,17 +110,9 @@ bool receiveAnswer(int descriptor, Clock::time_point deadline) {
 } // namespace
 
 std::optional<fs::path> InstanceLock::folder(const std::map<std::string, std::string>& environment) {
-    const auto runtime = environment.find("XDG_RUNTIME_DIR");
-    const bool hasRuntime = runtime != environment.end() && fs::path(runtime->second).is_absolute();
-    std::error_code error;
-    const fs::path folder = hasRuntime ? fs::path(runtime->second) / "velmo"
-                                       : fs::temp_directory_path(error) / ("velmo-" + std::to_string(::geteuid()));
-    if (error) return std::nullopt;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    if (!isPrivateFolderOfThisUser(folder)) return std::nullopt;
-    const std::string socket = (folder / "instance.socket").string();
-    if (socket.size() >= sizeof(sockaddr_un::sun_path)) return std::nullopt;
-    return folder;
+    for (const auto& candidate : candidateFolders(environment))
+        if (isUsable(candidate)) return candidate;
+    return std::nullopt;
 }
 
 InstanceLock::InstanceLock(fs::path folder) : folder_(std::move(folder)) {

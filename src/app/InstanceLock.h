@@ -22,10 +22,19 @@ public:
     static constexpr std::string_view request = "velmo open-velmo-globally\n";
     static constexpr std::string_view answer = "ok\n";
 
-    // "$XDG_RUNTIME_DIR/velmo" (an absolute XDG_RUNTIME_DIR), else
-    // "velmo-<uid>" in the temporary folder, created 0700. None when the
-    // folder cannot be made, is not a folder of this user's that no one
-    // else may enter, or is too deep for a socket's address.
+    // What a start that could not take part in this says on its standard
+    // error: it runs beside any other instance.
+    static constexpr std::string_view runningAloneNote =
+        "Velmo: no private folder for the single-instance lock could be made, so this Velmo runs on its own.\n";
+
+    // The first usable of "$XDG_RUNTIME_DIR/velmo" (an absolute
+    // XDG_RUNTIME_DIR), "velmo-<uid>" in the temporary folder and
+    // "velmo/instance" in the cache folder ($XDG_CACHE_HOME, else
+    // ~/.cache), each created 0700. A folder is unusable when it cannot be
+    // made, is not a folder of this user's that no one else may enter (a
+    // link included), or is too deep for a socket's address; every start
+    // skips the same ones, so all meet in the same folder. None when no
+    // folder is usable.
     static std::optional<std::filesystem::path> folder(const std::map<std::string, std::string>& environment);
 
     // Takes the lock in `folder` unless another process holds it.

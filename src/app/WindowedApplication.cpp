@@ -33,6 +33,7 @@ int runWindowedApplication(int& argc, char** argv) {
     std::optional<InstanceLock> lock;
     if (const auto folder = InstanceLock::folder(Subprocess::currentEnvironment())) lock.emplace(*folder);
     if (lock && lock->isHeldElsewhere()) return forwardToRunningInstance(*lock);
+    if (!lock || !lock->isHeld()) std::fputs(InstanceLock::runningAloneNote.data(), stderr);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmo"));

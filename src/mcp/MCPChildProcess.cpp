@@ -2,8 +2,11 @@
 
 #include "mcp/MCPProcessTree.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <unistd.h>
 
@@ -13,11 +16,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto stopGrace = std::chrono::seconds(1);
+constexpr std::string_view treeMarkName = "VELMO_PROCESS_TREE";
+
+// Unique among the descendants of this process, the only processes it is
+// ever looked for in.
+std::string newTreeMark() {
+    static std::atomic<std::uint64_t> count{0};
+    return std::string(treeMarkName) + "=" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+}
+
+Subprocess::Options withTreeMark(Subprocess::Options options, const std::string& mark) {
+    auto environment = options.environment ? std::move(*options.environment) : Subprocess::currentEnvironment();
+    environment[std::string(treeMarkName)] = mark.substr(treeMarkName.size() + 1);
+    options.environment = std::move(environment);
+    return options;
+}
 
 } // namespace
 
 MCPChildProcess::MCPChildProcess(const Subprocess::Options& options)
-    : process_(options), pid_(process_.pid()), stdoutFD_(process_.stdoutFD()), stderrFD_(process_.stderrFD()) {}
+    : treeMark_(newTreeMark()), process_(withTreeMark(options, treeMark_)), pid_(process_.pid()),
+      stdoutFD_(process_.stdoutFD()), stderrFD_(process_.stderrFD()) {}
 
 MCPChildProcess::~MCPChildProcess() {
     stopTree();
@@ -73,20 +92,27 @@ void MCPChildProcess::closeInputLocked() {
 void MCPChildProcess::stopTree() {
     stopping_ = true;
     std::lock_guard guard(processLock_);
-    const bool running = process_.running();
     // Listed before the input closes or anything is signalled: a server
     // that exits on the end of its input, or a killed parent, hands its
-    // children to init, and they could no longer be found.
-    const std::vector<pid_t> descendants = running ? MCPProcessTree::descendants(pid_) : std::vector<pid_t>{};
+    // children on, and only their mark would still tell them.
+    const std::vector<pid_t> others = otherProcessesOfTree(process_.running());
     closeInput();
-    if (!running) {
-        process_.terminate(stopGrace); // whatever it left in its group
-        return;
-    }
-    for (pid_t descendant : descendants) ::kill(descendant, SIGTERM);
+    for (pid_t process : others) ::kill(process, SIGTERM);
     const auto deadline = Clock::now() + stopGrace;
+    // A child that has already exited is not signalled; whatever it left in
+    // its group is.
     process_.terminate(stopGrace);
-    MCPProcessTree::killSurvivorsAt(descendants, deadline);
+    MCPProcessTree::killSurvivorsAt(others, deadline);
+}
+
+std::vector<pid_t> MCPChildProcess::otherProcessesOfTree(bool childRunning) const {
+    // The pid of a child already reaped may name another process by now.
+    std::vector<pid_t> others = childRunning ? MCPProcessTree::descendants(pid_) : std::vector<pid_t>{};
+    for (pid_t marked : MCPProcessTree::carrying(MCPProcessTree::descendants(::getpid()), treeMark_)) {
+        if (marked != pid_ && std::find(others.begin(), others.end(), marked) == others.end())
+            others.push_back(marked);
+    }
+    return others;
 }
 
 } // namespace velmo

@@ -5,14 +5,17 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
 // An MCP server's child process, shared by the thread that talks to it and
 // any thread that may stop it meanwhile (a cancel from the user, the
 // router's shutdown). Stopping takes the whole tree with it: the process
-// group and every descendant that left the group.
+// group, every descendant that left the group and, in a process that is
+// the subreaper of its descendants, the orphans the tree left with it.
 class MCPChildProcess {
 public:
     // Throws UserFacingError when the program cannot be started.
@@ -45,9 +48,19 @@ public:
     // its group is still stopped.
     void stopTree();
 
+    // The environment entry ("NAME=value") every process of the tree starts
+    // with, unless one clears it: it tells this child's orphans from those
+    // of other children once they have lost their parent.
+    const std::string& treeMark() const { return treeMark_; }
+
 private:
     void closeInputLocked();
+    // The tree's processes other than the child, listed before anything is
+    // signalled: what the child started while it runs, and what carries
+    // its mark among this process's descendants.
+    std::vector<pid_t> otherProcessesOfTree(bool childRunning) const;
 
+    const std::string treeMark_;
     Subprocess process_;
     const pid_t pid_;
     const int stdoutFD_;

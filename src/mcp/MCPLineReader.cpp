@@ -7,25 +7,6 @@
 
 namespace velmo {
 
-namespace {
-
-// How long a consumer watches for a line before it sleeps: a server often
-// answers within tens of microseconds, and waking a sleeping thread costs
-// about that much again on every reply.
-constexpr auto watchBeforeSleeping = std::chrono::microseconds(100);
-
-// One step of that watch: a hint to the processor, not a call into the
-// system as yielding would be on every step.
-inline void pauseBriefly() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-} // namespace
-
 std::string MCPLineReaderError::description() const {
     return "MCP response exceeded the " + std::to_string(maximumBytes) + "-byte line limit.";
 }
@@ -52,7 +33,6 @@ void MCPLineReader::stopReading() {
     {
         std::lock_guard guard(lock_);
         stopped_ = true;
-        hasNews_.store(true, std::memory_order_release);
     }
     arrived_.notify_all();
 }
@@ -96,19 +76,17 @@ void MCPLineReader::fail() {
     buffer_.clear();
     buffer_.shrink_to_fit();
     lines_.clear();
-    hasNews_.store(true, std::memory_order_release);
 }
 
 void MCPLineReader::acceptLine(std::string line) {
     if (!FileIO::isValidUTF8(line)) return;
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     lines_.push_back(std::move(line));
-    hasNews_.store(true, std::memory_order_release);
 }
 
 std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
-    const auto until = std::min(deadline, Clock::now() + watchBeforeSleeping);
-    while (!hasNews_.load(std::memory_order_acquire) && Clock::now() < until) pauseBriefly();
+    // Sleeps until a line comes: a processor kept watching for the reply
+    // would be taken from the server that writes it.
     std::unique_lock guard(lock_);
     while (lines_.empty()) {
         if (storedFailure_ || stopped_) return std::nullopt;
@@ -117,7 +95,6 @@ std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
     }
     std::string line = std::move(lines_.front());
     lines_.pop_front();
-    hasNews_.store(!lines_.empty() || stopped_, std::memory_order_release);
     return line;
 }
 

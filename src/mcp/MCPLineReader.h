@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -65,8 +64,6 @@ private:
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;
-    // A line, the failure or the stop is there to take; read without the lock.
-    std::atomic<bool> hasNews_{false};
     std::unique_ptr<PipeReadabilityHandler> handler_;
 };
 

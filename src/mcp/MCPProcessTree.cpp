@@ -90,6 +90,31 @@ bool isAlive(pid_t pid, const std::filesystem::path& procRoot) {
     return !stat || (stat->state != 'Z' && stat->state != 'X');
 }
 
+std::vector<pid_t> carrying(const std::vector<pid_t>& processes, std::string_view entry,
+                            const std::filesystem::path& procRoot) {
+    std::vector<pid_t> result;
+    for (pid_t process : processes) {
+        // NUL-separated entries; one that ended meanwhile reads as empty.
+        const std::string environment =
+            ProcessTable::readProcessFile(procRoot / std::to_string(process) / "environ").value_or("");
+        for (std::size_t start = 0; start < environment.size();) {
+            std::size_t end = environment.find('\0', start);
+            if (end == std::string::npos) end = environment.size();
+            if (std::string_view(environment).substr(start, end - start) == entry) {
+                result.push_back(process);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    return result;
+}
+
+void stop(const std::vector<pid_t>& processes, int signal, std::chrono::milliseconds grace) {
+    for (pid_t process : processes) ::kill(process, signal);
+    killSurvivorsAt(processes, std::chrono::steady_clock::now() + grace);
+}
+
 void killSurvivorsAt(const std::vector<pid_t>& processes, std::chrono::steady_clock::time_point deadline) {
     using Clock = std::chrono::steady_clock;
     constexpr auto longestPause = std::chrono::milliseconds(10);

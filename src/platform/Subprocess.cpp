@@ -11,11 +11,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <sstream>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -32,6 +35,45 @@ using Clock = std::chrono::steady_clock;
 void ignoreSIGPIPEOnce() {
     static std::once_flag once;
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+// The children that Subprocess values started and have not reaped yet. A
+// process that is the subreaper of its descendants also gets their orphans
+// as children, and reapAdoptedOrphans() must never take the exit status one
+// of these is waiting for. A start holds `starting` shared from before the
+// clone until its child is listed; the reaper holds it alone.
+struct OwnChildren {
+    std::shared_mutex starting;
+    std::mutex lock;
+    std::set<pid_t> pids;
+
+    static OwnChildren& shared() {
+        static OwnChildren children;
+        return children;
+    }
+    void add(pid_t pid) {
+        std::lock_guard guard(lock);
+        pids.insert(pid);
+    }
+    void remove(pid_t pid) {
+        std::lock_guard guard(lock);
+        pids.erase(pid);
+    }
+    bool contains(pid_t pid) {
+        std::lock_guard guard(lock);
+        return pids.contains(pid);
+    }
+};
+
+// This process's children as the kernel lists them, thread by thread.
+std::vector<pid_t> childrenOfThisProcess() {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::istringstream listed(ProcessTable::readProcessFile(task.path() / "children").value_or(""));
+        for (pid_t child = 0; listed >> child;) children.push_back(child);
+    }
+    return children;
 }
 
 struct Pipe {
@@ -82,6 +124,27 @@ struct ChildStart {
     ::_exit(127);
 }
 
+// `fd` as the standard stream `target`, open across exec. dup2 onto itself
+// would leave the close-on-exec flag set.
+bool placeStream(int fd, int target) {
+    if (fd == target) return ::fcntl(target, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
+// Everything above the three standard streams closes at exec: a descriptor
+// that whoever started this process left open, without close-on-exec,
+// never reaches a server. Marked rather than closed, so the status pipe
+// still reports a failed exec. Kernels before 5.11 know no such flag for
+// close_range; each descriptor is marked on its own there.
+void closeOthersAtExec() {
+    if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+    struct rlimit limit{};
+    const rlim_t highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                               ? limit.rlim_cur
+                               : 65536;
+    for (rlim_t fd = 3; fd < highest; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
 // Runs in the child on the parent's memory until execve: only
 // async-signal-safe calls, nothing that allocates or takes a lock. errno is
 // the spawning thread's own, so failures travel back through the status pipe.
@@ -117,10 +180,11 @@ int execChild(void* data) {
         if (::getppid() != start.parent) ::_exit(127);
     }
     if (!start.inheritStdio) {
-        if (::dup2(start.stdinFD, 0) < 0 || ::dup2(start.stdoutFD, 1) < 0 || ::dup2(start.stderrFD, 2) < 0) {
+        if (!placeStream(start.stdinFD, 0) || !placeStream(start.stdoutFD, 1) || !placeStream(start.stderrFD, 2)) {
             reportAndExit(start.errorFD);
         }
     }
+    closeOthersAtExec();
     if (start.workingDirectory && ::chdir(start.workingDirectory) != 0) reportAndExit(start.errorFD);
     ::execve(start.executable, start.argv, start.envp);
     reportAndExit(start.errorFD);
@@ -216,6 +280,16 @@ bool Subprocess::groupHasLiveMembers(pid_t group) {
     return false;
 }
 
+void Subprocess::reapAdoptedOrphans() {
+    auto& own = OwnChildren::shared();
+    std::unique_lock starting(own.starting);
+    for (pid_t child : childrenOfThisProcess()) {
+        if (own.contains(child)) continue;
+        int status = 0;
+        ::waitpid(child, &status, WNOHANG);
+    }
+}
+
 std::map<std::string, std::string> Subprocess::currentEnvironment() {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -291,7 +365,11 @@ Subprocess::Subprocess(const Options& options) {
                      childIn, childOut, childErr, status.write, options.inheritStdio, options.dieWithParent,
                      ::getpid()};
     int startError = 0;
-    pid_ = startChild(start, startError);
+    {
+        std::shared_lock starting(OwnChildren::shared().starting);
+        pid_ = startChild(start, startError);
+        if (pid_ > 0) OwnChildren::shared().add(pid_);
+    }
     // The child set its group before this thread resumed; setting it here
     // as well keeps the group certain before anyone signals it.
     if (pid_ > 0) ::setpgid(pid_, pid_);
@@ -318,6 +396,7 @@ Subprocess::Subprocess(const Options& options) {
     if (count == static_cast<ssize_t>(sizeof childError)) {
         int waitStatus = 0;
         ::waitpid(pid_, &waitStatus, 0);
+        OwnChildren::shared().remove(pid_);
         finished_ = Result{};
         closeStdin();
         if (stdout_ >= 0) { ::close(stdout_); stdout_ = -1; }
@@ -344,6 +423,7 @@ void Subprocess::closeStdin() {
 }
 
 Subprocess::Result Subprocess::finish(int status) {
+    OwnChildren::shared().remove(pid_);
     Result result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

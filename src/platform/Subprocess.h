@@ -11,8 +11,9 @@
 namespace velmo {
 
 // A child process started from an argument vector (never through a shell),
-// in its own process group, with close-on-exec pipes. The destructor stops
-// the whole group (TERM, then KILL after one second) and reaps the child.
+// in its own process group, with close-on-exec pipes; it gets only its
+// three standard streams, whatever else this process has open. The
+// destructor stops the whole group (TERM, then KILL after one second) and reaps the child.
 //
 // The child is cloned onto this process's address space with the calling
 // thread suspended until it executes (CLONE_VM | CLONE_VFORK, as glibc's
@@ -82,6 +83,12 @@ public:
     // Zombies stay members until someone reaps them, which for orphans is
     // init, whenever it gets to it; they hold nothing, so they do not count.
     static bool groupHasLiveMembers(pid_t group);
+
+    // For a process that is the subreaper of its descendants and starts
+    // its own children only through Subprocess: reaps the orphans that came
+    // to it and have exited, and leaves alone every child a Subprocess
+    // value is waiting for.
+    static void reapAdoptedOrphans();
 
 private:
     Result finish(int status);

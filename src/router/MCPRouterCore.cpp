@@ -26,7 +26,7 @@ std::optional<std::string> canonicalID(const json* id) {
 
 std::optional<MCPRouterReply> plainReply(std::optional<json> message) {
     if (!message) return std::nullopt;
-    return MCPRouterReply{std::move(*message), std::nullopt};
+    return MCPRouterReply{std::move(*message), std::nullopt, std::nullopt};
 }
 
 constexpr const char* instructions =
@@ -56,7 +56,7 @@ std::optional<json> MCPRouterCore::handle(const json& message) {
 }
 
 std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
-    return reply(MCPRouterMessage{message, std::nullopt});
+    return reply(MCPRouterMessage{message, std::nullopt, std::nullopt});
 }
 
 // What a handler gets of one message.
@@ -113,9 +113,13 @@ std::optional<MCPRouterReply> MCPRouterCore::reply(const MCPRouterMessage& recei
         refreshServersIfNeeded();
         reapIdleSessions();
     }
-    if (entry != methods().end()) return entry->second.handle(*this, call);
-    if (!call.id) return std::nullopt;
-    return plainReply(errorResponse(call.id, -32601, "Method not supported: " + method));
+    std::optional<MCPRouterReply> answer;
+    if (entry != methods().end())
+        answer = entry->second.handle(*this, call);
+    else if (call.id)
+        answer = plainReply(errorResponse(call.id, -32601, "Method not supported: " + method));
+    if (answer) answer->idText = received.idText;
+    return answer;
 }
 
 std::optional<json> MCPRouterCore::handleInitialize(const json* id, const json* params) {

@@ -147,12 +147,12 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
     if (name == "list_available_servers") {
         auto outcome = ToolOutcome::text(listAvailableServers());
         logToolCall(name, outcome, started, nullptr, nullptr);
-        return {response(id, std::move(outcome.result)), std::nullopt};
+        return {response(id, std::move(outcome.result)), std::nullopt, std::nullopt};
     }
     if (name == "search_tools") {
         auto outcome = outcomeOf([&] { return ToolOutcome::text(searchTools(stringMember(arguments, "query"), cancellation)); });
         logToolCall(name, outcome, started, nullptr, nullptr);
-        return {response(id, std::move(outcome.result)), std::nullopt};
+        return {response(id, std::move(outcome.result)), std::nullopt, std::nullopt};
     }
     if (name == "execute_tool") {
         const std::string server = stringMember(arguments, "server");
@@ -165,9 +165,9 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
             return ToolOutcome::relayed(executeTool(server, tool, argumentsJSON, cancellation));
         });
         logToolCall(name, outcome, started, &server, &tool);
-        return {response(id, std::move(outcome.result)), std::move(outcome.serializedResult)};
+        return {response(id, std::move(outcome.result)), std::move(outcome.serializedResult), std::nullopt};
     }
-    return {errorResponse(id, -32602, "Unknown tool: " + name), std::nullopt};
+    return {errorResponse(id, -32602, "Unknown tool: " + name), std::nullopt, std::nullopt};
 }
 
 void MCPRouterCore::logToolCall(const std::string& action, const ToolOutcome& outcome, TimePoint started,

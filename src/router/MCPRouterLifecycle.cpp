@@ -1,5 +1,6 @@
 #include "router/MCPRouterLifecycle.h"
 
+#include "platform/Subprocess.h"
 #include "router/MCPRouterCore.h"
 
 #include <cerrno>
@@ -15,11 +16,12 @@ namespace velmo {
 
 namespace {
 
-sigset_t stopSignals() {
+sigset_t watchedSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGCHLD);
     return signals;
 }
 
@@ -37,13 +39,13 @@ MCPRouterLifecycle::~MCPRouterLifecycle() {
     stop();
 }
 
-void MCPRouterLifecycle::blockStopSignals() {
-    const sigset_t signals = stopSignals();
+void MCPRouterLifecycle::blockWatchedSignals() {
+    const sigset_t signals = watchedSignals();
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 void MCPRouterLifecycle::start() {
-    const sigset_t signals = stopSignals();
+    const sigset_t signals = watchedSignals();
     signalFD_ = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
     stopFD_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // Started by init, or with no parent at all: nothing to watch for, and
@@ -64,7 +66,13 @@ void MCPRouterLifecycle::watch() {
         if (ready < 0 || descriptors[0].revents != 0) return;
         if (descriptors[1].revents != 0) {
             signalfd_siginfo info{};
-            while (::read(signalFD_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) beginShutdown();
+            while (::read(signalFD_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                // The children that Subprocess values wait for are left to them.
+                if (info.ssi_signo == SIGCHLD)
+                    Subprocess::reapAdoptedOrphans();
+                else
+                    beginShutdown();
+            }
         }
         if (descriptors[2].revents != 0) {
             std::uint64_t ticks = 0;

@@ -12,9 +12,11 @@ class MCPRouterCore;
 
 // What stops a router besides the end of its input: SIGTERM and SIGINT,
 // and the parent process going away (checked every second, when the router
-// has a real parent; the same tick closes idle sessions). Runs on a thread
-// of its own over a signalfd and a timerfd. SIGTERM and SIGINT must be
-// blocked in every thread before any is created (blockStopSignals).
+// has a real parent; the same tick closes idle sessions). It also reaps the
+// orphans of the sessions' trees that come to the router, their subreaper,
+// and end (SIGCHLD). Runs on a thread of its own over a signalfd and a
+// timerfd. The three signals must be blocked in every thread before any is
+// created (blockWatchedSignals).
 class MCPRouterLifecycle {
 public:
     // `wakeReader` makes the reading loop stop.
@@ -23,9 +25,10 @@ public:
     MCPRouterLifecycle(const MCPRouterLifecycle&) = delete;
     MCPRouterLifecycle& operator=(const MCPRouterLifecycle&) = delete;
 
-    // Blocks SIGTERM and SIGINT in the calling thread, and so in every thread
-    // it creates afterwards; children get a clear mask when they start.
-    static void blockStopSignals();
+    // Blocks SIGTERM, SIGINT and SIGCHLD in the calling thread, and so in
+    // every thread it creates afterwards; children get a clear mask when
+    // they start.
+    static void blockWatchedSignals();
 
     void start();
     // The first call shuts the core down and wakes the reader; later calls

@@ -28,20 +28,30 @@ bool isExecuteToolCall(const json& message) {
     return isString(message.at("params"), "name", "execute_tool");
 }
 
+// The id's own text in a valid JSON object's text. Looked for in what is
+// left once a large value is cut out, so the scan stays short.
+std::optional<std::string> idTextIn(std::string_view text) {
+    const auto scan = JSONSpanScan::of(text, {"id"});
+    if (!scan.value) return std::nullopt;
+    return std::string(scan.valueText(text));
+}
+
 } // namespace
 
 std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
     const auto scan = JSONSpanScan::of(line, {"params", "arguments", "arguments"});
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
-        json value = json::parse(scan.textWithoutValue(line));
+        std::string rest = scan.textWithoutValue(line);
+        json value = json::parse(rest);
         if (!hasUsableID(value)) return std::nullopt;
         // Anything but execute_tool reads the message whole.
-        if (isExecuteToolCall(value)) return MCPRouterMessage{std::move(value), std::string(scan.valueText(line))};
+        if (isExecuteToolCall(value))
+            return MCPRouterMessage{std::move(value), std::string(scan.valueText(line)), idTextIn(rest)};
     }
     json value = json::parse(line);
     if (!hasUsableID(value)) return std::nullopt;
-    return MCPRouterMessage{std::move(value), std::nullopt};
+    return MCPRouterMessage{std::move(value), std::nullopt, idTextIn(line)};
 }
 
 } // namespace velmo

@@ -17,6 +17,11 @@ struct MCPRouterMessage {
     // params.arguments.arguments of an execute_tool call as compact JSON
     // text; `value` then holds an empty object in its place.
     std::optional<std::string> toolArguments;
+    // The id's text exactly as the client wrote it, for the reply to carry:
+    // a number past what a double holds, "-0" or "1e2" would not survive
+    // being read and written again, and a client may match replies by
+    // their bytes. None when the message has no id, or names it twice.
+    std::optional<std::string> idText;
 
     // None for a line the router cannot read, which gets no reply: not a
     // JSON object, nested deeper than JSONDepth allows, or with an "id"

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmo {
 
@@ -15,15 +16,23 @@ struct MCPRouterReply {
     nlohmann::json message;
     // The result as compact JSON, when it exists as text already.
     std::optional<std::string> serializedResult;
+    // The request's id as the client wrote it; written in place of the
+    // message's "id" when set.
+    std::optional<std::string> idText;
 
-    // The message as one compact JSON line, without the line feed; throws
-    // nlohmann::json::exception when it cannot be serialised.
+    // The message as one compact JSON line, without the line feed: "jsonrpc",
+    // "id", then "result" or "error". Throws nlohmann::json::exception when
+    // it cannot be serialised.
     std::string line() const;
     // With `serializedResult`: the line up to the result, which is followed
     // only by the closing brace.
     std::string textBeforeResult() const;
     // The whole message as a value.
     nlohmann::json toJSON() &&;
+
+private:
+    // The line up to the value of `member`.
+    std::string textBefore(std::string_view member) const;
 };
 
 } // namespace velmo

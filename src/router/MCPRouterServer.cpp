@@ -1,6 +1,8 @@
 #include "router/MCPRouterServer.h"
 
+#include "mcp/MCPProcessTree.h"
 #include "platform/Paths.h"
+#include "platform/Subprocess.h"
 #include "router/MCPRouterCore.h"
 #include "router/MCPRouterLifecycle.h"
 #include "router/MCPRouterMessage.h"
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace velmo {
@@ -37,6 +40,13 @@ std::shared_ptr<MCPRouterCore> makeCore(const std::filesystem::path& root, std::
     return std::make_shared<MCPRouterCore>(std::move(configuration));
 }
 
+// The sessions are stopped by now, each with its tree; this takes what
+// escaped them, such as a daemon that cleared its environment.
+void stopEveryDescendant() {
+    MCPProcessTree::stop(MCPProcessTree::descendants(::getpid()), SIGTERM);
+    Subprocess::reapAdoptedOrphans();
+}
+
 bool isReaderNotification(const std::string& method) {
     return method == "notifications/cancelled" || method == "notifications/initialized";
 }
@@ -46,7 +56,11 @@ bool isReaderNotification(const std::string& method) {
 int MCPRouterServer::run() {
     // A client that closes its end makes the next write fail, not kill us.
     std::signal(SIGPIPE, SIG_IGN);
-    MCPRouterLifecycle::blockStopSignals();
+    MCPRouterLifecycle::blockWatchedSignals();
+    // What a server leaves behind when it exits, a daemon it started
+    // included, comes to us rather than to init, so that nothing of it
+    // outlives the router.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     const auto root = Paths::defaultWorkspaceRoot();
     std::vector<CanonicalMCPServer> servers;
@@ -94,7 +108,7 @@ int MCPRouterServer::run() {
             if (value.contains("id"))
                 writer.write(
                     {MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
-                     std::nullopt});
+                     std::nullopt, message->idText});
         }
         return {};
     });
@@ -104,6 +118,7 @@ int MCPRouterServer::run() {
     requests.finish(); // what is still queued finds the router stopping and is dropped
     core->shutdown();
     lifecycle.stop();
+    stopEveryDescendant();
     return 0;
 }
 

@@ -53,19 +53,11 @@ std::optional<int> injectSecrets(const CanonicalMCPServer& server, std::map<std:
     return std::nullopt;
 }
 
-constexpr auto stopGrace = std::chrono::seconds(1);
-
 // Everything below the launcher, the child included. Orphans come to us
 // (we are their subreaper), so this also finds what the child started and
 // left behind when it exited, or what left its process group.
 std::vector<pid_t> everyDescendant() {
     return MCPProcessTree::descendants(::getpid());
-}
-
-// The signal to each, a second for them to go, then KILL for the rest.
-void stop(const std::vector<pid_t>& processes, int signal) {
-    for (pid_t process : processes) ::kill(process, signal);
-    MCPProcessTree::killSurvivorsAt(processes, std::chrono::steady_clock::now() + stopGrace);
 }
 
 // Runs the child on our own standard streams and waits for it. A signal
@@ -94,10 +86,10 @@ int runChild(const Subprocess::Options& options) {
         int signal = sigwaitinfo(&handled, &info);
         if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
             ::kill(-child->pid(), signal);
-            stop(everyDescendant(), signal);
+            MCPProcessTree::stop(everyDescendant(), signal);
         }
     }
-    stop(everyDescendant(), SIGTERM);
+    MCPProcessTree::stop(everyDescendant(), SIGTERM);
     // The stopped orphans are our children now; what is not yet reaped
     // goes to init with us.
     while (::waitpid(-1, nullptr, WNOHANG) > 0) {

@@ -60,12 +60,20 @@ auto whileServing(Client client) {
     return answer.get();
 }
 
-TEST(InstanceLock, TheFolderIsTheUsersAloneOrThereIsNone) {
+// An unusable folder is skipped for the next, never repaired or used.
+TEST(InstanceLock, TheFolderIsTheFirstThatIsTheUsersAloneOrThereIsNone) {
     testing::TemporaryDirectory scratch;
     testing::ScopedEnvironmentVariable temporary("TMPDIR", scratch.path().string());
     const fs::path runtime = scratch / "runtime";
     fs::create_directories(runtime);
     const fs::path fallback = scratch / ("velmo-" + std::to_string(::geteuid()));
+    const fs::path cache = scratch / "cache";
+    const auto linkInPlaceOf = [&](const fs::path& folder) {
+        fs::remove_all(folder);
+        fs::create_directories(scratch / "elsewhere");
+        fs::permissions(scratch / "elsewhere", fs::perms::owner_all);
+        fs::create_directory_symlink(scratch / "elsewhere", folder);
+    };
     const struct {
         const char* description;
         std::map<std::string, std::string> environment;
@@ -75,25 +83,26 @@ TEST(InstanceLock, TheFolderIsTheUsersAloneOrThereIsNone) {
         {"in the runtime folder", {{"XDG_RUNTIME_DIR", runtime.string()}}, [] {}, runtime / "velmo"},
         {"no runtime folder: the temporary folder", {}, [] {}, fallback},
         {"a relative runtime folder is no runtime folder", {{"XDG_RUNTIME_DIR", "run/user"}}, [] {}, fallback},
-        {"a folder others may enter", {{"XDG_RUNTIME_DIR", runtime.string()}},
-         [&] { fs::permissions(runtime / "velmo", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec); },
-         std::nullopt},
-        {"a link in the folder's place", {},
-         [&] {
-             fs::remove_all(fallback);
-             fs::create_directory(scratch / "elsewhere");
-             fs::permissions(scratch / "elsewhere", fs::perms::owner_all);
-             fs::create_directory_symlink(scratch / "elsewhere", fallback);
-         },
-         std::nullopt},
-        {"a file in the folder's place", {{"XDG_RUNTIME_DIR", (scratch / "file-runtime").string()}},
+        {"a runtime folder others may enter", {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] { fs::permissions(runtime / "velmo", fs::perms::all); }, fallback},
+        {"a link in the runtime folder's place", {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] { linkInPlaceOf(runtime / "velmo"); }, fallback},
+        {"a file in the runtime folder's place", {{"XDG_RUNTIME_DIR", (scratch / "file-runtime").string()}},
          [&] {
              fs::create_directory(scratch / "file-runtime");
              testing::writeFile(scratch / "file-runtime" / "velmo", "not a folder");
          },
-         std::nullopt},
-        {"too deep for a socket's address", {{"XDG_RUNTIME_DIR", (runtime / std::string(100, 'd')).string()}},
-         [&] { fs::create_directories(runtime / std::string(100, 'd')); }, std::nullopt},
+         fallback},
+        {"a runtime folder too deep for a socket's address",
+         {{"XDG_RUNTIME_DIR", (runtime / std::string(100, 'd')).string()}},
+         [&] { fs::create_directories(runtime / std::string(100, 'd')); }, fallback},
+        {"a link in the temporary one's place too: the cache folder", {{"XDG_CACHE_HOME", cache.string()}},
+         [&] { linkInPlaceOf(fallback); }, cache / "velmo" / "instance"},
+        {"without XDG_CACHE_HOME, the cache in the home folder", {{"HOME", (scratch / "home").string()}}, [] {},
+         scratch / "home" / ".cache" / "velmo" / "instance"},
+        {"a cache folder others may enter: none at all", {{"XDG_CACHE_HOME", cache.string()}},
+         [&] { fs::permissions(cache / "velmo" / "instance", fs::perms::all); }, std::nullopt},
+        {"nowhere else to go: none", {}, [] {}, std::nullopt},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

@@ -196,6 +196,51 @@ TEST_F(RunningInstanceTest, ASecondStartBringsTheFirstForwardAndEndsWithStatus0)
     }
 }
 
+// A runtime folder that cannot be trusted moves the lock and socket to a
+// private folder elsewhere; it does not turn the single instance off.
+TEST_F(RunningInstanceTest, WithAnUnusableRuntimeFolderASecondStartStillBringsTheFirstForward) {
+    namespace fs = std::filesystem;
+    const fs::path folder = runtime.path() / "velmo";
+    const struct {
+        const char* description;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"the runtime folder a link",
+         [&] {
+             fs::create_directories(home.path() / "elsewhere");
+             fs::permissions(home.path() / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(home.path() / "elsewhere", folder);
+         }},
+        {"the runtime folder open to everyone",
+         [&] {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::all);
+         }},
+    };
+    // A temporary folder of this test's own, where the lock may go next.
+    const std::map<std::string, std::string> temporary{{"TMPDIR", (home.path() / "tmp").string()}};
+    fs::create_directories(home.path() / "tmp");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        fs::remove_all(folder);
+        row.spoil();
+        Subprocess first = start(temporary);
+        const auto window = waitFor([&] { return findMappedWindow(connection, first.pid()); });
+        ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
+        expectBroughtForward(*window, [&] {
+            auto variables = privateEnvironment();
+            for (const auto& [name, value] : temporary) variables[name] = value;
+            const auto second = Subprocess::run(
+                {.executable = velmo, .arguments = {}, .environment = variables, .pipeStdin = false}, 60s);
+            EXPECT_EQ(second.exitCode, 0);
+            EXPECT_EQ(second.standardError, "");
+        });
+        EXPECT_FALSE(first.poll().has_value()) << "the first keeps running";
+        closeAndExpectStatus0(first, *window);
+        EXPECT_EQ(standardErrorAfterExit(first).find("runs on its own"), std::string::npos);
+    }
+}
+
 TEST_F(RunningInstanceTest, TheGlobalShortcutBringsTheWindowForward) {
     testing::writeFile(home.path() / ".config/velmo/settings.json", R"({"tp.globalShortcut": "control-space"})");
     Subprocess process = start();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -200,6 +201,60 @@ TEST(Subprocess, StartsTheChildWithNothingBlockedAndSIGPIPEAtItsDefault) {
     EXPECT_EQ(signalMask(status, "SigBlk"), 0u);
     EXPECT_EQ(signalMask(status, "SigIgn") & signalBit(SIGPIPE), 0u) << "this process ignores SIGPIPE; the child not";
     EXPECT_NE(signalMask(status, "SigIgn") & signalBit(SIGUSR2), 0u) << "an ignored signal stays so, as across any exec";
+}
+
+// Whatever this process holds open without close-on-exec (as a process
+// that started it may leave it), its children get the three standard
+// streams and nothing else, however they get them.
+TEST(Subprocess, TheChildGetsOnlyItsThreeStandardStreams) {
+    velmo::testing::TemporaryDirectory dir;
+    const int leftOpen = ::open((dir / "left-open").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(leftOpen, 3);
+    const int highUp = ::dup2(leftOpen, 200);
+    ASSERT_EQ(highUp, 200);
+    // The shell's own descriptors, listed by a program it starts.
+    const std::string listOwn = "ls /proc/$$/fd | sort -n | tr '\\n' ' ' > " + (dir / "listed").string();
+    const struct {
+        const char* description;
+        bool inheritStdio;
+        bool piped;
+    } cases[] = {
+        {"piped streams", false, true},
+        {"streams on /dev/null", false, false},
+        {"this process's own streams", true, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        auto options = shell(listOwn);
+        options.inheritStdio = row.inheritStdio;
+        options.pipeStdin = options.pipeStdout = options.pipeStderr = row.piped;
+        Subprocess child(options);
+        child.closeStdin();
+        EXPECT_EQ(child.wait().exitCode, 0);
+        EXPECT_EQ(testing::readFile(dir / "listed"), "0 1 2 ");
+    }
+    ::close(highUp);
+    ::close(leftOpen);
+}
+
+bool isZombie(pid_t pid) {
+    return testing::readFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos;
+}
+
+// What a subreaper's orphans look like to it: exited children that no
+// Subprocess started. They are reaped; a child a Subprocess waits for keeps
+// its exit status for it.
+TEST(Subprocess, ReapsExitedChildrenNoSubprocessStartedAndNoOther) {
+    Subprocess own(shell("exit 7"));
+    const pid_t stray = ::fork();
+    if (stray == 0) ::_exit(0);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(isZombie(own.pid()) && isZombie(stray)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(isZombie(own.pid()) && isZombie(stray));
+    Subprocess::reapAdoptedOrphans();
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(stray))) << "the stray child was reaped";
+    EXPECT_EQ(own.wait().exitCode, 7) << "the status was left to its Subprocess";
 }
 
 TEST(DocumentLock, SerialisesReadModifyWriteAcrossProcesses) {

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -210,6 +211,67 @@ TEST_F(RouterProcessTest, AStopSignalMidCallEndsTheRouterWithZeroAndNoChildLeft)
         EXPECT_EQ(router.next(1s), std::nullopt);
         EXPECT_TRUE(testing::allGone(child));
     }
+}
+
+// The daemon a server leaves ignores TERM, runs in a session of its own
+// and its parent has exited: only the router, its reaper now, and the mark
+// of the session it came from still lead to it.
+TEST_F(RouterProcessTest, NothingADaemonizingServerStartedOutlivesItsSession) {
+    const json cancelCall = {{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 7}}}};
+    const struct {
+        const char* description;
+        std::function<void(RouterProcess&)> stop;
+        bool routerEnds;
+    } cases[] = {
+        {"at the end of the router's input", [](RouterProcess& router) { router.closeInput(); }, true},
+        {"on SIGTERM", [](RouterProcess& router) { ::kill(router.pid(), SIGTERM); }, true},
+        {"when the session stops", [&](RouterProcess& router) { router.send(cancelCall); }, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        fs::remove(pids());
+        testing::saveWorkspace(home.path(), {testing::fakeServer("notes", {"--daemon", "--pid-file", pids().string()})});
+        RouterProcess router(home.path());
+        router.send(sleepCall(7));
+        const auto started = testing::waitForPIDs(pids(), 2);
+        ASSERT_EQ(started.size(), 2u) << "the server and its daemon";
+        std::this_thread::sleep_for(200ms); // the call has reached the server
+        row.stop(router);
+        EXPECT_TRUE(testing::allGone(started, 5s));
+        if (!row.routerEnds) {
+            const fs::path daemon = "/proc/" + std::to_string(started.at(1));
+            EXPECT_TRUE(testing::eventually([&] { return !fs::exists(daemon); })) << "the daemon was reaped";
+            EXPECT_TRUE(router.call("after", "ping").contains("result")) << "the router goes on";
+            router.closeInput();
+        }
+        const auto result = router.waitForExit(10s);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->exitCode, 0);
+    }
+}
+
+// A client matches replies by id, perhaps by its very bytes: no number is
+// rounded or rewritten, whatever its size or form, and no string re-escaped.
+TEST_F(RouterProcessTest, EveryReplyCarriesTheIDAsItsBytesWereSent) {
+    testing::saveWorkspace(home.path(), {});
+    RouterProcess router(home.path());
+    const std::string ids[] = {"123456789012345678901234567890", "-0", "1e2", "\"x\"", "-1.50E+3", "\"\\u0078\\/\""};
+    const std::string requests[] = {
+        R"("method":"ping")",
+        R"("method":"resources/list")",
+        R"("method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"none","tool":"t","arguments":{}}})",
+    };
+    for (const auto& id : ids) {
+        for (const auto& request : requests) {
+            SCOPED_TRACE(id + " " + request);
+            router.sendLine("{\"jsonrpc\":\"2.0\", \"id\" : " + id + " ," + request + "}");
+            const auto line = router.nextLine();
+            ASSERT_TRUE(line);
+            EXPECT_TRUE(line->starts_with("{\"jsonrpc\":\"2.0\",\"id\":" + id + ",")) << *line;
+        }
+    }
+    router.closeInput();
+    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
 }
 
 TEST_F(RouterProcessTest, AClosedStandardOutputEndsTheRouterWithZero) {

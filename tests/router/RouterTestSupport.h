@@ -97,9 +97,11 @@ public:
     void closeInput();
     // Waits (bounded) for the exit; none when it did not exit in time.
     std::optional<Subprocess::Result> waitForExit(std::chrono::milliseconds timeout);
+    // The next line of standard output as it was written, or none after the
+    // timeout or at the end of output.
+    std::optional<std::string> nextLine(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
-    std::optional<std::string> nextLine(std::chrono::milliseconds timeout);
 
     Subprocess process_;
     std::string buffer_;
