@@ -83,6 +83,11 @@ public:
             servers.push_back(server);
         }
         workspace().saveServers(servers);
+        // The first apply of a client also keeps its pre-takeover snapshot;
+        // every later one, which the iterations measure, finds it there.
+        velmo::FileIO::writeAtomically(configuration(), original_);
+        const auto commands = velmo::EntryCommands::current(workspace().homeDirectory());
+        adapter().applyAndVerify(adapter().previewDeployment(workspace(), commands), workspace());
     }
     velmo::CanonicalWorkspaceService workspace() const {
         return velmo::CanonicalWorkspaceService(folder_.path() / "root", folder_.path() / "home");

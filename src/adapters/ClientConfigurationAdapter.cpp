@@ -10,6 +10,7 @@
 #include "platform/UserFacingError.h"
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/OriginalConfiguration.h"
+#include "workspace/StoreBackup.h"
 
 #include <chrono>
 #include <cstring>
@@ -205,6 +206,9 @@ fs::path ClientConfigurationAdapter::writeBackup(const fs::path& directory, std:
     const fs::path backup = FileIO::unusedFileName(
         directory, "config-" + Dates::localBackupStamp(std::chrono::system_clock::now()), backupFileExtension());
     FileIO::writeAtomically(backup, bytes);
+    // Every sync of a file of megabytes leaves a whole copy: only the newest
+    // ten stay, beside the original and the copies restore and unwire keep.
+    StoreBackup::prune(directory, StoreBackup::visibleFilesWithExtension(backupFileExtension()));
     return backup;
 }
 

@@ -97,37 +97,45 @@ std::optional<std::string> firstTopLevelIndent(std::string_view text, const JSON
     return std::nullopt;
 }
 
+// The line ending the file uses, read from its first line break, so that
+// written lines match the file's own (a file without one gets line feeds).
+std::string_view lineEnding(std::string_view text) {
+    const std::size_t lineFeed = text.find('\n');
+    return lineFeed != std::string_view::npos && lineFeed > 0 && text[lineFeed - 1] == '\r' ? "\r\n" : "\n";
+}
+
 // The first line follows the key on its own line; the others are shifted so
 // that a nested value lines up under its key.
-std::string indentFollowingLines(std::string_view text, std::string_view indentation) {
+std::string indentFollowingLines(std::string_view text, std::string_view indentation, std::string_view lineEnd) {
     std::string result;
     result.reserve(text.size());
     std::size_t lineStart = 0;
     while (true) {
-        const std::size_t lineEnd = text.find('\n', lineStart);
+        const std::size_t lineBreak = text.find('\n', lineStart);
         if (lineStart > 0) {
-            result += '\n';
+            result += lineEnd;
             result += indentation;
         }
-        result += text.substr(lineStart, lineEnd - lineStart);
-        if (lineEnd == std::string_view::npos) {
+        result += text.substr(lineStart, lineBreak - lineStart);
+        if (lineBreak == std::string_view::npos) {
             return result;
         }
-        lineStart = lineEnd + 1;
+        lineStart = lineBreak + 1;
     }
 }
 
-std::string member(std::string_view name, std::string_view rendered, std::string_view indentation) {
+std::string member(std::string_view name, std::string_view rendered, std::string_view indentation,
+                   std::string_view lineEnd) {
     std::string result;
     result += '"';
     result += name;
     result += "\": ";
-    result += indentFollowingLines(rendered, indentation);
+    result += indentFollowingLines(rendered, indentation, lineEnd);
     return result;
 }
 
 std::string newDocument(std::string_view name, std::string_view rendered) {
-    return "{\n  " + member(name, rendered, "  ") + "\n}\n";
+    return "{\n  " + member(name, rendered, "  ", "\n") + "\n}\n";
 }
 
 std::string validated(std::string text, std::string_view sectionName) {
@@ -155,7 +163,7 @@ std::string replacingValue(std::string_view text, const JSONSpanScan& scan, std:
                            std::string_view name) {
     const JSONSpanScan::Member& location = *scan.firstMember;
     const std::string indentation = lineIndentation(text, location.keyGapStart, location.keyStart);
-    const std::string value = indentFollowingLines(rendered, indentation);
+    const std::string value = indentFollowingLines(rendered, indentation, lineEnding(text));
     std::string result;
     result.reserve(text.size() - (location.value.end - location.value.start) + value.size());
     result += text.substr(0, location.value.start);
@@ -183,25 +191,40 @@ bool needsComma(std::string_view text, const JSONSpanScan& scan) {
     return hasMembers;
 }
 
-// The member goes just before the root's closing brace, on a line of its
-// own; no byte of the text is changed or dropped.
+// The member goes on a line of its own before the root's closing brace,
+// laid out as a later replacement of it renders it (the key at the line's
+// start, the file's line ends), so that rewriting the same servers again
+// changes nothing. The comma follows the last member's value; no byte of
+// the text is changed or dropped.
 std::string insertingMember(std::string_view text, const JSONSpanScan& scan, std::string_view name,
                             std::string_view rendered) {
+    const std::string_view lineEnd = lineEnding(text);
     const std::string indentation = firstTopLevelIndent(text, scan).value_or("  ");
-    std::string insertion = "\n";
-    if (needsComma(text, scan)) {
-        insertion += ',';
-    }
-    insertion += indentation;
-    insertion += member(name, rendered, indentation);
-    insertion += '\n';
-
+    const std::size_t gapStart = scan.rootClosingGapStart;
     const std::size_t closingBrace = scan.root.end - 1;
+    // A brace that starts its line (after its indentation) keeps that line:
+    // the member goes on the line before it. The raw gap is read, so a line
+    // break inside a block comment never counts.
+    const std::string_view gap = text.substr(gapStart, closingBrace - gapStart);
+    const std::size_t lineBreak = gap.find_last_of("\n\r");
+    const bool braceStartsItsLine =
+        lineBreak != std::string_view::npos && gap.find_first_not_of(" \t", lineBreak + 1) == std::string_view::npos;
+    const std::size_t insertionPoint = braceStartsItsLine ? gapStart + lineBreak + 1 : closingBrace;
+
+    std::string insertion = braceStartsItsLine ? "" : std::string(lineEnd);
+    insertion += indentation;
+    insertion += member(name, rendered, indentation, lineEnd);
+    insertion += lineEnd;
+
     std::string result;
-    result.reserve(text.size() + insertion.size());
-    result += text.substr(0, closingBrace);
+    result.reserve(text.size() + insertion.size() + 1);
+    result += text.substr(0, gapStart);
+    if (needsComma(text, scan)) {
+        result += ',';
+    }
+    result += text.substr(gapStart, insertionPoint - gapStart);
     result += insertion;
-    result += text.substr(closingBrace);
+    result += text.substr(insertionPoint);
     return result;
 }
 

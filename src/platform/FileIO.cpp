@@ -62,10 +62,13 @@ fs::path temporarySibling(const fs::path& destination) {
     return destination.parent_path() / (temporaryPrefix(destination) + suffix);
 }
 
-bool isTemporaryOf(const std::string& name, const fs::path& destination) {
-    const std::string prefix = temporaryPrefix(destination);
-    if (name.size() != prefix.size() + temporarySuffixLength || !name.starts_with(prefix)) return false;
-    return name.find_first_not_of(temporarySuffixAlphabet, prefix.size()) == std::string::npos;
+// ".<name>.tmp-<suffix>", whichever file of the folder it was meant for.
+bool isWriterTemporary(const std::string& name) {
+    constexpr std::string_view marker = ".tmp-";
+    if (name.size() < 1 + 1 + marker.size() + temporarySuffixLength || !name.starts_with('.')) return false;
+    const std::size_t suffixStart = name.size() - temporarySuffixLength;
+    if (name.compare(suffixStart - marker.size(), marker.size(), marker) != 0) return false;
+    return name.find_first_not_of(temporarySuffixAlphabet, suffixStart) == std::string::npos;
 }
 
 fs::path folderOf(const fs::path& destination) {
@@ -100,14 +103,17 @@ private:
     bool held_ = false;
 };
 
-// What a killed writer of this destination left behind. Only our own
-// naming pattern, so nobody else's file in a shared folder (the home
-// folder) is touched.
-void removeStaleTemporaries(const fs::path& destination) {
+// What killed writers left in the folder, whichever file each was writing
+// (a timestamped backup is never written twice, so only a sweep of the
+// whole folder finds its leftovers). Only our own naming pattern, so
+// nobody else's file in a shared folder (the home folder) is touched.
+void removeStaleTemporaries(const fs::path& folder) {
     std::error_code error;
-    for (fs::directory_iterator entry(folderOf(destination), error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (isTemporaryOf(entry->path().filename().string(), destination)) ::unlink(entry->path().c_str());
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code statusError;
+        if (isWriterTemporary(entry->path().filename().string()) &&
+            entry->symlink_status(statusError).type() == fs::file_type::regular)
+            ::unlink(entry->path().c_str());
     }
 }
 
@@ -238,7 +244,7 @@ void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, 
     const auto unnamed = filledUnnamedFile(folder, bytes, mode, destination);
 
     const FolderLock lock(folder);
-    if (lock.isHeld()) removeStaleTemporaries(destination);
+    if (lock.isHeld()) removeStaleTemporaries(folder);
     const fs::path temporary = temporarySibling(destination);
     if (!unnamed || !link(*unnamed, temporary)) writeNamedFile(temporary, bytes, mode, destination);
     if (::rename(temporary.c_str(), destination.c_str()) != 0) {

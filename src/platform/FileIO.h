@@ -44,7 +44,8 @@ enum class Links { follow, replace };
 // always holds the old text or the new. Where the file system allows, the
 // new file has no name while it is written (O_TMPFILE); it is named
 // ".<name>.tmp-<random>" only under a lock on the folder, and the next
-// write of the same file removes such a name that a killed writer left.
+// write into the same folder removes every such name that killed writers
+// left there, whichever file they were writing.
 // By default a symbolic link at `path` is resolved first, so the link
 // survives and its target changes; with Links::replace the link itself is
 // replaced, so nothing is ever written through it (for files that hold

@@ -3,6 +3,7 @@
 #include "platform/ResolutionSupport.h"
 #include "platform/Subprocess.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <pwd.h>
 #include <system_error>
@@ -14,6 +15,7 @@ namespace velmo {
 struct LoginShellPATH::State {
     Reader reader;
     std::mutex lock;
+    std::condition_variable learned;
     bool isLearned = false;
     bool isWarming = false;
     std::optional<std::string> learnedValue;
@@ -33,10 +35,13 @@ std::optional<std::string> LoginShellPATH::value() const {
     // The thread owns a share of the state, so a cache that goes away while
     // the shell still runs is not written after it is gone.
     auto learn = [](const std::shared_ptr<State>& state, std::optional<std::string> learned) {
-        std::lock_guard guard(state->lock);
-        state->learnedValue = std::move(learned);
-        state->isLearned = true;
-        state->isWarming = false;
+        {
+            std::lock_guard guard(state->lock);
+            state->learnedValue = std::move(learned);
+            state->isLearned = true;
+            state->isWarming = false;
+        }
+        state->learned.notify_all();
     };
     try {
         std::thread([state = state_, learn] {
@@ -55,10 +60,21 @@ std::optional<std::string> LoginShellPATH::value() const {
     return std::nullopt;
 }
 
-std::optional<std::string> LoginShellPATH::cached() {
+std::optional<std::string> LoginShellPATH::awaitedValue() const {
+    (void)value();
+    std::unique_lock guard(state_->lock);
+    state_->learned.wait(guard, [this] { return state_->isLearned; });
+    return state_->learnedValue;
+}
+
+const LoginShellPATH& LoginShellPATH::processCache() {
     // Never destroyed: a background read may still be running at exit.
-    static const auto* processCache = new LoginShellPATH([] { return read(Subprocess::currentEnvironment()); });
-    return processCache->value();
+    static const auto* cache = new LoginShellPATH([] { return read(Subprocess::currentEnvironment()); });
+    return *cache;
+}
+
+std::optional<std::string> LoginShellPATH::cached() {
+    return processCache().value();
 }
 
 namespace {

@@ -23,7 +23,14 @@ public:
     // background read and answers none, as do calls made while it runs.
     std::optional<std::string> value() const;
 
+    // The learned PATH, waiting for the one read (started here when it has
+    // not been) to end; the read gives up after its own limit. For work that
+    // writes what it derives from the PATH, so that it writes the same
+    // whether it runs in the first seconds of the process or later.
+    std::optional<std::string> awaitedValue() const;
+
     // The process-wide cache over the user's login shell.
+    static const LoginShellPATH& processCache();
     static std::optional<std::string> cached();
 
     // One read: starts "$SHELL -lc 'printf %s "$PATH"'" with `environment`,

@@ -5,7 +5,6 @@
 #include "store/ClientFamily.h"
 #include "store/ClientSyncSteps.h"
 #include "workspace/CanonicalWorkspaceService.h"
-#include "workspace/EntryCommands.h"
 
 namespace velmo {
 
@@ -17,7 +16,7 @@ void AppStore::prepareCodexPreview()
     perform(
         {.busy = Field::isWorkspaceBusy, .clears = Clears::errorAndNotice, .priority = TaskPriority::userInitiated},
         [workspace, home = environment_.home, clientName, securityFix] {
-            auto preview = workspace.previewCodexDeployment(EntryCommands::current(home), std::nullopt, securityFix);
+            auto preview = workspace.previewCodexDeployment(ClientSyncSteps::entryCommands(home), std::nullopt, securityFix);
             ClientSyncSteps::markSecrets(preview, clientName, workspace.rootURL());
             return preview;
         },
@@ -50,7 +49,7 @@ void AppStore::prepareJSONPreview(ClientFamily family, ClientAdapterHandle adapt
     perform(
         {.busy = Field::isWorkspaceBusy, .clears = Clears::errorAndNotice, .priority = TaskPriority::userInitiated},
         [workspace, home = environment_.home, adapter, clientName, securityFix] {
-            const auto commands = EntryCommands::current(home);
+            const auto commands = ClientSyncSteps::entryCommands(home);
             auto preview = securityFix ? adapter->previewSecurityFixDeployment(workspace, commands)
                                        : adapter->previewDeployment(workspace, commands);
             ClientSyncSteps::markSecrets(preview, clientName, workspace.rootURL());

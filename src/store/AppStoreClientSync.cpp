@@ -7,7 +7,6 @@
 #include "store/ClientSyncSteps.h"
 #include "store/ClientSyncTexts.h"
 #include "workspace/CanonicalWorkspaceService.h"
-#include "workspace/EntryCommands.h"
 
 namespace velmo {
 namespace {
@@ -98,7 +97,7 @@ void AppStore::syncDedicatedClient(ClientFamily family)
     if (family == ClientFamily::codex) {
         perform(
             options, [workspace, metadata, home = environment_.home] {
-                return syncCodex(workspace, metadata, EntryCommands::current(home));
+                return syncCodex(workspace, metadata, ClientSyncSteps::entryCommands(home));
             },
             [this, clientName](SyncOutcome<CodexDeploymentPreview> outcome) {
                 if (outcome.needingAttention) {
@@ -114,7 +113,7 @@ void AppStore::syncDedicatedClient(ClientFamily family)
     }
     perform(
         options, [workspace, metadata, adapter, home = environment_.home] {
-            return syncJSONClient(workspace, metadata, *adapter, EntryCommands::current(home));
+            return syncJSONClient(workspace, metadata, *adapter, ClientSyncSteps::entryCommands(home));
         },
         [this, family, clientName](SyncOutcome<ClientDeploymentPreview> outcome) {
             if (outcome.needingAttention) {

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 #include "store/AppStoreOperation.h"
+#include "store/ClientSyncTexts.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 namespace velmo {
@@ -83,7 +84,7 @@ void AppStore::finishEject(const EjectRun& run)
     auto sentence = run.restored.empty() ? std::string("No connected clients needed restoring.")
                                          : "Restored original configs for " + Text::joined(run.restored, ", ") + ".";
     if (!run.failed.empty()) {
-        sentence += " Not restored: " + Text::joined(run.failed, "; ") + ". Do not uninstall yet.";
+        sentence += " " + ClientSyncTexts::notRestoredSentence(run.failed);
         setWorkspaceError(sentence);
         setWorkspaceNotice(std::nullopt);
     } else {

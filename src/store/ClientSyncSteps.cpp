@@ -9,6 +9,13 @@
 
 namespace velmo::ClientSyncSteps {
 
+EntryCommands entryCommands(const std::filesystem::path& home, const LoginShellPATH& loginShell)
+{
+    EntryCommands commands = EntryCommands::current(home);
+    commands.resolver.loginShellPATH = [loginShell] { return loginShell.awaitedValue(); };
+    return commands;
+}
+
 SecretCheck checkSecrets(const std::vector<std::string>& needed, std::string_view clientName,
                          const std::filesystem::path& workspaceRoot)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "workspace/MCPJSONServerCodec.h"
+#include "platform/LoginShellPATH.h"
+#include "workspace/EntryCommands.h"
 #include "workspace/ImportedSecret.h"
+#include "workspace/MCPJSONServerCodec.h"
 
 #include <filesystem>
 #include <string>
@@ -20,6 +22,13 @@ struct SecretCheck {
     // Needed names whose allow-list leaves the client out, ascending.
     std::vector<std::string> disallowed;
 };
+
+// What the entries of a preview or a sync start, for the user whose home
+// folder is `home`. Direct entries carry the login shell's PATH, so it is
+// waited for: a sync made in the first seconds after start writes what
+// every later preview proposes, not a PATH without it.
+EntryCommands entryCommands(const std::filesystem::path& home,
+                            const LoginShellPATH& loginShell = LoginShellPATH::processCache());
 
 // Reads the keyring's names and the merged metadata of the workspace at
 // `workspaceRoot`; throws what either throws.

@@ -187,4 +187,13 @@ std::string restoreTitle(ClientFamily family, std::string_view clientName, bool 
     return spokenName(family, clientName) + " configuration restored";
 }
 
+std::string notRestoredSentence(const std::vector<std::string>& failures)
+{
+    // A reason is a sentence of its own and usually brings its full stop.
+    std::string list = joined(failures, "; ");
+    if (list.empty() || std::string_view(".!?").find(list.back()) == std::string_view::npos)
+        list += '.';
+    return "Not restored: " + list + " Do not uninstall yet.";
+}
+
 } // namespace velmo::ClientSyncTexts

@@ -45,4 +45,9 @@ std::string disallowedSecretsRefusal(std::string_view clientName, const std::vec
 std::string restoreNotice(ClientFamily family, std::string_view clientName, std::string_view file, bool unwired);
 std::string restoreTitle(ClientFamily family, std::string_view clientName, bool unwired);
 
+// The eject's report of the clients it could not give back their original
+// configuration, each failure "<client>: <reason>", with one full stop per
+// sentence.
+std::string notRestoredSentence(const std::vector<std::string>& failures);
+
 } // namespace velmo::ClientSyncTexts

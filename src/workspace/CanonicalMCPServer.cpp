@@ -112,38 +112,48 @@ nlohmann::json CanonicalMCPServer::toJSON() const
     return object;
 }
 
+namespace {
+
+// A definition without a date takes the time it was first read; the next
+// save makes that its stored value.
+Dates::TimePoint importedAtOf(const nlohmann::json& object, const JSONDecoder& decoder)
+{
+    const auto stored = JSONFields::optional<Dates::TimePoint>(object, "importedAt", decoder);
+    return stored ? *stored : Dates::wholeSeconds(std::chrono::system_clock::now());
+}
+
+} // namespace
+
 CanonicalMCPServer CanonicalMCPServer::fromJSON(const nlohmann::json& value)
 {
     using namespace JSONFields;
     const auto& object = requireObject(value, "A server definition");
     const JSONDecoder decoder{DateStrategy::iso8601};
-    CanonicalMCPServer server;
-    server.id = required<UUID>(object, "id", decoder);
-    server.name = required<std::string>(object, "name", decoder);
-    server.transport = required<std::string>(object, "transport", decoder);
-    server.command = valueOr<std::string>(object, "command", decoder, {});
-    server.arguments = valueOr<StringList>(object, "arguments", decoder, {});
-    server.url = valueOr<std::string>(object, "url", decoder, {});
-    server.workingDirectory = valueOr<std::string>(object, "workingDirectory", decoder, {});
-    server.enabled = valueOr<bool>(object, "enabled", decoder, true);
-    server.environment = valueOr<StringMap>(object, "environment", decoder, {});
-    server.forwardedEnvironmentVariables =
-        valueOr<StringList>(object, "forwardedEnvironmentVariables", decoder, {});
-    server.secretReferences = valueOr<StringList>(object, "secretReferences", decoder, {});
-    server.secretBindings =
-        valueOr<std::vector<CanonicalSecretBinding>>(object, "secretBindings", decoder, {});
-    server.bearerTokenEnvironmentVariable =
-        optional<std::string>(object, "bearerTokenEnvironmentVariable", decoder);
-    server.headers = valueOr<StringMap>(object, "headers", decoder, {});
-    server.sourceClients = valueOr<StringList>(object, "sourceClients", decoder, {});
-    // A definition without a date takes the time it was first read; the
-    // next save makes that its stored value.
-    server.importedAt = valueOr<Dates::TimePoint>(object, "importedAt", decoder,
-                                                  Dates::wholeSeconds(std::chrono::system_clock::now()));
-    server.disabledTools = valueOr<StringList>(object, "disabledTools", decoder, {});
-    server.codexOptions = valueOr<std::string>(object, "codexOptions", decoder, {});
-    server.usesOAuth = valueOr<bool>(object, "usesOAuth", decoder, false);
-    return server;
+    // Every member is given, so no default is made only to be replaced (a
+    // fresh identifier costs a random read, and a workspace loads hundreds
+    // of files); the members are read in order, so the first wrong one is
+    // the one reported.
+    return CanonicalMCPServer{
+        .id = required<UUID>(object, "id", decoder),
+        .name = required<std::string>(object, "name", decoder),
+        .transport = required<std::string>(object, "transport", decoder),
+        .command = valueOr<std::string>(object, "command", decoder, {}),
+        .arguments = valueOr<StringList>(object, "arguments", decoder, {}),
+        .url = valueOr<std::string>(object, "url", decoder, {}),
+        .workingDirectory = valueOr<std::string>(object, "workingDirectory", decoder, {}),
+        .enabled = valueOr<bool>(object, "enabled", decoder, true),
+        .environment = valueOr<StringMap>(object, "environment", decoder, {}),
+        .forwardedEnvironmentVariables = valueOr<StringList>(object, "forwardedEnvironmentVariables", decoder, {}),
+        .secretReferences = valueOr<StringList>(object, "secretReferences", decoder, {}),
+        .secretBindings = valueOr<std::vector<CanonicalSecretBinding>>(object, "secretBindings", decoder, {}),
+        .bearerTokenEnvironmentVariable = optional<std::string>(object, "bearerTokenEnvironmentVariable", decoder),
+        .headers = valueOr<StringMap>(object, "headers", decoder, {}),
+        .sourceClients = valueOr<StringList>(object, "sourceClients", decoder, {}),
+        .importedAt = importedAtOf(object, decoder),
+        .disabledTools = valueOr<StringList>(object, "disabledTools", decoder, {}),
+        .codexOptions = valueOr<std::string>(object, "codexOptions", decoder, {}),
+        .usesOAuth = valueOr<bool>(object, "usesOAuth", decoder, false),
+    };
 }
 
 std::string CanonicalMCPServer::fileText() const

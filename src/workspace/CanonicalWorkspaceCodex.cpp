@@ -15,6 +15,7 @@
 #include "workspace/MCPJSONServerCodec.h"
 #include "workspace/OriginalConfiguration.h"
 #include "workspace/RoutingModeStore.h"
+#include "workspace/StoreBackup.h"
 
 #include <algorithm>
 #include <map>
@@ -289,6 +290,9 @@ fs::path CanonicalWorkspaceService::createBackup(std::string_view data) const
                                              "config-" + Dates::localBackupStamp(std::chrono::system_clock::now()),
                                              std::string(backupExtension));
     writePrivateFile(file, data);
+    // The same rotation as the client backups: the newest ten, never the
+    // original or the copies restore and unwire keep (".snapshot").
+    StoreBackup::prune(codexBackupsDirectory(), StoreBackup::visibleFilesWithExtension(std::string(backupExtension)));
     return file;
 }
 

@@ -48,12 +48,14 @@ void snapshot(const fs::path& file, std::string_view category, const fs::path& r
     prune(rootURL / "backups" / std::string(category));
 }
 
-void prune(const fs::path& folder) noexcept
+void prune(const fs::path& folder, const RotatingEntry& isRotating) noexcept
 {
     try {
         std::error_code error;
         std::vector<Entry> entries;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            if (isRotating && !isRotating(it->path()))
+                continue;
             std::error_code dateError;
             const auto modified = it->last_write_time(dateError);
             entries.push_back({it->path(), dateError ? std::nullopt : std::optional(modified)});
@@ -68,6 +70,15 @@ void prune(const fs::path& folder) noexcept
     } catch (...) {
         // Pruning is housekeeping; a failure leaves an extra copy behind.
     }
+}
+
+RotatingEntry visibleFilesWithExtension(std::string extension)
+{
+    return [dotted = "." + std::move(extension)](const fs::path& entry) {
+        std::error_code error;
+        return !entry.filename().string().starts_with(".") && entry.extension() == dotted &&
+               fs::is_regular_file(fs::symlink_status(entry, error));
+    };
 }
 
 } // namespace velmo::StoreBackup

@@ -4,11 +4,13 @@
 #include "TemporaryDirectory.h"
 #include "adapters/ClientAdapterError.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/JSONConfiguration.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <regex>
+#include <set>
 
 namespace velmo {
 namespace {
@@ -282,6 +284,66 @@ TEST_F(ClientConfigurationAdapterTest, RestoreAmongEqualDatesTakesTheOneListedFi
     }
     EXPECT_EQ(adapter.restoreLatestBackup(workspace), listedFirst);
     EXPECT_EQ(readFile(clientFile()), listedFirst.filename().string());
+}
+
+// A writer killed before its rename leaves a named temporary of a backup
+// that no later write of that very name would find: the next backup
+// written into the folder sweeps it, and leaves everything else.
+TEST_F(ClientConfigurationAdapterTest, TheNextBackupSweepsATemporaryLeftInTheBackupFolder) {
+    const std::string leftover = ".config-20250115-101112-131.json.tmp-k2j4h6g8f0";
+    writeFile(clientFile(), before);
+    ASSERT_TRUE(adapter.apply(previewOf(after), workspace));
+    writeFile(backups() / leftover, "half a backup");
+    const std::vector<fs::path> kept = backupFiles();
+
+    ASSERT_TRUE(adapter.apply(previewOf(before), workspace));
+    const std::vector<fs::path> now = backupFiles();
+    EXPECT_FALSE(fs::exists(backups() / leftover));
+    EXPECT_EQ(now.size(), kept.size()) << "one backup more, the leftover gone";
+    for (const fs::path& name : kept) {
+        if (name != leftover)
+            EXPECT_TRUE(fs::exists(backups() / name)) << name;
+    }
+}
+
+// Each sync leaves a whole copy of the client's file (megabytes for Claude
+// Code): the newest ten stay, and so do the original and the copies that
+// restore and unwire keep, however many syncs follow.
+TEST_F(ClientConfigurationAdapterTest, ThirtySyncsKeepTheTenNewestBackupsAndEveryNamedCopy) {
+    auto userText = [](int edit) { return "{\"mcpServers\": {}, \"edit\": " + std::to_string(edit) + "}\n"; };
+    for (int edit = 0; edit < 30; ++edit) {
+        writeFile(clientFile(), userText(edit));
+        ASSERT_TRUE(adapter.apply(previewOf(after), workspace));
+        if (edit == 5)
+            adapter.restoreLatestBackup(workspace);
+        if (edit == 6)
+            adapter.unwire(workspace);
+    }
+
+    EXPECT_EQ(adapter.backupCount(workspace), 10);
+    std::set<std::string> kept, named;
+    for (const fs::path& name : backupFiles()) {
+        if (name.extension() == ".json")
+            kept.insert(readFile(backups() / name));
+        else
+            named.insert(std::regex_replace(name.string(), std::regex("-[0-9A-F-]{36}"), "-<UUID>"));
+    }
+    std::set<std::string> newest;
+    for (int edit = 20; edit < 30; ++edit)
+        newest.insert(userText(edit));
+    EXPECT_EQ(kept, newest);
+    EXPECT_EQ(named, (std::set<std::string>{"before-eject-<UUID>.snapshot", "before-restore-<UUID>.snapshot",
+                                            "original.snapshot"}));
+
+    adapter.restoreLatestBackup(workspace);
+    EXPECT_EQ(readFile(clientFile()), userText(29));
+    // Unwiring gives the client the original's servers, without the
+    // managed one, whatever the syncs since.
+    workspace.saveServers({testing::stdioServer("a", "x")});
+    ASSERT_TRUE(adapter.apply(previewOf(after), workspace));
+    EXPECT_EQ(adapter.unwire(workspace), backups() / "original.snapshot");
+    const auto unwired = nlohmann::json::parse(JSONConfiguration::normalizedBytes(readFile(clientFile()), true));
+    EXPECT_EQ(unwired.at("mcpServers"), nlohmann::json::object());
 }
 
 } // namespace

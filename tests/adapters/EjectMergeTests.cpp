@@ -74,7 +74,7 @@ TEST(EjectMergeTest, MergesWhatTheUserDidSinceTheTakeover) {
          original},
         {"no file before and only Velmo's entries now", std::nullopt, takenOver("{}"), std::nullopt},
         {"no file before and a member added since: it stays, with no servers", std::nullopt,
-         takenOver("{\"x\": true}"), std::string("{\"x\": true\n,  \"mcpServers\": {}\n}")},
+         takenOver("{\"x\": true}"), std::string("{\"x\": true,\n  \"mcpServers\": {}\n}")},
         {"a current file that no longer parses", original, "{\"mcpServers\": ", original},
         {"an original that does not parse", std::string("{oops"), takenOver("{}"), std::string("{oops")},
         {"a user entry named like a workspace server, and one starting the router, are dropped", original,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@ json parsedClientFile(const std::string& text) {
     return json::parse(JSONConfiguration::normalizedBytes(text, true));
 }
 
-// {"s": 1} as the rewriter renders it, its following lines shifted.
-std::string rendered(const std::string& indentation) {
-    return "{\n" + indentation + "  \"s\": 1\n" + indentation + "}";
+// {"s": 1} as the rewriter renders it, its following lines shifted and
+// ended as the file's lines are.
+std::string rendered(const std::string& indentation, const std::string& lineEnd = "\n") {
+    return "{" + lineEnd + indentation + "  \"s\": 1" + lineEnd + indentation + "}";
 }
 
 struct RewriteCase {
@@ -38,21 +40,27 @@ std::vector<RewriteCase> rewriteCases() {
         {"a file of only whitespace becomes a new document", " \n\t\r\n",
          "{\n  " + member + rendered("  ") + "\n}\n"},
         {"an empty root gains the member without a comma", "{}", "{\n  " + member + rendered("  ") + "\n}"},
-        {"a root of only whitespace gains the member without a comma", "{ \n }",
-         "{ \n \n  " + member + rendered("  ") + "\n}"},
+        {"a root of only whitespace gains the member without a comma, on the line before the brace's",
+         "{ \n }", "{ \n  " + member + rendered("  ") + "\n }"},
         {"a root holding only a comment gains the member without a comma", "{ /* none */ }",
          "{ /* none */ \n  " + member + rendered("  ") + "\n}"},
-        {"a last member followed by a line feed gains an empty line and a leading comma",
-         "{\n  \"a\": 1\n}", "{\n  \"a\": 1\n\n,  " + member + rendered("  ") + "\n}"},
+        {"the last member's value gains the comma and the member a line of its own before the brace",
+         "{\n  \"a\": 1\n}", "{\n  \"a\": 1,\n  " + member + rendered("  ") + "\n}"},
+        {"an indented closing brace keeps its line", "{\n  \"a\": 1\n  }",
+         "{\n  \"a\": 1,\n  " + member + rendered("  ") + "\n  }"},
+        {"the comma goes before a comment after the last value", "{\n  \"a\": 1 // last\n}",
+         "{\n  \"a\": 1, // last\n  " + member + rendered("  ") + "\n}"},
+        {"a line break inside a block comment before the brace is not the brace's line",
+         "{\"a\": 1 /* x\n */}", "{\"a\": 1, /* x\n */\n  " + member + rendered("  ") + "\n}"},
         {"a trailing comma is reused, seen through a comment", "{\n    \"a\": 1, // keep\n}",
-         "{\n    \"a\": 1, // keep\n\n    " + member + rendered("    ") + "\n}"},
+         "{\n    \"a\": 1, // keep\n    " + member + rendered("    ") + "\n}"},
         {"a root on one line gets two spaces", "{\"a\": 1}",
-         "{\"a\": 1\n,  " + member + rendered("  ") + "\n}"},
-        {"CRLF and tabs stay; the inserted lines end with line feeds", "{\r\n\t\"a\": 1\r\n}\r\n",
-         "{\r\n\t\"a\": 1\r\n\n,\t" + member + rendered("\t") + "\n}\r\n"},
-        {"a tab-indented member keeps its tabs, the comma and CRLF after it",
+         "{\"a\": 1,\n  " + member + rendered("  ") + "\n}"},
+        {"CRLF and tabs stay, and the inserted lines end with CRLF", "{\r\n\t\"a\": 1\r\n}\r\n",
+         "{\r\n\t\"a\": 1,\r\n\t" + member + rendered("\t", "\r\n") + "\r\n}\r\n"},
+        {"a tab-indented member keeps its tabs, the comma and CRLF after it, its new lines ended by CRLF",
          "{\r\n\t\"mcpServers\": [],\r\n\t\"b\": true\r\n}\r\n",
-         "{\r\n\t" + member + rendered("\t") + ",\r\n\t\"b\": true\r\n}\r\n"},
+         "{\r\n\t" + member + rendered("\t", "\r\n") + ",\r\n\t\"b\": true\r\n}\r\n"},
         {"a scalar value is replaced; the comma and comment after it stay",
          "{\"mcpServers\": 7, // c\n \"x\": 1}", "{" + member + rendered("") + ", // c\n \"x\": 1}"},
         {"a string value is replaced", "{\n  \"mcpServers\" : \"none\"\n}",
@@ -61,7 +69,7 @@ std::vector<RewriteCase> rewriteCases() {
          "{\"\\u006dcpServers\": " + rendered("") + "}"},
         {"a nested member and a string value of that name are left alone",
          "{\"a\": {\"mcpServers\": 1}, \"b\": \"mcpServers\"}",
-         "{\"a\": {\"mcpServers\": 1}, \"b\": \"mcpServers\"\n,  " + member + rendered("  ") + "\n}"},
+         "{\"a\": {\"mcpServers\": 1}, \"b\": \"mcpServers\",\n  " + member + rendered("  ") + "\n}"},
         {"only the first of duplicate members is replaced",
          "{\"mcpServers\": [], \"mcpServers\": {\"old\": 2}}",
          "{" + member + rendered("") + ", \"mcpServers\": {\"old\": 2}}"},
@@ -294,6 +302,26 @@ private:
     std::string out_;
 };
 
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+                                    a.begin());
+}
+
+// Whether `result` is `text` with a comma (or none) inserted and, after it,
+// one run of bytes: every byte of the text kept, in order.
+bool isTextWithCommaAndBlockInserted(std::string_view text, std::string_view result) {
+    auto endsWithRest = [](std::string_view rest, std::string_view of) { return of.ends_with(rest); };
+    const std::size_t kept = commonPrefix(text, result);
+    if (endsWithRest(text.substr(kept), result.substr(kept))) {
+        return true;
+    }
+    if (kept >= result.size() || result[kept] != ',') {
+        return false;
+    }
+    const std::size_t keptAfterComma = kept + commonPrefix(text.substr(kept), result.substr(kept + 1));
+    return endsWithRest(text.substr(keptAfterComma), result.substr(keptAfterComma + 1));
+}
+
 TEST(JSONTopLevelSectionRewriterTest, GeneratedFilesKeepEveryByteOutsideTheMember) {
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -306,10 +334,17 @@ TEST(JSONTopLevelSectionRewriterTest, GeneratedFilesKeepEveryByteOutsideTheMembe
         ASSERT_NO_THROW(result = JSONTopLevelSectionRewriter::replacingObject(ClientFileGenerator::target,
                                                                                servers, file.text));
 
-        const auto [keptBefore, keptAfter] = file.value.value_or(std::pair(file.rootClose, file.rootClose));
-        ASSERT_GE(result.size(), keptBefore + (file.text.size() - keptAfter));
-        EXPECT_EQ(result.substr(0, keptBefore), file.text.substr(0, keptBefore));
-        EXPECT_EQ(result.substr(result.size() - (file.text.size() - keptAfter)), file.text.substr(keptAfter));
+        if (file.value) {
+            const auto [keptBefore, keptAfter] = *file.value;
+            ASSERT_GE(result.size(), keptBefore + (file.text.size() - keptAfter));
+            EXPECT_EQ(result.substr(0, keptBefore), file.text.substr(0, keptBefore));
+            EXPECT_EQ(result.substr(result.size() - (file.text.size() - keptAfter)), file.text.substr(keptAfter));
+        } else {
+            EXPECT_TRUE(isTextWithCommaAndBlockInserted(file.text, result)) << result;
+        }
+        // The layout written is the one a rewrite renders: the same servers
+        // again change nothing.
+        EXPECT_EQ(JSONTopLevelSectionRewriter::replacingObject(ClientFileGenerator::target, servers, result), result);
 
         json before = parsedClientFile(file.text);
         json after = parsedClientFile(result);

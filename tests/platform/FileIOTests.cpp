@@ -84,23 +84,32 @@ TEST(FileIO, AWriterKilledAnywhereLeavesAWholeFileAndTheNextWriteLeavesNoTempora
 
 // What a writer killed between naming its temporary and the rename leaves
 // (or, where the file system cannot write a file without a name, one
-// killed while writing): the next write of the same file removes it, and
-// nothing else.
-TEST(FileIO, TheNextWriteRemovesOnlyItsOwnStaleTemporaries) {
+// killed while writing): the next write into the folder removes it,
+// whichever file of the folder it was meant for (a timestamped backup is
+// never written again), and nothing else.
+TEST(FileIO, TheNextWriteIntoTheFolderRemovesOnlyWritersStaleTemporaries) {
     TemporaryDirectory dir;
-    const std::vector<std::string> stale{".config.json.tmp-abcdefghij", ".config.json.tmp-0123456789"};
-    const std::vector<std::string> others{".config.json.tmp-short", ".config.json.tmp-ABCDEFGHIJ",
-                                          ".config.json.tmp-abcdefghijk", ".other.json.tmp-abcdefghij",
-                                          "config.json.tmp-abcdefghij"};
+    const std::vector<std::string> stale{".config.json.tmp-abcdefghij", ".config.json.tmp-0123456789",
+                                         ".other.json.tmp-abcdefghij",
+                                         ".config-20250115-101112-131.json.tmp-k2j4h6g8f0"};
+    const std::vector<std::string> others{".config.json.tmp-short",  ".config.json.tmp-ABCDEFGHIJ",
+                                          ".config.json.tmp-abcdefghijk", "config.json.tmp-abcdefghij",
+                                          "..tmp-abcdefghij",        ".config.json.tmp-abcdefghi-"};
     for (const auto& name : stale) testing::writeFile(dir / name, "half a file");
     for (const auto& name : others) testing::writeFile(dir / name, "not ours to remove");
+    // Only files: a folder or a link of that pattern is nobody's leftover.
+    fs::create_directory(dir / ".folder.tmp-abcdefghij");
+    fs::create_symlink(dir / "config.json", dir / ".link.tmp-abcdefghij");
+    testing::writeFile(dir / "nested/.config.json.tmp-abcdefghij", "another folder's");
     FileIO::writeAtomically(dir / "config.json", "{}");
 
     std::vector<std::string> expected = others;
-    expected.push_back("config.json");
+    for (const char* name : {"config.json", ".folder.tmp-abcdefghij", ".link.tmp-abcdefghij", "nested"})
+        expected.push_back(name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_EQ(testing::readFile(dir / "config.json"), "{}");
+    EXPECT_TRUE(fs::exists(dir / "nested/.config.json.tmp-abcdefghij"));
 }
 
 TEST(FileIO, WritesThroughASymbolicLinkSoTheLinkSurvives) {

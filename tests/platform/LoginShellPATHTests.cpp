@@ -51,6 +51,27 @@ TEST(LoginShellPATHTest, LearnsOnceInTheBackgroundAndNeverWaits) {
     EXPECT_EQ(reads->load(), 1);
 }
 
+TEST(LoginShellPATHTest, AnAwaitedValueWaitsForTheOneReadToEnd) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    LoginShellPATH cache([released, reads]() -> std::optional<std::string> {
+        ++*reads;
+        released.wait();
+        return "/learned/bin";
+    });
+
+    std::future<std::optional<std::string>> first = std::async(std::launch::async, [&] { return cache.awaitedValue(); });
+    std::future<std::optional<std::string>> second = std::async(std::launch::async, [&] { return cache.awaitedValue(); });
+    EXPECT_EQ(first.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    release.set_value();
+
+    EXPECT_EQ(first.get(), "/learned/bin");
+    EXPECT_EQ(second.get(), "/learned/bin");
+    EXPECT_EQ(cache.awaitedValue(), "/learned/bin");
+    EXPECT_EQ(reads->load(), 1);
+}
+
 TEST(LoginShellPATHTest, AFailedReadIsLearnedAsNoPATH) {
     auto reads = std::make_shared<std::atomic<int>>(0);
     LoginShellPATH cache([reads]() -> std::optional<std::string> {
@@ -58,8 +79,7 @@ TEST(LoginShellPATHTest, AFailedReadIsLearnedAsNoPATH) {
         throw std::runtime_error("shell vanished");
     });
     EXPECT_EQ(cache.value(), std::nullopt);
-    for (int attempt = 0; attempt < 500 && reads->load() == 0; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(cache.awaitedValue(), std::nullopt);
     EXPECT_EQ(cache.value(), std::nullopt);
     EXPECT_EQ(reads->load(), 1);
 }

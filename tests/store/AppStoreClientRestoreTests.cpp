@@ -177,7 +177,7 @@ TEST_F(ClientRestoreTest, EjectUnwiresEveryImportedClientInOrderAndSaysWhetherTo
 
     EXPECT_EQ(store->workspaceError(),
               "Restored original configs for Cursor. Not restored: Claude Code: No verified pre-Velmo original is "
-              "available. Review the older backups and restore the correct configuration before uninstalling.. Do not "
+              "available. Review the older backups and restore the correct configuration before uninstalling. Do not "
               "uninstall yet.");
     EXPECT_EQ(store->workspaceNotice(), std::nullopt);
     EXPECT_EQ(testing::readFile(clientFile(cursor)), cursor.userText);

@@ -19,9 +19,7 @@ struct SyncedClient {
     std::string fileInHome;      // the configuration file, under the home
     std::string backupFolder;    // under the workspace's backups/
     std::string backupExtension; // of the timestamped backups
-    // A file the user kept before Velmo. The JSON files hold a servers
-    // member already: a member the rewriter inserts is indented differently
-    // when it is next replaced, so the file would be written once more.
+    // A file the user kept before Velmo.
     std::string userText;
 };
 

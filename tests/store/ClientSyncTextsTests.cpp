@@ -61,5 +61,25 @@ TEST(ClientSyncTexts, RestoreAndUnwireSayWhichFileWentBackAndHowToReload) {
     EXPECT_EQ(restoreTitle(ClientFamily::generic, "Cursor", false), "Cursor configuration restored");
 }
 
+TEST(ClientSyncTexts, TheEjectsFailureReportEndsEachSentenceOnce) {
+    struct Row {
+        const char* description;
+        std::vector<std::string> failures;
+        const char* expected;
+    };
+    const std::vector<Row> rows = {
+        {"a reason with its own full stop", {"Claude Code: Review the backups before uninstalling."},
+         "Not restored: Claude Code: Review the backups before uninstalling. Do not uninstall yet."},
+        {"a reason without one", {"Cursor: permission denied"},
+         "Not restored: Cursor: permission denied. Do not uninstall yet."},
+        {"several, the last deciding", {"Cursor: gone.", "Claude Code: Is it there?"},
+         "Not restored: Cursor: gone.; Claude Code: Is it there? Do not uninstall yet."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(ClientSyncTexts::notRestoredSentence(row.failures), row.expected);
+    }
+}
+
 } // namespace
 } // namespace velmo

@@ -342,6 +342,38 @@ TEST_F(CodexDeploymentTest, RestoreCopiesTheNewestTOMLBackupAfterKeepingTheCurre
     EXPECT_EQ(permissionsOf(kept.front()), 0600u);
 }
 
+// Codex backups rotate as the client backups do: the newest ten stay,
+// and the original and the copies restore and unwire keep always stay.
+TEST_F(CodexDeploymentTest, ThirtySyncsKeepTheTenNewestBackupsAndEveryNamedCopy)
+{
+    saveServers({server("files")});
+    auto userText = [](int edit) { return "model = \"o" + std::to_string(edit) + "\"\n"; };
+    for (int edit = 0; edit < 30; ++edit) {
+        writeFile(target_, userText(edit));
+        ASSERT_TRUE(workspace_.applyAndVerifyCodexDeployment(workspace_.previewCodexDeployment(commands_)));
+        if (edit == 5)
+            workspace_.restoreLatestCodexBackup();
+        if (edit == 6)
+            workspace_.unwireCodex();
+    }
+
+    EXPECT_EQ(workspace_.summary().backupCount, 10);
+    std::set<std::string> kept, newest;
+    for (const auto& file : filesStartingWith(backups(), "config-"))
+        kept.insert(readFile(file));
+    for (int edit = 20; edit < 30; ++edit)
+        newest.insert(userText(edit));
+    EXPECT_EQ(kept, newest);
+    EXPECT_TRUE(fs::exists(backups() / "original.snapshot"));
+    EXPECT_EQ(filesStartingWith(backups(), "before-restore-").size(), 1u);
+    EXPECT_EQ(filesStartingWith(backups(), "before-eject-").size(), 1u);
+
+    workspace_.restoreLatestCodexBackup();
+    EXPECT_EQ(readFile(target_), userText(29));
+    EXPECT_EQ(workspace_.unwireCodex(), backups() / "original.snapshot");
+    EXPECT_EQ(readFile(target_).find("mcp_servers"), std::string::npos);
+}
+
 TEST_F(CodexDeploymentTest, ImportReplacesServersByMergeKeyAndMapsLauncherEntriesBack)
 {
     auto stored = server("my-server");
