@@ -138,7 +138,12 @@ TEST(InstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds) {
         std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(InstanceLock(folder.path()).isHeldElsewhere());
     process.terminate(0ms);
-    EXPECT_TRUE(InstanceLock(folder.path()).isHeld());
+    // flock's forked child holds the descriptor until it runs its own exit,
+    // which the kernel may schedule after the leader has been reaped.
+    const auto freed = std::chrono::steady_clock::now() + 30s;
+    while (!InstanceLock(folder.path()).isHeld() && std::chrono::steady_clock::now() < freed)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(InstanceLock(folder.path()).isHeld()) << "free once the killed holder has gone";
 }
 
 TEST(InstanceLock, WithNobodyListeningTheAskGivesUp) {
