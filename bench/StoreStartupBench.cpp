@@ -11,23 +11,18 @@
 // items only inside scripts/test-session (its private keyring); elsewhere
 // the benchmark refuses to run rather than write into the user's keyring.
 //
-// Where the time goes (ratio about 14 to 15.5 on a busy 15-core machine,
-// keyring about 3 to 3.5 of it), in baselines: one read of servers/ into
-// definitions costs about one, and start-up makes seven. The inventory
-// rebuild makes two (at start-up and after the discovery scan, which
-// replaced the rows with what it found), each about one and a half with its
-// look into the tool cache, and gives the key usage of the servers it read;
-// the key usage refresh of the start-up list and the one that follows the
-// secret refresh make two more; the workspace status and the skill library
-// each read servers/ whole for the summary's count; the context savings
-// read it once. The secret refresh is the keyring listing (one per start,
-// no value read) plus the metadata and its key usage, about one and a
-// half. The discovery scan of the six client files, the security audit of
-// the same files and the store's own main-executor work come to under one;
-// the prompt, project, profile, instruction and marketplace refreshes are
-// each well under a tenth. Below this, the refreshes of one start would
-// have to share one read of servers/, which each of them now makes in a
-// background job of its own.
+// Where the time goes (ratio about 5.2 to 6.0 on a busy 15-core machine,
+// keyring about 1.8 to 2.8 of it; before the refreshes shared one read of
+// servers/ it was 15.2 to 15.5), in baselines: start-up reads servers/ into
+// definitions once, under the workspace lock, and the inventory, key usage,
+// workspace summary, skill library count, context savings and the inventory
+// after the discovery scan share that read; each of them now only lists the
+// folder and looks at each file's times to see that nothing changed. The
+// secret refresh is the keyring listing (one per start, no value read) plus
+// the metadata. The discovery scan of the six client files, the security
+// audit of the same files and the store's own main-executor work come to
+// under one. What is left above the read and the keyring is those scans, the
+// rows built from the definitions and the folder looks.
 #include "BenchmarkSupport.h"
 #include "libraries/PromptLibraryService.h"
 #include "platform/FileIO.h"

@@ -39,6 +39,43 @@ void ToolSchemaCache::save(std::string_view serverName, const std::vector<json>&
     }
 }
 
+bool ToolSchemaCache::sharedWithAny(std::string_view serverName, const std::vector<std::string>& names) const {
+    const auto file = fileURL(serverName);
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return fileURL(name) == file; });
+}
+
+void ToolSchemaCache::forget(std::string_view serverName, const std::vector<std::string>& remainingNames) const {
+    if (sharedWithAny(serverName, remainingNames)) return;
+    std::error_code ignored;
+    std::filesystem::remove(fileURL(serverName), ignored);
+}
+
+void ToolSchemaCache::followRename(std::string_view from, std::string_view to,
+                                   const std::vector<std::string>& otherNames) const {
+    const auto oldFile = fileURL(from);
+    const auto newFile = fileURL(to);
+    if (oldFile == newFile || sharedWithAny(to, otherNames)) {
+        if (oldFile != newFile) forget(from, otherNames);
+        return;
+    }
+    std::error_code ignored;
+    if (!sharedWithAny(from, otherNames)) {
+        // One rename moves the list whole; without an old list the new
+        // name's file, left by an earlier server, goes.
+        std::filesystem::rename(oldFile, newFile, ignored);
+        if (ignored) std::filesystem::remove(newFile, ignored);
+        return;
+    }
+    try {
+        if (const auto bytes = FileIO::readIfExists(oldFile)) {
+            FileIO::writeAtomically(newFile, *bytes, 0644);
+            return;
+        }
+    } catch (const std::exception&) {
+    }
+    std::filesystem::remove(newFile, ignored);
+}
+
 std::optional<std::vector<MCPTool>> ToolSchemaCache::loadTools(std::string_view serverName,
                                                                const std::vector<std::string>& disabledTools) const {
     std::optional<std::string> bytes;

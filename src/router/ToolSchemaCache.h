@@ -32,11 +32,25 @@ public:
     std::optional<std::vector<MCPTool>> loadTools(std::string_view serverName,
                                                   const std::vector<std::string>& disabledTools) const;
 
+    // A server named `serverName` left the workspace: its list goes, unless
+    // one of `remainingNames` (the servers still stored) shares its file.
+    // A later server of that name must not show the tools of this one.
+    void forget(std::string_view serverName, const std::vector<std::string>& remainingNames) const;
+
+    // A server was renamed from `from` to `to`: its list follows it to the
+    // new name's file, or, when it had none, nothing stays cached under the
+    // new name. `otherNames` are the other servers still stored: a file one
+    // of them shares is theirs too, so the old file then stays and the new
+    // one is left as it is. Like save(), it reports nothing.
+    void followRename(std::string_view from, std::string_view to, const std::vector<std::string>& otherNames) const;
+
     // cache/tools/<key>.json: the name lower-cased, every character that is
     // not a letter or a number a "-". Names that differ only there share it.
     std::filesystem::path fileURL(std::string_view serverName) const;
 
 private:
+    bool sharedWithAny(std::string_view serverName, const std::vector<std::string>& names) const;
+
     std::filesystem::path root_;
 };
 

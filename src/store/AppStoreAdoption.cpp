@@ -33,15 +33,26 @@ bool holdsName(const CanonicalWorkspaceService::ServerList& servers, const std::
                        [&name](const CanonicalMCPServer& server) { return Text::equalsIgnoringCase(server.name, name); });
 }
 
+// Adds the definition unless a stored server has its name; whether it did.
+// Decided and saved under the workspace lock from a fresh read, so that a
+// server another writer stored meanwhile is neither lost nor doubled.
+bool addUnlessNamed(const CanonicalWorkspaceService& workspace, const CanonicalMCPServer& definition,
+                    const std::string& name)
+{
+    bool added = false;
+    workspace.updateServers([&](CanonicalWorkspaceService::ServerList servers) {
+        added = !holdsName(servers, name);
+        if (added)
+            servers.push_back(definition);
+        return servers;
+    });
+    return added;
+}
+
 GlobalNPMAdoption storeGlobalNPMServer(const CanonicalWorkspaceService& workspace, const CanonicalMCPServer& definition)
 {
-    auto servers = workspace.loadServers();
     GlobalNPMAdoption result;
-    if (!holdsName(servers, definition.name)) {
-        servers.push_back(definition);
-        workspace.saveServers(servers, "");
-        result.added = true;
-    }
+    result.added = addUnlessNamed(workspace, definition, definition.name);
     result.missingSecrets = AppStore::unstoredSecretNames(definition.keychainSecretNames());
     return result;
 }
@@ -75,8 +86,9 @@ DiscoveredAdoptionOutcome storeDiscoveredServer(const CanonicalWorkspaceService&
 {
     DiscoveredAdoptionOutcome outcome;
     outcome.adoption = DiscoveredServerAdoption::load(row, home);
-    auto servers = workspace.loadServers();
-    if (holdsName(servers, row.name))
+    // A cheap look first, so that an adoption that cannot happen stores no
+    // secret; the save below decides again under the lock.
+    if (holdsName(workspace.loadServers(), row.name))
         return outcome;
 
     auto definition = outcome.adoption.server;
@@ -99,8 +111,8 @@ DiscoveredAdoptionOutcome storeDiscoveredServer(const CanonicalWorkspaceService&
                 outcome.renamedSecrets.push_back(renamed);
         }
     }
-    servers.push_back(definition);
-    workspace.saveServers(servers, "");
+    if (!addUnlessNamed(workspace, definition, row.name))
+        return outcome;
     outcome.adoption.server = definition;
     outcome.adopted = true;
     outcome.missingSecrets = AppStore::unstoredSecretNames(definition.keychainSecretNames());

@@ -211,7 +211,7 @@ bool AppStore::reconcileGlobalNPMCommands(const std::vector<MCPServer>& discover
     if (candidates.empty())
         return false;
     try {
-        auto servers = workspace.loadServers();
+        auto servers = workspace.snapshotServers();
         if (!pointAtGlobalExecutables(servers, candidates))
             return false;
         // Saved under the workspace lock from a fresh read, so that an edit

@@ -2,6 +2,7 @@
 
 #include "discovery/ServerRemovalCleanup.h"
 #include "platform/Text.h"
+#include "router/ToolSchemaCache.h"
 #include "store/AppStoreOperation.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -11,6 +12,20 @@
 namespace velmo {
 namespace {
 
+// The removed server's tool list goes with it, unless a server still
+// stored shares its cache file; an unreadable workspace keeps the file.
+void forgetCachedTools(const CanonicalWorkspaceService& workspace, const std::string& name)
+{
+    std::vector<std::string> remaining;
+    try {
+        for (const auto& server : workspace.loadServers())
+            remaining.push_back(server.name);
+    } catch (const std::exception&) {
+        return;
+    }
+    ToolSchemaCache(workspace.rootURL()).forget(name, remaining);
+}
+
 // The server's own file goes first: when it cannot be deleted the server
 // stays, and its entries in the clients' files must stay with it, or a
 // server that still exists would vanish from the clients.
@@ -18,6 +33,7 @@ ServerRemovalCleanup::Result removeEverywhere(const CanonicalWorkspaceService& w
                                               const UUID& id, const std::set<std::string>& sourceClients)
 {
     workspace.removeServer(name);
+    forgetCachedTools(workspace, name);
     const ServerRemovalCleanup cleanup{.rootURL = workspace.rootURL(), .home = workspace.homeDirectory(),
                                        .removeSignIn = {}};
     return cleanup.removeEverywhere(name, id, sourceClients);

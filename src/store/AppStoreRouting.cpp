@@ -98,7 +98,7 @@ std::optional<ContextSavingsEstimate> estimateContextSavings(const CanonicalWork
 {
     ServerList servers;
     try {
-        servers = workspace.loadServers();
+        servers = workspace.snapshotServers();
     } catch (const std::exception&) {
         // Unreadable definitions are measured as none.
     }

@@ -181,7 +181,7 @@ void AppStore::refreshKeyUsage()
             [environment = environment_] {
                 std::vector<CanonicalMCPServer> servers;
                 try {
-                    servers = StoreServices::workspace(environment).loadServers();
+                    servers = StoreServices::workspace(environment).snapshotServers();
                 } catch (const std::exception&) {
                     // Unreadable servers use no secret until they can be read again.
                 }

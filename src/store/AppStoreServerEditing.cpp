@@ -3,6 +3,7 @@
 #include "mcp/ServerHealthSnapshotStore.h"
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
+#include "router/ToolSchemaCache.h"
 #include "store/AppStoreOperation.h"
 #include "store/PlainTextSecretLift.h"
 #include "store/ServerCommandLine.h"
@@ -18,6 +19,17 @@ constexpr std::string_view noLongerStored = "This server is no longer in the loc
 constexpr std::string_view onlyStoredCanBeDuplicated = "Only servers saved in the local workspace can be duplicated.";
 
 using ServerList = CanonicalWorkspaceService::ServerList;
+
+// The names of the servers but the one with this id.
+std::vector<std::string> namesBesides(const ServerList& servers, const UUID& id)
+{
+    std::vector<std::string> names;
+    for (const auto& server : servers) {
+        if (server.id != id)
+            names.push_back(server.name);
+    }
+    return names;
+}
 
 ServerList::iterator storedServer(ServerList& servers, const UUID& id, std::string_view missing)
 {
@@ -36,14 +48,18 @@ bool storeNewServer(const CanonicalWorkspaceService& workspace, const CanonicalM
     const auto stored = liftPlainTextSecretsIntoKeyring(definition, [&movedSecrets](const std::string&) {
         movedSecrets = true;
     });
-    workspace.updateServers([&stored](ServerList servers) {
+    std::vector<std::string> others;
+    workspace.updateServers([&stored, &others](ServerList servers) {
         // The new server takes the place of a stored one of the same name.
         std::erase_if(servers, [&stored](const CanonicalMCPServer& server) {
             return Text::localizedCaseInsensitiveCompare(server.name, stored.name) == 0;
         });
+        others = namesBesides(servers, stored.id);
         servers.push_back(stored);
         return servers;
     });
+    // Whatever is cached under the name is of an earlier definition.
+    ToolSchemaCache(workspace.rootURL()).forget(stored.name, others);
     return movedSecrets;
 }
 
@@ -51,8 +67,12 @@ std::string storeEditedServer(const CanonicalWorkspaceService& workspace, const 
                               const UUID& id, const std::string& name, const ServerCommandLine& line,
                               const std::string& workingDirectory)
 {
+    std::string oldName;
+    std::vector<std::string> others;
     workspace.updateServers([&](ServerList servers) {
         auto server = storedServer(servers, id, noLongerStored);
+        oldName = server->name;
+        others = namesBesides(servers, id);
         server->name = name;
         server->transport = line.derivedTransport();
         line.applyTo(*server);
@@ -60,6 +80,7 @@ std::string storeEditedServer(const CanonicalWorkspaceService& workspace, const 
         server->enabled = false;
         return servers;
     });
+    ToolSchemaCache(workspace.rootURL()).followRename(oldName, name, others);
     // The last check was of the old definition.
     try {
         health.remove(id);

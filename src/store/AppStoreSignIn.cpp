@@ -106,15 +106,13 @@ void AppStore::finishSignIn(const UUID& id, const CanonicalMCPServer& server, co
     try {
         // Only the definition that was signed in is marked: a server
         // removed or pointed elsewhere meanwhile keeps its flag.
-        const auto workspace = workspaceService();
-        auto servers = workspace.loadServers();
-        const auto same = std::find_if(servers.begin(), servers.end(), [&server](const CanonicalMCPServer& stored) {
-            return stored.id == server.id && stored.url == server.url;
+        workspaceService().updateServers([&server](CanonicalWorkspaceService::ServerList servers) {
+            for (auto& stored : servers) {
+                if (stored.id == server.id && stored.url == server.url)
+                    stored.usesOAuth = true;
+            }
+            return servers;
         });
-        if (same != servers.end()) {
-            same->usesOAuth = true;
-            workspace.saveServers(servers, "");
-        }
     } catch (const std::exception& error) {
         setWorkspaceError(std::string(error.what()));
         return;

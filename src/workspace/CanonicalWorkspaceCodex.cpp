@@ -122,10 +122,10 @@ CodexImportResult CanonicalWorkspaceService::importCodexConfiguration(const std:
     CodexImportResult result;
     {
         const auto lock = lockWorkspace();
-        const auto workspace = loadServers();
+        const auto stored = readServerFiles();
         auto resolution =
-            MCPJSONServerCodec::resolveManagedLauncherServers(parsed.servers, codexClientName, workspace);
-        saveServersLocked(mergedImport(workspace, resolution.servers), codexClientName);
+            MCPJSONServerCodec::resolveManagedLauncherServers(parsed.servers, codexClientName, stored.servers);
+        saveServersLocked(mergedImport(stored.servers, resolution.servers), codexClientName, stored.files);
         result.importedServerCount = static_cast<std::int64_t>(resolution.servers.size());
         result.orphanedLauncherNames = std::move(resolution.orphanedLauncherNames);
     }

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 #include "workspace/RouterEntry.h"
+#include "workspace/ServerFolderSnapshot.h"
 
 #include <unicode/utf8.h>
 
@@ -241,10 +242,10 @@ std::optional<CanonicalWorkspaceManifest> CanonicalWorkspaceService::readManifes
     }
 }
 
-CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() const
+CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFiles() const
 {
     initializeDirectoriesOnly();
-    ServerList servers;
+    StoredServers stored;
     for (const auto& entry : visibleEntries(serversDirectory())) {
         if (!isServerFile(entry))
             continue;
@@ -254,9 +255,31 @@ CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() c
         if (!server)
             continue;
         server->sourceClients = normalizedClientNames(std::move(server->sourceClients));
-        servers.push_back(std::move(*server));
+        stored.servers.push_back(std::move(*server));
+        stored.files.insert(entry.path().filename().string());
     }
-    sortByName(servers);
+    sortByName(stored.servers);
+    return stored;
+}
+
+CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() const
+{
+    return readServerFiles().servers;
+}
+
+CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::snapshotServers() const
+{
+    initializeDirectoriesOnly();
+    if (auto kept = ServerFolderSnapshot::find(serversDirectory(), ServerFolderSnapshot::stamp(serversDirectory(), manifestURL())))
+        return std::move(*kept);
+    const auto lock = lockWorkspace();
+    // Taken under the lock, where no save can run between the look and the
+    // read, so the kept read is the folder the stamp describes.
+    auto stamp = ServerFolderSnapshot::stamp(serversDirectory(), manifestURL());
+    if (auto kept = ServerFolderSnapshot::find(serversDirectory(), stamp))
+        return std::move(*kept);
+    auto servers = readServerFiles().servers;
+    ServerFolderSnapshot::keep(serversDirectory(), std::move(stamp), servers);
     return servers;
 }
 
@@ -264,13 +287,21 @@ void CanonicalWorkspaceService::saveServers(const ServerList& servers, std::stri
 {
     initializeDirectoriesOnly();
     const auto lock = lockWorkspace();
-    saveServersLocked(servers, importedClient);
+    // The whole list replaces the folder: every server file there now is
+    // one this save may remove.
+    std::set<std::string> present;
+    for (const auto& entry : visibleEntries(serversDirectory())) {
+        if (isServerFile(entry))
+            present.insert(entry.path().filename().string());
+    }
+    saveServersLocked(servers, importedClient, present);
 }
 
-void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers,
-                                                  std::string_view importedClient) const
+void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std::string_view importedClient,
+                                                  const std::set<std::string>& replacedFiles) const
 {
     initializeDirectoriesOnly();
+    ServerFolderSnapshot::drop(serversDirectory());
     const auto stems = distinctFileStems(servers);
     std::set<std::string> writtenFiles;
     for (std::size_t i = 0; i < servers.size(); ++i) {
@@ -280,13 +311,17 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers,
         writePrivateFile(serversDirectory() / fileName, server.fileText());
         writtenFiles.insert(fileName);
     }
-    for (const auto& entry : visibleEntries(serversDirectory())) {
-        if (!isServerFile(entry) || writtenFiles.contains(entry.path().filename().string()))
+    // Only a file that held a server this change read and did not write
+    // back (removed, or renamed into another file) goes: a file another
+    // writer put there is never this save's to delete.
+    for (const auto& fileName : replacedFiles) {
+        if (writtenFiles.contains(fileName))
             continue;
+        const auto file = serversDirectory() / fileName;
         std::error_code error;
-        fs::remove(entry.path(), error);
+        fs::remove(file, error);
         if (error)
-            throw FileIO::operationError("delete", entry.path(), error);
+            throw FileIO::operationError("delete", file, error);
     }
 
     auto manifest = readManifestIfDecodable().value_or(CanonicalWorkspaceManifest{});
@@ -306,17 +341,18 @@ void CanonicalWorkspaceService::updateServers(const std::function<ServerList(Ser
 {
     initializeDirectoriesOnly();
     const auto lock = lockWorkspace();
-    saveServersLocked(change(loadServers()), importedClient);
+    auto stored = readServerFiles();
+    saveServersLocked(change(std::move(stored.servers)), importedClient, stored.files);
 }
 
 bool CanonicalWorkspaceService::saveServersIfChanged(const std::function<bool(ServerList&)>& change) const
 {
     initializeDirectoriesOnly();
     const auto lock = lockWorkspace();
-    auto servers = loadServers();
-    if (!change(servers))
+    auto stored = readServerFiles();
+    if (!change(stored.servers))
         return false;
-    saveServersLocked(servers, {});
+    saveServersLocked(stored.servers, {}, stored.files);
     return true;
 }
 
@@ -359,6 +395,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
     // refuses the removal instead of leaving it half done.
     const auto manifestText = FileIO::readTextIfExists(manifestURL());
     const auto file = locateServerFile(named);
+    ServerFolderSnapshot::drop(serversDirectory());
     if (file) {
         std::error_code error;
         fs::remove(*file, error);
@@ -383,7 +420,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
 CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
 {
     initialize();
-    const auto servers = loadServers();
+    const auto servers = snapshotServers();
     const auto manifest = CanonicalWorkspaceManifest::fromFileText(FileIO::read(manifestURL()));
     std::int64_t backupCount = 0;
     for (const auto& entry : visibleEntries(codexBackupsDirectory())) {
@@ -413,7 +450,8 @@ std::vector<ConfigurationConflict> CanonicalWorkspaceService::mergeImportedServe
         return normalizedClientNames(std::move(names));
     };
 
-    auto servers = loadServers();
+    auto stored = readServerFiles();
+    auto& servers = stored.servers;
     // Stored names that share a key (my_server and my-server) both stay;
     // imports are matched against the first of them in load order.
     std::map<std::string, std::size_t> indexByKey;
@@ -445,7 +483,7 @@ std::vector<ConfigurationConflict> CanonicalWorkspaceService::mergeImportedServe
     }
 
     sortByName(servers);
-    saveServersLocked(servers, client);
+    saveServersLocked(servers, client, stored.files);
     std::stable_sort(conflicts.begin(), conflicts.end(),
                      [](const auto& a, const auto& b) { return nameBefore(a.serverName, b.serverName); });
     return conflicts;
@@ -597,7 +635,7 @@ CanonicalWorkspaceService::RepairedServers CanonicalWorkspaceService::loadRepair
         auto migrated = migrateGitHubServers(servers);
         return std::pair{healed || !migrated.empty(), std::move(migrated)};
     };
-    auto stored = loadServers();
+    auto stored = snapshotServers();
     if (auto probe = stored; !repair(probe).first)
         return {std::move(stored), {}};
     // Repaired on a fresh read under the lock, as each repair alone would be.

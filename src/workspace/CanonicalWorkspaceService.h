@@ -30,8 +30,10 @@ namespace velmo {
 //
 // Changes to the server files hold the workspace lock (a DocumentLock on
 // workspace.json), so saves from the application, the router and launcher
-// processes never interleave. A caller that loads, changes and saves should
-// use updateServers() or saveServer(), which do all three under the lock.
+// processes never interleave. Every change is a read-modify-write under the
+// lock from a fresh read (updateServers(), saveServer(), removeServer(),
+// the merges and repairs): a list loaded earlier and saved whole would undo
+// what another writer did in between.
 class CanonicalWorkspaceService {
 public:
     using ServerList = std::vector<CanonicalMCPServer>;
@@ -55,10 +57,17 @@ public:
     // Every stored definition, client names normalised, ordered by name
     // (case-insensitive, locale-aware, stable). One damaged file fails it.
     ServerList loadServers() const;
+    // loadServers() as of this process's last read when the folder has not
+    // changed since (no write of this process, every file as it was), else
+    // a fresh read under the lock, kept for the next caller. For readers
+    // that only show what is stored; a change reads afresh.
+    ServerList snapshotServers() const;
     // Makes servers/ hold exactly these definitions and refreshes the
-    // manifest, recording `importedClient` when it is not empty.
+    // manifest, recording `importedClient` when it is not empty. It
+    // replaces whatever the folder holds: never for a list loaded earlier.
     void saveServers(const ServerList& servers, std::string_view importedClient = {}) const;
-    // Loads, applies `change` and saves the result, all under the lock.
+    // Loads, applies `change` and saves the result, all under the lock. Only
+    // the files of servers that `change` removed or renamed are deleted.
     void updateServers(const std::function<ServerList(ServerList)>& change,
                        std::string_view importedClient = {}) const;
     // Replaces the stored definition with the same id, or adds it.
@@ -198,7 +207,16 @@ private:
     [[nodiscard]] DocumentLock lockWorkspace() const;
     void createManifestIfMissing() const;
     std::optional<CanonicalWorkspaceManifest> readManifestIfDecodable() const;
-    void saveServersLocked(const ServerList& servers, std::string_view importedClient) const;
+    // The servers as loadServers() gives them, with the files they came from.
+    struct StoredServers {
+        ServerList servers;
+        std::set<std::string> files;
+    };
+    StoredServers readServerFiles() const;
+    // Writes every server and deletes those of `replacedFiles` that no
+    // server was written to; the lock is held.
+    void saveServersLocked(const ServerList& servers, std::string_view importedClient,
+                           const std::set<std::string>& replacedFiles) const;
     // Loads, lets `change` edit the list and saves it when `change` returns
     // true, all under the lock. Returns whether it saved.
     bool saveServersIfChanged(const std::function<bool(ServerList&)>& change) const;

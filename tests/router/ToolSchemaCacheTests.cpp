@@ -101,5 +101,52 @@ TEST_F(ToolSchemaCacheTest, NothingUsableCached) {
     }
 }
 
+// What each name's file lists after a rename among other stored servers:
+// the tools' names, or none when nothing is cached under the name.
+TEST_F(ToolSchemaCacheTest, ARenamedServerTakesItsToolsAlong) {
+    using Listed = std::optional<std::vector<std::string>>;
+    struct Case {
+        const char* description;
+        std::vector<std::pair<std::string, std::string>> cachedBefore; // name, tool
+        std::string from;
+        std::string to;
+        std::vector<std::string> others;
+        std::vector<std::pair<std::string, Listed>> expected;
+    };
+    const Case cases[] = {
+        {"moves the list", {{"Old", "own"}}, "Old", "New", {}, {{"old", std::nullopt}, {"new", Listed{{"own"}}}}},
+        {"clears what an earlier server left under the new name", {{"New", "earlier"}}, "Old", "New", {},
+         {{"old", std::nullopt}, {"new", std::nullopt}}},
+        {"replaces what an earlier server left under the new name", {{"Old", "own"}, {"New", "earlier"}}, "Old",
+         "New", {}, {{"old", std::nullopt}, {"new", Listed{{"own"}}}}},
+        {"copies when another server still shares the old file", {{"Old", "own"}}, "Old", "New", {"old"},
+         {{"old", Listed{{"own"}}}, {"new", Listed{{"own"}}}}},
+        {"leaves the new file to the server that shares it", {{"Old", "own"}, {"New", "theirs"}}, "Old", "New",
+         {"new"}, {{"old", std::nullopt}, {"new", Listed{{"theirs"}}}}},
+        {"a change of letter case keeps the file", {{"Old", "own"}}, "Old", "OLD", {}, {{"old", Listed{{"own"}}}}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        fs::remove_all(root.path() / "cache");
+        for (const auto& [name, tool] : row.cachedBefore) cache.save(name, {json{{"name", tool}}});
+        cache.followRename(row.from, row.to, row.others);
+        for (const auto& [name, listed] : row.expected) {
+            SCOPED_TRACE(name);
+            const auto tools = cache.loadTools(name, {});
+            EXPECT_EQ(tools ? Listed(names(*tools)) : std::nullopt, listed);
+        }
+    }
+}
+
+TEST_F(ToolSchemaCacheTest, ARemovedServerTakesItsToolsAlongUnlessAnotherSharesTheFile) {
+    cache.save("Notes", {json{{"name", "search"}}});
+    cache.forget("Notes", {"notes-2", "Team Notes"});
+    EXPECT_EQ(cache.loadTools("Notes", {}), std::nullopt);
+
+    cache.save("Team Notes", {json{{"name", "search"}}});
+    cache.forget("Team Notes", {"team-notes"});
+    EXPECT_TRUE(cache.loadTools("team-notes", {})) << "the file is the remaining server's too";
+}
+
 } // namespace
 } // namespace velmo

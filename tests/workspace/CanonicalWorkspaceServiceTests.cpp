@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmo {
@@ -563,6 +565,58 @@ TEST_F(CanonicalWorkspaceServiceTest, SaveServerReplacesTheDefinitionWithTheSame
     service.saveServer(first);
     EXPECT_EQ(namesOf(service.loadServers()), (Names{"renamed", "second"}));
     EXPECT_EQ(filesIn(root / "servers"), (std::set<std::string>{"renamed.json", "second.json"}));
+}
+
+// A server file that appears while a change runs (a writer that does not
+// take the lock) is no file of that change: only the files of the servers
+// the change removed or renamed go.
+TEST_F(CanonicalWorkspaceServiceTest, AChangeDeletesOnlyTheFilesOfTheServersItRemoved)
+{
+    auto renamed = server("before");
+    service.saveServers({renamed, server("dropped"), server("kept")});
+    service.updateServers([&](ServerList servers) {
+        testing::writeFile(serverFile("arrived"), server("arrived").fileText());
+        std::erase_if(servers, [](const CanonicalMCPServer& s) { return s.name == "dropped"; });
+        for (auto& s : servers) {
+            if (s.id == renamed.id)
+                s.name = "after";
+        }
+        return servers;
+    });
+    EXPECT_EQ(filesIn(root / "servers"), (std::set<std::string>{"after.json", "arrived.json", "kept.json"}));
+}
+
+// The shared read serves only while nothing changed the folder: a write of
+// this process, or a file another process replaced, added or removed.
+TEST_F(CanonicalWorkspaceServiceTest, TheSharedReadFollowsEveryChangeOfTheFolder)
+{
+    const CanonicalWorkspaceService other(root, home);
+    service.saveServers({server("alpha"), server("beta")});
+    struct Case {
+        const char* description;
+        std::function<void()> change;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, {"alpha", "beta"}},
+        {"a save of this process", [&] { other.saveServer(server("gamma")); }, {"alpha", "beta", "gamma"}},
+        {"a file rewritten in place", [&] { testing::writeFile(serverFile("gamma"), server("delta").fileText()); },
+         {"alpha", "beta", "delta"}},
+        {"a file added", [&] { testing::writeFile(serverFile("epsilon"), server("epsilon").fileText()); },
+         {"alpha", "beta", "delta", "epsilon"}},
+        {"a file removed", [&] { fs::remove(serverFile("alpha")); }, {"beta", "delta", "epsilon"}},
+        {"a removal of this process", [&] { other.removeServer("beta"); }, {"delta", "epsilon"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        // A read is kept only once the files' times have settled; then a
+        // change within one clock tick must still show.
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        service.snapshotServers();
+        row.change();
+        EXPECT_EQ(namesOf(service.snapshotServers()), row.expected);
+        EXPECT_EQ(namesOf(service.snapshotServers()), namesOf(service.loadServers()));
+    }
 }
 
 } // namespace

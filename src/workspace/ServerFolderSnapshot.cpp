@@ -1,0 +1,115 @@
+#include "workspace/ServerFolderSnapshot.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
+
+namespace velmo {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Kept {
+    ServerFolderSnapshot::Stamp stamp;
+    ServerFolderSnapshot::ServerList servers;
+};
+
+std::mutex& keptMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<fs::path, Kept>& keptReads()
+{
+    static std::map<fs::path, Kept> reads;
+    return reads;
+}
+
+// Well above the coarse clock's tick, which file times are taken from.
+constexpr std::int64_t fileTimeSettling = 50'000'000;
+
+std::int64_t nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t wallNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+bool settled(const ServerFolderSnapshot::Stamp& stamp)
+{
+    return std::all_of(stamp.entries.begin(), stamp.entries.end(), [&stamp](const auto& entry) {
+        return std::max(entry.modified, entry.changed) < stamp.takenAt - fileTimeSettling;
+    });
+}
+
+std::optional<ServerFolderSnapshot::Stamp::Entry> entryOf(const fs::path& file)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return ServerFolderSnapshot::Stamp::Entry{file.filename().string(), static_cast<std::uint64_t>(status.st_ino),
+                                              static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
+                                              nanoseconds(status.st_ctim)};
+}
+
+} // namespace
+
+ServerFolderSnapshot::Stamp ServerFolderSnapshot::stamp(const fs::path& serversFolder, const fs::path& manifest)
+{
+    Stamp stamp;
+    stamp.takenAt = wallNow();
+    std::error_code error;
+    fs::directory_iterator it(serversFolder, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        const auto name = it->path().filename().string();
+        if (name.starts_with('.') || it->path().extension() != ".json")
+            continue;
+        if (auto entry = entryOf(it->path()))
+            stamp.entries.push_back(std::move(*entry));
+    }
+    if (error)
+        return {};
+    std::sort(stamp.entries.begin(), stamp.entries.end(),
+              [](const Stamp::Entry& a, const Stamp::Entry& b) { return a.name < b.name; });
+    // Every save rewrites the manifest, so a save that leaves each server
+    // file looking the same still shows here.
+    if (auto entry = entryOf(manifest))
+        stamp.entries.push_back(std::move(*entry));
+    return stamp;
+}
+
+std::optional<ServerFolderSnapshot::ServerList> ServerFolderSnapshot::find(const fs::path& serversFolder,
+                                                                           const Stamp& current)
+{
+    const std::lock_guard guard(keptMutex());
+    const auto kept = keptReads().find(serversFolder);
+    if (kept == keptReads().end() || current.entries.empty() || kept->second.stamp != current)
+        return std::nullopt;
+    return kept->second.servers;
+}
+
+void ServerFolderSnapshot::keep(const fs::path& serversFolder, Stamp stamp, ServerList servers)
+{
+    const std::lock_guard guard(keptMutex());
+    if (stamp.entries.empty() || !settled(stamp)) {
+        keptReads().erase(serversFolder);
+        return;
+    }
+    keptReads().insert_or_assign(serversFolder, Kept{std::move(stamp), std::move(servers)});
+}
+
+void ServerFolderSnapshot::drop(const fs::path& serversFolder)
+{
+    const std::lock_guard guard(keptMutex());
+    keptReads().erase(serversFolder);
+}
+
+} // namespace velmo

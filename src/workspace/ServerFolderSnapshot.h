@@ -1,0 +1,55 @@
+#pragma once
+
+#include "workspace/CanonicalMCPServer.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+// The last read of servers/ in this process, kept with the state of the
+// folder it was read from, so that the refreshes of one start (inventory,
+// key usage, summary, savings) share one read instead of each decoding
+// every file again. A kept read serves only while the folder still looks
+// exactly as it did: the same server files with the same inode, size and
+// times, and the same manifest. A write of this process drops it at once;
+// a write of another process changes what the folder looks like.
+class ServerFolderSnapshot {
+public:
+    using ServerList = std::vector<CanonicalMCPServer>;
+
+    // What a folder looks like, without reading any file.
+    struct Stamp {
+        struct Entry {
+            std::string name;
+            std::uint64_t inode = 0;
+            std::int64_t size = 0;
+            std::int64_t modified = 0; // nanoseconds
+            std::int64_t changed = 0;  // nanoseconds
+            bool operator==(const Entry&) const = default;
+        };
+        std::vector<Entry> entries; // the server files in name order, then the manifest
+        std::int64_t takenAt = 0;   // nanoseconds of the wall clock, not compared
+        bool operator==(const Stamp& other) const { return entries == other.entries; }
+    };
+
+    // The visible ".json" files of `serversFolder` and the manifest beside it.
+    // A file that vanishes while it is looked at is left out; a folder
+    // that cannot be listed gives an empty stamp, which no read keeps.
+    static Stamp stamp(const std::filesystem::path& serversFolder, const std::filesystem::path& manifest);
+
+    // The servers kept for the folder when it still has this stamp.
+    static std::optional<ServerList> find(const std::filesystem::path& serversFolder, const Stamp& current);
+    // Keeps a read made under the workspace lock with the stamp taken there.
+    // File times move in clock ticks of a few milliseconds, so a file
+    // changed within a tick of the stamp could change again without its
+    // times showing it: such a read is not kept, and the next caller reads
+    // again.
+    static void keep(const std::filesystem::path& serversFolder, Stamp stamp, ServerList servers);
+    // Forgets the folder's read; every write of servers/ calls it.
+    static void drop(const std::filesystem::path& serversFolder);
+};
+
+} // namespace velmo
