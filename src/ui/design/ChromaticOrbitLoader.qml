@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Velmo
 
 // The busy indicator: a ring with two crossed orbits on which an amber and a
@@ -16,6 +17,31 @@ Item {
     width: size
     height: size
     Accessible.ignored: true
+
+    // The two glows of the whole square, blue under amber. They are shader
+    // effects, so the software renderer draws the loader without them
+    // rather than not at all.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+    layer.effect: SquareGlows {}
+
+    component SquareGlows: Item {
+        id: glows
+        property var source
+        readonly property real radius: 0.12 * loader.size
+
+        Repeater {
+            model: [loader.blue, loader.amber]
+            DropShadow {
+                required property color modelData
+                anchors.fill: parent
+                source: glows.source
+                radius: glows.radius
+                samples: 1 + 2 * Math.ceil(glows.radius)
+                color: Qt.rgba(modelData.r, modelData.g, modelData.b, 0.35)
+                transparentBorder: true
+            }
+        }
+    }
 
     AnimationClock {
         id: clock
