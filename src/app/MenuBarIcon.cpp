@@ -38,8 +38,12 @@ constexpr std::array<QPointF, 5> tips{{{0.5, 0.14}, {0.27, 0.22}, {0.73, 0.22}, 
 constexpr QPointF root(0.5, 0.86);
 
 // Strokes a little wider than a pixel at 16 px, so the branches stay apart.
-qreal strokeWidth(qreal side) { return std::max(1.3, 0.075 * side); }
-qreal edgeWidth(qreal side) { return std::max(0.8, 0.04 * side); }
+qreal strokeWidth(qreal side) { return std::max(1.3, 0.06 * side); }
+qreal edgeWidth(qreal side) { return std::max(0.7, 0.03 * side); }
+
+// With a badge the mark shrinks towards the top left corner, so that the
+// badge takes the corner without covering the root.
+constexpr qreal badgedMarkShare = 0.8;
 
 QPainterPath tree(qreal side) {
     const auto at = [side](QPointF unit) { return unit * side; };
@@ -86,7 +90,7 @@ void drawMark(QPainter& painter, qreal side) {
 
 QFont badgeFont(int side) {
     QFont font;
-    font.setPixelSize(std::max(7, qRound(0.44 * side)));
+    font.setPixelSize(std::max(7, qRound(0.4 * side)));
     font.setWeight(QFont::Bold);
     return font;
 }
@@ -114,7 +118,7 @@ void drawBadge(QPainter& painter, int side, const QString& badge) {
 } // namespace
 
 QRectF badgeRect(int side, const QString& badge) {
-    const qreal height = std::max<qreal>(8, std::round(0.5 * side));
+    const qreal height = std::max<qreal>(7, std::round(0.44 * side));
     const qreal textWidth = QFontMetricsF(badgeFont(side)).horizontalAdvance(badge);
     const qreal width = std::min<qreal>(0.75 * side, std::max(height, textWidth + 0.3 * height));
     return QRectF(side - width, side - height, width, height);
@@ -126,7 +130,7 @@ QImage image(int side, const QString& badge) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawMark(painter, side);
+    drawMark(painter, badge.isEmpty() ? side : badgedMarkShare * side);
     if (!badge.isEmpty()) drawBadge(painter, side, badge);
     return picture;
 }

@@ -11,8 +11,8 @@ namespace velmo {
 // tile behind it (no tray on Linux puts its icons on tiles, and a tray does
 // not recolour them as a template). Its blue ink, edged with a thin dark
 // line, reads on light and dark panels alike. The attention count sits on a
-// small red badge in the bottom right corner, where the mark is emptiest,
-// parted from the mark by a clear gap.
+// small red badge in the bottom right corner, parted from the mark, which
+// then draws a little smaller towards the top left, by a clear gap.
 namespace MenuBarIcon {
 
 // A square image of `side` pixels; no badge when `badge` is empty.

@@ -17,6 +17,13 @@ constexpr int traySides[] = {16, 22, 24};
 
 bool isBadgeRed(QColor color) { return color.red() > 200 && color.green() < 110 && color.blue() < 110; }
 
+int redPixels(const QImage& icon, QRect area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) count += isBadgeRed(icon.pixelColor(x, y));
+    return count;
+}
+
 QImage onPanel(const QImage& icon, QColor panel) {
     QImage shown(icon.size(), QImage::Format_RGB32);
     shown.fill(panel);
@@ -41,6 +48,18 @@ int drawnPixels(const QImage& icon) {
     return count;
 }
 
+// The mark's own blue ink, as opposed to its edge and the badge.
+int inkPixels(const QImage& icon) {
+    int count = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor color = icon.pixelColor(x, y);
+            count += color.alpha() > 200 && color.blue() > 200 && color.red() < 150;
+        }
+    }
+    return count;
+}
+
 TEST(MenuBarIcon, TheMarkStandsOnThePanelWithNoTileAndReadsOnLightAndDark) {
     for (const int side : {16, 22, 24, 32, 64}) {
         SCOPED_TRACE(side);
@@ -48,7 +67,9 @@ TEST(MenuBarIcon, TheMarkStandsOnThePanelWithNoTileAndReadsOnLightAndDark) {
         ASSERT_EQ(icon.size(), QSize(side, side));
         for (const QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
             EXPECT_EQ(icon.pixelColor(corner).alpha(), 0) << "the panel shows at the corners";
-        EXPECT_LT(drawnPixels(icon), side * side / 2) << "the mark alone, not a tile";
+        // A tile would cover the bottom corners beside the root.
+        for (int y = qRound(0.75 * side); y < side; ++y)
+            for (int x = 0; x < qRound(0.25 * side); ++x) EXPECT_EQ(icon.pixelColor(x, y).alpha(), 0) << x << "," << y;
         const int mark = drawnPixels(icon);
         EXPECT_GT(standingOut(onPanel(icon, lightPanel), lightPanel), mark / 3) << "on a light panel";
         EXPECT_GT(standingOut(onPanel(icon, darkPanel), darkPanel), mark / 3) << "on a dark panel";
@@ -65,23 +86,12 @@ TEST(MenuBarIcon, TheCountSitsOnASmallRedCornerBadgeThatLeavesTheMarkVisible) {
             EXPECT_EQ(rect.right(), side) << "in the bottom right corner";
             EXPECT_EQ(rect.bottom(), side);
             EXPECT_LE(rect.width(), 0.75 * side);
-            EXPECT_LE(rect.height(), 0.5 * side);
-            const QPoint probe(qRound(rect.left() + rect.height() * 0.2), qRound(rect.center().y()));
-            EXPECT_TRUE(isBadgeRed(counted.pixelColor(probe))) << "the badge is drawn";
-            EXPECT_FALSE(isBadgeRed(plain.pixelColor(probe))) << "no badge without a count";
+            EXPECT_LE(rect.height(), 0.46 * side);
+            EXPECT_GT(redPixels(counted, rect.toAlignedRect()), 0.3 * rect.width() * rect.height()) << "the badge is drawn";
+            EXPECT_EQ(redPixels(plain, plain.rect()), 0) << "no badge without a count";
 
-            // Outside the badge and its gap the mark is untouched, and most of
-            // it is still there.
-            const QRect touched = rect.adjusted(-0.1 * side - 1, -0.1 * side - 1, 0, 0).toAlignedRect();
-            int kept = 0;
-            for (int y = 0; y < side; ++y) {
-                for (int x = 0; x < side; ++x) {
-                    if (touched.contains(x, y)) continue;
-                    EXPECT_EQ(counted.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
-                    kept += plain.pixelColor(x, y).alpha() > 0;
-                }
-            }
-            EXPECT_GT(kept, 0.7 * drawnPixels(plain));
+            // The mark draws smaller, and most of its ink stays in view.
+            EXPECT_GT(inkPixels(counted), 0.5 * inkPixels(plain));
         }
     }
 }
