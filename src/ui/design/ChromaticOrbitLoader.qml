@@ -21,9 +21,6 @@ Item {
     // The two glows of the whole square, blue under amber. They are shader
     // effects, so the software renderer draws the loader without them
     // rather than not at all.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-    layer.effect: SquareGlows {}
-
     component SquareGlows: Item {
         id: glows
         property var source
@@ -54,33 +51,6 @@ Item {
         size: loader.size
     }
 
-    Canvas {
-        id: orbits
-        anchors.fill: parent
-        readonly property bool dark: AppTheme.dark
-        onDarkChanged: requestPaint()
-        onWidthChanged: requestPaint()
-
-        function ellipse(context, w, h, lineWidth, style) {
-            context.beginPath()
-            context.ellipse((width - w) / 2 + lineWidth / 2, (height - h) / 2 + lineWidth / 2,
-                            w - lineWidth, h - lineWidth)
-            context.lineWidth = lineWidth
-            context.strokeStyle = style
-            context.stroke()
-        }
-
-        onPaint: {
-            const context = getContext("2d")
-            context.reset()
-            const s = loader.size
-            ellipse(context, s, s, Math.max(0.022 * s, 1), AppTheme.border)
-            ellipse(context, s, 0.42 * s, Math.max(0.02 * s, 1), AppTheme.hairline)
-            ellipse(context, s, 0.42 * s, 1, Qt.rgba(loader.amber.r, loader.amber.g, loader.amber.b, 0.28))
-            ellipse(context, 0.42 * s, s, 1, Qt.rgba(loader.blue.r, loader.blue.g, loader.blue.b, 0.28))
-        }
-    }
-
     component Dot: Item {
         id: dot
         property color tint
@@ -108,20 +78,65 @@ Item {
         }
     }
 
-    Dot {
-        objectName: "amberDot"
-        tint: loader.amber
-        offsetX: orbit.amberX
-        offsetY: orbit.amberY
-        depthScale: orbit.amberScale
-        opacity: orbit.amberOpacity
-    }
-    Dot {
-        objectName: "blueDot"
-        tint: loader.blue
-        offsetX: orbit.blueX
-        offsetY: orbit.blueY
-        depthScale: orbit.blueScale
-        opacity: orbit.blueOpacity
+    // Drawn with a margin, since the dots swing past the square's edge and
+    // the glows reach beyond it.
+    Item {
+        x: -0.25 * loader.size
+        y: -0.25 * loader.size
+        width: 1.5 * loader.size
+        height: 1.5 * loader.size
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: SquareGlows {}
+
+        Item {
+            x: 0.25 * loader.size
+            y: 0.25 * loader.size
+            width: loader.size
+            height: loader.size
+
+            Canvas {
+                id: orbits
+                anchors.fill: parent
+                readonly property bool dark: AppTheme.dark
+                onDarkChanged: requestPaint()
+                onWidthChanged: requestPaint()
+
+                function ellipse(context, w, h, lineWidth, style) {
+                    context.beginPath()
+                    context.ellipse((width - w) / 2 + lineWidth / 2, (height - h) / 2 + lineWidth / 2,
+                                    w - lineWidth, h - lineWidth)
+                    context.lineWidth = lineWidth
+                    context.strokeStyle = style
+                    context.stroke()
+                }
+
+                onPaint: {
+                    const context = getContext("2d")
+                    context.reset()
+                    const s = loader.size
+                    ellipse(context, s, s, Math.max(0.022 * s, 1), AppTheme.border)
+                    ellipse(context, s, 0.42 * s, Math.max(0.02 * s, 1), AppTheme.hairline)
+                    ellipse(context, s, 0.42 * s, 1, Qt.rgba(loader.amber.r, loader.amber.g, loader.amber.b, 0.28))
+                    ellipse(context, 0.42 * s, s, 1, Qt.rgba(loader.blue.r, loader.blue.g, loader.blue.b, 0.28))
+                }
+            }
+
+            Dot {
+                objectName: "amberDot"
+                tint: loader.amber
+                offsetX: orbit.amberX
+                offsetY: orbit.amberY
+                depthScale: orbit.amberScale
+                opacity: orbit.amberOpacity
+            }
+            Dot {
+                objectName: "blueDot"
+                tint: loader.blue
+                offsetX: orbit.blueX
+                offsetY: orbit.blueY
+                depthScale: orbit.blueScale
+                opacity: orbit.blueOpacity
+            }
+        }
     }
 }
