@@ -2,12 +2,15 @@
 # make test   the same set-up, then the whole test suite
 # make bench  builds and runs the benchmarks
 # make screenshots  draws every view in both appearances into build/screenshots
+# make install PREFIX=/usr/local  builds, then installs velmo (bin), velmo-worker
+#                   (libexec), the icons, the desktop entry and the metainfo, stripped
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench screenshots clean
+.PHONY: deps configure build run test bench screenshots install clean
 
 deps:
 	scripts/install-deps
@@ -31,6 +34,9 @@ bench: configure
 
 screenshots: build
 	scripts/screenshots $(BUILD_DIR)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -28,7 +28,7 @@ using velmo::bench::Clock;
 
 const std::string buildDir = VELMO_BINARY_DIR;
 const std::string fixture = buildDir + "/tests/velmo-minimal-mcp-server";
-const std::string worker = buildDir + "/src/app/velmo-worker";
+const std::string worker = buildDir + "/velmo-worker";
 const std::string secretTool = "/usr/bin/secret-tool";
 const std::string initializeLine =
     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})"

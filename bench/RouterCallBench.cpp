@@ -27,7 +27,7 @@ using velmo::bench::Clock;
 using nlohmann::json;
 
 const std::string minimalServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
-const std::string worker = VELMO_BINARY_DIR "/src/app/velmo-worker";
+const std::string worker = VELMO_BINARY_DIR "/velmo-worker";
 
 // A home folder whose workspace holds `count` minimal servers, removed
 // with everything in it at the end.

@@ -1,6 +1,7 @@
 #include "app/DesktopStoreEnvironment.h"
 
 #include "platform/Paths.h"
+#include "ui/design/AppBrand.h"
 
 namespace velmo {
 
@@ -27,7 +28,8 @@ StoreEnvironment DesktopStoreEnvironment::environment() {
                             .globalShortcuts = globalShortcuts,
                             .clientApplications = clientApplications,
                             .launchPreparation = launchPreparation,
-                            .webSkillCatalog = webSkillCatalog.get()};
+                            .webSkillCatalog = webSkillCatalog.get(),
+                            .appVersion = AppBrand::versionDisplay()};
 }
 
 } // namespace velmo

@@ -7,10 +7,12 @@
 
 namespace velmo {
 
-// The tray icon, drawn in code: the branching mark in dark ink on a light
-// rounded tile, so that it reads on dark and light panels alike (a tray
-// does not recolour its icons as a template), and the attention count on a
-// red badge at the top right corner.
+// The tray icon, drawn in code: the branching mark alone, symbolic, with no
+// tile behind it (no tray on Linux puts its icons on tiles, and a tray does
+// not recolour them as a template). Its blue ink, edged with a thin dark
+// line, reads on light and dark panels alike. The attention count sits on a
+// small red badge in the bottom right corner, parted from the mark, which
+// then draws a little smaller towards the top left, by a clear gap.
 namespace MenuBarIcon {
 
 // A square image of `side` pixels; no badge when `badge` is empty.

@@ -1,6 +1,7 @@
 #include "app/WindowedApplication.h"
 
 #include "app/ApplicationDelegate.h"
+#include "app/BrandIcon.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceServer.h"
 #include "platform/Subprocess.h"
@@ -38,6 +39,7 @@ int runWindowedApplication(int& argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     QApplication::setDesktopFileName(QStringLiteral("velmo"));
+    QApplication::setWindowIcon(BrandIcon::windowIcon());
     DesignSystem::prepareApplication();
 
     ApplicationDelegate delegate;

@@ -6,6 +6,7 @@
 #include "platform/RunningExecutable.h"
 #include "platform/Subprocess.h"
 #include "platform/UUID.h"
+#include "router/WorkerInstallRecord.h"
 #include "workspace/WorkerRuntime.h"
 
 #include <fcntl.h>
@@ -28,28 +29,63 @@ void removeQuietly(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
-// Copies the source to a fresh staging file created 0755 (never over an existing one).
-bool stageCopy(const fs::path& source, const fs::path& staged) {
-    std::optional<std::string> bytes;
-    try {
-        bytes = FileIO::readIfExists(source);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!bytes) return false;
-    int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0755);
-    if (fd < 0) return false;
-    bool written = ::fchmod(fd, 0755) == 0;
-    for (size_t offset = 0; written && offset < bytes->size();) {
-        ssize_t count = ::write(fd, bytes->data() + offset, bytes->size() - offset);
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR) continue;
-        written = count > 0;
-        if (written) offset += static_cast<size_t>(count);
+        if (count <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(count));
+    }
+    return true;
+}
+
+// Copies the source to a fresh staging file created 0755 (never over an
+// existing one), piece by piece; the digest of what was copied, or none.
+std::optional<std::string> stageCopy(const fs::path& source, const fs::path& staged) {
+    const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0755);
+    if (fd < 0) return std::nullopt;
+    Digest::SHA256Stream digest;
+    bool written = ::fchmod(fd, 0755) == 0;
+    try {
+        written = FileIO::readInPieces(source, [&](std::string_view piece) {
+            digest.add(piece);
+            written = written && writeAll(fd, piece);
+        }) && written;
+    } catch (const std::exception&) {
+        written = false;
     }
     written = ::fsync(fd) == 0 && written;
     ::close(fd);
-    if (!written) removeQuietly(staged);
-    return written;
+    if (!written) {
+        removeQuietly(staged);
+        return std::nullopt;
+    }
+    return digest.hex();
+}
+
+std::optional<std::string> fileDigest(const fs::path& path) {
+    Digest::SHA256Stream digest;
+    try {
+        if (!FileIO::readInPieces(path, [&](std::string_view piece) { digest.add(piece); })) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return digest.hex();
+}
+
+// The digest of the file, from the record when its stamp is the recorded
+// one, else read.
+std::optional<std::string> knownDigest(const fs::path& path, const std::optional<WorkerInstallRecord::FileStamp>& stamp,
+                                       const std::optional<WorkerInstallRecord::FileStamp>& recorded,
+                                       const std::string& recordedDigest) {
+    if (stamp && stamp == recorded) return recordedDigest;
+    return fileDigest(path);
+}
+
+constexpr std::string_view stagingPrefix = ".installing-";
+
+bool isStagingName(const std::string& name) {
+    return name.starts_with(stagingPrefix) && UUID::parse(std::string_view(name).substr(stagingPrefix.size()));
 }
 
 } // namespace
@@ -59,26 +95,29 @@ fs::path WorkerInstaller::defaultWorkerURL() { return defaultDirectoryURL() / "v
 fs::path WorkerInstaller::defaultDirectoryURL() { return Paths::defaultWorkspaceRoot() / "bin"; }
 
 std::optional<fs::path> WorkerInstaller::bundledWorkerURL() {
-    auto executable = runningExecutable();
-    if (!executable) return std::nullopt;
-    fs::path worker = executable->parent_path() / "velmo-worker";
-    return isExecutableFile(worker) ? std::optional(worker) : std::nullopt;
+    const auto executable = runningExecutable();
+    return executable ? workerBeside(*executable) : std::nullopt;
 }
 
-std::optional<fs::path> WorkerInstaller::defaultSourceURL() {
-    if (auto bundled = bundledWorkerURL()) return bundled;
-    return runningExecutable();
+std::optional<fs::path> WorkerInstaller::workerBeside(const fs::path& executable) {
+    const fs::path folder = executable.parent_path();
+    for (const fs::path& worker : {folder / "velmo-worker", folder.parent_path() / "libexec/velmo-worker"}) {
+        if (isExecutableFile(worker)) return worker;
+    }
+    return std::nullopt;
 }
+
+// Never the window application itself: copying it would put the whole
+// windowed program where a small worker belongs. Without a worker the
+// entries run this program, which answers the worker modes too.
+std::optional<fs::path> WorkerInstaller::defaultSourceURL() { return bundledWorkerURL(); }
 
 bool WorkerInstaller::filesMatch(const fs::path& a, const fs::path& b) {
-    try {
-        auto first = FileIO::readIfExists(a);
-        auto second = FileIO::readIfExists(b);
-        return first && second && first->size() == second->size() &&
-               Digest::sha256Hex(*first) == Digest::sha256Hex(*second);
-    } catch (const std::exception&) {
-        return false;
-    }
+    const auto first = WorkerInstallRecord::FileStamp::of(a);
+    const auto second = WorkerInstallRecord::FileStamp::of(b);
+    if (!first || !second || first->size != second->size) return false;
+    const auto digest = fileDigest(a);
+    return digest && digest == fileDigest(b);
 }
 
 bool WorkerInstaller::defaultHealthCheck(const fs::path& executable) {
@@ -111,14 +150,42 @@ bool WorkerInstaller::defaultSignatureCheck(const fs::path& source, const fs::pa
         (folder.st_mode & 0077)) {
         return false;
     }
-    return filesMatch(source, candidate);
+    const auto record = WorkerInstallRecord::load(candidate);
+    return (record && record->describes(source, candidate)) || filesMatch(source, candidate);
+}
+
+bool WorkerInstaller::copyIsCurrent(const fs::path& source, const fs::path& target) {
+    const auto sourceStamp = WorkerInstallRecord::FileStamp::of(source);
+    const auto targetStamp = WorkerInstallRecord::FileStamp::of(target);
+    if (!sourceStamp || !targetStamp) return false;
+    const auto record = WorkerInstallRecord::load(target).value_or(WorkerInstallRecord{});
+    if (record.source == *sourceStamp && record.copy == *targetStamp && !record.digest.empty()) return true;
+    const auto targetDigest = knownDigest(target, targetStamp, record.copy, record.digest);
+    const auto sourceDigest = knownDigest(source, sourceStamp, record.source, record.digest);
+    if (!targetDigest || targetDigest != sourceDigest) return false;
+    WorkerInstallRecord{*sourceStamp, *targetStamp, *targetDigest}.save(target);
+    return true;
+}
+
+void WorkerInstaller::sweepAbandonedStagings() const {
+    const auto startedAt = fs::file_time_type::clock::now();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directoryURL, error)) {
+        if (!isStagingName(entry.path().filename().string())) continue;
+        std::error_code ignored;
+        const auto modified = fs::symlink_status(entry.path(), ignored).type() == fs::file_type::regular
+                                  ? fs::last_write_time(entry.path(), ignored)
+                                  : fs::file_time_type::max();
+        if (!ignored && modified < startedAt - abandonedStagingAge) removeQuietly(entry.path());
+    }
 }
 
 std::optional<fs::path> WorkerInstaller::ensureInstalled() const {
+    sweepAbandonedStagings();
     if (!sourceURL || !fs::exists(*sourceURL)) return std::nullopt;
     const fs::path target = directoryURL / "velmo-worker";
     std::error_code error;
-    if (fs::exists(target, error) && filesMatch(*sourceURL, target)) {
+    if (fs::exists(target, error) && copyIsCurrent(*sourceURL, target)) {
         return signatureCheck(*sourceURL, target) ? std::optional(target) : std::nullopt;
     }
     try {
@@ -126,8 +193,15 @@ std::optional<fs::path> WorkerInstaller::ensureInstalled() const {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    const fs::path staged = directoryURL / (".installing-" + UUID::generate().text());
-    if (!stageCopy(*sourceURL, staged)) return std::nullopt;
+    const fs::path staged = directoryURL / (std::string(stagingPrefix) + UUID::generate().text());
+    // Taken before the read, so that a source changed during the copy reads
+    // as changed at the next start.
+    const auto sourceStamp = WorkerInstallRecord::FileStamp::of(*sourceURL);
+    const auto digest = stageCopy(*sourceURL, staged);
+    if (!digest || !sourceStamp) {
+        removeQuietly(staged);
+        return std::nullopt;
+    }
     if (!healthCheck(staged) || !signatureCheck(*sourceURL, staged)) {
         removeQuietly(staged);
         return std::nullopt;
@@ -135,6 +209,9 @@ std::optional<fs::path> WorkerInstaller::ensureInstalled() const {
     if (::rename(staged.c_str(), target.c_str()) != 0) {
         removeQuietly(staged);
         return std::nullopt;
+    }
+    if (const auto targetStamp = WorkerInstallRecord::FileStamp::of(target)) {
+        WorkerInstallRecord{*sourceStamp, *targetStamp, *digest}.save(target);
     }
     return target;
 }

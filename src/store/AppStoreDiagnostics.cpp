@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view proposedFileName = "velmo-diagnostics.txt";
 
-// This build carries no build number, as AppBrand says it.
-std::string appVersionText()
-{
-    return std::string("Version ") + VELMO_VERSION;
-}
-
 DiagnosticsReport::Input::ServerLine serverLine(const MCPServer& server)
 {
     return {server.name, server.transport, std::string(rawValue(server.health)), server.startupMilliseconds,
@@ -41,7 +35,7 @@ void AppStore::exportDiagnostics()
         TaskPriority::utility, [routedCalls] { return routedCalls.recentEntries(diagnosticsRoutedCallLimit).size(); },
         [this](auto counted) {
             DiagnosticsReport::Input input;
-            input.appVersion = appVersionText();
+            input.appVersion = environment_.appVersion;
             input.osVersion = PlatformTerms::operatingSystemName();
             for (const auto& server : visibleServers())
                 input.serverSummaries.push_back(serverLine(server));

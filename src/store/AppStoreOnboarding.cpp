@@ -6,6 +6,7 @@
 #include "discovery/MCPDiscoveryService.h"
 #include "discovery/OnboardingBackupService.h"
 #include "platform/Paths.h"
+#include "platform/PlatformTerms.h"
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecurityAuditService.h"
 #include "store/AppStoreContinuation.h"
@@ -336,7 +337,8 @@ void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
                 updateOnboardingProgress("audit", State::completed,
                                          findings + " plaintext credentials across " + affected + " config files");
                 recordActivity("Security audit found " + findings + " plaintext credentials",
-                               "Across " + affected + " config files · fix moves values into Keychain",
+                               PlatformTerms::localize("Across " + affected +
+                                                       " config files · fix moves values into Keychain"),
                                "exclamationmark.shield.fill");
             }
             if (!run->renamedSecretsNotice.empty())

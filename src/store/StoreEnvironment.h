@@ -56,6 +56,10 @@ struct StoreEnvironment {
     // Who signs in to remote servers; none: the process's coordinator.
     // Tests give one whose browser is a fake on the loopback.
     OAuthCoordinator* oauth = nullptr;
+
+    // The version line of the diagnostics report: the application's
+    // AppBrand::versionDisplay.
+    std::string appVersion = "Development build";
 };
 
 } // namespace velmo

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string worker = VELMO_BINARY_DIR "/src/app/velmo-worker";
+const std::string worker = VELMO_BINARY_DIR "/velmo-worker";
 
 class MCPSecretLauncherTest : public ::testing::Test {
 protected:

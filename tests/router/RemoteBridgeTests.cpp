@@ -21,7 +21,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-const std::string worker = VELMO_BINARY_DIR "/src/app/velmo-worker";
+const std::string worker = VELMO_BINARY_DIR "/velmo-worker";
 
 std::string lines(const std::vector<json>& messages) {
     std::string text;

@@ -22,7 +22,7 @@
 
 namespace velmo::testing {
 
-inline const std::string workerExecutable = VELMO_BINARY_DIR "/src/app/velmo-worker";
+inline const std::string workerExecutable = VELMO_BINARY_DIR "/velmo-worker";
 inline const std::string python = "/usr/bin/python3";
 
 std::filesystem::path fakeServerScript();

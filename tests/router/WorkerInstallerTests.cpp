@@ -1,4 +1,8 @@
 #include "router/WorkerInstaller.h"
+
+#include "platform/Digest.h"
+#include "platform/UUID.h"
+#include "router/WorkerInstallRecord.h"
 #include "workspace/WorkerRuntime.h"
 
 #include "TemporaryDirectory.h"
@@ -54,8 +58,88 @@ TEST(WorkerInstaller, InstallsOnceAndReplacesWhenTheShippedWorkerChanges) {
     EXPECT_NE(inodeOf(setup.target()), first);
     EXPECT_TRUE(WorkerInstaller::filesMatch(setup.source, setup.target()));
     for (const auto& entry : fs::directory_iterator(setup.installer.directoryURL)) {
-        EXPECT_EQ(entry.path().filename(), "velmo-worker") << "no staged copy is left";
+        EXPECT_TRUE(entry.path().filename() == "velmo-worker" || entry.path().filename() == "velmo-worker.install")
+            << entry.path() << ": no staged copy is left";
     }
+}
+
+// What a start costs once the copy is in place: nothing is read while the
+// record describes both files, one file when only it changed.
+TEST(WorkerInstaller, TheRecordSparesTheReadsOfFilesThatDidNotChange) {
+    Installation setup;
+    int healthChecks = 0;
+    setup.installer.healthCheck = [&](const fs::path&) { return ++healthChecks > 0; };
+    ASSERT_EQ(setup.installer.ensureInstalled(), setup.target());
+    auto record = WorkerInstallRecord::load(setup.target());
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->describes(setup.source, setup.target()));
+    EXPECT_EQ(record->digest, Digest::sha256Hex(testing::readFile(setup.source)));
+
+    // The same bytes written again (a rebuild that changed nothing): the
+    // source is read once, the copy stays and the record follows.
+    const ino_t first = inodeOf(setup.target());
+    writeScript(setup.source, "exit 0");
+    EXPECT_FALSE(record->describes(setup.source, setup.target()));
+    EXPECT_EQ(setup.installer.ensureInstalled(), setup.target());
+    EXPECT_EQ(inodeOf(setup.target()), first);
+    EXPECT_EQ(healthChecks, 1) << "a current copy is not checked again";
+    record = WorkerInstallRecord::load(setup.target());
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->describes(setup.source, setup.target()));
+
+    // A copy changed behind the record's back, with its size kept: it is
+    // read, found different and replaced.
+    writeScript(setup.target(), "exit 9");
+    EXPECT_EQ(setup.installer.ensureInstalled(), setup.target());
+    EXPECT_TRUE(WorkerInstaller::filesMatch(setup.source, setup.target()));
+    EXPECT_EQ(healthChecks, 2);
+
+    // A damaged record costs a read of both files, nothing more.
+    testing::writeFile(WorkerInstallRecord::pathFor(setup.target()), "{");
+    EXPECT_EQ(setup.installer.ensureInstalled(), setup.target());
+    EXPECT_EQ(healthChecks, 2);
+    EXPECT_TRUE(WorkerInstallRecord::load(setup.target()));
+}
+
+TEST(WorkerInstaller, AStartRemovesOnlyTheStagedCopiesACrashLeft) {
+    Installation setup;
+    ASSERT_TRUE(setup.installer.ensureInstalled());
+    const fs::path folder = setup.installer.directoryURL;
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Case { std::string name; bool old; bool swept; };
+    const std::vector<Case> cases{
+        {".installing-" + UUID::generate().text(), true, true},
+        {".installing-" + UUID::generate().text(), false, false}, // another installation's, in progress
+        {".installing-not-a-uuid", true, false},
+        {"installing-" + UUID::generate().text(), true, false},
+    };
+    for (const Case& c : cases) {
+        testing::writeFile(folder / c.name, "partial");
+        if (c.old) fs::last_write_time(folder / c.name, longAgo);
+    }
+    EXPECT_EQ(setup.installer.ensureInstalled(), setup.target());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(folder / c.name), !c.swept);
+    }
+    EXPECT_TRUE(fs::exists(WorkerInstallRecord::pathFor(setup.target())));
+}
+
+TEST(WorkerInstaller, TheWorkerLiesBesideTheProgramOrInTheLibexecFolderOfItsPrefix) {
+    TemporaryDirectory dir;
+    writeScript(dir / "build/velmo-worker", "exit 0");
+    writeScript(dir / "prefix/libexec/velmo-worker", "exit 0");
+    testing::writeFile(dir / "plain/velmo-worker", "not executable");
+    struct Case { fs::path executable; std::optional<fs::path> worker; };
+    for (const Case& c : {Case{dir / "build/velmo", dir / "build/velmo-worker"},
+                          Case{dir / "prefix/bin/velmo", dir / "prefix/libexec/velmo-worker"},
+                          Case{dir / "plain/velmo", std::nullopt}, Case{dir / "elsewhere/velmo", std::nullopt}}) {
+        SCOPED_TRACE(c.executable);
+        EXPECT_EQ(WorkerInstaller::workerBeside(c.executable), c.worker);
+    }
+    // This test program has no worker beside it: nothing is installed from
+    // the running program itself.
+    EXPECT_EQ(WorkerInstaller().sourceURL, std::nullopt);
 }
 
 TEST(WorkerInstaller, AFailedCandidateKeepsTheOldCopy) {

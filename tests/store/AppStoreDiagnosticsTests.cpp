@@ -138,7 +138,7 @@ TEST_F(DiagnosticsExportTest, TheReportIsSavedPrivatelyWhereTheDialogAnswersWith
 
     EXPECT_EQ(fileMode(file), 0600u);
     EXPECT_EQ(report.find(secretValue), std::string::npos);
-    EXPECT_NE(report.find("App: Version 0.1.0"), std::string::npos) << report;
+    EXPECT_NE(report.find("App: Version 1.4 (27)"), std::string::npos) << report;
     EXPECT_NE(report.find("- docs: managed \u00B7 stdio \u00B7 Needs attention \u00B7 120 ms"), std::string::npos);
     EXPECT_EQ(report.find("velmo-router"), std::string::npos) << "the router's own entry is no server line";
     EXPECT_NE(report.find("- Windsurf: Wired \u00B7 Changes detected \u00B7 last sync "), std::string::npos)

@@ -105,6 +105,21 @@ TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastA
     EXPECT_FALSE(store->isWorkspaceBusy());
 }
 
+TEST_F(OnboardingTest, TheAuditAfterTheImportNamesTheKeyringAsWhereAFixMovesValues)
+{
+    const auto file = Paths::claudeCodeConfiguration(fakes.home);
+    const json document = {
+        {"mcpServers", {{"docs", {{"command", "npx"}, {"env", {{"DOCS_API_KEY", "sk-live-onboarding-0123456789"}}}}}}}};
+    std::ofstream(file) << document.dump(2);
+
+    importClients({"Claude Code"});
+
+    ASSERT_FALSE(store->activity().empty());
+    const auto& audit = store->activity().front();
+    EXPECT_EQ(audit.title, "Security audit found 1 plaintext credentials");
+    EXPECT_EQ(audit.detail, "Across 1 config files \u00B7 fix moves values into keyring");
+}
+
 TEST_F(OnboardingTest, ImportedKeysGoToTheKeyringWithoutReplacingADifferentValue)
 {
     const auto variable = uniqueKey("DOCS_API_KEY");

@@ -50,10 +50,14 @@ TEST(MenuBarPanelContent, CountsStatusTooltipAndBadgeFollowOneFormula) {
         {"many findings and blocked clients count once each",
          {.auditFindingCount = 4, .permissionBlockedClientCount = 2, .workspaceIssueCount = 3}, 5,
          "5 items need attention", Content::StatusTone::warning, "Velmo \u00B7 5 items need attention", "5"},
+        {"nine still fits", {.workspaceIssueCount = 9}, 9, "9 items need attention", Content::StatusTone::warning,
+         "Velmo \u00B7 9 items need attention", "9"},
         {"busy hides the count whatever needs attention", {.workspaceIssueCount = 2, .busy = true}, 2,
          "Syncing\u2026", Content::StatusTone::interactive, "Velmo \u00B7 syncing\u2026", std::nullopt},
         {"more than the icon holds", {.workspaceIssueCount = 120}, 120, "120 items need attention",
-         Content::StatusTone::warning, "Velmo \u00B7 120 items need attention", "99+"},
+         Content::StatusTone::warning, "Velmo \u00B7 120 items need attention", "9+"},
+        {"ten is past it", {.workspaceIssueCount = 10}, 10, "10 items need attention", Content::StatusTone::warning,
+         "Velmo \u00B7 10 items need attention", "9+"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

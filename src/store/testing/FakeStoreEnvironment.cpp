@@ -22,6 +22,7 @@ StoreEnvironment FakeStoreEnvironment::environment()
         .clientApplications = clientApplications,
         .launchPreparation = launchPreparation,
         .oauth = oauth,
+        .appVersion = appVersion,
     };
 }
 

@@ -43,6 +43,8 @@ public:
     RecordingLaunchPreparation launchPreparation;
     // The sign-in's coordinator; none: the process's.
     OAuthCoordinator* oauth = nullptr;
+    // What the application's brand gives, build number included.
+    std::string appVersion = "Version 1.4 (27)";
 };
 
 } // namespace velmo

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Velmo
 
 // The busy indicator: a ring with two crossed orbits on which an amber and a
@@ -17,6 +18,28 @@ Item {
     height: size
     Accessible.ignored: true
 
+    // The two glows of the whole square, blue under amber. They are shader
+    // effects, so the software renderer draws the loader without them
+    // rather than not at all.
+    component SquareGlows: Item {
+        id: glows
+        property var source
+        readonly property real radius: 0.12 * loader.size
+
+        Repeater {
+            model: [loader.blue, loader.amber]
+            DropShadow {
+                required property color modelData
+                anchors.fill: parent
+                source: glows.source
+                radius: glows.radius
+                samples: 1 + 2 * Math.ceil(glows.radius)
+                color: Qt.rgba(modelData.r, modelData.g, modelData.b, 0.35)
+                transparentBorder: true
+            }
+        }
+    }
+
     AnimationClock {
         id: clock
         interval: 33
@@ -26,33 +49,6 @@ Item {
         id: orbit
         seconds: clock.seconds
         size: loader.size
-    }
-
-    Canvas {
-        id: orbits
-        anchors.fill: parent
-        readonly property bool dark: AppTheme.dark
-        onDarkChanged: requestPaint()
-        onWidthChanged: requestPaint()
-
-        function ellipse(context, w, h, lineWidth, style) {
-            context.beginPath()
-            context.ellipse((width - w) / 2 + lineWidth / 2, (height - h) / 2 + lineWidth / 2,
-                            w - lineWidth, h - lineWidth)
-            context.lineWidth = lineWidth
-            context.strokeStyle = style
-            context.stroke()
-        }
-
-        onPaint: {
-            const context = getContext("2d")
-            context.reset()
-            const s = loader.size
-            ellipse(context, s, s, Math.max(0.022 * s, 1), AppTheme.border)
-            ellipse(context, s, 0.42 * s, Math.max(0.02 * s, 1), AppTheme.hairline)
-            ellipse(context, s, 0.42 * s, 1, Qt.rgba(loader.amber.r, loader.amber.g, loader.amber.b, 0.28))
-            ellipse(context, 0.42 * s, s, 1, Qt.rgba(loader.blue.r, loader.blue.g, loader.blue.b, 0.28))
-        }
     }
 
     component Dot: Item {
@@ -82,20 +78,65 @@ Item {
         }
     }
 
-    Dot {
-        objectName: "amberDot"
-        tint: loader.amber
-        offsetX: orbit.amberX
-        offsetY: orbit.amberY
-        depthScale: orbit.amberScale
-        opacity: orbit.amberOpacity
-    }
-    Dot {
-        objectName: "blueDot"
-        tint: loader.blue
-        offsetX: orbit.blueX
-        offsetY: orbit.blueY
-        depthScale: orbit.blueScale
-        opacity: orbit.blueOpacity
+    // Drawn with a margin, since the dots swing past the square's edge and
+    // the glows reach beyond it.
+    Item {
+        x: -0.25 * loader.size
+        y: -0.25 * loader.size
+        width: 1.5 * loader.size
+        height: 1.5 * loader.size
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: SquareGlows {}
+
+        Item {
+            x: 0.25 * loader.size
+            y: 0.25 * loader.size
+            width: loader.size
+            height: loader.size
+
+            Canvas {
+                id: orbits
+                anchors.fill: parent
+                readonly property bool dark: AppTheme.dark
+                onDarkChanged: requestPaint()
+                onWidthChanged: requestPaint()
+
+                function ellipse(context, w, h, lineWidth, style) {
+                    context.beginPath()
+                    context.ellipse((width - w) / 2 + lineWidth / 2, (height - h) / 2 + lineWidth / 2,
+                                    w - lineWidth, h - lineWidth)
+                    context.lineWidth = lineWidth
+                    context.strokeStyle = style
+                    context.stroke()
+                }
+
+                onPaint: {
+                    const context = getContext("2d")
+                    context.reset()
+                    const s = loader.size
+                    ellipse(context, s, s, Math.max(0.022 * s, 1), AppTheme.border)
+                    ellipse(context, s, 0.42 * s, Math.max(0.02 * s, 1), AppTheme.hairline)
+                    ellipse(context, s, 0.42 * s, 1, Qt.rgba(loader.amber.r, loader.amber.g, loader.amber.b, 0.28))
+                    ellipse(context, 0.42 * s, s, 1, Qt.rgba(loader.blue.r, loader.blue.g, loader.blue.b, 0.28))
+                }
+            }
+
+            Dot {
+                objectName: "amberDot"
+                tint: loader.amber
+                offsetX: orbit.amberX
+                offsetY: orbit.amberY
+                depthScale: orbit.amberScale
+                opacity: orbit.amberOpacity
+            }
+            Dot {
+                objectName: "blueDot"
+                tint: loader.blue
+                offsetX: orbit.blueX
+                offsetY: orbit.blueY
+                depthScale: orbit.blueScale
+                opacity: orbit.blueOpacity
+            }
+        }
     }
 }

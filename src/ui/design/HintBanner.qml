@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velmo
@@ -60,6 +61,9 @@ Item {
             implicitWidth: 24
             implicitHeight: 24
             Accessible.name: qsTr("Dismiss this hint")
+            Basic.ToolTip.visible: hovered
+            Basic.ToolTip.text: qsTr("Dismiss this hint")
+            Basic.ToolTip.delay: 600
             background: Rectangle {
                 radius: 12
                 color: AppTheme.fillSubtle

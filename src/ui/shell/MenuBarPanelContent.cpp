@@ -5,7 +5,7 @@
 namespace velmo::MenuBarPanelContent {
 namespace {
 
-constexpr std::size_t largestBadge = 99;
+constexpr std::size_t largestBadge = 9;
 
 // "1 item needs attention", "4 items need attention".
 std::string attentionSentence(std::size_t count) {

@@ -34,7 +34,8 @@ StatusTone statusTone(const MenuBarState& state);
 std::string tooltip(const MenuBarState& state);
 
 // The count drawn into the tray icon: none while busy or when nothing needs
-// attention; counts past 99 read "99+", which is as much as the icon holds.
+// attention; counts past 9 read "9+": a small corner badge holds two
+// characters and still leaves the mark visible at 16 px.
 std::optional<std::string> iconBadge(const MenuBarState& state);
 
 enum class AttentionRowKind { exposedCredentials, fileAccess, workspaceIssues };
