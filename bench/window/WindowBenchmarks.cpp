@@ -99,6 +99,27 @@ double secondsToFirstFrame(xcb_connection_t* connection, const std::string& prog
     return shown.secondsToFirstFrame;
 }
 
+void MainWindowFirstFrame(benchmark::State& state) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        state.SkipWithError("no X display: run through make bench");
+        return;
+    }
+    BenchmarkFolder folder;
+    const fs::path home = copyOfDemoHome(folder);
+    double velmo = 0, bare = 0;
+    for (auto _ : state) {
+        velmo += secondsToFirstFrame(connection, VELMO_BINARY_DIR "/velmo", home);
+        bare += secondsToFirstFrame(connection, VELMO_BINARY_DIR "/bench/window/velmo-bare-quick-window", home);
+    }
+    xcb_disconnect(connection);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["velmo_ms"] = 1000 * velmo / runs;
+    state.counters["bare_ms"] = 1000 * bare / runs;
+    state.counters["ratio"] = velmo / bare;
+}
+BENCHMARK(MainWindowFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Seconds of processor time that all threads of the process have used.
 double processorSeconds(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
