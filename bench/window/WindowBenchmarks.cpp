@@ -6,6 +6,12 @@
 // one text started the same way in the same run. Counter `ratio`; the aim is
 // at most 2.
 //
+// IdleMainWindow: the processor time build/velmo uses over 30 s with its
+// main window shown and nothing changing, as a share of one core. Counter
+// `idle_cores`; the aim is at most 0.02. Beside it the same with reduced
+// motion (`reduced_motion_cores`) and with the window minimised
+// (`minimised_cores`), where no animation runs.
+//
 // FrameGapsWhileRefreshing: the longest gap between two frames of a window
 // that animates continuously and shows the store's lists, while the store
 // refreshes again and again with a discovery slowed by a fake npm. Counter
@@ -39,8 +45,12 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(VelmoPlugin)
 
@@ -57,26 +67,36 @@ fs::path copyOfDemoHome(const BenchmarkFolder& folder) {
     return home;
 }
 
-// Seconds from starting the program to the first drawn frame of its window.
-double secondsToFirstFrame(xcb_connection_t* connection, const std::string& program, const fs::path& home) {
+// A program started on the demo home whose window has drawn its first frame.
+struct ShownWindow {
+    std::unique_ptr<Subprocess> process;
+    X11::MappedWindow window;
+    double secondsToFirstFrame;
+};
+
+ShownWindow startUntilFirstFrame(xcb_connection_t* connection, const std::string& program, const fs::path& home,
+                                 const std::map<std::string, std::string>& extraEnvironment = {}) {
     auto environment = Subprocess::currentEnvironment();
     environment["HOME"] = home.string();
     environment["XDG_CONFIG_HOME"] = (home / ".config").string();
     environment["QT_QPA_PLATFORM"] = "xcb";
+    for (const auto& [name, value] : extraEnvironment) environment[name] = value;
     const Clock::time_point started = Clock::now();
-    Subprocess process({.executable = program, .environment = environment, .pipeStdin = false,
-                        .pipeStdout = false, .pipeStderr = false});
-    double seconds = -1;
+    auto process = std::make_unique<Subprocess>(Subprocess::Options{
+        .executable = program, .environment = environment, .pipeStdin = false, .pipeStdout = false, .pipeStderr = false});
     while (secondsSince(started) < 20) {
-        if (const auto window = X11::findMappedWindow(connection, process.pid()); window && X11::hasDrawn(connection, *window)) {
-            seconds = secondsSince(started);
-            break;
-        }
+        if (const auto window = X11::findMappedWindow(connection, process->pid()); window && X11::hasDrawn(connection, *window))
+            return {std::move(process), *window, secondsSince(started)};
         std::this_thread::sleep_for(1ms);
     }
-    process.terminate();
-    if (seconds < 0) throw std::runtime_error(program + " drew no frame within 20 s");
-    return seconds;
+    process->terminate();
+    throw std::runtime_error(program + " drew no frame within 20 s");
+}
+
+double secondsToFirstFrame(xcb_connection_t* connection, const std::string& program, const fs::path& home) {
+    ShownWindow shown = startUntilFirstFrame(connection, program, home);
+    shown.process->terminate();
+    return shown.secondsToFirstFrame;
 }
 
 void MainWindowFirstFrame(benchmark::State& state) {
@@ -99,6 +119,81 @@ void MainWindowFirstFrame(benchmark::State& state) {
     state.counters["ratio"] = velmo / bare;
 }
 BENCHMARK(MainWindowFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Seconds of processor time that all threads of the process have used.
+double processorSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may
+    // hold spaces: state is the first, user and system time the 12th and 13th.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) fields >> field;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Processor seconds per second that the process uses while left alone.
+double idleCores(pid_t pid, std::chrono::seconds span) {
+    const double before = processorSeconds(pid);
+    std::this_thread::sleep_for(span);
+    return (processorSeconds(pid) - before) / static_cast<double>(span.count());
+}
+
+// What a window manager does when the user minimises a window: it marks
+// the window iconic and unmaps it (the session's display has no manager).
+void minimise(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t state = X11::atom(connection, "WM_STATE");
+    const std::uint32_t iconic[] = {3, XCB_NONE};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, state, 32, 2, iconic);
+    xcb_unmap_window(connection, window);
+    xcb_flush(connection);
+}
+
+// The start-up refreshes run out before the measurement.
+constexpr auto settling = 5s;
+constexpr auto idleSpan = 30s;
+
+double idleCoresOfShownWindow(xcb_connection_t* connection, const fs::path& home,
+                              const std::map<std::string, std::string>& environment) {
+    ShownWindow shown = startUntilFirstFrame(connection, VELMO_BINARY_DIR "/velmo", home, environment);
+    std::this_thread::sleep_for(settling);
+    const double cores = idleCores(shown.process->pid(), idleSpan);
+    shown.process->terminate();
+    return cores;
+}
+
+double idleCoresOfMinimisedWindow(xcb_connection_t* connection, const fs::path& home) {
+    ShownWindow shown = startUntilFirstFrame(connection, VELMO_BINARY_DIR "/velmo", home);
+    std::this_thread::sleep_for(settling);
+    minimise(connection, shown.window.window);
+    std::this_thread::sleep_for(1s);
+    const double cores = idleCores(shown.process->pid(), idleSpan / 3);
+    shown.process->terminate();
+    return cores;
+}
+
+void IdleMainWindow(benchmark::State& state) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        state.SkipWithError("no X display: run through make bench");
+        return;
+    }
+    BenchmarkFolder folder;
+    const fs::path home = copyOfDemoHome(folder);
+    double shown = 0, reduced = 0, minimised = 0;
+    for (auto _ : state) {
+        shown = idleCoresOfShownWindow(connection, home, {});
+        reduced = idleCoresOfShownWindow(connection, home, {{"VELMO_REDUCE_MOTION", "1"}});
+        minimised = idleCoresOfMinimisedWindow(connection, home);
+    }
+    xcb_disconnect(connection);
+    state.counters["idle_cores"] = shown;
+    state.counters["reduced_motion_cores"] = reduced;
+    state.counters["minimised_cores"] = minimised;
+}
+BENCHMARK(IdleMainWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The store's surroundings with a real Qt runtime and recording ports.
 struct BenchmarkStoreEnvironment {

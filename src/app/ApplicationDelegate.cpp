@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QScreen>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 // The QML module is linked in statically; its plugin registers it.
@@ -27,6 +28,9 @@ namespace velmo {
 namespace {
 
 constexpr QSize mainWindowSize(1200, 760);
+// How long the start-up work that the first frame does not show waits for
+// that frame at most.
+constexpr auto firstFramePatience = std::chrono::seconds(1);
 
 } // namespace
 
@@ -65,10 +69,20 @@ ApplicationDelegate::~ApplicationDelegate() {
 }
 
 void ApplicationDelegate::applicationDidFinishLaunching() {
-    store_->start();
-    installMenuBar();
     openMainWindow();
-    AppUpdater::shared().startIfConfigured();
+    // What the first frame does not show waits until it is on screen: the
+    // store's start (its refreshes and the global shortcut), the tray icon
+    // and the updater. A window that shows no frame (never exposed) still
+    // gets them a little later. Each of the three starts once, so the later
+    // of the two calls does nothing.
+    const auto finish = [this] {
+        store_->start();
+        installMenuBar();
+        AppUpdater::shared().startIfConfigured();
+    };
+    connect(window_, &QQuickWindow::frameSwapped, this, finish,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(firstFramePatience, this, finish);
 }
 
 // Wired to the application's state; the store's reconcileSecretReminders

@@ -131,6 +131,20 @@ protected:
         EXPECT_EQ(result->exitCode, 0);
     }
 
+    // Velmo grabs its global shortcut once the window's first frame is on
+    // screen, a moment after the window appears, so a press that comes
+    // sooner finds no grab: pressed every second until `done`.
+    bool pressGlobalShortcutUntil(const std::string& keys, const std::function<bool()>& done) const {
+        return waitFor([&] {
+            const auto typed = Subprocess::run({.executable = "xdotool", .arguments = {"key", keys},
+                                                .environment = privateEnvironment(), .pipeStdin = false},
+                                               20s);
+            EXPECT_EQ(typed.exitCode, 0) << typed.standardError;
+            for (int wait = 0; wait < 20 && !done(); ++wait) std::this_thread::sleep_for(50ms);
+            return done();
+        });
+    }
+
     testing::PrivateXServer display;
 };
 
@@ -246,12 +260,11 @@ TEST_F(RunningInstanceTest, TheGlobalShortcutBringsTheWindowForward) {
     Subprocess process = start();
     const auto window = waitFor([&] { return findMappedWindow(connection, process.pid()); });
     ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
-    expectBroughtForward(*window, [&] {
-        const auto typed = Subprocess::run({.executable = "xdotool", .arguments = {"key", "ctrl+space"},
-                                            .environment = privateEnvironment(), .pipeStdin = false},
-                                           20s);
-        EXPECT_EQ(typed.exitCode, 0);
-    });
+    testing::OtherX11Client other(display.display().c_str());
+    other.takeFocus();
+    ASSERT_NE(other.focus(), window->window);
+    EXPECT_TRUE(pressGlobalShortcutUntil("ctrl+space", [&] { return other.focus() == window->window; }))
+        << "the window did not take the focus";
     closeAndExpectStatus0(process, *window);
     EXPECT_EQ(standardErrorAfterExit(process), "") << "no tray on this display, and nothing to complain about";
 }
@@ -330,10 +343,11 @@ TEST_F(CommandBarSmokeTest, CommandKThenAddDownAndReturnOpenTheAddServerSheet) {
 // focus of the window's) and a second start both open the bar.
 TEST_F(CommandBarSmokeTest, TheGlobalShortcutAndASecondStartOpenTheCommandBar) {
     writeSettings(R"({"tp.onboarding.completed": true, "tp.globalShortcut": "control-space"})");
-    const std::vector<std::pair<const char*, std::function<void()>>> requests = {
-        {"the global shortcut", [&] { xdotool({"key", "ctrl+space"}); }},
+    const std::vector<std::pair<const char*, std::function<void(ErrorLog&)>>> requests = {
+        {"the global shortcut",
+         [&](ErrorLog& log) { pressGlobalShortcutUntil("ctrl+space", [&] { return log.contains(barFocused); }); }},
         {"a second start",
-         [&] {
+         [&](ErrorLog&) {
              const auto second = Subprocess::run(
                  {.executable = velmo, .arguments = {}, .environment = privateEnvironment(), .pipeStdin = false}, 60s);
              EXPECT_EQ(second.exitCode, 0);
@@ -346,7 +360,7 @@ TEST_F(CommandBarSmokeTest, TheGlobalShortcutAndASecondStartOpenTheCommandBar) {
         ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
         ErrorLog log(process.stderrFD());
 
-        request();
+        request(log);
         EXPECT_TRUE(waitFor([&] { return log.contains(barFocused); })) << "the command bar did not open:\n"
                                                                        << log.text();
         closeAndExpectStatus0(process, *window);

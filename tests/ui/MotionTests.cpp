@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QVariant>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace velmo {
@@ -76,6 +78,109 @@ TEST(CommandBarGlowPulse, BreathesWithAbsoluteTime) {
     }
     EXPECT_NEAR(CommandBarGlowPulse::frame(1001.25, false, false).outerOpacity, 0.5576, 1e-9)
         << "every glow on screen is in step with the clock";
+}
+
+TEST(CommandBarGlowPulse, TheCachedLayerFadedGivesTheAurasOpacity) {
+    // The layer is drawn once per glow and state; only the fade follows time.
+    for (const bool active : {false, true}) {
+        for (const bool reduce : {false, true}) {
+            SCOPED_TRACE(std::string(active ? "active" : "inactive") + (reduce ? ", reduced motion" : ""));
+            const auto first = CommandBarGlowPulse::frame(0, active, reduce);
+            for (double seconds = 0; seconds < 5; seconds += 0.01) {
+                const auto frame = CommandBarGlowPulse::frame(seconds, active, reduce);
+                ASSERT_EQ(frame.outerLayerOpacity, first.outerLayerOpacity) << seconds;
+                ASSERT_EQ(frame.innerLayerOpacity, first.innerLayerOpacity) << seconds;
+                ASSERT_NEAR(frame.outerLayerOpacity * frame.outerFade, frame.outerOpacity, 1e-12) << seconds;
+                ASSERT_NEAR(frame.innerLayerOpacity * frame.innerFade, frame.innerOpacity, 1e-12) << seconds;
+                ASSERT_LE(frame.outerFade, 1.0) << seconds;
+                ASSERT_LE(frame.innerFade, 1.0) << seconds;
+            }
+            if (reduce) {
+                EXPECT_EQ(first.outerFade, 1.0) << "the still glow is its layer, unfaded";
+                EXPECT_EQ(first.innerFade, 1.0);
+            }
+        }
+    }
+}
+
+// The pulse fed the clock's ticks over `seconds`: how many frames it asked
+// for, and whether each moved the phase by exactly one step.
+struct PulseSweep {
+    int frames = 0;
+    bool evenSteps = true;
+};
+
+PulseSweep sweep(bool active, bool reduce, double seconds) {
+    CommandBarGlowPulse pulse;
+    pulse.setActive(active);
+    pulse.setReduceMotion(reduce);
+    PulseSweep result;
+    double shownPhase = CommandBarGlowPulse::frame(0, active, reduce).phase;
+    QObject::connect(&pulse, &CommandBarGlowPulse::frameChanged, [&] {
+        const double phase = CommandBarGlowPulse::frame(pulse.seconds(), active, reduce).phase;
+        result.evenSteps &= std::abs(std::abs(phase - shownPhase) * CommandBarGlowPulse::breathSteps - 1) < 1e-9;
+        shownPhase = phase;
+        ++result.frames;
+    });
+    for (double time = 0; time < seconds; time += 0.05) pulse.setSeconds(time);
+    return result;
+}
+
+TEST(CommandBarGlowPulse, AsksForAFrameOnlyWhenTheBreathTakesAStep) {
+    // Dim to bright and back is twice the steps per period, however often
+    // the clock ticks; under reduced motion nothing moves.
+    const struct {
+        const char* name;
+        bool active;
+        bool reduce;
+        double seconds;
+        int frames;
+    } rows[] = {
+        {"inactive, two periods of 5 s", false, false, 10, 4 * CommandBarGlowPulse::breathSteps},
+        {"active, two periods of 4 s", true, false, 8, 4 * CommandBarGlowPulse::breathSteps},
+        {"reduced motion", false, true, 10, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PulseSweep result = sweep(row.active, row.reduce, row.seconds);
+        EXPECT_NEAR(result.frames, row.frames, 1);
+        EXPECT_TRUE(result.evenSteps);
+    }
+}
+
+TEST(AnimationClock, RestsWhileItsWindowIsOutOfSight) {
+    QWindow window;
+    window.resize(200, 100);
+    AnimationClock clock;
+    clock.setInterval(10);
+    clock.setRunning(true);
+    EXPECT_TRUE(clock.isTicking()) << "a clock given no window ticks";
+    clock.setWindow(&window);
+    EXPECT_FALSE(clock.isTicking()) << "not shown yet";
+
+    const auto settle = [] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool ticking;
+    } steps[] = {
+        {"shown", [&] { window.show(); }, true},
+        {"minimised", [&] { window.showMinimized(); }, false},
+        {"shown again", [&] { window.showNormal(); }, true},
+        {"hidden", [&] { window.hide(); }, false},
+        {"shown, clock stopped", [&] { window.show(); clock.setRunning(false); }, false},
+        {"clock started", [&] { clock.setRunning(true); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        settle();
+        EXPECT_EQ(clock.isTicking(), step.ticking);
+    }
 }
 
 TEST(AnimationClock, AFrozenClockHoldsItsMomentWhileTicking) {

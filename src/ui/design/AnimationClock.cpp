@@ -2,6 +2,8 @@
 
 #include "ui/design/DesignClock.h"
 
+#include <QEvent>
+
 namespace velmo {
 
 AnimationClock::AnimationClock(QObject* parent) : QObject(parent), seconds_(DesignClock::secondsSinceReferenceDate()) {
@@ -19,13 +21,47 @@ void AnimationClock::setInterval(int milliseconds) {
 void AnimationClock::setRunning(bool running) {
     if (running_ == running) return;
     running_ = running;
-    if (running_) {
+    updateTicking();
+    emit runningChanged();
+}
+
+void AnimationClock::setWindow(QWindow* window) {
+    if (window_ == window) return;
+    if (window_) {
+        window_->removeEventFilter(this);
+        disconnect(window_, nullptr, this, nullptr);
+    }
+    window_ = window;
+    if (window_) {
+        // Hiding and showing come as expose events; minimising on some
+        // desktops only as a change of state.
+        window_->installEventFilter(this);
+        connect(window_, &QWindow::windowStateChanged, this, &AnimationClock::updateTicking);
+    }
+    updateTicking();
+    emit windowChanged();
+}
+
+bool AnimationClock::eventFilter(QObject* watched, QEvent* event) {
+    // The window's exposure is already updated when the event arrives.
+    if (watched == window_ && event->type() == QEvent::Expose) updateTicking();
+    return false;
+}
+
+bool AnimationClock::windowShows() const {
+    if (!window_) return true;
+    return window_->isExposed() && !(window_->windowStates() & Qt::WindowMinimized);
+}
+
+void AnimationClock::updateTicking() {
+    const bool ticking = running_ && windowShows();
+    if (ticking == timer_.isActive()) return;
+    if (ticking) {
         tick();
         timer_.start();
     } else {
         timer_.stop();
     }
-    emit runningChanged();
 }
 
 void AnimationClock::tick() {

@@ -5,6 +5,8 @@ import Velmo
 // The breathing amber-to-blue aura behind the command bar. The content is
 // this item's children; the auras are backgrounds and do not change its
 // size. Blurred by a shader effect: without one the aura is simply absent.
+// Each aura is drawn and blurred once into a cached layer, and the breath
+// only fades that layer: a frame of the pulse blurs nothing again.
 Item {
     id: glow
 
@@ -20,6 +22,7 @@ Item {
         id: clock
         interval: 50
         running: !VelmoMotion.reduceMotion && glow.visible
+        window: glow.Window.window
     }
     CommandBarGlowPulse {
         id: pulse
@@ -65,7 +68,7 @@ Item {
             anchors.fill: parent
             anchors.margins: outerBlur.radius
             radius: glow.cornerRadius + 7
-            strength: pulse.outerOpacity
+            strength: pulse.outerLayerOpacity
         }
     }
     Item {
@@ -79,7 +82,7 @@ Item {
             anchors.fill: parent
             anchors.margins: innerBlur.radius
             radius: glow.cornerRadius + 2
-            strength: pulse.innerOpacity
+            strength: pulse.innerLayerOpacity
         }
     }
     FastBlur {
@@ -87,12 +90,16 @@ Item {
         source: innerSource
         anchors.fill: innerSource
         radius: 14
+        cached: true
+        opacity: pulse.innerFade
     }
     FastBlur {
         id: outerBlur
         source: outerSource
         anchors.fill: outerSource
         radius: pulse.outerBlurRadius
+        cached: true
+        opacity: pulse.outerFade
     }
     Item {
         id: holder
