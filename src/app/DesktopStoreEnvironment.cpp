@@ -1,6 +1,7 @@
 #include "app/DesktopStoreEnvironment.h"
 
 #include "platform/Paths.h"
+#include "store/StorePorts.h"
 
 namespace velmo {
 
@@ -13,21 +14,9 @@ DesktopStoreEnvironment::DesktopStoreEnvironment(std::filesystem::path homeFolde
       webSkillCatalog(MCPMarketWebCatalogLoader::forUser(home)) {}
 
 StoreEnvironment DesktopStoreEnvironment::environment() {
-    return StoreEnvironment{.home = home,
-                            .workspaceRoot = Paths::workspaceRoot(home),
-                            .systemRoot = "/",
-                            .processEnvironment = std::nullopt,
-                            .runtime = runtime,
-                            .preferences = preferences,
-                            .commands = commands,
-                            .pasteboard = pasteboard,
-                            .opener = opener,
-                            .fileDialogs = fileDialogs,
-                            .notifications = notifications,
-                            .globalShortcuts = globalShortcuts,
-                            .clientApplications = clientApplications,
-                            .launchPreparation = launchPreparation,
-                            .webSkillCatalog = webSkillCatalog.get()};
+    StoreEnvironment built = storeEnvironment({.home = home, .workspaceRoot = Paths::workspaceRoot(home)}, runtime, *this);
+    built.webSkillCatalog = webSkillCatalog.get();
+    return built;
 }
 
 } // namespace velmo
