@@ -112,7 +112,11 @@ void ShellStoreFixture::setProfiles(const QVariantList& profiles) {
     store_.setProfiles(std::move(list));
 }
 
-void ShellStoreFixture::setClaudePreview() { store_.setClaudePreview(ClientDeploymentPreview{.clientName = "Claude Desktop"}); }
+void ShellStoreFixture::setClaudePreview() {
+    ClientDeploymentPreview preview;
+    preview.clientName = "Claude Desktop";
+    store_.setClaudePreview(std::move(preview));
+}
 
 void ShellStoreFixture::setWorkspaceIssueCount(int count) {
     std::vector<std::string> warnings;
