@@ -7,6 +7,8 @@ file(STRINGS ${INPUT} lines REGEX "^VELMO_STORE_FIELD\\(")
 set(text "// Generated from src/store/AppStoreFields.def by cmake/VelmoFieldList.cmake.\n#pragma once\n\n#define VELMO_STORE_FIELD_LIST(X)")
 foreach(line ${lines})
   string(REGEX REPLACE "^VELMO_STORE_FIELD" "X" row "${line}")
+  # A row's trailing comment would swallow the line continuation.
+  string(REGEX REPLACE "\\)[ \t]*//.*$" ")" row "${row}")
   string(APPEND text " \\\n    ${row}")
 endforeach()
 string(APPEND text "\n")

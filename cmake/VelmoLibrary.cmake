@@ -18,20 +18,25 @@ endfunction()
 
 # The target check-layers runs cmake/CheckLayers.cmake over src/, tests/ and
 # bench/ whenever one of their files changes; every library depends on it,
-# so an include of a higher layer fails the build. The same command is
+# so an include or a QML import of a higher layer fails the build. The same command is
 # kept in VELMO_CHECK_LAYERS_COMMAND for ctest.
 function(velmo_layer_check)
   # Commas, since a command's arguments are themselves a list.
   list(JOIN VELMO_LAYERS "," layers)
   set(script ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
-  file(GLOB_RECURSE checked CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.hpp ${PROJECT_SOURCE_DIR}/src/*.cpp
-       ${PROJECT_SOURCE_DIR}/bench/*.h ${PROJECT_SOURCE_DIR}/bench/*.cpp)
-  foreach(folder ${VELMO_LAYERS} support fixtures conformance)
-    file(GLOB_RECURSE in_folder CONFIGURE_DEPENDS
-         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h ${PROJECT_SOURCE_DIR}/tests/${folder}/*.hpp
-         ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
-    list(APPEND checked ${in_folder})
+  # What the check reads: the C++ files, .def tables and QML of src/,
+  # tests/ (but the npm peers) and bench/, and the build files that name
+  # QML modules.
+  set(patterns *.h *.hpp *.cpp *.def *.qml CMakeLists.txt)
+  file(GLOB test_folders LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
+  list(REMOVE_ITEM test_folders ${PROJECT_SOURCE_DIR}/tests/peers)
+  set(checked "")
+  foreach(folder ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench ${test_folders})
+    if(IS_DIRECTORY ${folder})
+      list(TRANSFORM patterns PREPEND ${folder}/ OUTPUT_VARIABLE globs)
+      file(GLOB_RECURSE in_folder CONFIGURE_DEPENDS ${globs})
+      list(APPEND checked ${in_folder})
+    endif()
   endforeach()
   set(stamp ${PROJECT_BINARY_DIR}/check-layers.stamp)
   add_custom_command(OUTPUT ${stamp}
@@ -47,9 +52,15 @@ endfunction()
 
 # One GoogleTest executable per test folder, discovered by ctest when the
 # tests run (so discovery happens inside the test session, not at build time).
+# FAMILIES: the folder holds one folder per family (tests/ui mirrors src/ui),
+# whose tests go into the same executable.
 function(velmo_tests folder)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  cmake_parse_arguments(ARG "FAMILIES" "" "LINKS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(ARG_FAMILIES)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*/*.cpp)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   if(NOT sources)
     return()
   endif()

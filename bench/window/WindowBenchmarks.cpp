@@ -20,17 +20,9 @@
 #include "BenchmarkSupport.h"
 #include "X11Windows.h"
 #include "app/QtStoreRuntime.h"
-#include "app/StoreBridge.h"
+#include "ui/bridge/StoreBridge.h"
 #include "platform/Subprocess.h"
-#include "store/testing/InMemoryPreferences.h"
-#include "store/testing/RecordingClientApplications.h"
-#include "store/testing/RecordingCommandBus.h"
-#include "store/testing/RecordingFileDialogs.h"
-#include "store/testing/RecordingGlobalShortcuts.h"
-#include "store/testing/RecordingLaunchPreparation.h"
-#include "store/testing/RecordingNotifications.h"
-#include "store/testing/RecordingOpener.h"
-#include "store/testing/RecordingPasteboard.h"
+#include "store/testing/FakeStoreEnvironment.h"
 #include "ui/design/DesignSystem.h"
 
 #include <QCoreApplication>
@@ -195,29 +187,6 @@ void IdleMainWindow(benchmark::State& state) {
 }
 BENCHMARK(IdleMainWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The store's surroundings with a real Qt runtime and recording ports.
-struct BenchmarkStoreEnvironment {
-    QtStoreRuntime runtime;
-    InMemoryPreferences preferences;
-    RecordingCommandBus commands;
-    RecordingPasteboard pasteboard;
-    RecordingOpener opener;
-    RecordingFileDialogs fileDialogs;
-    RecordingNotifications notifications;
-    RecordingGlobalShortcuts globalShortcuts;
-    RecordingClientApplications clientApplications;
-    RecordingLaunchPreparation launchPreparation;
-
-    StoreEnvironment environment(const fs::path& home, const fs::path& slowTools) {
-        return {.home = home, .workspaceRoot = home / ".corvane", .systemRoot = home / "system",
-                .processEnvironment = std::map<std::string, std::string>{{"PATH", slowTools.string()}, {"HOME", home.string()}},
-                .runtime = runtime, .preferences = preferences, .commands = commands, .pasteboard = pasteboard,
-                .opener = opener, .fileDialogs = fileDialogs, .notifications = notifications,
-                .globalShortcuts = globalShortcuts, .clientApplications = clientApplications,
-                .launchPreparation = launchPreparation};
-    }
-};
-
 // An npm that takes its time to answer, as a slow machine's would.
 fs::path writeSlowNPM(const fs::path& folder) {
     fs::create_directories(folder);
@@ -234,8 +203,13 @@ void FrameGapsWhileRefreshing(benchmark::State& state) {
     }
     BenchmarkFolder folder;
     const fs::path home = copyOfDemoHome(folder);
-    BenchmarkStoreEnvironment surroundings;
-    AppStore store(surroundings.environment(home, writeSlowNPM(folder.path() / "slow-tools")));
+    // The tests' recording ports on the application's Qt runtime.
+    FakeStoreEnvironment fakes(home);
+    QtStoreRuntime runtime;
+    StoreEnvironment environment = fakes.environment(runtime);
+    environment.processEnvironment =
+        std::map<std::string, std::string>{{"PATH", writeSlowNPM(folder.path() / "slow-tools").string()}, {"HOME", home.string()}};
+    AppStore store(environment);
     StoreBridge bridge(store);
 
     QQmlApplicationEngine engine;

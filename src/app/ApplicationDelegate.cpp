@@ -1,10 +1,10 @@
 #include "app/ApplicationDelegate.h"
 
-#include "app/ApplicationMenuActions.h"
+#include "ui/shell/ApplicationMenuActions.h"
 #include "app/DesignPreferences.h"
 #include "app/DesktopStoreEnvironment.h"
 #include "app/MenuBarController.h"
-#include "app/StoreBridge.h"
+#include "ui/bridge/StoreBridge.h"
 #include "app/WindowActivation.h"
 #include "platform/Paths.h"
 #include "store/AppStore.h"
@@ -46,9 +46,7 @@ ApplicationDelegate::ApplicationDelegate()
       engine_(std::make_unique<QQmlApplicationEngine>()) {
     VelmoMotion::shared().follow(*desktop_);
     desktop_->start();
-    qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "Store", bridge_.get());
     menuActions_->attach(*store_);
-    qmlRegisterSingletonInstance<QObject>("Velmo.Store", 1, 0, "MenuActions", menuActions_.get());
     // Qt 6.4 knows nothing of the module's resource prefix yet.
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The global shortcut and a second start both ask for the window; the
@@ -85,9 +83,9 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(firstFramePatience, this, finish);
 }
 
-// Wired to the application's state; the store's reconcileSecretReminders
-// is called here once the store has that operation.
-void ApplicationDelegate::applicationDidBecomeActive() {}
+// The rotation and expiry reminders catch up with the time that passed
+// while the application was in the background.
+void ApplicationDelegate::applicationDidBecomeActive() { store_->reconcileSecretReminders(); }
 
 CommandBus& ApplicationDelegate::commands() { return environment_->commands; }
 

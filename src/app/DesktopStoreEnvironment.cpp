@@ -1,6 +1,7 @@
 #include "app/DesktopStoreEnvironment.h"
 
 #include "platform/Paths.h"
+#include "store/StorePorts.h"
 #include "ui/design/AppBrand.h"
 
 namespace velmo {
@@ -14,22 +15,10 @@ DesktopStoreEnvironment::DesktopStoreEnvironment(std::filesystem::path homeFolde
       webSkillCatalog(MCPMarketWebCatalogLoader::forUser(home)) {}
 
 StoreEnvironment DesktopStoreEnvironment::environment() {
-    return StoreEnvironment{.home = home,
-                            .workspaceRoot = Paths::workspaceRoot(home),
-                            .systemRoot = "/",
-                            .processEnvironment = std::nullopt,
-                            .runtime = runtime,
-                            .preferences = preferences,
-                            .commands = commands,
-                            .pasteboard = pasteboard,
-                            .opener = opener,
-                            .fileDialogs = fileDialogs,
-                            .notifications = notifications,
-                            .globalShortcuts = globalShortcuts,
-                            .clientApplications = clientApplications,
-                            .launchPreparation = launchPreparation,
-                            .webSkillCatalog = webSkillCatalog.get(),
-                            .appVersion = AppBrand::versionDisplay()};
+    StoreEnvironment built = storeEnvironment({.home = home, .workspaceRoot = Paths::workspaceRoot(home)}, runtime, *this);
+    built.webSkillCatalog = webSkillCatalog.get();
+    built.appVersion = AppBrand::versionDisplay();
+    return built;
 }
 
 } // namespace velmo

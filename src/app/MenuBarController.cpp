@@ -17,16 +17,16 @@ MenuBarController::MenuBarController(AppStore& store, QQmlEngine& engine, std::f
       // Made whether or not the desktop has a tray now: Qt puts it in a
       // tray that appears later, and without one it is simply nowhere.
       trayIcon_(std::make_unique<QSystemTrayIcon>(MenuBarIcon::icon())) {
-    connect(&model_, &MenuBarPanelModel::openAppRequested, this, &MenuBarController::openApp);
-    connect(&model_, &MenuBarPanelModel::dismissRequested, &panel_, &MenuBarPanelWindow::hide);
-    connect(&model_, &MenuBarPanelModel::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit,
+    connect(&model_, &MenuBarPanelViewModel::openAppRequested, this, &MenuBarController::openApp);
+    connect(&model_, &MenuBarPanelViewModel::dismissRequested, &panel_, &MenuBarPanelWindow::hide);
+    connect(&model_, &MenuBarPanelViewModel::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit,
             Qt::QueuedConnection);
     // A second click soon after the first arrives as a double click; it
     // toggles all the same, or a quick close would be lost.
     connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) togglePanel();
     });
-    connect(&model_, &MenuBarPanelModel::changed, this, &MenuBarController::refreshButton);
+    connect(&model_, &MenuBarPanelViewModel::changed, this, &MenuBarController::refreshButton);
     refreshButton();
     trayIcon_->show();
 }

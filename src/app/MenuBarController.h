@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MenuBarPanelModel.h"
+#include "ui/shell/MenuBarPanelViewModel.h"
 #include "app/MenuBarPanelWindow.h"
 
 #include <QObject>
@@ -33,7 +33,7 @@ public:
     // The icon's action: the panel under the icon, or away.
     void togglePanel();
 
-    MenuBarPanelModel& model() { return model_; }
+    MenuBarPanelViewModel& model() { return model_; }
     MenuBarPanelWindow& panel() { return panel_; }
     QSystemTrayIcon& trayIcon() const { return *trayIcon_; }
 
@@ -42,7 +42,7 @@ private:
     void openApp();
 
     std::function<void()> openMainWindow_;
-    MenuBarPanelModel model_;
+    MenuBarPanelViewModel model_;
     MenuBarPanelWindow panel_;
     const std::unique_ptr<QSystemTrayIcon> trayIcon_;
     QString drawnBadge_;

@@ -1,6 +1,6 @@
 #include "app/MenuBarPanelWindow.h"
 
-#include "app/MenuBarPanelModel.h"
+#include "ui/shell/MenuBarPanelViewModel.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -28,7 +28,7 @@ QRect availableGeometry(const QPoint& near) {
 
 } // namespace
 
-MenuBarPanelWindow::MenuBarPanelWindow(QQmlEngine& engine, MenuBarPanelModel& model, QObject* parent)
+MenuBarPanelWindow::MenuBarPanelWindow(QQmlEngine& engine, MenuBarPanelViewModel& model, QObject* parent)
     : QObject(parent), engine_(engine), model_(model) {}
 
 MenuBarPanelWindow::~MenuBarPanelWindow() = default;

@@ -12,7 +12,7 @@ class QQuickWindow;
 
 namespace velmo {
 
-class MenuBarPanelModel;
+class MenuBarPanelViewModel;
 
 // The tray panel's window: a frameless tool window made at its first show
 // and reused, placed under the tray icon (or under the pointer when the
@@ -22,7 +22,7 @@ class MenuBarPanelWindow : public QObject {
     Q_OBJECT
 
 public:
-    MenuBarPanelWindow(QQmlEngine& engine, MenuBarPanelModel& model, QObject* parent = nullptr);
+    MenuBarPanelWindow(QQmlEngine& engine, MenuBarPanelViewModel& model, QObject* parent = nullptr);
     ~MenuBarPanelWindow() override;
 
     bool isVisible() const;
@@ -50,7 +50,7 @@ private:
     void activeChanged();
 
     QQmlEngine& engine_;
-    MenuBarPanelModel& model_;
+    MenuBarPanelViewModel& model_;
     std::unique_ptr<QQuickWindow> window_;
     QElapsedTimer sinceFocusLoss_;
 };

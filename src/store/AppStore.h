@@ -122,6 +122,18 @@ public:
     bool hasPlayedAppEntrance() const { return hasPlayedAppEntrance_; }
     void setHasPlayedAppEntrance(bool played) { hasPlayedAppEntrance_ = played; }
 
+    // -- Actions several surfaces offer (AppStoreCommands.cpp) --------------
+    // The toolbar, the command bar, the menu and the tray panel all call
+    // these, so the surfaces cannot drift apart.
+
+    // The prompt editor for a new, empty prompt, on the prompts page.
+    void beginNewPrompt();
+    // The activity page on its feed of workspace issues.
+    void openIssuesFeed();
+    // Shows or hides the inspector on a page that has one; nothing on the
+    // other pages.
+    void toggleInspector();
+
     // -- Deployment status and attention queue (AppStoreWorkspace.cpp) ------
 
     // False unless the status is pending; then true for a client not synced

@@ -3,6 +3,7 @@
 #include "store/CommandBus.h"
 #include "store/GlobalShortcuts.h"
 #include "store/Preferences.h"
+#include "workspace/AppSection.h"
 
 #include <memory>
 
@@ -30,13 +31,10 @@ void AppStore::handleCommand(StoreCommand command)
             refreshDiscovery();
         return;
     case StoreCommand::toggleInspector:
-        if (selection_ == AppSection::servers || selection_ == AppSection::skills || selection_ == AppSection::prompts)
-            setShowInspector(!showInspector_);
+        toggleInspector();
         return;
     case StoreCommand::addPrompt:
-        setSelection(AppSection::prompts);
-        setEditingPrompt(std::nullopt);
-        setShowPromptEditor(true);
+        beginNewPrompt();
         return;
     case StoreCommand::importPrompts:
         setSelection(AppSection::prompts);
@@ -63,6 +61,25 @@ void AppStore::handleCommand(StoreCommand command)
         // open); the store's state does not change.
         return;
     }
+}
+
+void AppStore::beginNewPrompt()
+{
+    setSelection(AppSection::prompts);
+    setEditingPrompt(std::nullopt);
+    setShowPromptEditor(true);
+}
+
+void AppStore::openIssuesFeed()
+{
+    setActivityFeed(WorkspaceActivityFeed::issues);
+    setSelection(AppSection::activity);
+}
+
+void AppStore::toggleInspector()
+{
+    if (AppSections::inspectorSections().contains(selection_))
+        setShowInspector(!showInspector_);
 }
 
 void AppStore::setGlobalShortcut(std::string_view id)

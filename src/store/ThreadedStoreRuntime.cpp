@@ -71,36 +71,35 @@ bool ThreadedStoreRuntime::isOnMainExecutor() const
     return std::this_thread::get_id() == mainThread_;
 }
 
+std::optional<StoreRuntime::Job> ThreadedStoreRuntime::takeMainJob(std::optional<MonotonicTime> deadline)
+{
+    std::unique_lock lock(mainMutex_);
+    const auto arrived = [this] { return !mainJobs_.empty(); };
+    if (deadline ? !mainJobArrived_.wait_until(lock, *deadline, arrived) : !arrived())
+        return std::nullopt;
+    Job job = std::move(mainJobs_.front());
+    mainJobs_.pop_front();
+    return job;
+}
+
 std::size_t ThreadedStoreRuntime::runMainJobs()
 {
     std::size_t ran = 0;
-    while (true) {
-        Job job;
-        {
-            std::lock_guard lock(mainMutex_);
-            if (mainJobs_.empty())
-                return ran;
-            job = std::move(mainJobs_.front());
-            mainJobs_.pop_front();
-        }
-        job();
+    while (auto job = takeMainJob(std::nullopt)) {
+        (*job)();
         ++ran;
     }
+    return ran;
 }
 
 bool ThreadedStoreRuntime::runMainJobsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = monotonicNow() + timeout;
     while (!done()) {
-        Job job;
-        {
-            std::unique_lock lock(mainMutex_);
-            if (!mainJobArrived_.wait_until(lock, deadline, [this] { return !mainJobs_.empty(); }))
-                return done();
-            job = std::move(mainJobs_.front());
-            mainJobs_.pop_front();
-        }
-        job();
+        auto job = takeMainJob(deadline);
+        if (!job)
+            return done();
+        (*job)();
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace velmo {
@@ -54,6 +55,9 @@ private:
     };
 
     void runTimers();
+    // The oldest job of the main queue, waiting for one until `deadline`;
+    // without a deadline it does not wait. None: the queue stayed empty.
+    std::optional<Job> takeMainJob(std::optional<MonotonicTime> deadline);
 
     const std::thread::id mainThread_;
     std::mutex mainMutex_;

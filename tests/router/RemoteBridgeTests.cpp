@@ -6,7 +6,7 @@
 #include "platform/UUID.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include "../mcp/ServerEverythingHTTP.h"
+#include "ServerEverythingHTTP.h"
 #include "LoopbackHTTPServer.h"
 #include "TemporaryDirectory.h"
 

@@ -1,29 +1,24 @@
 #include "store/testing/FakeStoreEnvironment.h"
 
+#include "store/StorePorts.h"
+
 namespace velmo {
 
 FakeStoreEnvironment::FakeStoreEnvironment(std::filesystem::path home) : home(std::move(home)) {}
 
-StoreEnvironment FakeStoreEnvironment::environment()
+StoreEnvironment FakeStoreEnvironment::environment() { return environment(runtime); }
+
+StoreEnvironment FakeStoreEnvironment::environment(StoreRuntime& mainRuntime)
 {
-    return StoreEnvironment{
-        .home = home,
-        .workspaceRoot = home / ".corvane",
-        .systemRoot = home / "system",
-        .processEnvironment = std::map<std::string, std::string>{{"HOME", home.string()}, {"PATH", ""}},
-        .runtime = runtime,
-        .preferences = preferences,
-        .commands = commands,
-        .pasteboard = pasteboard,
-        .opener = opener,
-        .fileDialogs = fileDialogs,
-        .notifications = notifications,
-        .globalShortcuts = globalShortcuts,
-        .clientApplications = clientApplications,
-        .launchPreparation = launchPreparation,
-        .oauth = oauth,
-        .appVersion = appVersion,
-    };
+    StoreEnvironment built = storeEnvironment(
+        {.home = home,
+         .workspaceRoot = home / ".corvane",
+         .systemRoot = home / "system",
+         .processEnvironment = std::map<std::string, std::string>{{"HOME", home.string()}, {"PATH", ""}}},
+        mainRuntime, *this);
+    built.oauth = oauth;
+    built.appVersion = appVersion;
+    return built;
 }
 
 } // namespace velmo

@@ -29,6 +29,8 @@ public:
 
     // What a store is built with; refers to the members below.
     StoreEnvironment environment();
+    // The same fakes on another runtime (the window benchmark's Qt one).
+    StoreEnvironment environment(StoreRuntime& mainRuntime);
 
     std::filesystem::path home;
     ManualStoreRuntime runtime;

@@ -33,7 +33,7 @@ Loader {
         required property string section
         objectName: "page-" + section
         title: section
-        symbol: SidebarLogic.sectionSymbol(section)
+        symbol: SidebarViewModel.sectionSymbol(section)
     }
 
     Component { id: overviewPage; SectionPlaceholder { section: "Overview" } }

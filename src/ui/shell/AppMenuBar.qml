@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Velmo
-import Velmo.Store
 
 // The main menu across the top of the window, built from the menu table:
 // the application's own items go to MenuActions, which enables them; About,

@@ -40,11 +40,6 @@ void AppStoreCommandBar::setSelectedSecretID(UUID id) { store_.setSelectedSecret
 void AppStoreCommandBar::setSelectedClientID(UUID id) { store_.setSelectedClientID(id); }
 void AppStoreCommandBar::setSelectedPromptID(UUID id) { store_.setSelectedPromptID(id); }
 void AppStoreCommandBar::setShowAddServer(bool shown) { store_.setShowAddServer(shown); }
-void AppStoreCommandBar::setEditingPrompt(std::optional<ManagedPrompt> prompt) {
-    store_.setEditingPrompt(std::move(prompt));
-}
-void AppStoreCommandBar::setShowPromptEditor(bool shown) { store_.setShowPromptEditor(shown); }
-void AppStoreCommandBar::setActivityFeed(WorkspaceActivityFeed feed) { store_.setActivityFeed(feed); }
 void AppStoreCommandBar::setPendingSupportRequest(SupportRequestCategory category) {
     store_.setPendingSupportRequest(category);
 }
@@ -57,6 +52,8 @@ void AppStoreCommandBar::beginAddingSecret(std::optional<std::string> environmen
 }
 void AppStoreCommandBar::beginUsingPrompt(const ManagedPrompt& prompt) { store_.beginUsingPrompt(prompt); }
 void AppStoreCommandBar::beginEditingPrompt(const ManagedPrompt& prompt) { store_.beginEditingPrompt(prompt); }
+void AppStoreCommandBar::beginNewPrompt() { store_.beginNewPrompt(); }
+void AppStoreCommandBar::openIssuesFeed() { store_.openIssuesFeed(); }
 void AppStoreCommandBar::refreshDiscovery() { store_.refreshDiscovery(); }
 void AppStoreCommandBar::runSecurityAudit(bool announce, bool force) { store_.runSecurityAudit(announce, force); }
 void AppStoreCommandBar::syncCodexClient() { store_.syncCodexClient(); }

@@ -40,15 +40,14 @@ public:
     void setSelectedClientID(UUID id) override;
     void setSelectedPromptID(UUID id) override;
     void setShowAddServer(bool shown) override;
-    void setEditingPrompt(std::optional<ManagedPrompt> prompt) override;
-    void setShowPromptEditor(bool shown) override;
-    void setActivityFeed(WorkspaceActivityFeed feed) override;
     void setPendingSupportRequest(SupportRequestCategory category) override;
     void beginEditingSecret(const ManagedSecret& secret) override;
     void beginResolvingMissingSecret(const std::string& name) override;
     void beginAddingSecret(std::optional<std::string> environmentName) override;
     void beginUsingPrompt(const ManagedPrompt& prompt) override;
     void beginEditingPrompt(const ManagedPrompt& prompt) override;
+    void beginNewPrompt() override;
+    void openIssuesFeed() override;
     void refreshDiscovery() override;
     void runSecurityAudit(bool announce, bool force) override;
     void syncCodexClient() override;

@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Templates as T
 import Velmo
-import Velmo.Store
 
 // The command bar at the bottom of the main interface: the "Ask Velmo"
 // pill, or, while open, searched or focused, the command center of ranked
 // results over the search field. Its state, its rows and its commands are
-// BottomCommandBarLogic's; here are the looks, the keys and the motion.
+// BottomCommandBarViewModel's; here are the looks, the keys and the motion.
 Item {
     id: bar
 
@@ -32,7 +31,7 @@ Item {
     Keys.onReturnPressed: logic.runSelectedResult()
     Keys.onEnterPressed: logic.runSelectedResult()
 
-    BottomCommandBarLogic {
+    BottomCommandBarViewModel {
         id: logic
         store: Store
     }

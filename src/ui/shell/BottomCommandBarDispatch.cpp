@@ -101,9 +101,7 @@ void BottomCommandBar::runQuickAction(VelmoQuickAction action) {
         actions_.beginAddingSecret(std::nullopt);
         return;
     case VelmoQuickAction::addPrompt:
-        actions_.setSelection(AppSection::prompts);
-        actions_.setEditingPrompt(std::nullopt);
-        actions_.setShowPromptEditor(true);
+        actions_.beginNewPrompt();
         return;
     case VelmoQuickAction::refreshConfigs:
         actions_.refreshDiscovery();
@@ -127,8 +125,7 @@ void BottomCommandBar::runQuickAction(VelmoQuickAction action) {
         actions_.syncSkillsToClients();
         return;
     case VelmoQuickAction::openIssues:
-        actions_.setActivityFeed(WorkspaceActivityFeed::issues);
-        actions_.setSelection(AppSection::activity);
+        actions_.openIssuesFeed();
         return;
     case VelmoQuickAction::reportProblem:
         actions_.setPendingSupportRequest(SupportRequestCategory::problem);

@@ -27,9 +27,6 @@ public:
     virtual void setSelectedClientID(UUID id) = 0;
     virtual void setSelectedPromptID(UUID id) = 0;
     virtual void setShowAddServer(bool shown) = 0;
-    virtual void setEditingPrompt(std::optional<ManagedPrompt> prompt) = 0;
-    virtual void setShowPromptEditor(bool shown) = 0;
-    virtual void setActivityFeed(WorkspaceActivityFeed feed) = 0;
     virtual void setPendingSupportRequest(SupportRequestCategory category) = 0;
 
     virtual void beginEditingSecret(const ManagedSecret& secret) = 0;
@@ -37,6 +34,8 @@ public:
     virtual void beginAddingSecret(std::optional<std::string> environmentName) = 0;
     virtual void beginUsingPrompt(const ManagedPrompt& prompt) = 0;
     virtual void beginEditingPrompt(const ManagedPrompt& prompt) = 0;
+    virtual void beginNewPrompt() = 0;
+    virtual void openIssuesFeed() = 0;
     virtual void refreshDiscovery() = 0;
     virtual void runSecurityAudit(bool announce, bool force) = 0;
     virtual void syncCodexClient() = 0;

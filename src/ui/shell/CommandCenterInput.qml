@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Velmo
-import Velmo.Store
 
 // The command center's input row on glass: the search field over the
 // store's search text, the clear button, the key hints and the run button.
@@ -10,7 +9,7 @@ import Velmo.Store
 CommandBarGlow {
     id: input
 
-    required property BottomCommandBarLogic logic
+    required property BottomCommandBarViewModel logic
     readonly property Item field: searchField
     readonly property bool hasResults: logic.results.length > 0
 

@@ -13,7 +13,7 @@ import Velmo
 SoftPanel {
     id: panel
 
-    required property BottomCommandBarLogic logic
+    required property BottomCommandBarViewModel logic
     readonly property ListView listView: list
     // Where the pointer was last seen over a row, in window coordinates;
     // forgotten whenever the command center closes.

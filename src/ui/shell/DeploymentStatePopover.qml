@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Velmo
-import Velmo.Store
 
 // The deployment-state popover under its button, its arrow pointing up at
 // it. It is open while `presented` is; closing it by Escape or a click

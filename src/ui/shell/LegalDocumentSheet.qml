@@ -13,6 +13,6 @@ RootSheet {
          : document === "security" ? qsTr("Security") : qsTr("Support")
 
     SheetPlaceholder {
-        detail: sheet.document === "security" ? ModalLogic.signatureDetail : ""
+        detail: sheet.document === "security" ? RootModalsViewModel.signatureDetail : ""
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // The main interface: the sidebar, a divider, and the work column of the
 // toolbar over the page; the command bar at the bottom centre and the

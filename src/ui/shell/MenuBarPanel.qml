@@ -4,7 +4,7 @@ import Velmo
 // The tray panel's content: the logo and a one-line status, the clear row
 // or the attention rows with their fixes, and the four action rows, on a
 // card 272 wide inside a transparent margin for its shadow. Everything
-// comes from `panel` (the C++ MenuBarPanelModel); a press goes back to it
+// comes from `panel` (the C++ MenuBarPanelViewModel); a press goes back to it
 // by the row's name.
 Item {
     id: root

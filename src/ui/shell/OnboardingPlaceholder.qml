@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // Stands where the onboarding flow goes until its screen is built; its one
 // button leaves onboarding for the main interface.

@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // Every sheet, the server removal dialog and the key removal alert of the
 // window, each open while its store value asks for it and each writing
@@ -17,8 +16,8 @@ Item {
     readonly property var requests: modals.map(modal => modal.requested)
     property int shownIndex: -1
 
-    onRequestsChanged: shownIndex = ModalLogic.modalToShow(shownIndex, requests)
-    Component.onCompleted: shownIndex = ModalLogic.modalToShow(-1, requests)
+    onRequestsChanged: shownIndex = RootModalsViewModel.modalToShow(shownIndex, requests)
+    Component.onCompleted: shownIndex = RootModalsViewModel.modalToShow(-1, requests)
 
     onShownIndexChanged: if (shownIndex >= 0) ShellLog.modalShown(modals[shownIndex].objectName)
 
@@ -68,8 +67,8 @@ Item {
         readonly property var server: Store.pendingRemovalServer
         requested: host.isSet(server)
         shown: host.shows(this)
-        title: requested ? ModalLogic.serverRemovalTitle(server.name) : ""
-        message: requested ? ModalLogic.serverRemovalMessage(server.sourceClients) : ""
+        title: requested ? RootModalsViewModel.serverRemovalTitle(server.name) : ""
+        message: requested ? RootModalsViewModel.serverRemovalMessage(server.sourceClients) : ""
         onDismissRequested: Store.pendingRemovalServer = null
         GlassButton {
             objectName: "cancelServerRemoval"

@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // The whole content of the main window: onboarding or the main interface,
 // cross-faded when the store switches between them, and the window's

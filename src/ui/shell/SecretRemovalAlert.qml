@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // The question before an API key is removed, while the store holds the key
 // awaiting removal: how many servers and projects use it, and three
@@ -25,7 +24,7 @@ ModalAlert {
 
     requested: Store.showDeleteSecretWarning && hasSecret
     title: qsTr("Remove API Key?")
-    message: hasSecret ? ModalLogic.secretRemovalMessage(usageCount(Store.keyUsageByName),
+    message: hasSecret ? RootModalsViewModel.secretRemovalMessage(usageCount(Store.keyUsageByName),
                                                          usageCount(Store.projectUsageByName)) : ""
     onDismissRequested: cancel()
 

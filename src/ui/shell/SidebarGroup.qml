@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // One titled group of sidebar rows; it tells when one of its rows takes the
 // selection, so the sidebar can lay its pill behind it.

@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // The left column: the brand, the twelve sections in three groups and the
 // local-workspace badge. A click makes the row's section the page and
@@ -68,7 +67,7 @@ Item {
                 topPadding: 18
             }
             Repeater {
-                model: SidebarLogic.groups
+                model: SidebarViewModel.groups
                 delegate: SidebarGroup {
                     required property var modelData
                     width: sections.width

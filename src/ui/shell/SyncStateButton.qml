@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // Whether the client files carry the workspace: a status dot and text
 // ("Syncing…" with the loader while busy, when the button is disabled).
@@ -11,7 +10,7 @@ ToolbarCapsule {
 
     property bool busy
 
-    readonly property var syncState: ToolbarLogic.syncState(Store.deploymentStatus, busy)
+    readonly property var syncState: WorkbenchToolbarViewModel.syncState(Store.deploymentStatus, busy)
     readonly property color dotColor: syncState.tone === "warning" ? AppTheme.warning
                                       : syncState.tone === "critical" ? SystemStyle.systemRed : AppTheme.healthy
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // The toasts at the top trailing corner: the notice slot (an error before
 // a notice, so an error hides a notice until it goes) and the savings

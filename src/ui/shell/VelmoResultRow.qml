@@ -5,7 +5,7 @@ import Velmo
 // subtitle, and its group in a pill. The whole row is clickable; the row
 // draws no hover state of its own: it tells where the pointer is over it,
 // in the window's coordinates, and the bar decides about the selection.
-// `result` is a row of BottomCommandBarLogic.results.
+// `result` is a row of BottomCommandBarViewModel.results.
 Item {
     id: row
 

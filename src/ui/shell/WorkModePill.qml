@@ -1,6 +1,5 @@
 import QtQuick
 import Velmo
-import Velmo.Store
 
 // The overview's work-mode switcher: the active profile's name (or "No work
 // mode") in a capsule that opens the list of work modes. Choosing one
@@ -9,7 +8,7 @@ import Velmo.Store
 ToolbarCapsule {
     id: pill
 
-    readonly property var items: ToolbarLogic.workModeItems(Store.profiles, Store.isWorkspaceBusy)
+    readonly property var items: WorkbenchToolbarViewModel.workModeItems(Store.profiles, Store.isWorkspaceBusy)
 
     help: qsTr("Switch the active work mode")
     Accessible.name: label.text
@@ -29,7 +28,7 @@ ToolbarCapsule {
         objectName: "workModeName"
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideNone
-        text: ToolbarLogic.activeWorkModeName(Store.profiles)
+        text: WorkbenchToolbarViewModel.activeWorkModeName(Store.profiles)
         size: 11
         font.weight: Font.DemiBold
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velmo
-import Velmo.Store
 
 // The bar across the top of the work column: the breadcrumb and the page's
 // subtitle, then on the overview the work-mode and review pills, the
@@ -13,26 +12,8 @@ Item {
 
     readonly property string section: Store.selection
     readonly property bool busy: Store.isWorkspaceBusy || Store.isDiscovering
-    readonly property bool overview: ToolbarLogic.showsWorkModePills(section)
-    readonly property string reviewTitle: ToolbarLogic.reviewTitle(Store.workspaceIssueCount)
-
-    function perform(action) {
-        switch (action) {
-        case "addServer":
-            Store.showAddServer = true
-            break
-        case "toggleInspector":
-            Store.showInspector = !Store.showInspector
-            break
-        case "addKey":
-            Store.beginAddingSecret()
-            break
-        case "addPrompt":
-            Store.editingPrompt = null
-            Store.showPromptEditor = true
-            break
-        }
-    }
+    readonly property bool overview: WorkbenchToolbarViewModel.showsWorkModePills(section)
+    readonly property string reviewTitle: WorkbenchToolbarViewModel.reviewTitle(Store.workspaceIssueCount)
 
     implicitHeight: 64
     height: 64
@@ -84,7 +65,7 @@ Item {
             ShellLabel {
                 objectName: "toolbarSubtitle"
                 width: parent.width
-                text: ToolbarLogic.subtitle(toolbar.section)
+                text: WorkbenchToolbarViewModel.subtitle(toolbar.section)
                 size: 10.5
                 font.weight: Font.Medium
                 color: AppTheme.secondaryText
@@ -99,10 +80,7 @@ Item {
             objectName: "reviewPill"
             visible: toolbar.overview && toolbar.reviewTitle !== ""
             help: qsTr("Open the workspace issues queue")
-            onClicked: {
-                Store.activityFeed = "Issues"
-                Store.selection = "Activity"
-            }
+            onClicked: Store.openIssuesFeed()
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 7
@@ -120,7 +98,7 @@ Item {
         }
 
         Repeater {
-            model: ToolbarLogic.pageActions(toolbar.section)
+            model: WorkbenchToolbarViewModel.pageActions(toolbar.section)
             delegate: Loader {
                 required property var modelData
                 objectName: "pageAction-" + modelData.name
@@ -131,7 +109,7 @@ Item {
                         prominent: true
                         text: modelData.title
                         symbol: modelData.symbol
-                        onClicked: toolbar.perform(modelData.name)
+                        onClicked: WorkbenchToolbarViewModel.perform(Store, modelData.action)
                     }
                 }
                 Component {
@@ -139,7 +117,7 @@ Item {
                     ToolbarButton {
                         systemImage: modelData.symbol
                         help: modelData.title
-                        onClicked: toolbar.perform(modelData.name)
+                        onClicked: WorkbenchToolbarViewModel.perform(Store, modelData.action)
                     }
                 }
             }

@@ -1,0 +1,176 @@
+#pragma once
+
+// How the store's values look to QML. Scalars become their QML kind,
+// enumerations with a raw-value table their text in this platform's words,
+// UUIDs and times text, optionals null or the value, containers lists and
+// maps. Records become a map of their fields once their conversion is
+// declared in BridgeRecords.h; a record without one reads as undefined (an
+// empty map inside a set optional), so each screen adds the records it shows.
+#include "ui/bridge/BridgeEnumerations.h"
+#include "ui/bridge/BridgeRecords.h"
+#include "platform/Dates.h"
+#include "platform/PlatformTerms.h"
+#include "platform/UUID.h"
+#include "workspace/RawValueEnum.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <concepts>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmo::BridgeValue {
+
+template <class T>
+QVariant toVariant(const T& value);
+template <class T>
+QVariant toVariant(const std::optional<T>& value);
+template <class T>
+QVariant toVariant(const std::vector<T>& values);
+template <class T>
+QVariant toVariant(const std::set<T>& values);
+template <class Key, class T>
+QVariant toVariant(const std::map<Key, T>& values);
+
+inline QVariant scalar(bool value) { return value; }
+inline QVariant scalar(const std::string& value) { return QString::fromStdString(value); }
+inline QVariant scalar(std::int64_t value) { return QVariant::fromValue<qint64>(value); }
+inline QVariant scalar(std::size_t value) { return QVariant::fromValue<qint64>(static_cast<qint64>(value)); }
+inline QVariant scalar(double value) { return value; }
+inline QVariant scalar(const UUID& value) { return QString::fromStdString(value.text()); }
+inline QVariant scalar(Dates::TimePoint value) { return QString::fromStdString(Dates::iso8601(value)); }
+
+template <class T>
+concept Scalar = requires(const T& value) { scalar(value); };
+
+template <class T>
+concept Convertible = Scalar<T> || RawValueEnumeration<T> || BridgeRecords::Declared<T>;
+
+// The text a case shows: its raw value, with the macOS words of this platform.
+template <RawValueEnumeration Enum>
+QString displayText(Enum value) {
+    return QString::fromStdString(PlatformTerms::localize(rawValue(value)));
+}
+
+template <class T>
+QVariant toVariant(const T& value) {
+    if constexpr (Scalar<T>) {
+        return scalar(value);
+    } else if constexpr (RawValueEnumeration<T>) {
+        return displayText(value);
+    } else if constexpr (BridgeRecords::Declared<T>) {
+        return BridgeRecords::toMap(value);
+    } else {
+        return QVariant();
+    }
+}
+
+// A set optional whose record has no declaration yet reads as an empty map,
+// so that a view can still tell it from an empty one (null).
+template <class T>
+QVariant toVariant(const std::optional<T>& value) {
+    if (!value) return QVariant::fromValue(nullptr);
+    const QVariant converted = toVariant(*value);
+    return converted.isValid() ? converted : QVariant(QVariantMap());
+}
+
+template <class T>
+QVariant toVariant(const std::vector<T>& values) {
+    QVariantList list;
+    list.reserve(static_cast<qsizetype>(values.size()));
+    for (const T& value : values) list.append(toVariant(value));
+    return list;
+}
+
+template <class T>
+QVariant toVariant(const std::set<T>& values) {
+    QVariantList list;
+    for (const T& value : values) list.append(toVariant(value));
+    return list;
+}
+
+template <class Key, class T>
+QVariant toVariant(const std::map<Key, T>& values) {
+    QVariantMap map;
+    for (const auto& [key, value] : values) map.insert(toVariant(key).toString(), toVariant(value));
+    return map;
+}
+
+// A value from QML, for the fields QML may set: scalars, enumerations (by
+// raw value or by the text shown) and optionals of them (null clears).
+// None when the value does not fit the type.
+template <class T>
+struct Parser {
+    static constexpr bool parsable = false;
+};
+
+template <>
+struct Parser<bool> {
+    static constexpr bool parsable = true;
+    static std::optional<bool> parse(const QVariant& value) {
+        if (value.typeId() != QMetaType::Bool) return std::nullopt;
+        return value.toBool();
+    }
+};
+
+template <>
+struct Parser<std::string> {
+    static constexpr bool parsable = true;
+    static std::optional<std::string> parse(const QVariant& value) {
+        if (!value.canConvert<QString>() || value.isNull()) return std::nullopt;
+        return value.toString().toStdString();
+    }
+};
+
+template <>
+struct Parser<std::int64_t> {
+    static constexpr bool parsable = true;
+    static std::optional<std::int64_t> parse(const QVariant& value) {
+        bool isNumber = false;
+        const qint64 number = value.toLongLong(&isNumber);
+        return isNumber ? std::optional<std::int64_t>(number) : std::nullopt;
+    }
+};
+
+template <>
+struct Parser<UUID> {
+    static constexpr bool parsable = true;
+    static std::optional<UUID> parse(const QVariant& value) { return UUID::parse(value.toString().toStdString()); }
+};
+
+template <RawValueEnumeration Enum>
+struct Parser<Enum> {
+    static constexpr bool parsable = true;
+    static std::optional<Enum> parse(const QVariant& value) {
+        const QString text = value.toString();
+        for (const auto& [candidate, raw] : RawValueTable<Enum>::entries)
+            if (text == QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) || text == displayText(candidate))
+                return candidate;
+        return std::nullopt;
+    }
+};
+
+// Null clears any optional, a record's too: a view closing the sheet that
+// shows the record lets it go.
+template <class T>
+struct Parser<std::optional<T>> {
+    static constexpr bool parsable = true;
+    // The outer optional says whether the value fits; the inner one is the field's.
+    static std::optional<std::optional<T>> parse(const QVariant& value) {
+        std::optional<std::optional<T>> fitting;
+        if (value.isNull() || !value.isValid()) {
+            fitting.emplace();
+        } else if constexpr (Parser<T>::parsable) {
+            if (auto parsed = Parser<T>::parse(value)) fitting.emplace(std::move(*parsed));
+        }
+        return fitting;
+    }
+};
+
+} // namespace velmo::BridgeValue

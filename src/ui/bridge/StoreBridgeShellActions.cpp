@@ -1,0 +1,31 @@
+// The bridge's operations for the window's shell: the toolbar, the root
+// sheets, the removal dialog and the key alert. Each hands the store the
+// value the dialog is about; the store closes what should close.
+#include "ui/bridge/StoreBridge.h"
+
+#include "platform/UUID.h"
+
+namespace velmo {
+
+void StoreBridge::confirmPendingServerRemoval() { store_.confirmPendingServerRemoval(); }
+
+void StoreBridge::beginAddingSecret() { store_.beginAddingSecret(std::nullopt); }
+
+void StoreBridge::continuePendingSecretSaveFollowUp() { store_.continuePendingSecretSaveFollowUp(); }
+
+// The store closes the warning once the key is gone.
+void StoreBridge::detachAndDeletePendingSecret() {
+    if (const auto secret = store_.pendingSecretDeletion()) store_.detachAndDeleteSecret(*secret);
+}
+
+void StoreBridge::deletePendingSecret() {
+    if (const auto secret = store_.pendingSecretDeletion()) store_.deleteSecret(secret->environmentName);
+}
+
+void StoreBridge::activateProfile(const QString& id) {
+    if (const auto profile = UUID::parse(id.toStdString())) store_.activateProfile(*profile);
+}
+
+void StoreBridge::openIssuesFeed() { store_.openIssuesFeed(); }
+
+} // namespace velmo

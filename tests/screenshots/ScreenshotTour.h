@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+class QQuickWindow;
+
+namespace velmo {
+
+class AppStore;
+class ApplicationDelegate;
+
+// What the stops of the screenshot tour work with: the running application
+// on the demo home, its main window and store, and the folder the pictures
+// go to.
+class ScreenshotTour {
+public:
+    ScreenshotTour(ApplicationDelegate& delegate, QDir folder);
+
+    ApplicationDelegate& delegate() { return delegate_; }
+    AppStore& store();
+    QQuickWindow* window();
+    const QDir& folder() const { return folder_; }
+
+    // Writes name.png once the window has settled.
+    bool capture(QQuickWindow* window, const QString& name);
+    // name-dark.png, then name-light.png.
+    bool captureInBothAppearances(QQuickWindow* window, const QString& name);
+    // Lets the application run for a while, so that animations that keep
+    // their timings with reduced motion have ended before the picture.
+    static void runFor(int milliseconds);
+
+private:
+    ApplicationDelegate& delegate_;
+    QDir folder_;
+};
+
+// One family's stops, in a file of the family's own
+// (tests/screenshots/<family>/): a static ScreenshotStops there adds them
+// to the tour, which runs the families by `order`, lowest first.
+class ScreenshotStops {
+public:
+    using Run = bool (*)(ScreenshotTour&);
+
+    ScreenshotStops(const char* family, int order, Run run);
+
+    // Runs every family's stops; whether every picture was written.
+    static bool runAll(ScreenshotTour& tour);
+};
+
+} // namespace velmo

@@ -1,0 +1,142 @@
+#include "ui/bridge/StoreBridge.h"
+
+#include "TemporaryDirectory.h"
+#include "store/testing/FakeStoreEnvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+class StoreBridgeTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory home;
+    FakeStoreEnvironment fakes{home.path()};
+    AppStore store{fakes.environment()};
+    StoreBridge bridge{store};
+
+    QVariant read(const char* name) const { return bridge.property(name); }
+};
+
+TEST_F(StoreBridgeTest, EveryStoreFieldIsAPropertyWithItsChangeSignal) {
+    const QMetaObject* type = bridge.metaObject();
+    for (size_t index = 0; index < AppStore::fieldCount; ++index) {
+        const auto field = static_cast<AppStore::Field>(index);
+        const std::string name(AppStore::fieldName(field));
+        SCOPED_TRACE(name);
+        const int property = type->indexOfProperty(name.c_str());
+        ASSERT_GE(property, 0);
+        EXPECT_TRUE(type->property(property).hasNotifySignal());
+        EXPECT_EQ(type->property(property).notifySignal().name().toStdString(), name + "Changed");
+        EXPECT_TRUE(type->property(property).isWritable());
+    }
+}
+
+TEST_F(StoreBridgeTest, AStoreChangeIsSignalledAndReadInQMLTerms) {
+    QSignalSpy search(&bridge, SIGNAL(searchTextChanged()));
+    QSignalSpy selection(&bridge, SIGNAL(selectionChanged()));
+    store.setSearchText("git");
+    store.setSelection(AppSection::secrets);
+    EXPECT_EQ(search.count(), 1);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(read("searchText"), QVariant(QStringLiteral("git")));
+    EXPECT_EQ(read("selection"), QVariant(QStringLiteral("API Keys")));
+    EXPECT_TRUE(read("workspaceNotice").isNull()) << "an empty optional is null";
+    store.setWorkspaceNotice("Codex is synced.");
+    EXPECT_EQ(read("workspaceNotice"), QVariant(QStringLiteral("Codex is synced.")));
+}
+
+TEST_F(StoreBridgeTest, ViewsSetTheValuesTheyOwnAndNothingElse) {
+    const struct {
+        const char* property;
+        QVariant value;
+        bool accepted;
+    } rows[] = {
+        {"showAddServer", true, true},
+        {"selection", QStringLiteral("MCP Servers"), true},
+        {"searchText", QStringLiteral("fetch"), true},
+        {"workspaceNotice", QVariant::fromValue(nullptr), true},
+        {"showAddServer", QStringLiteral("yes"), false},
+        {"selection", QStringLiteral("Nowhere"), false},
+        {"servers", QVariantList{}, false},
+    };
+    store.setWorkspaceNotice("Saved");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.property) + " = " + row.value.toString().toStdString());
+        const AppStore::Revision before = store.revision();
+        bridge.setProperty(row.property, row.value);
+        EXPECT_EQ(store.revision() != before, row.accepted);
+    }
+    EXPECT_TRUE(store.showAddServer());
+    EXPECT_EQ(store.selection(), AppSection::servers);
+    EXPECT_EQ(store.searchText(), "fetch");
+    EXPECT_FALSE(store.workspaceNotice().has_value()) << "null clears a dismissed notice";
+}
+
+TEST_F(StoreBridgeTest, RecordLabelsUseThisPlatformsWords) {
+    ManagedSecretFields keyringOnly;
+    keyringOnly.environmentName = "GITHUB_TOKEN";
+    keyringOnly.source = SecretSource::keychainOnly;
+    store.setManagedSecrets({ManagedSecret(keyringOnly)});
+    const QAbstractItemModel* secrets = bridge.secretModel();
+    ASSERT_EQ(secrets->rowCount(), 1);
+    const int sourceRole = secrets->roleNames().key("source");
+    EXPECT_EQ(secrets->index(0, 0).data(sourceRole), QVariant(QStringLiteral("Keyring only")));
+
+    MCPServer server;
+    store.setServerHealthCheckPhases({{server.id(), ServerHealthCheckPhase::keychainAccess}});
+    EXPECT_EQ(read("serverHealthCheckPhases").toMap().value(QString::fromStdString(server.id().text())),
+              QVariant(QStringLiteral("Accessing keyring")));
+}
+
+TEST_F(StoreBridgeTest, EveryModelPassesTheModelTesterThroughChanges) {
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (QAbstractItemModel* model :
+         {bridge.serverModel(), bridge.clientModel(), bridge.secretModel(), bridge.projectModel(),
+          bridge.promptModel(), bridge.skillModel(), bridge.marketplaceSkillModel(), bridge.activityModel(),
+          bridge.issueModel(), bridge.conflictModel()})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+
+    MCPServer github, fetch;
+    github.name = "GitHub";
+    fetch.name = "Fetch";
+    store.setServers({github, fetch});
+    ASSERT_EQ(bridge.serverModel()->rowCount(), 2);
+
+    QSignalSpy changedRows(bridge.serverModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(bridge.serverModel(), &QAbstractItemModel::modelReset);
+    fetch.health = HealthState::offline;
+    store.setServers({github, fetch});
+    EXPECT_EQ(resets.count(), 0) << "the same rows in the same order are updated in place";
+    ASSERT_EQ(changedRows.count(), 1);
+    EXPECT_EQ(changedRows.at(0).at(0).value<QModelIndex>().row(), 1);
+    const int healthRole = bridge.serverModel()->roleNames().key("health");
+    EXPECT_EQ(bridge.serverModel()->index(1, 0).data(healthRole), QVariant(QStringLiteral("Offline")));
+
+    store.setServers({fetch});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(bridge.serverModel()->rowCount(), 1);
+
+    AgentClient codex;
+    codex.name = "OpenAI Codex";
+    store.setClients({codex});
+    ActivityEvent event;
+    event.title = "API key saved to the Keychain";
+    store.setActivity({event});
+    EXPECT_EQ(bridge.activityModel()->index(0, 0).data(bridge.activityModel()->roleNames().key("title")),
+              QVariant(QStringLiteral("API key saved to the keyring")));
+    store.setDeploymentStatus(DeploymentStatus::pending);
+    EXPECT_GE(bridge.issueModel()->rowCount(), 1) << "pending changes lead the attention queue";
+    EXPECT_EQ(bridge.issueModel()->index(0, 0).data(bridge.issueModel()->roleNames().key("id")),
+              QVariant(QStringLiteral("pending-sync")));
+    store.setServers({});
+    store.setClients({});
+    EXPECT_EQ(bridge.serverModel()->rowCount(), 0);
+}
+
+} // namespace
+} // namespace velmo

@@ -1,0 +1,172 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The main interface on the real store: the sidebar's rows, its pill and
+// its width, the page switch, the first-sync overlay and the toasts.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    // The main interface with its entrance already played.
+    Component {
+        id: mainComponent
+        Item {
+            property alias main: main
+            LaunchSequence {
+                id: launch
+                Component.onCompleted: playIfNeeded(false, true)
+            }
+            MainInterface {
+                id: main
+                objectName: "main"
+                launch: launch
+                width: parent.width
+                height: parent.height
+            }
+        }
+    }
+
+    TestCase {
+        name: "MainInterface"
+        when: windowShown
+
+        readonly property var sections: ["Overview", "MCP Servers", "MCP Clients", "API Keys", "Security Audit",
+            "Skills", "Prompts", "Instructions", "Hotkeys", "Activity", "Profiles", "Settings"]
+
+        function init() {
+            fixture.reset()
+        }
+
+        function makeMain(width) {
+            const holder = createTemporaryObject(mainComponent, container, { width: width, height: 700 })
+            verify(holder)
+            return holder.main
+        }
+
+        function place(item, main) {
+            const point = item.mapToItem(main, 0, 0)
+            return Qt.rect(point.x, point.y, item.width, item.height)
+        }
+
+        function childIndex(item) {
+            const siblings = item.parent.children
+            for (let index = 0; index < siblings.length; ++index)
+                if (siblings[index] === item) return index
+            return -1
+        }
+
+        function test_sidebarWidth_data() {
+            return [
+                { tag: "1000 wide", width: 1000, sidebar: 196 },
+                { tag: "1079 wide", width: 1079, sidebar: 196 },
+                { tag: "1080 wide", width: 1080, sidebar: 224 },
+                { tag: "1200 wide", width: 1200, sidebar: 224 },
+            ]
+        }
+        function test_sidebarWidth(data) {
+            const main = makeMain(data.width)
+            compare(findChild(main, "sidebar").width, data.sidebar)
+            compare(findChild(main, "toolbar").x + findChild(main, "toolbar").parent.x, data.sidebar + 1,
+                    "the work column starts after the divider")
+        }
+
+        function test_wideningPastTheBreakpointWidensTheSidebar() {
+            const main = makeMain(1000)
+            main.parent.width = 1200
+            compare(findChild(main, "sidebar").width, 224)
+        }
+
+        function test_eachRowShowsItsPageAndEmptiesTheSearch_data() {
+            return sections.map(section => ({ tag: section, section: section }))
+        }
+        function test_eachRowShowsItsPageAndEmptiesTheSearch(data) {
+            const main = makeMain(1200)
+            if (data.section === "Overview") Store.selection = "Settings"
+            Store.searchText = "git"
+            const row = findChild(main, "sidebarRow-" + data.section)
+            verify(row)
+            mouseClick(row)
+            compare(Store.selection, data.section)
+            compare(Store.searchText, "")
+            compare(fixture.written("selection").pop(), data.section)
+            tryVerify(() => findChild(main, "page-" + data.section) !== null)
+            compare(findChild(findChild(main, "page-" + data.section), "placeholderTitle").text, data.section)
+            const pill = findChild(main, "selectionPill")
+            verify(pill.visible)
+            compare(place(pill, main), place(row, main), "the pill lies behind the selected row")
+            verify(childIndex(pill) < childIndex(row.group.parent), "the pill is drawn before the rows")
+        }
+
+        function test_clickingTheSelectedRowStillEmptiesTheSearch() {
+            const main = makeMain(1200)
+            Store.searchText = "fetch"
+            mouseClick(findChild(main, "sidebarRow-Overview"))
+            compare(Store.selection, "Overview")
+            compare(fixture.written("searchText"), ["fetch", ""])
+        }
+
+        function test_aSelectionMadeElsewhereMovesThePillAcrossGroups() {
+            const main = makeMain(1200)
+            Store.selection = "Settings"
+            const pill = findChild(main, "selectionPill")
+            compare(place(pill, main), place(findChild(main, "sidebarRow-Settings"), main))
+            Store.selection = "MCP Clients"
+            compare(place(pill, main), place(findChild(main, "sidebarRow-MCP Clients"), main))
+        }
+
+        function test_thePageIsMadeAnewOnlyWhenTheSectionChanges() {
+            const main = makeMain(1200)
+            Store.selection = "API Keys"
+            const first = findChild(main, "page-API Keys")
+            verify(first)
+            Store.selection = "API Keys"
+            compare(findChild(main, "page-API Keys"), first, "the same section keeps its page")
+            Store.selection = "Skills"
+            Store.selection = "API Keys"
+            const second = findChild(main, "page-API Keys")
+            verify(second)
+            verify(second !== first, "coming back builds the page again")
+        }
+
+        function test_theFirstSyncCoversOnlyThePage() {
+            const main = makeMain(1200)
+            const overlay = findChild(main, "syncOverlay")
+            verify(!overlay.visible)
+            Store.hasCompletedInitialSync = false
+            verify(overlay.visible)
+            compare(place(overlay, main), place(findChild(main, "pageArea"), main))
+            const sidebarRow = findChild(main, "sidebarRow-Skills")
+            mouseClick(sidebarRow)
+            compare(Store.selection, "Skills", "the sidebar stays usable")
+        }
+
+        function test_anErrorHidesTheNoticeUntilItIsDismissed() {
+            const main = makeMain(1200)
+            Store.workspaceNotice = "Codex is synced."
+            Store.workspaceError = "Claude Desktop could not be written."
+            const toast = findChild(main, "noticeToast")
+            tryCompare(findChild(toast, "noticeMessage"), "text", "Claude Desktop could not be written.")
+            compare(toast.kind, "error")
+            mouseClick(findChild(toast, "dismissNotice"))
+            compare(Store.workspaceError, null)
+            compare(Store.workspaceNotice, "Codex is synced.", "the notice stays")
+            tryCompare(findChild(toast, "noticeMessage"), "text", "Codex is synced.")
+            compare(toast.kind, "success")
+            mouseClick(findChild(toast, "dismissNotice"))
+            compare(Store.workspaceNotice, null)
+            tryCompare(findChild(main, "noticeSlot"), "visible", false)
+        }
+
+        function test_theSavingsToastClearsTheMilestone() {
+            const main = makeMain(1200)
+            Store.savingsMilestone = 1000000
+            const slot = findChild(main, "savingsSlot")
+            tryVerify(() => slot.item !== null)
+            mouseClick(findChild(slot.item, "dismissSavings"))
+            tryCompare(Store, "savingsMilestone", null)
+        }
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The root's sheets, the server removal dialog and the key removal alert on
+// the real store: each opens from its store value, every way of closing it
+// writes that value back, and one shows at a time.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: modalsComponent
+        RootModals {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "RootModals"
+        when: windowShown
+
+        property var host
+
+        readonly property var sheets: [
+            { name: "addServerSheet", field: "showAddServer", closed: "false", open: () => Store.showAddServer = true },
+            { name: "editServerSheet", field: "editingServer", closed: "null",
+              open: () => fixture.setEditingServer("GitHub") },
+            { name: "supportSheet", field: "pendingSupportRequest", closed: "null",
+              open: () => Store.pendingSupportRequest = "problem" },
+            { name: "legalSheet", field: "presentedLegalDocument", closed: "null",
+              open: () => Store.presentedLegalDocument = "privacy" },
+            { name: "codexPreviewSheet", field: "showCodexPreview", closed: "false", open: () => Store.showCodexPreview = true },
+            { name: "claudePreviewSheet", field: "showClaudePreview", closed: "false",
+              open: () => Store.showClaudePreview = true },
+            { name: "claudeCodePreviewSheet", field: "showClaudeCodePreview", closed: "false",
+              open: () => Store.showClaudeCodePreview = true },
+            { name: "genericPreviewSheet", field: "showGenericClientPreview", closed: "false",
+              open: () => Store.showGenericClientPreview = true },
+            { name: "secretEditorSheet", field: "showSecretEditor", closed: "false", open: () => Store.showSecretEditor = true },
+            { name: "secretAttachmentSheet", field: "showSecretAttachment", closed: "false",
+              open: () => Store.showSecretAttachment = true },
+            { name: "projectAttachmentSheet", field: "showProjectAttachment", closed: "false",
+              open: () => Store.showProjectAttachment = true },
+            { name: "missingSecretSheet", field: "showMissingSecretResolver", closed: "false",
+              open: () => Store.showMissingSecretResolver = true },
+            { name: "promptEditorSheet", field: "showPromptEditor", closed: "false", open: () => Store.showPromptEditor = true },
+            { name: "promptRendererSheet", field: "showPromptRenderer", closed: "false",
+              open: () => Store.showPromptRenderer = true },
+        ]
+
+        function init() {
+            fixture.reset()
+            host = createTemporaryObject(modalsComponent, container)
+            verify(host)
+        }
+
+        function modal(name) {
+            const found = findChild(host, name)
+            verify(found, name)
+            return found
+        }
+        function openModals() {
+            const names = []
+            for (const candidate of host.modals)
+                if (candidate.visible) names.push(candidate.objectName)
+            return names
+        }
+
+        function closeBy(way, sheet) {
+            switch (way) {
+            case "button":
+                mouseClick(findChild(sheet.contentItem, "closeSheet"))
+                break
+            case "Escape":
+                keyClick(Qt.Key_Escape)
+                break
+            case "outside click":
+                mouseClick(container, 4, 4)
+                break
+            }
+        }
+
+        function test_everySheetOpensFromItsValueAndEveryCloseWritesItBack_data() {
+            const rows = []
+            for (const sheet of sheets)
+                for (const way of ["button", "Escape", "outside click"])
+                    rows.push({ tag: sheet.name + " by " + way, sheet: sheet, way: way })
+            return rows
+        }
+        function test_everySheetOpensFromItsValueAndEveryCloseWritesItBack(data) {
+            const sheet = modal(data.sheet.name)
+            verify(!sheet.visible)
+            data.sheet.open()
+            tryCompare(sheet, "opened", true)
+            compare(openModals(), [data.sheet.name])
+            fixture.clearLog()
+            closeBy(data.way, sheet)
+            compare(fixture.written(data.sheet.field), [data.sheet.closed])
+            tryCompare(sheet, "visible", false)
+            compare(openModals(), [])
+        }
+
+        function test_oneModalAtATimeTheNextFollows() {
+            Store.showPromptEditor = true
+            tryCompare(modal("promptEditorSheet"), "opened", true)
+            Store.showAddServer = true
+            compare(openModals(), ["promptEditorSheet"], "a modal that shows stays")
+            keyClick(Qt.Key_Escape)
+            compare(Store.showPromptEditor, false)
+            tryCompare(modal("addServerSheet"), "opened", true)
+            compare(openModals(), ["addServerSheet"])
+            compare(Store.showAddServer, true, "the waiting one was never dismissed")
+        }
+
+        function test_aValueSetBeforeTheWindowOpensShowsItsSheet() {
+            Store.showPromptRenderer = true
+            const early = createTemporaryObject(modalsComponent, container)
+            tryCompare(findChild(early, "promptRendererSheet"), "opened", true)
+        }
+
+        function test_theSecretEditorClosesHoweverItIsClosed() {
+            Store.showSecretEditor = true
+            tryCompare(modal("secretEditorSheet"), "opened", true)
+            keyClick(Qt.Key_Escape)
+            compare(Store.showSecretEditor, false)
+            tryCompare(modal("secretEditorSheet"), "visible", false)
+            Store.showSecretEditor = true
+            tryCompare(modal("secretEditorSheet"), "opened", true)
+            Store.showSecretEditor = false
+            tryCompare(modal("secretEditorSheet"), "visible", false, 5000, "also when the store closes it")
+        }
+
+        function test_aPreviewSheetWithoutAPreviewIsEmpty() {
+            Store.showCodexPreview = true
+            const sheet = modal("codexPreviewSheet")
+            tryCompare(sheet, "opened", true)
+            verify(!sheet.hasPreview)
+            Store.showCodexPreview = false
+            fixture.setClaudePreview()
+            Store.showClaudePreview = true
+            tryCompare(modal("claudePreviewSheet"), "opened", true)
+            verify(modal("claudePreviewSheet").hasPreview)
+        }
+
+        function test_theSecurityDocumentOpensWithTheSignatureSentence() {
+            Store.presentedLegalDocument = "security"
+            const sheet = modal("legalSheet")
+            tryCompare(sheet, "opened", true)
+            compare(findChild(sheet.contentItem, "sheetTitle").text, "Security")
+        }
+
+        function test_theServerRemovalDialog_data() {
+            return [
+                { tag: "cancel", button: "cancelServerRemoval", log: ["pendingRemovalServer=null"], removes: false },
+                { tag: "remove", button: "confirmServerRemoval", log: ["pendingRemovalServer=null", "servers="], removes: true },
+                { tag: "Escape", key: Qt.Key_Escape, log: ["pendingRemovalServer=null"], removes: false },
+                { tag: "outside click", outside: true, log: ["pendingRemovalServer=null"], removes: false },
+            ]
+        }
+        function test_theServerRemovalDialog(data) {
+            fixture.setPendingRemovalServer("GitHub", ["Claude Desktop", "Cursor"])
+            const dialog = modal("serverRemovalDialog")
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "alertTitle").text, "Remove \u201CGitHub\u201D?")
+            compare(findChild(dialog.contentItem, "alertMessage").text,
+                    "Used by Claude Desktop, Cursor. This deletes the canonical definition; client configurations "
+                    + "keep their current entry until you sync them again.")
+            fixture.clearLog()
+            if (data.button) mouseClick(findChild(dialog.contentItem, data.button))
+            if (data.key) keyClick(data.key)
+            if (data.outside) mouseClick(container, 4, 4)
+            compare(fixture.log, data.log)
+            compare(fixture.backgroundJobsStarted() > 0, data.removes, "only the remove button starts the removal")
+            tryCompare(dialog, "visible", false)
+        }
+
+        function test_aServerWithoutClientsGetsTheShortMessage() {
+            fixture.setPendingRemovalServer("Fetch", [])
+            const dialog = modal("serverRemovalDialog")
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "alertMessage").text,
+                    "This deletes the canonical definition from the local workspace.")
+        }
+
+        function test_theKeyRemovalAlert_data() {
+            return [
+                { tag: "cancel", button: "cancelSecretRemoval",
+                  log: ["pendingSecretDeletion=null", "showDeleteSecretWarning=false"], removes: false },
+                { tag: "detach and remove", button: "detachAndRemoveSecret",
+                  log: ["isWorkspaceBusy=true", "showDeleteSecretWarning=false"], removes: true },
+                { tag: "remove anyway", button: "removeSecretAnyway", log: ["showDeleteSecretWarning=false"],
+                  removes: true },
+                { tag: "Escape", key: Qt.Key_Escape,
+                  log: ["pendingSecretDeletion=null", "showDeleteSecretWarning=false"], removes: false },
+            ]
+        }
+        function test_theKeyRemovalAlert(data) {
+            fixture.setPendingSecretDeletion("GITHUB_TOKEN", true)
+            const alert = modal("secretRemovalAlert")
+            verify(!alert.visible, "the key alone does not open it")
+            Store.showDeleteSecretWarning = true
+            tryCompare(alert, "opened", true)
+            compare(findChild(alert.contentItem, "alertTitle").text, "Remove API Key?")
+            compare(findChild(alert.contentItem, "alertMessage").text,
+                    "This key is used by 1 server and 0 projects. Removing it may prevent those workflows from launching.")
+            fixture.clearLog()
+            if (data.button) mouseClick(findChild(alert.contentItem, data.button))
+            if (data.key) keyClick(data.key)
+            compare(fixture.log, data.log)
+            compare(fixture.backgroundJobsStarted() > 0, data.removes, "the store removes the key in the background")
+            tryCompare(alert, "visible", false)
+        }
+    }
+}

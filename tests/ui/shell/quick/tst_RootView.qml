@@ -1,0 +1,60 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The root view on the fake store: onboarding or the main interface, and
+// the entrance that plays once per store.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: rootComponent
+        RootView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "RootView"
+        when: windowShown
+
+        function init() {
+            fixture.reset()
+        }
+
+        function test_onboardingShowsInsteadOfTheMainInterface() {
+            Store.showOnboarding = true
+            const root = createTemporaryObject(rootComponent, container)
+            verify(findChild(root, "onboardingPlaceholder"))
+            verify(!findChild(root, "mainInterface"), "the main interface is not built during onboarding")
+            compare(Store.hasPlayedAppEntrance, false, "no entrance while onboarding shows")
+            mouseClick(findChild(root, "leaveOnboarding"))
+            compare(Store.showOnboarding, false)
+            tryVerify(() => findChild(root, "mainInterface") !== null)
+            tryVerify(() => findChild(root, "onboardingPlaceholder") === null)
+            compare(Store.hasPlayedAppEntrance, true)
+            compare(findChild(root, "launchSequence").phase, 4, "reduced motion: complete at once")
+        }
+
+        function test_theEntrancePlaysOncePerStore() {
+            const root = createTemporaryObject(rootComponent, container)
+            compare(Store.hasPlayedAppEntrance, true)
+            Store.showOnboarding = true
+            Store.showOnboarding = false
+            compare(findChild(root, "launchSequence").phase, 4, "leaving onboarding again does not replay it")
+            const again = createTemporaryObject(rootComponent, container)
+            compare(findChild(again, "launchSequence").phase, 4, "a rebuilt root shows the interface complete")
+            compare(Store.hasPlayedAppEntrance, true)
+        }
+
+        function test_aSheetOpensOverOnboardingToo() {
+            Store.showOnboarding = true
+            const root = createTemporaryObject(rootComponent, container)
+            Store.presentedLegalDocument = "privacy"
+            tryCompare(findChild(root, "legalSheet"), "opened", true)
+        }
+    }
+}
