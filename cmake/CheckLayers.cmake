@@ -38,7 +38,7 @@ set(violations "")
 # platform; the conformance suite builds on mcp; the Qt test main serves the
 # ui tests; the screenshot tour starts the whole application. tests/peers
 # holds the npm peers, no code of ours.
-set(test_folder_layers support=platform fixtures=platform conformance=mcp qt-support=ui screenshots=${top_layer})
+set(test_folder_layers support=platform fixtures=platform conformance=mcp qt-support=ui screenshots=${top_layer} install=${top_layer})
 set(unchecked_test_folders peers)
 
 function(rank_of layer out)
