@@ -100,31 +100,10 @@ protected:
             return;
         copyDemoHome(home.path());
         fakes.preferences.setBool(PreferenceKeys::onboardingCompleted, true);
-        store = std::make_unique<AppStore>(environment());
+        store = std::make_unique<AppStore>(fakes.environment(runtime));
         store->addObserver([this](AppStore::Field field, AppStore::Revision) { noteError(field); });
         store->start();
         runtime.runUntilIdle();
-    }
-
-    StoreEnvironment environment()
-    {
-        auto fake = fakes.environment();
-        return StoreEnvironment{
-            .home = fake.home,
-            .workspaceRoot = fake.workspaceRoot,
-            .systemRoot = fake.systemRoot,
-            .processEnvironment = fake.processEnvironment,
-            .runtime = runtime,
-            .preferences = fake.preferences,
-            .commands = fake.commands,
-            .pasteboard = fake.pasteboard,
-            .opener = fake.opener,
-            .fileDialogs = fake.fileDialogs,
-            .notifications = fake.notifications,
-            .globalShortcuts = fake.globalShortcuts,
-            .clientApplications = fake.clientApplications,
-            .launchPreparation = fake.launchPreparation,
-        };
     }
 
     // Every error the store showed at any moment, not only the last one: a
