@@ -30,7 +30,7 @@ T.Popup {
 
     T.Overlay.modal: Rectangle {
         objectName: "sheetScrim"
-        color: Qt.rgba(0, 0, 0, AppTheme.dark ? 0.55 : 0.32)
+        color: Qt.rgba(0, 0, 0, AppTheme.dark ? 0.62 : 0.36)
     }
 
     enter: VelmoMotion.reduceMotion ? null : appearing
