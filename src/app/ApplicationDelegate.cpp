@@ -8,7 +8,6 @@
 #include "app/WindowActivation.h"
 #include "platform/Paths.h"
 #include "store/AppStore.h"
-#include "ui/design/AppTheme.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesktopPortalSettings.h"
 #include "ui/design/HintStore.h"
@@ -40,11 +39,11 @@ ApplicationDelegate::ApplicationDelegate()
       bridge_(std::make_unique<StoreBridge>(*store_)),
       menuActions_(std::make_unique<ApplicationMenuActions>(environment_->commands, AppUpdater::shared())),
       desktop_(std::make_unique<DesktopPortalSettings>()),
-      appearance_(std::make_unique<Appearance>(AppTheme::shared(), *desktop_)),
       designPreferences_(
-          std::make_unique<DesignPreferences>(environment_->preferences, *appearance_, HintStore::shared())),
+          std::make_unique<DesignPreferences>(environment_->preferences, Appearance::shared(), HintStore::shared())),
       engine_(std::make_unique<QQmlApplicationEngine>()) {
     VelmoMotion::shared().follow(*desktop_);
+    Appearance::shared().follow(*desktop_);
     desktop_->start();
     menuActions_->attach(*store_);
     // Qt 6.4 knows nothing of the module's resource prefix yet.

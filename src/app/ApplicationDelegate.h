@@ -10,7 +10,6 @@ class QQmlApplicationEngine;
 namespace velmo {
 
 class AppStore;
-class Appearance;
 class CommandBus;
 class ApplicationMenuActions;
 class DesignPreferences;
@@ -54,7 +53,6 @@ private:
     std::unique_ptr<StoreBridge> bridge_;
     std::unique_ptr<ApplicationMenuActions> menuActions_;
     std::unique_ptr<DesktopPortalSettings> desktop_;
-    std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<DesignPreferences> designPreferences_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;

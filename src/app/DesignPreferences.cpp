@@ -21,6 +21,13 @@ DesignPreferences::DesignPreferences(Preferences& preferences, Appearance& appea
                 qWarning("Velmo: the dismissed hints could not be saved: %s", error.what());
             }
         });
+    appearance_.attach([this](const QString& setting) {
+        try {
+            preferences_.setString(PreferenceKeys::appearance, setting.toStdString());
+        } catch (const UserFacingError& error) {
+            qWarning("Velmo: the appearance could not be saved: %s", error.what());
+        }
+    });
     observer_ = preferences_.addObserver([this](const std::string& key) {
         if (key == PreferenceKeys::appearance) applyAppearance();
         if (key == PreferenceKeys::dismissedHints) hints_.storedTextChanged();
@@ -31,6 +38,7 @@ DesignPreferences::DesignPreferences(Preferences& preferences, Appearance& appea
 DesignPreferences::~DesignPreferences() {
     preferences_.removeObserver(observer_);
     hints_.attach({}, {});
+    appearance_.attach({});
 }
 
 void DesignPreferences::applyAppearance() {

@@ -11,8 +11,9 @@ RootSheet {
 
     title: document === "privacy" ? qsTr("Privacy Policy")
          : document === "security" ? qsTr("Security") : qsTr("Support")
-
-    SheetPlaceholder {
+    sheetWidth: 680
+    sheetHeight: 620
+    content: SheetPlaceholder {
         detail: sheet.document === "security" ? RootModalsViewModel.signatureDetail : ""
     }
 }

@@ -14,8 +14,7 @@ Item {
     required property LaunchSequence launch
 
     readonly property bool reduceMotion: VelmoMotion.reduceMotion
-    // Narrow windows keep more room for the page.
-    readonly property real sidebarWidth: width < 1080 ? 196 : 224
+    readonly property real sidebarWidth: PageLayoutViewModel.sidebarWidth(width)
 
     SidebarView {
         id: sidebar

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Window
 import Velmo
 
-// The one main window: 1200 × 760, never smaller than 960 × 640, over the
-// backdrop: the main menu across the top, the root view under it.
+// The one main window: 1200 × 760, never smaller than 960 × 640 nor
+// narrower than the shown page's panes need, over the backdrop: the main
+// menu across the top, the root view under it.
 Window {
     id: window
 
@@ -11,7 +12,7 @@ Window {
     title: "Velmo"
     width: 1200
     height: 760
-    minimumWidth: 960
+    minimumWidth: PageLayoutViewModel.windowMinimumWidth
     minimumHeight: 640
     color: AppTheme.canvas
 

@@ -2,17 +2,18 @@ import QtQuick
 import Velmo
 
 // A question before something is removed: the title, the message and the
-// buttons (the modal's children), trailing-aligned.
+// `buttons` (a row of them, trailing-aligned), built afresh each time it
+// opens.
 ModalPopup {
     id: alert
 
     property string title
     property string message
-    default property alias buttons: buttonRow.data
+    property Component buttons
 
-    width: 420
+    sheetWidth: 420
 
-    contentItem: Column {
+    body: Column {
         spacing: 10
         ShellLabel {
             objectName: "alertTitle"
@@ -37,10 +38,9 @@ ModalPopup {
             width: parent.width
             height: 8
         }
-        Row {
-            id: buttonRow
+        Loader {
             anchors.right: parent.right
-            spacing: 8
+            sourceComponent: alert.buttons
         }
     }
 }

@@ -8,7 +8,9 @@ RootSheet {
 
     property bool hasPreview
 
-    SheetPlaceholder {
+    sheetWidth: 820
+    sheetHeight: 680
+    content: SheetPlaceholder {
         visible: sheet.hasPreview
     }
 }

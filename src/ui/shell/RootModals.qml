@@ -5,14 +5,15 @@ import Velmo
 // window, each open while its store value asks for it and each writing
 // that value back however it closes. One shows at a time: a modal that
 // shows stays until it closes, and the next one asked for follows, in the
-// order they are listed here.
+// order they are listed here. The sheets that pages present (the profile
+// editor, the template matcher, the instructions review) are among them.
 Item {
     id: host
 
     readonly property var modals: [addServerSheet, editServerSheet, supportSheet, legalSheet, serverRemovalDialog,
         codexPreviewSheet, claudePreviewSheet, claudeCodePreviewSheet, genericPreviewSheet, secretEditorSheet,
         secretAttachmentSheet, projectAttachmentSheet, missingSecretSheet, promptEditorSheet, promptRendererSheet,
-        secretRemovalAlert]
+        profileEditorSheet, templateMatcherSheet, instructionsReviewSheet, secretRemovalAlert]
     readonly property var requests: modals.map(modal => modal.requested)
     property int shownIndex: -1
 
@@ -27,31 +28,32 @@ Item {
     RootSheet {
         id: addServerSheet
         objectName: "addServerSheet"
+        sheetWidth: 480
         title: qsTr("Add MCP Server")
         requested: Store.showAddServer
         shown: host.shows(this)
         onDismissRequested: Store.showAddServer = false
-        SheetPlaceholder {}
     }
     RootSheet {
         id: editServerSheet
         objectName: "editServerSheet"
+        sheetWidth: 480
         title: qsTr("Edit MCP Server")
         requested: host.isSet(Store.editingServer)
         shown: host.shows(this)
         onDismissRequested: Store.editingServer = null
-        SheetPlaceholder {
+        content: SheetPlaceholder {
             detail: host.isSet(Store.editingServer) ? Store.editingServer.name : ""
         }
     }
     RootSheet {
         id: supportSheet
         objectName: "supportSheet"
+        sheetWidth: 610
         title: qsTr("Contact Support")
         requested: host.isSet(Store.pendingSupportRequest)
         shown: host.shows(this)
         onDismissRequested: Store.pendingSupportRequest = null
-        SheetPlaceholder {}
     }
     LegalDocumentSheet {
         id: legalSheet
@@ -70,16 +72,19 @@ Item {
         title: requested ? RootModalsViewModel.serverRemovalTitle(server.name) : ""
         message: requested ? RootModalsViewModel.serverRemovalMessage(server.sourceClients) : ""
         onDismissRequested: Store.pendingRemovalServer = null
-        GlassButton {
-            objectName: "cancelServerRemoval"
-            text: qsTr("Cancel")
-            onClicked: Store.pendingRemovalServer = null
-        }
-        GlassButton {
-            objectName: "confirmServerRemoval"
-            destructive: true
-            text: qsTr("Remove from Workspace")
-            onClicked: Store.confirmPendingServerRemoval()
+        buttons: Row {
+            spacing: 8
+            GlassButton {
+                objectName: "cancelServerRemoval"
+                text: qsTr("Cancel")
+                onClicked: Store.pendingRemovalServer = null
+            }
+            GlassButton {
+                objectName: "confirmServerRemoval"
+                destructive: true
+                text: qsTr("Remove from Workspace")
+                onClicked: Store.confirmPendingServerRemoval()
+            }
         }
     }
     PreviewSheet {
@@ -121,58 +126,94 @@ Item {
     RootSheet {
         id: secretEditorSheet
         objectName: "secretEditorSheet"
+        sheetWidth: 620
+        sheetHeight: 720
         title: host.isSet(Store.editingSecret) ? qsTr("Edit API Key") : qsTr("Add API Key")
         requested: Store.showSecretEditor
         shown: host.shows(this)
         onDismissRequested: Store.showSecretEditor = false
         // Whoever closed it, a save may have chosen the sheet that follows.
         onClosedAfterShowing: Store.continuePendingSecretSaveFollowUp()
-        SheetPlaceholder {}
     }
     RootSheet {
         id: secretAttachmentSheet
         objectName: "secretAttachmentSheet"
+        sheetWidth: 520
         title: qsTr("Attach Key to Server")
         requested: Store.showSecretAttachment
         shown: host.shows(this)
         onDismissRequested: Store.showSecretAttachment = false
-        SheetPlaceholder {}
     }
     RootSheet {
         id: projectAttachmentSheet
         objectName: "projectAttachmentSheet"
+        sheetWidth: 620
         title: qsTr("Attach Key to Project")
         requested: Store.showProjectAttachment
         shown: host.shows(this)
         onDismissRequested: Store.showProjectAttachment = false
-        SheetPlaceholder {}
     }
     RootSheet {
         id: missingSecretSheet
         objectName: "missingSecretSheet"
+        sheetWidth: 520
         title: qsTr("Resolve Missing Key")
         requested: Store.showMissingSecretResolver
         shown: host.shows(this)
         onDismissRequested: Store.showMissingSecretResolver = false
-        SheetPlaceholder {}
     }
     RootSheet {
         id: promptEditorSheet
         objectName: "promptEditorSheet"
+        sheetWidth: 720
+        sheetHeight: 760
         title: host.isSet(Store.editingPrompt) ? qsTr("Edit Prompt") : qsTr("New Prompt")
         requested: Store.showPromptEditor
         shown: host.shows(this)
         onDismissRequested: Store.showPromptEditor = false
-        SheetPlaceholder {}
     }
     RootSheet {
         id: promptRendererSheet
         objectName: "promptRendererSheet"
+        sheetWidth: 680
         title: qsTr("Use Prompt")
         requested: Store.showPromptRenderer
         shown: host.shows(this)
         onDismissRequested: Store.showPromptRenderer = false
-        SheetPlaceholder {}
+    }
+    RootSheet {
+        id: profileEditorSheet
+        objectName: "profileEditorSheet"
+        sheetWidth: 460
+        title: host.isSet(Store.editingProfile) ? qsTr("Edit Work Mode") : qsTr("New Work Mode")
+        requested: Store.showProfileEditor
+        shown: host.shows(this)
+        onDismissRequested: Store.showProfileEditor = false
+    }
+    RootSheet {
+        id: templateMatcherSheet
+        objectName: "templateMatcherSheet"
+        sheetWidth: 470
+        title: qsTr("Use Template")
+        requested: PageSheets.requested === PageSheets.TemplateMatcher
+        shown: host.shows(this)
+        onDismissRequested: PageSheets.dismiss(PageSheets.TemplateMatcher)
+        content: SheetPlaceholder {
+            detail: PageSheets.arguments.templateID ?? ""
+        }
+    }
+    RootSheet {
+        id: instructionsReviewSheet
+        objectName: "instructionsReviewSheet"
+        sheetWidth: 860
+        sheetHeight: 540
+        title: qsTr("Review Instructions")
+        requested: host.isSet(Store.instructionApplyTarget)
+        shown: host.shows(this)
+        onDismissRequested: Store.instructionApplyTarget = null
+        content: SheetPlaceholder {
+            detail: host.isSet(Store.instructionApplyTarget) ? Store.instructionApplyTarget.clientName : ""
+        }
     }
     SecretRemovalAlert {
         id: secretRemovalAlert

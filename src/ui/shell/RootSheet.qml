@@ -1,18 +1,16 @@
 import QtQuick
 import Velmo
 
-// The frame of a root sheet: its title, a close button and the body. The
-// bodies stand in for the sheets' screens until those are built.
+// A root sheet until its screen is built: its title, a close button and
+// the `content` (built afresh for each presentation, as the frame's body).
 ModalPopup {
     id: sheet
 
     property string title
-    default property alias body: bodyHolder.data
+    property Component content: SheetPlaceholder {}
 
-    width: 560
-
-    contentItem: Item {
-        implicitHeight: Math.max(bodyHolder.y + bodyHolder.childrenRect.height, 140)
+    body: Item {
+        implicitHeight: Math.max(contentLoader.y + contentLoader.implicitHeight, 140)
         ShellLabel {
             objectName: "sheetTitle"
             anchors.left: parent.left
@@ -38,13 +36,14 @@ ModalPopup {
             height: 1
             color: AppTheme.border
         }
-        Item {
-            id: bodyHolder
+        Loader {
+            id: contentLoader
+            objectName: "sheetContent"
             anchors.top: rule.bottom
             anchors.topMargin: 16
             anchors.left: parent.left
             anchors.right: parent.right
-            height: childrenRect.height
+            sourceComponent: sheet.content
         }
     }
 }

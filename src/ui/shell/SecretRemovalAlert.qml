@@ -28,27 +28,30 @@ ModalAlert {
                                                          usageCount(Store.projectUsageByName)) : ""
     onDismissRequested: cancel()
 
-    GlassButton {
-        objectName: "cancelSecretRemoval"
-        text: qsTr("Cancel")
-        onClicked: alert.cancel()
-    }
-    GlassButton {
-        objectName: "detachAndRemoveSecret"
-        destructive: true
-        text: qsTr("Detach and Remove")
-        onClicked: {
-            Store.detachAndDeletePendingSecret()
-            alert.finish()
+    buttons: Row {
+        spacing: 8
+        GlassButton {
+            objectName: "cancelSecretRemoval"
+            text: qsTr("Cancel")
+            onClicked: alert.cancel()
         }
-    }
-    GlassButton {
-        objectName: "removeSecretAnyway"
-        destructive: true
-        text: qsTr("Remove Anyway")
-        onClicked: {
-            Store.deletePendingSecret()
-            alert.finish()
+        GlassButton {
+            objectName: "detachAndRemoveSecret"
+            destructive: true
+            text: qsTr("Detach and Remove")
+            onClicked: {
+                Store.detachAndDeletePendingSecret()
+                alert.finish()
+            }
+        }
+        GlassButton {
+            objectName: "removeSecretAnyway"
+            destructive: true
+            text: qsTr("Remove Anyway")
+            onClicked: {
+                Store.deletePendingSecret()
+                alert.finish()
+            }
         }
     }
 }

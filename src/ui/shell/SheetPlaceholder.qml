@@ -10,6 +10,7 @@ Column {
     spacing: 10
 
     ShellLabel {
+        objectName: "sheetDetail"
         visible: placeholder.detail !== ""
         width: parent.width
         text: placeholder.detail

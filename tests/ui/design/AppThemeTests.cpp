@@ -85,7 +85,8 @@ TEST_F(AppThemeTest, EveryColourHasItsValueInBothAppearances) {
 
 TEST_F(AppThemeTest, SwitchingTheAppearanceRecoloursLiveAndTellsOnce) {
     DesktopPortalSettings desktop;
-    Appearance appearance(theme, desktop);
+    Appearance appearance(theme);
+    appearance.follow(desktop);
     EXPECT_TRUE(theme.dark()) << "an absent setting is dark";
 
     QSignalSpy changes(&theme, &AppTheme::appearanceChanged);
@@ -105,6 +106,24 @@ TEST_F(AppThemeTest, SwitchingTheAppearanceRecoloursLiveAndTellsOnce) {
     EXPECT_TRUE(theme.dark()) << "\"system\" follows the desktop when it turns dark";
     expectColour(theme.primaryText(), grey(1, 0.94));
     EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(AppThemeTest, AChoiceFromTheInterfaceSwitchesAtOnceAndIsStored) {
+    Appearance appearance(theme);
+    QStringList stored;
+    appearance.attach([&stored](const QString& setting) { stored.append(setting); });
+    QSignalSpy settings(&appearance, &Appearance::settingChanged);
+
+    ASSERT_TRUE(appearance.setProperty("setting", QStringLiteral("light"))) << "QML writes the property";
+    EXPECT_FALSE(theme.dark());
+    EXPECT_EQ(stored, QStringList{QStringLiteral("light")});
+    EXPECT_EQ(settings.count(), 1);
+
+    appearance.setSetting(QStringLiteral("dark"));
+    EXPECT_TRUE(theme.dark()) << "a setting stored elsewhere applies too";
+    EXPECT_EQ(stored, QStringList{QStringLiteral("light")}) << "but is not stored again";
+    EXPECT_EQ(appearance.property("setting").toString(), QStringLiteral("dark"));
+    EXPECT_EQ(settings.count(), 2);
 }
 
 TEST(Appearance, SettingAndDesktopSchemeDecideTheAppearance) {

@@ -49,10 +49,13 @@ Item {
             { name: "promptEditorSheet", field: "showPromptEditor", closed: "false", open: () => Store.showPromptEditor = true },
             { name: "promptRendererSheet", field: "showPromptRenderer", closed: "false",
               open: () => Store.showPromptRenderer = true },
+            { name: "profileEditorSheet", field: "showProfileEditor", closed: "false",
+              open: () => Store.showProfileEditor = true },
         ]
 
         function init() {
             fixture.reset()
+            PageSheets.dismiss(PageSheets.TemplateMatcher)
             host = createTemporaryObject(modalsComponent, container)
             verify(host)
         }
@@ -113,6 +116,58 @@ Item {
             tryCompare(modal("addServerSheet"), "opened", true)
             compare(openModals(), ["addServerSheet"])
             compare(Store.showAddServer, true, "the waiting one was never dismissed")
+        }
+
+        function test_aPageSheetGoesThroughTheHostOneModalAtATime() {
+            Store.showAddServer = true
+            tryCompare(modal("addServerSheet"), "opened", true)
+            PageSheets.present(PageSheets.TemplateMatcher, { templateID: "dev" })
+            compare(openModals(), ["addServerSheet"], "the page's sheet waits for the root sheet")
+            keyClick(Qt.Key_Escape)
+            const matcher = modal("templateMatcherSheet")
+            tryCompare(matcher, "opened", true)
+            compare(openModals(), ["templateMatcherSheet"])
+            compare(findChild(matcher.contentItem, "sheetDetail").text, "dev")
+
+            Store.showSecretEditor = true
+            compare(openModals(), ["templateMatcherSheet"], "and a root sheet waits for the page's")
+            keyClick(Qt.Key_Escape)
+            compare(PageSheets.requested, PageSheets.None, "closing it ends the page's request")
+            tryCompare(modal("secretEditorSheet"), "opened", true)
+            compare(openModals(), ["secretEditorSheet"])
+        }
+
+        function test_theSheetsTakeTheirOwnSizes_data() {
+            return [
+                { tag: "add server", name: "addServerSheet", open: () => Store.showAddServer = true, width: 480 },
+                { tag: "legal document", name: "legalSheet", open: () => Store.presentedLegalDocument = "privacy",
+                  width: 680, height: 620 },
+                { tag: "deployment preview", name: "codexPreviewSheet", open: () => Store.showCodexPreview = true,
+                  width: 820, height: 680 },
+                { tag: "prompt editor, shrunk to the window", name: "promptEditorSheet",
+                  open: () => Store.showPromptEditor = true, width: 720, height: 760 - 48 },
+            ]
+        }
+        function test_theSheetsTakeTheirOwnSizes(data) {
+            data.open()
+            const sheet = modal(data.name)
+            tryCompare(sheet, "opened", true)
+            compare(sheet.width, data.width)
+            if (data.height) compare(sheet.height, data.height)
+        }
+
+        function test_aReopenedSheetShowsNewContent() {
+            Store.showAddServer = true
+            const sheet = modal("addServerSheet")
+            tryCompare(sheet, "opened", true)
+            const first = sheet.bodyItem
+            verify(first)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(sheet.bodyItem, null)
+            Store.showAddServer = true
+            tryCompare(sheet, "opened", true)
+            verify(sheet.bodyItem && sheet.bodyItem !== first)
         }
 
         function test_aValueSetBeforeTheWindowOpensShowsItsSheet() {

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import Velmo
+
+// The frame of every sheet: centred over the window, which it dims whole,
+// `sheetWidth` wide and `sheetHeight` tall (0: as tall as its body), both
+// shrinking to the window less a margin on each side when the window is
+// smaller; the body then scrolls. The body is built when the sheet opens
+// and dropped when it has closed, so every presentation starts afresh and
+// a window builds none of its sheets before they are asked for.
+T.Popup {
+    id: frame
+
+    property real sheetWidth: 480
+    property real sheetHeight: 0
+    property Component body
+    readonly property Item bodyItem: bodyLoader.item
+
+    readonly property real wantedHeight: sheetHeight > 0 ? sheetHeight
+                                                         : bodyLoader.implicitHeight + topPadding + bottomPadding
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: SheetFrameMetrics.extent(sheetWidth, parent ? parent.width : sheetWidth)
+    height: SheetFrameMetrics.extent(wantedHeight, parent ? parent.height : wantedHeight)
+    modal: true
+    focus: true
+    padding: 20
+
+    T.Overlay.modal: Rectangle {
+        objectName: "sheetScrim"
+        color: Qt.rgba(0, 0, 0, AppTheme.dark ? 0.62 : 0.36)
+    }
+
+    enter: VelmoMotion.reduceMotion ? null : appearing
+    exit: VelmoMotion.reduceMotion ? null : disappearing
+    Transition {
+        id: appearing
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: VelmoMotion.standard.duration }
+        NumberAnimation { property: "scale"; from: 0.97; to: 1; duration: VelmoMotion.standard.duration; easing.type: Easing.OutCubic }
+    }
+    Transition {
+        id: disappearing
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: VelmoMotion.quick.duration }
+    }
+
+    background: Item {
+        SoftShadow {
+            blurRadius: 28
+            offsetY: 12
+            shapeRadius: 18
+            color: Qt.rgba(0, 0, 0, 0.28)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            color: AppTheme.canvas
+            border.width: 1
+            border.color: AppTheme.border
+        }
+    }
+
+    contentItem: Flickable {
+        id: scroller
+        objectName: "sheetScroller"
+        clip: true
+        contentWidth: width
+        contentHeight: bodyLoader.height
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            policy: scroller.interactive ? Basic.ScrollBar.AsNeeded : Basic.ScrollBar.AlwaysOff
+        }
+
+        Loader {
+            id: bodyLoader
+            objectName: "sheetBody"
+            width: scroller.width
+            // At least the frame's height, so a body can keep a footer at
+            // its bottom; taller bodies scroll.
+            height: Math.max(implicitHeight, scroller.height)
+            active: frame.visible
+            sourceComponent: frame.body
+        }
+    }
+}

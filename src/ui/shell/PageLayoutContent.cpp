@@ -1,0 +1,58 @@
+#include "ui/shell/PageLayoutContent.h"
+
+#include <algorithm>
+
+namespace velmo::PageLayoutContent {
+namespace {
+
+constexpr double wideWindowWidth = 1080;
+
+PagePanes toggled(double listMinimum, PaneWidth inspector) { return {{listMinimum, inspector}, false}; }
+PagePanes alwaysShown(double listMinimum, PaneWidth inspector) { return {{listMinimum, inspector}, true}; }
+
+} // namespace
+
+std::optional<PagePanes> panes(AppSection section) {
+    switch (section) {
+    case AppSection::servers:
+        return toggled(620, {318, 340, 390});
+    case AppSection::clients:
+        return alwaysShown(540, {310, 340, 390});
+    case AppSection::secrets:
+        return alwaysShown(560, {310, 340, 390});
+    case AppSection::skills:
+        return toggled(560, {330, 390, 450});
+    case AppSection::prompts:
+        return toggled(560, {330, 380, 430});
+    case AppSection::overview:
+    case AppSection::audit:
+    case AppSection::hotkeys:
+    case AppSection::instructions:
+    case AppSection::activity:
+    case AppSection::profiles:
+    case AppSection::settings:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool showsInspector(AppSection section, bool showInspector) {
+    const auto page = panes(section);
+    return page && (page->inspectorAlwaysShown || showInspector);
+}
+
+double sidebarWidth(double windowWidth) { return windowWidth < wideWindowWidth ? 196 : 224; }
+
+double windowMinimumWidth(AppSection section, bool showInspector) {
+    const auto page = panes(section);
+    const double pageWidth = page ? page->metrics.minimumWidth(showsInspector(section, showInspector)) : 0;
+    // The sidebar widens with the window, so a page that needs a wide window
+    // needs room for the wide sidebar too.
+    const double withNarrowSidebar = sidebarWidth(0) + sidebarDividerWidth + pageWidth;
+    const double needed = withNarrowSidebar < wideWindowWidth
+                              ? withNarrowSidebar
+                              : sidebarWidth(wideWindowWidth) + sidebarDividerWidth + pageWidth;
+    return std::max(smallestWindowWidth, needed);
+}
+
+} // namespace velmo::PageLayoutContent
