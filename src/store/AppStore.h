@@ -161,6 +161,9 @@ public:
     std::optional<ManagedSecret> selectedSecret() const;
     std::vector<ManagedPrompt> filteredPrompts() const;
     std::size_t activeServerCount() const;
+    // Every server a key can be attached to: all of `servers`, by name in
+    // the user's collation (letter case aside); equal names keep their order.
+    std::vector<MCPServer> attachableServers() const;
 
     // -- Discovery (AppStoreDiscovery.cpp) ----------------------------------
 
@@ -483,6 +486,10 @@ public:
     // opens it again and checks that it runs. Clients without a desktop
     // application are left alone.
     void restartClient(const std::string& clientName);
+    // The names of the programs restartClient would quit and reopen for the
+    // client, in the table's order; none for a client without a desktop
+    // application (Claude Code, Codex and Devin Desktop on Linux).
+    std::optional<std::vector<std::string>> restartCandidateAppNames(std::string_view clientName) const;
     static constexpr int restartQuitPolls = 40;
     static constexpr std::chrono::milliseconds restartQuitPollInterval{250};
     static constexpr std::chrono::seconds restartPause{1};

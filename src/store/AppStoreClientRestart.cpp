@@ -4,6 +4,8 @@
 #include "store/ClientApplicationTable.h"
 #include "store/ClientApplications.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 // One restart of one client's application, from the quit request on.
@@ -28,6 +30,21 @@ void AppStore::restartClient(const std::string& clientName)
     }
     applications.requestQuit(*running);
     waitForQuit(std::make_shared<RestartRun>(RestartRun{clientName, *running}), restartQuitPolls);
+}
+
+std::optional<std::vector<std::string>> AppStore::restartCandidateAppNames(std::string_view clientName) const
+{
+    const auto table = ClientApplicationTable::standard(environment_.systemRoot);
+    const ClientApplication* application = table.application(clientName);
+    if (!application)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& executable : application->executables) {
+        std::string name = executable.filename().string();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
 }
 
 void AppStore::waitForQuit(std::shared_ptr<RestartRun> run, int pollsLeft)

@@ -1,6 +1,9 @@
 #include "store/AppStore.h"
 
+#include "platform/Text.h"
 #include "store/ListFilters.h"
+
+#include <algorithm>
 
 namespace velmo {
 
@@ -42,6 +45,15 @@ std::vector<ManagedPrompt> AppStore::filteredPrompts() const
 std::size_t AppStore::activeServerCount() const
 {
     return ListFilters::activeServerCount(visibleServers());
+}
+
+std::vector<MCPServer> AppStore::attachableServers() const
+{
+    auto servers = servers_;
+    std::stable_sort(servers.begin(), servers.end(), [](const MCPServer& a, const MCPServer& b) {
+        return Text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+    });
+    return servers;
 }
 
 } // namespace velmo

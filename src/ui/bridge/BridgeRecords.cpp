@@ -28,6 +28,8 @@ std::span<const Field<MCPServer>> fields<MCPServer>() {
         {"sourceClients", [](const MCPServer& r) { return toVariant(r.sourceClients); }},
         {"secretNames", [](const MCPServer& r) { return toVariant(r.secretNames); }},
         {"isDiscovered", [](const MCPServer& r) { return toVariant(r.isDiscovered); }},
+        {"isGlobalNPMInstallation", [](const MCPServer& r) { return toVariant(r.isGlobalNPMInstallation); }},
+        {"sourcePaths", [](const MCPServer& r) { return toVariant(r.sourcePaths); }},
         {"tools", [](const MCPServer& r) { return toVariant(r.tools); }},
         {"lastCheckedAt", [](const MCPServer& r) { return toVariant(r.lastCheckedAt); }},
         {"startupMilliseconds", [](const MCPServer& r) { return toVariant(r.startupMilliseconds); }},
@@ -83,6 +85,14 @@ std::span<const Field<ManagedSecret>> fields<ManagedSecret>() {
         {"lastRotatedAt", [](const ManagedSecret& r) { return toVariant(r.lastRotatedAt); }},
         {"expiresAt", [](const ManagedSecret& r) { return toVariant(r.expiresAt); }},
         {"lastUsedAt", [](const ManagedSecret& r) { return toVariant(r.lastUsedAt); }},
+        {"allowedClients", [](const ManagedSecret& r) { return toVariant(r.allowedClients); }},
+        {"lastFailureAt", [](const ManagedSecret& r) { return toVariant(r.lastFailureAt); }},
+        {"lastFailureMessage", [](const ManagedSecret& r) { return toVariant(r.lastFailureMessage); }},
+        {"createdAt", [](const ManagedSecret& r) { return toVariant(r.createdAt); }},
+        {"updatedAt", [](const ManagedSecret& r) { return toVariant(r.updatedAt); }},
+        {"nextRotationDueAt", [](const ManagedSecret& r) { return toVariant(r.nextRotationDueAt()); }},
+        {"isRotationDue", [](const ManagedSecret& r) { return toVariant(r.isRotationDue()); }},
+        {"isExpiringSoon", [](const ManagedSecret& r) { return toVariant(r.isExpiringSoon()); }},
     };
     return table;
 }
@@ -96,6 +106,7 @@ std::span<const Field<ManagedProject>> fields<ManagedProject>() {
         {"lifecycleEnvironment", [](const ManagedProject& r) { return toVariant(r.lifecycleEnvironment); }},
         {"envFileName", [](const ManagedProject& r) { return toVariant(r.envFileName); }},
         {"keyBindingCount", [](const ManagedProject& r) { return toVariant(static_cast<std::int64_t>(r.keyBindings.size())); }},
+        {"keyBindings", [](const ManagedProject& r) { return toVariant(r.keyBindings); }},
         {"lastSyncedAt", [](const ManagedProject& r) { return toVariant(r.lastSyncedAt); }},
         {"lastSyncStatus", [](const ManagedProject& r) { return toVariant(r.lastSyncStatus); }},
         {"lastSyncMessage", [](const ManagedProject& r) { return toVariant(r.lastSyncMessage); }},
@@ -109,6 +120,10 @@ std::span<const Field<ManagedPrompt>> fields<ManagedPrompt>() {
         {"id", [](const ManagedPrompt& r) { return toVariant(r.id); }},
         {"name", [](const ManagedPrompt& r) { return toVariant(r.name); }},
         {"summary", [](const ManagedPrompt& r) { return toVariant(r.summary); }},
+        {"body", [](const ManagedPrompt& r) { return toVariant(r.body); }},
+        {"source", [](const ManagedPrompt& r) { return toVariant(r.source); }},
+        {"variants", [](const ManagedPrompt& r) { return toVariant(r.variants); }},
+        {"versions", [](const ManagedPrompt& r) { return toVariant(r.versions); }},
         {"tags", [](const ManagedPrompt& r) { return toVariant(r.tags); }},
         {"scope", [](const ManagedPrompt& r) { return toVariant(r.scope); }},
         {"availableClients", [](const ManagedPrompt& r) { return toVariant(r.availableClients); }},
@@ -116,6 +131,8 @@ std::span<const Field<ManagedPrompt>> fields<ManagedPrompt>() {
         {"enabled", [](const ManagedPrompt& r) { return toVariant(r.enabled); }},
         {"usageCount", [](const ManagedPrompt& r) { return toVariant(r.usageCount); }},
         {"lastUsedAt", [](const ManagedPrompt& r) { return toVariant(r.lastUsedAt); }},
+        {"createdAt", [](const ManagedPrompt& r) { return toVariant(r.createdAt); }},
+        {"updatedAt", [](const ManagedPrompt& r) { return toVariant(r.updatedAt); }},
     };
     return table;
 }
@@ -144,6 +161,9 @@ std::span<const Field<MarketplaceSkill>> fields<MarketplaceSkill>() {
         {"category", [](const MarketplaceSkill& r) { return toVariant(r.category); }},
         {"sourceName", [](const MarketplaceSkill& r) { return toVariant(r.sourceName); }},
         {"sourceURL", [](const MarketplaceSkill& r) { return toVariant(r.sourceURL); }},
+        {"installURL", [](const MarketplaceSkill& r) { return toVariant(r.installURL); }},
+        {"compatibility", [](const MarketplaceSkill& r) { return toVariant(r.compatibility); }},
+        {"skillMarkdown", [](const MarketplaceSkill& r) { return toVariant(r.skillMarkdown); }},
         {"tags", [](const MarketplaceSkill& r) { return toVariant(r.tags); }},
         {"starsLabel", [](const MarketplaceSkill& r) { return toVariant(r.starsLabel); }},
         {"starsCount", [](const MarketplaceSkill& r) { return toVariant(r.starsCount); }},
@@ -172,6 +192,8 @@ std::span<const Field<WorkspaceIssue>> fields<WorkspaceIssue>() {
         {"symbol", [](const WorkspaceIssue& r) { return toVariant(r.symbol); }},
         {"category", [](const WorkspaceIssue& r) { return toVariant(r.category); }},
         {"actionTitle", [](const WorkspaceIssue& r) { return toVariant(r.actionTitle); }},
+        {"targetKind", [](const WorkspaceIssue& r) { return toVariant(r.target.kind()); }},
+        {"targetID", [](const WorkspaceIssue& r) { return toVariant(r.target.entityID()); }},
     };
     return table;
 }
@@ -180,8 +202,11 @@ template <>
 std::span<const Field<ConfigurationConflict>> fields<ConfigurationConflict>() {
     static const Field<ConfigurationConflict> table[] = {
         {"id", [](const ConfigurationConflict& r) { return toVariant(r.id()); }},
+        {"serverName", [](const ConfigurationConflict& r) { return toVariant(r.serverName); }},
         {"existingClients", [](const ConfigurationConflict& r) { return toVariant(r.existingClients); }},
         {"incomingClient", [](const ConfigurationConflict& r) { return toVariant(r.incomingClient); }},
+        {"differingFields", [](const ConfigurationConflict& r) { return toVariant(r.differingFields()); }},
+        {"differenceSummary", [](const ConfigurationConflict& r) { return toVariant(r.differenceSummary()); }},
     };
     return table;
 }
@@ -203,11 +228,352 @@ template <>
 std::span<const Field<SecurityAuditReport>> fields<SecurityAuditReport>() {
     static const Field<SecurityAuditReport> table[] = {
         {"findingCount", [](const SecurityAuditReport& r) { return toVariant(static_cast<std::int64_t>(r.findings.size())); }},
+        {"findings", [](const SecurityAuditReport& r) { return toVariant(r.findings); }},
+        {"affectedFileCount", [](const SecurityAuditReport& r) { return toVariant(r.affectedFileCount()); }},
         {"scannedFileCount", [](const SecurityAuditReport& r) { return toVariant(r.scannedFileCount); }},
         {"scannedClientCount", [](const SecurityAuditReport& r) { return toVariant(r.scannedClientCount); }},
         {"warnings", [](const SecurityAuditReport& r) { return toVariant(r.warnings); }},
         {"completedAt", [](const SecurityAuditReport& r) { return toVariant(r.completedAt); }},
         {"verdict", [](const SecurityAuditReport& r) { return toVariant(r.verdict()); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SecurityAuditFinding>> fields<SecurityAuditFinding>() {
+    static const Field<SecurityAuditFinding> table[] = {
+        {"id", [](const SecurityAuditFinding& r) { return toVariant(r.id); }},
+        {"clientName", [](const SecurityAuditFinding& r) { return toVariant(r.clientName); }},
+        {"clientSymbol", [](const SecurityAuditFinding& r) { return toVariant(r.clientSymbol); }},
+        {"configPath", [](const SecurityAuditFinding& r) { return toVariant(r.configPath); }},
+        {"serverName", [](const SecurityAuditFinding& r) { return toVariant(r.serverName); }},
+        {"secretName", [](const SecurityAuditFinding& r) { return toVariant(r.secretName); }},
+        {"exposure", [](const SecurityAuditFinding& r) { return toVariant(r.exposure); }},
+        {"autoFixSupported", [](const SecurityAuditFinding& r) { return toVariant(r.autoFixSupported); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<PromptVariant>> fields<PromptVariant>() {
+    static const Field<PromptVariant> table[] = {
+        {"id", [](const PromptVariant& r) { return toVariant(r.id); }},
+        {"clientName", [](const PromptVariant& r) { return toVariant(r.clientName); }},
+        {"body", [](const PromptVariant& r) { return toVariant(r.body); }},
+        {"updatedAt", [](const PromptVariant& r) { return toVariant(r.updatedAt); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<PromptVersion>> fields<PromptVersion>() {
+    static const Field<PromptVersion> table[] = {
+        {"id", [](const PromptVersion& r) { return toVariant(r.id); }},
+        {"label", [](const PromptVersion& r) { return toVariant(r.label); }},
+        {"body", [](const PromptVersion& r) { return toVariant(r.body); }},
+        {"note", [](const PromptVersion& r) { return toVariant(r.note); }},
+        {"createdAt", [](const PromptVersion& r) { return toVariant(r.createdAt); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<ProjectSecretBinding>> fields<ProjectSecretBinding>() {
+    static const Field<ProjectSecretBinding> table[] = {
+        {"id", [](const ProjectSecretBinding& r) { return toVariant(r.id()); }},
+        {"keychainName", [](const ProjectSecretBinding& r) { return toVariant(r.keychainName); }},
+        {"environmentName", [](const ProjectSecretBinding& r) { return toVariant(r.environmentName); }},
+        {"createdAt", [](const ProjectSecretBinding& r) { return toVariant(r.createdAt); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SkillClientCompatibility>> fields<SkillClientCompatibility>() {
+    static const Field<SkillClientCompatibility> table[] = {
+        {"id", [](const SkillClientCompatibility& r) { return toVariant(r.id); }},
+        {"clientName", [](const SkillClientCompatibility& r) { return toVariant(r.clientName); }},
+        {"mode", [](const SkillClientCompatibility& r) { return toVariant(r.mode); }},
+        {"detail", [](const SkillClientCompatibility& r) { return toVariant(r.detail); }},
+    };
+    return table;
+}
+
+// The preview sheets draw the texts redacted; the bridge hands them over
+// as the store holds them.
+template <>
+std::span<const Field<ClientDeploymentPreview>> fields<ClientDeploymentPreview>() {
+    using P = ClientDeploymentPreview;
+    static const Field<P> table[] = {
+        {"id", [](const P& r) { return toVariant(r.id); }},
+        {"clientName", [](const P& r) { return toVariant(r.clientName); }},
+        {"targetURL", [](const P& r) { return toVariant(r.targetURL); }},
+        {"originalText", [](const P& r) { return toVariant(r.originalText); }},
+        {"proposedText", [](const P& r) { return toVariant(r.proposedText); }},
+        {"configurationSectionName", [](const P& r) { return toVariant(r.configurationSectionName); }},
+        {"deployedServerCount", [](const P& r) { return toVariant(r.deployedServerCount); }},
+        {"preservedServerCount", [](const P& r) { return toVariant(r.preservedServerCount); }},
+        {"overwrittenServerNames", [](const P& r) { return toVariant(r.overwrittenServerNames); }},
+        {"skippedServerNames", [](const P& r) { return toVariant(r.skippedServerNames); }},
+        {"keychainSecretNames", [](const P& r) { return toVariant(r.keychainSecretNames); }},
+        {"externalEnvironmentSecretNames", [](const P& r) { return toVariant(r.externalEnvironmentSecretNames); }},
+        {"missingKeychainSecretNames", [](const P& r) { return toVariant(r.missingKeychainSecretNames); }},
+        {"disallowedKeychainSecretNames", [](const P& r) { return toVariant(r.disallowedKeychainSecretNames); }},
+        {"restartRequired", [](const P& r) { return toVariant(r.restartRequired); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<CodexDeploymentPreview>> fields<CodexDeploymentPreview>() {
+    using P = CodexDeploymentPreview;
+    static const Field<P> table[] = {
+        {"id", [](const P& r) { return toVariant(r.id); }},
+        {"targetURL", [](const P& r) { return toVariant(r.targetURL); }},
+        {"originalText", [](const P& r) { return toVariant(r.originalText); }},
+        {"proposedText", [](const P& r) { return toVariant(r.proposedText); }},
+        {"originalManagedText", [](const P& r) { return toVariant(r.originalManagedText); }},
+        {"proposedManagedText", [](const P& r) { return toVariant(r.proposedManagedText); }},
+        {"serverCount", [](const P& r) { return toVariant(r.serverCount); }},
+        {"keychainSecretNames", [](const P& r) { return toVariant(r.keychainSecretNames); }},
+        {"externalEnvironmentSecretNames", [](const P& r) { return toVariant(r.externalEnvironmentSecretNames); }},
+        {"missingKeychainSecretNames", [](const P& r) { return toVariant(r.missingKeychainSecretNames); }},
+        {"disallowedKeychainSecretNames", [](const P& r) { return toVariant(r.disallowedKeychainSecretNames); }},
+    };
+    return table;
+}
+
+// The hashes and digests tell the store what it wrote; views have no use
+// for them.
+template <>
+std::span<const Field<ClientSyncRecord>> fields<ClientSyncRecord>() {
+    static const Field<ClientSyncRecord> table[] = {
+        {"clientName", [](const ClientSyncRecord& r) { return toVariant(r.clientName); }},
+        {"configurationPath", [](const ClientSyncRecord& r) { return toVariant(r.configurationPath); }},
+        {"lastSuccessfulSyncAt", [](const ClientSyncRecord& r) { return toVariant(r.lastSuccessfulSyncAt); }},
+        {"deployedServerNames", [](const ClientSyncRecord& r) { return toVariant(r.deployedServerNames); }},
+        {"lastResult", [](const ClientSyncRecord& r) { return toVariant(r.lastResult); }},
+        {"backupCount", [](const ClientSyncRecord& r) { return toVariant(r.backupCount); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<ClientDriftDiff>> fields<ClientDriftDiff>() {
+    static const Field<ClientDriftDiff> table[] = {
+        {"added", [](const ClientDriftDiff& r) { return toVariant(r.added); }},
+        {"removed", [](const ClientDriftDiff& r) { return toVariant(r.removed); }},
+        {"summary", [](const ClientDriftDiff& r) { return toVariant(r.summary()); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<CanonicalWorkspaceSummary>> fields<CanonicalWorkspaceSummary>() {
+    using S = CanonicalWorkspaceSummary;
+    static const Field<S> table[] = {
+        {"rootPath", [](const S& r) { return toVariant(r.rootPath); }},
+        {"serverCount", [](const S& r) { return toVariant(r.serverCount); }},
+        {"skillCount", [](const S& r) { return toVariant(r.skillCount); }},
+        {"backupCount", [](const S& r) { return toVariant(r.backupCount); }},
+        {"importedClients", [](const S& r) { return toVariant(r.importedClients); }},
+        {"lastUpdated", [](const S& r) { return toVariant(r.lastUpdated); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<DiscoverySummary>> fields<DiscoverySummary>() {
+    static const Field<DiscoverySummary> table[] = {
+        {"installedClients", [](const DiscoverySummary& r) { return toVariant(r.installedClients); }},
+        {"configuredClients", [](const DiscoverySummary& r) { return toVariant(r.configuredClients); }},
+        {"uniqueServers", [](const DiscoverySummary& r) { return toVariant(r.uniqueServers); }},
+        {"configurationFiles", [](const DiscoverySummary& r) { return toVariant(r.configurationFiles); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<OnboardingPreview>> fields<OnboardingPreview>() {
+    static const Field<OnboardingPreview> table[] = {
+        {"installedClients", [](const OnboardingPreview& r) { return toVariant(r.installedClients); }},
+        {"servers", [](const OnboardingPreview& r) { return toVariant(r.servers); }},
+        {"skills", [](const OnboardingPreview& r) { return toVariant(r.skills); }},
+        {"secretNames", [](const OnboardingPreview& r) { return toVariant(r.secretNames); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<DiscoveredSkill>> fields<DiscoveredSkill>() {
+    static const Field<DiscoveredSkill> table[] = {
+        {"name", [](const DiscoveredSkill& r) { return toVariant(r.name); }},
+        {"summary", [](const DiscoveredSkill& r) { return toVariant(r.summary); }},
+        {"sourceClient", [](const DiscoveredSkill& r) { return toVariant(r.sourceClient); }},
+        {"sourcePath", [](const DiscoveredSkill& r) { return toVariant(r.sourcePath); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<OnboardingImportProgress>> fields<OnboardingImportProgress>() {
+    static const Field<OnboardingImportProgress> table[] = {
+        {"id", [](const OnboardingImportProgress& r) { return toVariant(r.id()); }},
+        {"title", [](const OnboardingImportProgress& r) { return toVariant(r.title); }},
+        {"detail", [](const OnboardingImportProgress& r) { return toVariant(r.detail); }},
+        {"state", [](const OnboardingImportProgress& r) { return toVariant(r.state); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<OnboardingImportSummary>> fields<OnboardingImportSummary>() {
+    using S = OnboardingImportSummary;
+    static const Field<S> table[] = {
+        {"workspace", [](const S& r) { return toVariant(r.workspace); }},
+        {"importedServerCount", [](const S& r) { return toVariant(r.importedServerCount); }},
+        {"importedSkillCount", [](const S& r) { return toVariant(r.importedSkillCount); }},
+        {"importedSecretCount", [](const S& r) { return toVariant(r.importedSecretCount); }},
+        {"backupPath", [](const S& r) { return toVariant(r.backupPath); }},
+        {"errors", [](const S& r) { return toVariant(r.errors); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SkillDetail>> fields<SkillDetail>() {
+    static const Field<SkillDetail> table[] = {
+        {"name", [](const SkillDetail& r) { return toVariant(r.name); }},
+        {"summary", [](const SkillDetail& r) { return toVariant(r.summary); }},
+        {"metadata", [](const SkillDetail& r) { return toVariant(r.metadata); }},
+        {"markdown", [](const SkillDetail& r) { return toVariant(r.markdown); }},
+        {"body", [](const SkillDetail& r) { return toVariant(r.body); }},
+        {"instructionsPreview", [](const SkillDetail& r) { return toVariant(r.instructionsPreview().text); }},
+        {"isInstructionsPreviewTruncated",
+         [](const SkillDetail& r) { return toVariant(r.instructionsPreview().isTruncated); }},
+        {"directoryPath", [](const SkillDetail& r) { return toVariant(r.directoryPath); }},
+        {"directoryURL", [](const SkillDetail& r) { return toVariant(r.directoryURL); }},
+        {"fileNames", [](const SkillDetail& r) { return toVariant(r.fileNames); }},
+        {"totalFileCount", [](const SkillDetail& r) { return toVariant(r.totalFileCount); }},
+        {"deployment", [](const SkillDetail& r) { return toVariant(r.deployment); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SkillMetadataField>> fields<SkillMetadataField>() {
+    static const Field<SkillMetadataField> table[] = {
+        {"name", [](const SkillMetadataField& r) { return toVariant(r.name); }},
+        {"value", [](const SkillMetadataField& r) { return toVariant(r.value); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SkillClientDeployment>> fields<SkillClientDeployment>() {
+    static const Field<SkillClientDeployment> table[] = {
+        {"clientName", [](const SkillClientDeployment& r) { return toVariant(r.clientName); }},
+        {"isSynced", [](const SkillClientDeployment& r) { return toVariant(r.isSynced); }},
+        {"isPresent", [](const SkillClientDeployment& r) { return toVariant(r.isPresent); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SkillURLInstallStatus>> fields<SkillURLInstallStatus>() {
+    static const Field<SkillURLInstallStatus> table[] = {
+        {"kind", [](const SkillURLInstallStatus& r) { return toVariant(r.kind()); }},
+        {"message", [](const SkillURLInstallStatus& r) { return toVariant(r.message()); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<InstructionTarget>> fields<InstructionTarget>() {
+    static const Field<InstructionTarget> table[] = {
+        {"clientName", [](const InstructionTarget& r) { return toVariant(r.clientName); }},
+        {"clientSymbol", [](const InstructionTarget& r) { return toVariant(r.clientSymbol); }},
+        {"fileLabel", [](const InstructionTarget& r) { return toVariant(r.fileLabel); }},
+        {"displayPath", [](const InstructionTarget& r) { return toVariant(r.displayPath); }},
+        {"url", [](const InstructionTarget& r) { return toVariant(r.url); }},
+        {"status", [](const InstructionTarget& r) { return toVariant(r.status); }},
+        {"clientContent", [](const InstructionTarget& r) { return toVariant(r.clientContent); }},
+        {"backupCount", [](const InstructionTarget& r) { return toVariant(r.backupCount); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<RoutedActivityEntry>> fields<RoutedActivityEntry>() {
+    static const Field<RoutedActivityEntry> table[] = {
+        {"id", [](const RoutedActivityEntry& r) { return toVariant(r.id); }},
+        {"at", [](const RoutedActivityEntry& r) { return toVariant(r.at); }},
+        {"client", [](const RoutedActivityEntry& r) { return toVariant(r.client); }},
+        {"action", [](const RoutedActivityEntry& r) { return toVariant(r.action); }},
+        {"server", [](const RoutedActivityEntry& r) { return toVariant(r.server); }},
+        {"tool", [](const RoutedActivityEntry& r) { return toVariant(r.tool); }},
+        {"durationMilliseconds", [](const RoutedActivityEntry& r) { return toVariant(r.durationMilliseconds); }},
+        {"succeeded", [](const RoutedActivityEntry& r) { return toVariant(r.succeeded); }},
+        {"responseBytes", [](const RoutedActivityEntry& r) { return toVariant(r.responseBytes); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SavingsSnapshot>> fields<SavingsSnapshot>() {
+    static const Field<SavingsSnapshot> table[] = {
+        {"day", [](const SavingsSnapshot& r) { return toVariant(r.day); }},
+        {"savedTokens", [](const SavingsSnapshot& r) { return toVariant(r.savedTokens); }},
+        {"savedFraction", [](const SavingsSnapshot& r) { return toVariant(r.savedFraction); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<ContextSavingsEstimate>> fields<ContextSavingsEstimate>() {
+    using E = ContextSavingsEstimate;
+    static const Field<E> table[] = {
+        {"measuredServerCount", [](const E& r) { return toVariant(r.measuredServerCount); }},
+        {"totalServerCount", [](const E& r) { return toVariant(r.totalServerCount); }},
+        {"downstreamSchemaBytes", [](const E& r) { return toVariant(r.downstreamSchemaBytes); }},
+        {"routerSurfaceBytes", [](const E& r) { return toVariant(r.routerSurfaceBytes); }},
+        {"savedBytes", [](const E& r) { return toVariant(r.savedBytes()); }},
+        {"estimatedSavedTokens", [](const E& r) { return toVariant(r.estimatedSavedTokens()); }},
+        {"downstreamTokens", [](const E& r) { return toVariant(r.downstreamTokens()); }},
+        {"savedFraction", [](const E& r) { return toVariant(r.savedFraction()); }},
+        {"showsSaving", [](const E& r) { return toVariant(r.showsSaving()); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SecretServerUsage>> fields<SecretServerUsage>() {
+    static const Field<SecretServerUsage> table[] = {
+        {"id", [](const SecretServerUsage& r) { return toVariant(r.id()); }},
+        {"serverID", [](const SecretServerUsage& r) { return toVariant(r.serverID); }},
+        {"serverName", [](const SecretServerUsage& r) { return toVariant(r.serverName); }},
+        {"keychainName", [](const SecretServerUsage& r) { return toVariant(r.keychainName); }},
+        {"environmentName", [](const SecretServerUsage& r) { return toVariant(r.environmentName); }},
+        {"transport", [](const SecretServerUsage& r) { return toVariant(r.transport); }},
+    };
+    return table;
+}
+
+template <>
+std::span<const Field<SecretProjectUsage>> fields<SecretProjectUsage>() {
+    using U = SecretProjectUsage;
+    static const Field<U> table[] = {
+        {"id", [](const U& r) { return toVariant(r.id()); }},
+        {"projectID", [](const U& r) { return toVariant(r.projectID); }},
+        {"projectName", [](const U& r) { return toVariant(r.projectName); }},
+        {"projectPath", [](const U& r) { return toVariant(r.projectPath); }},
+        {"envFileName", [](const U& r) { return toVariant(r.envFileName); }},
+        {"lifecycleEnvironment", [](const U& r) { return toVariant(r.lifecycleEnvironment); }},
+        {"keychainName", [](const U& r) { return toVariant(r.keychainName); }},
+        {"environmentName", [](const U& r) { return toVariant(r.environmentName); }},
+        {"status", [](const U& r) { return toVariant(r.status); }},
+        {"message", [](const U& r) { return toVariant(r.message); }},
+        {"lastSyncedAt", [](const U& r) { return toVariant(r.lastSyncedAt); }},
     };
     return table;
 }

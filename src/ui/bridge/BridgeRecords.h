@@ -3,17 +3,35 @@
 // The records QML reads, each as a map of its fields (the same names as
 // the C++ members; computed texts under their own names). A list model's
 // roles are its record's fields.
-#include "secrets/SecurityAuditService.h"
+#include "adapters/ClientDeploymentPreview.h"
+#include "adapters/ClientDriftDiff.h"
+#include "adapters/ClientSyncRecord.h"
+#include "discovery/OnboardingImportProgress.h"
+#include "discovery/OnboardingImportSummary.h"
+#include "discovery/OnboardingPreview.h"
 #include "libraries/CanonicalProfile.h"
+#include "libraries/InstructionTarget.h"
+#include "router/ContextSavingsEstimate.h"
+#include "router/RoutedActivityEntry.h"
+#include "router/SavingsSnapshot.h"
+#include "secrets/SecurityAuditService.h"
 #include "workspace/ActivityEvent.h"
 #include "workspace/AgentClient.h"
+#include "workspace/CanonicalWorkspaceSummary.h"
+#include "workspace/CodexDeploymentPreview.h"
 #include "workspace/ConfigurationConflict.h"
+#include "workspace/DiscoveredSkill.h"
+#include "workspace/DiscoverySummary.h"
 #include "workspace/MCPServer.h"
 #include "workspace/ManagedProject.h"
 #include "workspace/ManagedPrompt.h"
 #include "workspace/ManagedSecret.h"
 #include "workspace/ManagedSkill.h"
 #include "workspace/MarketplaceSkill.h"
+#include "workspace/SecretProjectUsage.h"
+#include "workspace/SecretServerUsage.h"
+#include "workspace/SkillDetail.h"
+#include "workspace/SkillURLInstallStatus.h"
 #include "workspace/WorkspaceIssue.h"
 
 #include <QByteArrayList>
@@ -57,6 +75,31 @@ VELMO_BRIDGE_RECORD(WorkspaceIssue)
 VELMO_BRIDGE_RECORD(ConfigurationConflict)
 VELMO_BRIDGE_RECORD(CanonicalProfile)
 VELMO_BRIDGE_RECORD(SecurityAuditReport)
+VELMO_BRIDGE_RECORD(SecurityAuditFinding)
+VELMO_BRIDGE_RECORD(PromptVariant)
+VELMO_BRIDGE_RECORD(PromptVersion)
+VELMO_BRIDGE_RECORD(ProjectSecretBinding)
+VELMO_BRIDGE_RECORD(SkillClientCompatibility)
+VELMO_BRIDGE_RECORD(ClientDeploymentPreview)
+VELMO_BRIDGE_RECORD(CodexDeploymentPreview)
+VELMO_BRIDGE_RECORD(ClientSyncRecord)
+VELMO_BRIDGE_RECORD(ClientDriftDiff)
+VELMO_BRIDGE_RECORD(CanonicalWorkspaceSummary)
+VELMO_BRIDGE_RECORD(DiscoverySummary)
+VELMO_BRIDGE_RECORD(OnboardingPreview)
+VELMO_BRIDGE_RECORD(DiscoveredSkill)
+VELMO_BRIDGE_RECORD(OnboardingImportProgress)
+VELMO_BRIDGE_RECORD(OnboardingImportSummary)
+VELMO_BRIDGE_RECORD(SkillDetail)
+VELMO_BRIDGE_RECORD(SkillMetadataField)
+VELMO_BRIDGE_RECORD(SkillClientDeployment)
+VELMO_BRIDGE_RECORD(SkillURLInstallStatus)
+VELMO_BRIDGE_RECORD(InstructionTarget)
+VELMO_BRIDGE_RECORD(RoutedActivityEntry)
+VELMO_BRIDGE_RECORD(SavingsSnapshot)
+VELMO_BRIDGE_RECORD(ContextSavingsEstimate)
+VELMO_BRIDGE_RECORD(SecretServerUsage)
+VELMO_BRIDGE_RECORD(SecretProjectUsage)
 #undef VELMO_BRIDGE_RECORD
 
 template <class T>
@@ -67,6 +110,27 @@ QVariantMap toMap(const Record& record) {
     QVariantMap map;
     for (const Field<Record>& field : fields<Record>()) map.insert(QString::fromLatin1(field.name), field.read(record));
     return map;
+}
+
+// What tells two records of a type apart: its id, or for an instruction
+// target its client's name.
+template <Declared Record>
+auto key(const Record& record) {
+    if constexpr (requires { record.id(); })
+        return record.id();
+    else if constexpr (requires { record.id; })
+        return record.id;
+    else
+        return record.clientName;
+}
+
+// Whether two records show alike: by their own equality, else field by field.
+template <Declared Record>
+bool showAlike(const Record& a, const Record& b) {
+    if constexpr (requires { a == b; })
+        return a == b;
+    else
+        return toMap(a) == toMap(b);
 }
 
 // The role names of a record's list model, in the order of its fields.

@@ -2,10 +2,10 @@
 
 // How the store's values look to QML. Scalars become their QML kind,
 // enumerations with a raw-value table their text in this platform's words,
-// UUIDs and times text, optionals null or the value, containers lists and
-// maps. Records become a map of their fields once their conversion is
-// declared in BridgeRecords.h; a record without one reads as undefined (an
-// empty map inside a set optional), so each screen adds the records it shows.
+// UUIDs, times and paths text, optionals null or the value, containers lists
+// and maps. Records become a map of their fields as declared in
+// BridgeRecords.h; a type with no conversion does not compile, so no value
+// of the store reaches QML as undefined.
 #include "ui/bridge/BridgeEnumerations.h"
 #include "ui/bridge/BridgeRecords.h"
 #include "platform/Dates.h"
@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <concepts>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,10 +42,12 @@ QVariant toVariant(const std::map<Key, T>& values);
 inline QVariant scalar(bool value) { return value; }
 inline QVariant scalar(const std::string& value) { return QString::fromStdString(value); }
 inline QVariant scalar(std::int64_t value) { return QVariant::fromValue<qint64>(value); }
+inline QVariant scalar(int value) { return value; }
 inline QVariant scalar(std::size_t value) { return QVariant::fromValue<qint64>(static_cast<qint64>(value)); }
 inline QVariant scalar(double value) { return value; }
 inline QVariant scalar(const UUID& value) { return QString::fromStdString(value.text()); }
 inline QVariant scalar(Dates::TimePoint value) { return QString::fromStdString(Dates::iso8601(value)); }
+inline QVariant scalar(const std::filesystem::path& value) { return QString::fromStdString(value.string()); }
 
 template <class T>
 concept Scalar = requires(const T& value) { scalar(value); };
@@ -60,24 +63,22 @@ QString displayText(Enum value) {
 
 template <class T>
 QVariant toVariant(const T& value) {
+    static_assert(Convertible<T>, "a value QML reads needs a conversion: declare its record in BridgeRecords.h "
+                                  "or give its enumeration a RawValueTable");
     if constexpr (Scalar<T>) {
         return scalar(value);
     } else if constexpr (RawValueEnumeration<T>) {
         return displayText(value);
-    } else if constexpr (BridgeRecords::Declared<T>) {
-        return BridgeRecords::toMap(value);
     } else {
-        return QVariant();
+        return BridgeRecords::toMap(value);
     }
 }
 
-// A set optional whose record has no declaration yet reads as an empty map,
-// so that a view can still tell it from an empty one (null).
+// A set optional reads as its value, an empty one as null.
 template <class T>
 QVariant toVariant(const std::optional<T>& value) {
     if (!value) return QVariant::fromValue(nullptr);
-    const QVariant converted = toVariant(*value);
-    return converted.isValid() ? converted : QVariant(QVariantMap());
+    return toVariant(*value);
 }
 
 template <class T>

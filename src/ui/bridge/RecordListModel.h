@@ -4,14 +4,18 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <set>
 #include <vector>
 
 namespace velmo {
 
 // A list of the store's records for QML views: one role per field of the
-// record (BridgeRecords), the rows kept as converted maps. Updating
-// with the same ids in the same order changes only the rows whose values
-// differ; any other change of the list is a reset.
+// record (BridgeRecords), read from the kept record when a view asks. An
+// update keeps the rows that stay: rows whose id is gone are removed, rows
+// that moved are moved, new ids are inserted, and a kept row whose record
+// changed gets one dataChanged. A view therefore keeps its scroll
+// position, its current row and its selection, and a change of one record
+// converts nothing but the fields the view reads again.
 template <class Record>
 class RecordListModel : public QAbstractListModel {
 public:
@@ -26,41 +30,99 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-        const auto name = roles_.constFind(role);
-        if (name == roles_.constEnd()) return {};
-        return rows_[static_cast<size_t>(index.row())].value(QString::fromUtf8(*name));
+        const auto fields = BridgeRecords::fields<Record>();
+        const int field = role - (Qt::UserRole + 1);
+        if (field < 0 || field >= static_cast<int>(fields.size())) return {};
+        return fields[static_cast<size_t>(field)].read(rows_[static_cast<size_t>(index.row())]);
     }
 
     QHash<int, QByteArray> roleNames() const override { return roles_; }
 
-    void update(const std::vector<Record>& records) {
-        std::vector<QVariantMap> next;
-        next.reserve(records.size());
-        for (const Record& record : records) next.push_back(BridgeRecords::toMap(record));
-        if (!sameRows(next)) {
-            beginResetModel();
-            rows_ = std::move(next);
-            endResetModel();
-            return;
-        }
-        for (size_t row = 0; row < rows_.size(); ++row) {
-            if (rows_[row] == next[row]) continue;
-            rows_[row] = std::move(next[row]);
-            const QModelIndex changed = index(static_cast<int>(row));
-            emit dataChanged(changed, changed);
-        }
+    // The row's record as a map of its fields, for a view that hands a row on.
+    QVariantMap recordAt(int row) const {
+        if (row < 0 || row >= rowCount()) return {};
+        return BridgeRecords::toMap(rows_[static_cast<size_t>(row)]);
+    }
+
+    const std::vector<Record>& records() const { return rows_; }
+
+    void update(const std::vector<Record>& next) {
+        if (!sameKeys(next)) removeRowsNotIn(next);
+        for (size_t target = 0; target < next.size(); ++target) placeRow(target, next[target]);
+        // Rows left over by an id the new list holds fewer times.
+        if (rows_.size() > next.size()) eraseRows(static_cast<int>(next.size()), rowCount() - 1);
     }
 
 private:
-    bool sameRows(const std::vector<QVariantMap>& next) const {
+    static auto keyOf(const Record& record) { return BridgeRecords::key(record); }
+    using Key = decltype(keyOf(std::declval<const Record&>()));
+
+    bool sameKeys(const std::vector<Record>& next) const {
         if (next.size() != rows_.size()) return false;
         for (size_t row = 0; row < rows_.size(); ++row)
-            if (rows_[row].value(QStringLiteral("id")) != next[row].value(QStringLiteral("id"))) return false;
+            if (keyOf(next[row]) != keyOf(rows_[row])) return false;
         return true;
     }
 
+    void removeRowsNotIn(const std::vector<Record>& next) {
+        std::set<Key> kept;
+        for (const Record& record : next) kept.insert(keyOf(record));
+        const auto gone = [&](int row) { return !kept.contains(keyOf(rows_[static_cast<size_t>(row)])); };
+        // From the end, one contiguous run at a time.
+        for (int row = rowCount() - 1; row >= 0;) {
+            if (!gone(row)) {
+                --row;
+                continue;
+            }
+            int first = row;
+            while (first > 0 && gone(first - 1)) --first;
+            eraseRows(first, row);
+            row = first - 1;
+        }
+    }
+
+    void eraseRows(int first, int last) {
+        beginRemoveRows(QModelIndex(), first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+    }
+
+    // Makes row `target` hold `record`: in place when it is already there,
+    // moved up from further down, or inserted when it is new.
+    void placeRow(size_t target, const Record& record) {
+        const Key key = keyOf(record);
+        const int row = static_cast<int>(target);
+        if (target < rows_.size() && keyOf(rows_[target]) != key) {
+            size_t from = target + 1;
+            while (from < rows_.size() && keyOf(rows_[from]) != key) ++from;
+            if (from == rows_.size()) {
+                insertRow(target, record);
+                return;
+            }
+            beginMoveRows(QModelIndex(), static_cast<int>(from), static_cast<int>(from), QModelIndex(), row);
+            Record moved = std::move(rows_[from]);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(from));
+            rows_.insert(rows_.begin() + row, std::move(moved));
+            endMoveRows();
+        } else if (target >= rows_.size()) {
+            insertRow(target, record);
+            return;
+        }
+        if (BridgeRecords::showAlike(rows_[target], record)) return;
+        rows_[target] = record;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+    }
+
+    void insertRow(size_t target, const Record& record) {
+        const int row = static_cast<int>(target);
+        beginInsertRows(QModelIndex(), row, row);
+        rows_.insert(rows_.begin() + row, record);
+        endInsertRows();
+    }
+
     QHash<int, QByteArray> roles_;
-    std::vector<QVariantMap> rows_;
+    std::vector<Record> rows_;
 };
 
 } // namespace velmo

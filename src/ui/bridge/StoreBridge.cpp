@@ -4,6 +4,8 @@
 #include "store/CommandBus.h"
 
 #include <QtDebug>
+#include <algorithm>
+#include <initializer_list>
 
 namespace velmo {
 namespace {
@@ -28,8 +30,8 @@ void assignFromQML(const QVariant& value, Setter setter, const char* name) {
 
 StoreBridge::StoreBridge(AppStore& store, QObject* parent) : QObject(parent), store_(store) {
     observer_ = store_.addObserver([this](AppStore::Field field, AppStore::Revision) { storeChanged(field); });
-    // The issue list changes length only by a reset.
-    connect(&issues_, &QAbstractItemModel::modelReset, this, &StoreBridge::workspaceIssueCountChanged);
+    connect(&issues_, &QAbstractItemModel::rowsInserted, this, &StoreBridge::workspaceIssueCountChanged);
+    connect(&issues_, &QAbstractItemModel::rowsRemoved, this, &StoreBridge::workspaceIssueCountChanged);
     updateModels(std::nullopt);
     // The store itself does nothing on this command; the window answers it.
     commandObserver_ = store_.environment().commands.addObserver([this](StoreCommand command) {
@@ -50,8 +52,6 @@ StoreBridge::~StoreBridge() {
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
 
-void StoreBridge::refreshDiscovery() { store_.refreshDiscovery(); }
-
 void StoreBridge::storeChanged(AppStore::Field field) {
     switch (field) {
 #define VELMO_STORE_FIELD(Type, name, Name, initial) \
@@ -62,23 +62,62 @@ void StoreBridge::storeChanged(AppStore::Field field) {
 #undef VELMO_STORE_FIELD
     }
     updateModels(field);
+    announceComputedValues(field);
 }
 
+// The computed values are told only when a value they are computed from
+// changed, so a binding to one is not re-read on every change of the store.
+void StoreBridge::announceComputedValues(AppStore::Field field) {
+    using Field = AppStore::Field;
+    if (field == Field::servers || field == Field::selectedServerID) emit selectedServerChanged();
+    if (field == Field::managedSecrets || field == Field::selectedSecretID || field == Field::searchText ||
+        field == Field::projectUsageByName)
+        emit selectedSecretChanged();
+    if (field == Field::prompts || field == Field::selectedPromptID || field == Field::searchText)
+        emit selectedPromptChanged();
+    if (field == Field::skills || field == Field::selectedSkillID) emit selectedSkillChanged();
+}
+
+// Each model is brought up to date when a value it shows changed (all of
+// them at first).
 void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
     using Field = AppStore::Field;
-    const auto changed = [&field](Field candidate) { return !field || *field == candidate; };
-    if (changed(Field::servers)) servers_.update(store_.visibleServers());
-    if (changed(Field::clients)) clients_.update(store_.clients());
-    if (changed(Field::managedSecrets)) secrets_.update(store_.managedSecrets());
-    if (changed(Field::managedProjects)) projects_.update(store_.managedProjects());
-    if (changed(Field::prompts)) prompts_.update(store_.prompts());
-    if (changed(Field::skills)) skills_.update(store_.skills());
-    if (changed(Field::marketplaceSkills)) marketplaceSkills_.update(store_.marketplaceSkills());
-    if (changed(Field::activity)) activity_.update(store_.activity());
-    if (changed(Field::configurationConflicts)) conflicts_.update(store_.configurationConflicts());
-    // The attention queue is computed from several values; rows that did
-    // not change are left alone.
-    issues_.update(store_.workspaceIssues());
+    const auto changed = [&field](std::initializer_list<Field> candidates) {
+        return !field || std::find(candidates.begin(), candidates.end(), *field) != candidates.end();
+    };
+    if (changed({Field::servers})) servers_.update(store_.visibleServers());
+    if (changed({Field::servers, Field::searchText})) filteredServers_.update(store_.filteredServers());
+    if (changed({Field::managedSecrets, Field::projectUsageByName, Field::searchText}))
+        filteredSecrets_.update(store_.filteredSecrets());
+    if (changed({Field::prompts, Field::searchText})) filteredPrompts_.update(store_.filteredPrompts());
+    if (changed({Field::profiles})) profiles_.update(store_.profiles());
+    if (changed({Field::routedActivity})) routedActivity_.update(store_.routedActivity());
+    if (changed({Field::instructionTargets})) instructionTargets_.update(store_.instructionTargets());
+    if (changed({Field::clients})) clients_.update(store_.clients());
+    if (changed({Field::managedSecrets})) secrets_.update(store_.managedSecrets());
+    if (changed({Field::managedProjects})) projects_.update(store_.managedProjects());
+    if (changed({Field::prompts})) prompts_.update(store_.prompts());
+    if (changed({Field::skills})) skills_.update(store_.skills());
+    if (changed({Field::marketplaceSkills})) marketplaceSkills_.update(store_.marketplaceSkills());
+    if (changed({Field::activity})) activity_.update(store_.activity());
+    if (changed({Field::configurationConflicts})) conflicts_.update(store_.configurationConflicts());
+    // The attention queue is computed from these.
+    if (changed({Field::servers, Field::clients, Field::discoveryWarnings, Field::deploymentStatus}))
+        issues_.update(store_.workspaceIssues());
+}
+
+QVariant StoreBridge::selectedServer() const { return BridgeValue::toVariant(store_.selectedServer()); }
+QVariant StoreBridge::selectedSecret() const { return BridgeValue::toVariant(store_.selectedSecret()); }
+QVariant StoreBridge::selectedPrompt() const { return BridgeValue::toVariant(store_.selectedPrompt()); }
+QVariant StoreBridge::selectedSkill() const { return BridgeValue::toVariant(store_.selectedSkill()); }
+QVariant StoreBridge::routerServer() const { return BridgeValue::toVariant(store_.routerServer()); }
+int StoreBridge::activeServerCount() const { return static_cast<int>(store_.activeServerCount()); }
+int StoreBridge::backupCount() const { return static_cast<int>(store_.workspaceSummary().backupCount); }
+
+QStringList StoreBridge::managedSyncClients() {
+    QStringList names;
+    for (const std::string& name : AppStore::managedSyncClients()) names.append(QString::fromStdString(name));
+    return names;
 }
 
 } // namespace velmo

@@ -9,8 +9,6 @@ namespace velmo {
 
 void StoreBridge::confirmPendingServerRemoval() { store_.confirmPendingServerRemoval(); }
 
-void StoreBridge::beginAddingSecret() { store_.beginAddingSecret(std::nullopt); }
-
 void StoreBridge::continuePendingSecretSaveFollowUp() { store_.continuePendingSecretSaveFollowUp(); }
 
 // The store closes the warning once the key is gone.
@@ -27,5 +25,9 @@ void StoreBridge::activateProfile(const QString& id) {
 }
 
 void StoreBridge::openIssuesFeed() { store_.openIssuesFeed(); }
+
+void StoreBridge::beginNewPrompt() { store_.beginNewPrompt(); }
+
+void StoreBridge::toggleInspector() { store_.toggleInspector(); }
 
 } // namespace velmo

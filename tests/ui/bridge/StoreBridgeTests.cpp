@@ -118,7 +118,7 @@ TEST_F(StoreBridgeTest, EveryModelPassesTheModelTesterThroughChanges) {
     EXPECT_EQ(bridge.serverModel()->index(1, 0).data(healthRole), QVariant(QStringLiteral("Offline")));
 
     store.setServers({fetch});
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(resets.count(), 0) << "a removal is a removal";
     EXPECT_EQ(bridge.serverModel()->rowCount(), 1);
 
     AgentClient codex;
@@ -136,6 +136,73 @@ TEST_F(StoreBridgeTest, EveryModelPassesTheModelTesterThroughChanges) {
     store.setServers({});
     store.setClients({});
     EXPECT_EQ(bridge.serverModel()->rowCount(), 0);
+}
+
+MCPServer namedServer(const char* name) {
+    MCPServer server;
+    server.name = name;
+    return server;
+}
+
+QStringList rowNames(const QAbstractItemModel& model) {
+    QStringList names;
+    const int role = model.roleNames().key("name");
+    for (int row = 0; row < model.rowCount(); ++row) names.append(model.index(row, 0).data(role).toString());
+    return names;
+}
+
+// A view keeps its scroll position, current row and selection only when a
+// change of the list arrives as the rows that changed.
+TEST_F(StoreBridgeTest, AListChangeMovesInsertsAndRemovesRowsAndNeverResets) {
+    QAbstractItemModel& model = *bridge.serverModel();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const MCPServer a = namedServer("A"), b = namedServer("B"), c = namedServer("C"), d = namedServer("D");
+    store.setServers({a, b, c});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const struct {
+        const char* change;
+        std::vector<MCPServer> servers;
+        QStringList rows;
+        int inserts, removals, moves;
+    } rows[] = {
+        {"insert in the middle", {a, d, b, c}, {"A", "D", "B", "C"}, 1, 0, 0},
+        {"remove two neighbours: one run", {a, c}, {"A", "C"}, 0, 1, 0},
+        {"reorder", {c, a}, {"C", "A"}, 0, 0, 1},
+        {"all at once", {b, a, d}, {"B", "A", "D"}, 2, 1, 0},
+        {"reverse", {d, a, b}, {"D", "A", "B"}, 0, 0, 2},
+        {"empty", {}, {}, 0, 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        for (QSignalSpy* spy : {&inserted, &removed, &moved, &changed}) spy->clear();
+        store.setServers(row.servers);
+        EXPECT_EQ(rowNames(model), row.rows);
+        EXPECT_EQ(inserted.count(), row.inserts);
+        EXPECT_EQ(removed.count(), row.removals);
+        EXPECT_EQ(moved.count(), row.moves);
+        EXPECT_EQ(changed.count(), 0) << "no record changed";
+    }
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(StoreBridgeTest, AChangeOfOneRecordTouchesOneRow) {
+    QAbstractItemModel& model = *bridge.serverModel();
+    std::vector<MCPServer> servers;
+    for (const char* name : {"A", "B", "C", "D"}) servers.push_back(namedServer(name));
+    store.setServers(servers);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy structure(&model, &QAbstractItemModel::layoutChanged);
+    servers[2].health = HealthState::healthy;
+    store.setServers(servers);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(structure.count(), 0);
 }
 
 } // namespace
