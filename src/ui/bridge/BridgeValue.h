@@ -1,7 +1,9 @@
 #pragma once
 
 // How the store's values look to QML. Scalars become their QML kind,
-// enumerations with a raw-value table their text in this platform's words,
+// enumerations that QML names by case (BridgeEnumerations.h) the number of
+// that case, other enumerations with a raw-value table their text in this
+// platform's words,
 // UUIDs and times text, optionals null or the value, containers lists and
 // maps. Records become a map of their fields once their conversion is
 // declared in BridgeRecords.h; a record without one reads as undefined (an
@@ -62,6 +64,8 @@ template <class T>
 QVariant toVariant(const T& value) {
     if constexpr (Scalar<T>) {
         return scalar(value);
+    } else if constexpr (QmlCaseEnumeration<T>) {
+        return static_cast<int>(value);
     } else if constexpr (RawValueEnumeration<T>) {
         return displayText(value);
     } else if constexpr (BridgeRecords::Declared<T>) {
@@ -153,6 +157,19 @@ struct Parser<Enum> {
             if (text == QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) || text == displayText(candidate))
                 return candidate;
         return std::nullopt;
+    }
+};
+
+// A case QML names by its number (Section.Profiles); a text or a number of
+// no case does not fit.
+template <QmlCaseEnumeration Enum>
+struct Parser<Enum> {
+    static constexpr bool parsable = true;
+    static std::optional<Enum> parse(const QVariant& value) {
+        if (value.typeId() == QMetaType::QString) return std::nullopt;
+        bool isNumber = false;
+        const int number = value.toInt(&isNumber);
+        return isNumber ? qmlCase<Enum>(number) : std::nullopt;
     }
 };
 
