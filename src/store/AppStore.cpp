@@ -2,7 +2,6 @@
 
 #include "store/Preferences.h"
 
-#include <stdexcept>
 #include <type_traits>
 
 // The store is plain C++: the worker and the tests link it without Qt, and
@@ -77,8 +76,7 @@ bool& AppStore::busyFlag(Field field)
 #include "store/AppStoreFields.def"
 #undef VELMO_STORE_FIELD
     }
-    if (!flag)
-        throw std::logic_error("a busy flag must be a Bool field of the store");
+    // BusyFlag admits Bool fields only, so every flag has its storage.
     return *flag;
 }
 

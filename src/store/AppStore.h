@@ -708,11 +708,43 @@ private:
     // What an operation clears when it starts.
     enum class Clears { nothing, error, errorAndNotice };
 
+    // Whether a field is a Bool, one that can serve as a busy flag.
+    static constexpr bool isFlagField(Field field)
+    {
+        switch (field) {
+#define VELMO_STORE_FIELD(Type, name, Name, initial)                                                                \
+    case Field::name:                                                                                               \
+        return std::is_same_v<Type, bool>;
+#include "store/AppStoreFields.def"
+#undef VELMO_STORE_FIELD
+        }
+        return false;
+    }
+
+    // An operation's busy flag: a Bool field of the table, or none. A field
+    // of any other type does not compile, so a flag can never name a value
+    // that is not a flag.
+    class BusyFlag {
+    public:
+        constexpr BusyFlag() = default;
+        constexpr BusyFlag(std::nullopt_t) {}
+        consteval BusyFlag(Field field) : field_(field)
+        {
+            if (!isFlagField(field))
+                throw "a busy flag must be a Bool field of the store";
+        }
+        constexpr explicit operator bool() const { return field_.has_value(); }
+        constexpr Field operator*() const { return *field_; }
+
+    private:
+        std::optional<Field> field_;
+    };
+
     // How perform runs one operation; see AppStoreOperation.h.
     struct OperationOptions {
-        // The feature's busy flag (a bool field): a call while it is set
-        // does nothing. None for refreshes, which always run.
-        std::optional<Field> busy{};
+        // The feature's busy flag: a call while it is set does nothing.
+        // None for refreshes, which always run.
+        BusyFlag busy{};
         Clears clears = Clears::error;
         TaskPriority priority = TaskPriority::utility;
         // Newest request wins: the result is applied only while no later

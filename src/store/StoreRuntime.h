@@ -19,8 +19,8 @@ enum class TaskPriority { userInitiated, utility };
 // can drive time and interleavings by hand.
 //
 // The windowed application implements this on the Qt event loop and two
-// thread pools; ThreadedStoreRuntime is the plain one; tests use the
-// hand-driven ManualStoreRuntime.
+// thread pools (QtStoreRuntime); tests use the hand-driven
+// ManualStoreRuntime.
 class StoreRuntime {
 public:
     using Job = std::function<void()>;

@@ -1,18 +1,26 @@
 #pragma once
 
-// Names for the store's enumerations that have no text of their own, so
-// that QML can tell their cases apart ("privacy", "problem"): the case
-// names. An enumeration whose texts live beside it in a function of its own
-// repeats them here, so QML reads and sets it like every other.
+// The store's enumerations as QML names them: by case, never by the text a
+// case shows. Each QML enumeration below mirrors its store enumeration case
+// for case with the same numbers, so the bridge gives and takes those
+// numbers and a view compares Store.selection with Section.Profiles. The
+// raw-value tables name the cases of the enumerations that have no text of
+// their own, for logs and for QML that still passes a case's name.
 #include "libraries/InstructionTarget.h"
 #include "secrets/SecretReminderService.h"
 #include "store/LegalDocument.h"
 #include "store/SecretReadiness.h"
 #include "store/SupportRequestCategory.h"
+#include "workspace/AppSection.h"
 #include "workspace/ClientRoutingMode.h"
+#include "workspace/InventoryStates.h"
 #include "workspace/RawValueEnum.h"
 #include "workspace/SkillURLInstallStatus.h"
 #include "workspace/WorkspaceIssue.h"
+
+#include <QObject>
+#include <optional>
+#include <QtQml/qqmlregistration.h>
 
 namespace velmo {
 
@@ -96,5 +104,94 @@ struct RawValueTable<SecretReadiness> {
         std::pair{SecretReadiness::ready, std::string_view{"Ready"}},
     };
 };
+
+// The main window's sections (Section.Overview ... Section.Settings).
+namespace SectionCases {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Section)
+enum Case {
+    Overview = static_cast<int>(AppSection::overview),
+    Servers = static_cast<int>(AppSection::servers),
+    Clients = static_cast<int>(AppSection::clients),
+    Secrets = static_cast<int>(AppSection::secrets),
+    Audit = static_cast<int>(AppSection::audit),
+    Skills = static_cast<int>(AppSection::skills),
+    Prompts = static_cast<int>(AppSection::prompts),
+    Hotkeys = static_cast<int>(AppSection::hotkeys),
+    Instructions = static_cast<int>(AppSection::instructions),
+    Activity = static_cast<int>(AppSection::activity),
+    Profiles = static_cast<int>(AppSection::profiles),
+    Settings = static_cast<int>(AppSection::settings),
+};
+Q_ENUM_NS(Case)
+} // namespace SectionCases
+
+// The activity page's feeds (ActivityFeed.Issues ...).
+namespace ActivityFeedCases {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ActivityFeed)
+enum Case {
+    Issues = static_cast<int>(WorkspaceActivityFeed::issues),
+    Configuration = static_cast<int>(WorkspaceActivityFeed::configuration),
+    RoutedCalls = static_cast<int>(WorkspaceActivityFeed::routedCalls),
+};
+Q_ENUM_NS(Case)
+} // namespace ActivityFeedCases
+
+// The legal documents' sheet (LegalDocument.Privacy ...).
+namespace LegalDocumentCases {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(LegalDocument)
+enum Case {
+    Privacy = static_cast<int>(LegalDocument::privacy),
+    Support = static_cast<int>(LegalDocument::support),
+    Security = static_cast<int>(LegalDocument::security),
+};
+Q_ENUM_NS(Case)
+} // namespace LegalDocumentCases
+
+// The support sheet's request kinds (SupportRequest.Problem ...).
+namespace SupportRequestCases {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(SupportRequest)
+enum Case {
+    Problem = static_cast<int>(SupportRequestCategory::problem),
+    Feature = static_cast<int>(SupportRequestCategory::feature),
+    Feedback = static_cast<int>(SupportRequestCategory::feedback),
+};
+Q_ENUM_NS(Case)
+} // namespace SupportRequestCases
+
+// The store enumerations the bridge gives QML as the numbers of their QML
+// mirror, with the mirror's meta-object (for checks and logs).
+template <class Enum>
+struct QmlCases;
+template <>
+struct QmlCases<AppSection> {
+    static const QMetaObject& metaObject() { return SectionCases::staticMetaObject; }
+};
+template <>
+struct QmlCases<WorkspaceActivityFeed> {
+    static const QMetaObject& metaObject() { return ActivityFeedCases::staticMetaObject; }
+};
+template <>
+struct QmlCases<LegalDocument> {
+    static const QMetaObject& metaObject() { return LegalDocumentCases::staticMetaObject; }
+};
+template <>
+struct QmlCases<SupportRequestCategory> {
+    static const QMetaObject& metaObject() { return SupportRequestCases::staticMetaObject; }
+};
+
+template <class Enum>
+concept QmlCaseEnumeration = RawValueEnumeration<Enum> && requires { QmlCases<Enum>::metaObject(); };
+
+// The case QML names by this number; none for a number of no case.
+template <QmlCaseEnumeration Enum>
+std::optional<Enum> qmlCase(int number) {
+    for (const Enum candidate : allCases<Enum>())
+        if (static_cast<int>(candidate) == number) return candidate;
+    return std::nullopt;
+}
 
 } // namespace velmo

@@ -1,11 +1,12 @@
 #pragma once
 
 // How the store's values look to QML. Scalars become their QML kind,
-// enumerations with a raw-value table their text in this platform's words,
-// UUIDs, times and paths text, optionals null or the value, containers lists
-// and maps. Records become a map of their fields as declared in
-// BridgeRecords.h; a type with no conversion does not compile, so no value
-// of the store reaches QML as undefined.
+// enumerations that QML names by case (BridgeEnumerations.h) the number of
+// that case, other enumerations with a raw-value table their text in this
+// platform's words, UUIDs, times and paths text, optionals null or the
+// value, containers lists and maps. Records become a map of their fields as
+// declared in BridgeRecords.h; a type with no conversion does not compile,
+// so no value of the store reaches QML as undefined.
 #include "ui/bridge/BridgeEnumerations.h"
 #include "ui/bridge/BridgeRecords.h"
 #include "platform/Dates.h"
@@ -67,6 +68,8 @@ QVariant toVariant(const T& value) {
                                   "or give its enumeration a RawValueTable");
     if constexpr (Scalar<T>) {
         return scalar(value);
+    } else if constexpr (QmlCaseEnumeration<T>) {
+        return static_cast<int>(value);
     } else if constexpr (RawValueEnumeration<T>) {
         return displayText(value);
     } else {
@@ -154,6 +157,19 @@ struct Parser<Enum> {
             if (text == QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) || text == displayText(candidate))
                 return candidate;
         return std::nullopt;
+    }
+};
+
+// A case QML names by its number (Section.Profiles); a text or a number of
+// no case does not fit.
+template <QmlCaseEnumeration Enum>
+struct Parser<Enum> {
+    static constexpr bool parsable = true;
+    static std::optional<Enum> parse(const QVariant& value) {
+        if (value.typeId() == QMetaType::QString) return std::nullopt;
+        bool isNumber = false;
+        const int number = value.toInt(&isNumber);
+        return isNumber ? qmlCase<Enum>(number) : std::nullopt;
     }
 };
 

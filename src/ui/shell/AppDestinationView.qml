@@ -9,43 +9,46 @@ import Velmo
 Loader {
     id: destination
 
-    required property string selection
+    // A Section case: the store's selection.
+    required property int selection
     property int launchPhase: 4
 
+    // Keyed by the Section case's number (a JavaScript object's keys are
+    // texts, so `pages[selection]` finds Section.Servers under "1").
     readonly property var pages: ({
-        "Overview": overviewPage,
-        "MCP Servers": serversPage,
-        "MCP Clients": clientsPage,
-        "API Keys": secretsPage,
-        "Security Audit": auditPage,
-        "Skills": skillsPage,
-        "Prompts": promptsPage,
-        "Hotkeys": hotkeysPage,
-        "Instructions": instructionsPage,
-        "Activity": activityPage,
-        "Profiles": profilesPage,
-        "Settings": settingsPage
+        [Section.Overview]: overviewPage,
+        [Section.Servers]: serversPage,
+        [Section.Clients]: clientsPage,
+        [Section.Secrets]: secretsPage,
+        [Section.Audit]: auditPage,
+        [Section.Skills]: skillsPage,
+        [Section.Prompts]: promptsPage,
+        [Section.Hotkeys]: hotkeysPage,
+        [Section.Instructions]: instructionsPage,
+        [Section.Activity]: activityPage,
+        [Section.Profiles]: profilesPage,
+        [Section.Settings]: settingsPage
     })
 
     sourceComponent: pages[selection] ?? null
 
     component SectionPlaceholder: PlaceholderPage {
-        required property string section
-        objectName: "page-" + section
-        title: section
+        required property int section
+        objectName: "page-" + title
+        title: SidebarViewModel.sectionTitle(section)
         symbol: SidebarViewModel.sectionSymbol(section)
     }
 
-    Component { id: overviewPage; SectionPlaceholder { section: "Overview" } }
-    Component { id: serversPage; SectionPlaceholder { section: "MCP Servers" } }
-    Component { id: clientsPage; SectionPlaceholder { section: "MCP Clients" } }
-    Component { id: secretsPage; SectionPlaceholder { section: "API Keys" } }
-    Component { id: auditPage; SectionPlaceholder { section: "Security Audit" } }
-    Component { id: skillsPage; SectionPlaceholder { section: "Skills" } }
-    Component { id: promptsPage; SectionPlaceholder { section: "Prompts" } }
-    Component { id: hotkeysPage; SectionPlaceholder { section: "Hotkeys" } }
-    Component { id: instructionsPage; SectionPlaceholder { section: "Instructions" } }
-    Component { id: activityPage; SectionPlaceholder { section: "Activity" } }
-    Component { id: profilesPage; SectionPlaceholder { section: "Profiles" } }
-    Component { id: settingsPage; SectionPlaceholder { section: "Settings" } }
+    Component { id: overviewPage; SectionPlaceholder { section: Section.Overview } }
+    Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
+    Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
+    Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
+    Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
+    Component { id: skillsPage; SectionPlaceholder { section: Section.Skills } }
+    Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
+    Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
+    Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
+    Component { id: activityPage; SectionPlaceholder { section: Section.Activity } }
+    Component { id: profilesPage; SectionPlaceholder { section: Section.Profiles } }
+    Component { id: settingsPage; SectionPlaceholder { section: Section.Settings } }
 }

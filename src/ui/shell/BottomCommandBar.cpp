@@ -94,9 +94,12 @@ BottomCommandBar::Presentation BottomCommandBar::evaluate() {
     if (wasShown_ && shown && !*wasShown_) {
         selectFirst(ids);
     } else if (wasShown_ && ids != lastResultIDs_) {
+        // Only a row the user chose outlives new rows; a row picked for
+        // them, say while a query was still being typed, gives way to the
+        // new first row, which is what Return then runs.
         const bool stillListed =
             selectedResultID_ && std::find(ids.begin(), ids.end(), *selectedResultID_) != ids.end();
-        if (!stillListed) selectFirst(ids);
+        if (!selectionChosen_ || !stillListed) selectFirst(ids);
     }
     wasShown_ = shown;
     lastResultIDs_ = ids;
@@ -120,6 +123,12 @@ BottomCommandBar::Presentation BottomCommandBar::evaluate() {
 
 void BottomCommandBar::selectFirst(const std::vector<std::string>& ids) {
     selectedResultID_ = ids.empty() ? std::nullopt : std::optional<std::string>(ids.front());
+    selectionChosen_ = false;
+}
+
+void BottomCommandBar::choose(std::optional<std::string> id) {
+    selectedResultID_ = std::move(id);
+    selectionChosen_ = selectedResultID_.has_value();
 }
 
 void BottomCommandBar::openCommandCenter() {
@@ -133,6 +142,7 @@ void BottomCommandBar::closeCommandCenter() {
     searchFocused_ = false;
     expanded_ = false;
     selectedResultID_.reset();
+    selectionChosen_ = false;
 }
 
 void BottomCommandBar::clearAndClose() {
@@ -151,11 +161,10 @@ void BottomCommandBar::setSearchFocused(bool focused) { searchFocused_ = focused
 
 void BottomCommandBar::moveSelection(int delta) {
     const std::optional<VelmoResult> current = selectedResult();
-    selectedResultID_ =
-        CommandSelectionNavigator::nextID(resultIDs(), current ? std::optional(current->id) : std::nullopt, delta);
+    choose(CommandSelectionNavigator::nextID(resultIDs(), current ? std::optional(current->id) : std::nullopt, delta));
 }
 
-void BottomCommandBar::selectResult(const std::string& id) { selectedResultID_ = id; }
+void BottomCommandBar::selectResult(const std::string& id) { choose(id); }
 
 void BottomCommandBar::runSelectedResult() {
     const std::optional<VelmoResult> selected = selectedResult();
@@ -171,7 +180,7 @@ void BottomCommandBar::runResult(const std::string& id) {
     const auto found =
         std::find_if(results.begin(), results.end(), [&id](const VelmoResult& result) { return result.id == id; });
     if (found == results.end()) return;
-    selectedResultID_ = id;
+    choose(id);
     run(found->command);
 }
 

@@ -63,9 +63,9 @@ public:
 
     // Applies the two rules the view keeps while it is drawn: the command
     // center selects its first row each time it appears, and whenever the
-    // rows change a selection no longer among them moves to the first
-    // (none without rows). The first evaluation only takes note. Returns
-    // what to draw.
+    // rows change the selection moves to the first (none without rows)
+    // unless the user chose it (arrows, pointer) and it is still among
+    // them. The first evaluation only takes note. Returns what to draw.
     Presentation evaluate();
 
     // Clears the search field's focus, opens, selects the first row and
@@ -78,9 +78,9 @@ public:
     // Ctrl+K: opens the collapsed bar, clears and closes the open one.
     void toggleWithCommandKey();
     void setSearchFocused(bool focused);
-    // Up (-1) and Down (+1), wrapping around.
+    // Up (-1) and Down (+1), wrapping around: the user's choice.
     void moveSelection(int delta);
-    // The pointer on a row.
+    // The pointer moved onto a row: the user's choice.
     void selectResult(const std::string& id);
     // Return and the run button; without a row only focuses the field.
     void runSelectedResult();
@@ -96,13 +96,17 @@ private:
     // False when the command's item is gone and nothing was done.
     bool perform(const VelmoCommand& command);
     std::vector<std::string> resultIDs() const;
+    // The bar's own pick, which new rows replace.
     void selectFirst(const std::vector<std::string>& ids);
+    // The user's pick, which stays while its row is listed.
+    void choose(std::optional<std::string> id);
 
     const CommandBarStoreValues& values_;
     CommandBarStoreActions& actions_;
     bool expanded_ = false;
     bool searchFocused_ = false;
     std::optional<std::string> selectedResultID_;
+    bool selectionChosen_ = false;
     int focusRequestID_ = 0;
     // What the last evaluation saw; none before the first.
     std::optional<bool> wasShown_;

@@ -1,19 +1,19 @@
 import QtQuick
 import Velmo
 
-// The sheet of one of the legal documents ("privacy", "support",
-// "security"); the security document opens with what this build's own
-// signature means for the keyring.
+// The sheet of one of the legal documents (a LegalDocument case, -1 for
+// none); the security document opens with what this build's own signature
+// means for the keyring.
 RootSheet {
     id: sheet
 
-    property string document
+    property int document: -1
 
-    title: document === "privacy" ? qsTr("Privacy Policy")
-         : document === "security" ? qsTr("Security") : qsTr("Support")
+    title: document === LegalDocument.Privacy ? qsTr("Privacy Policy")
+         : document === LegalDocument.Security ? qsTr("Security") : qsTr("Support")
     sheetWidth: 680
     sheetHeight: 620
     content: SheetPlaceholder {
-        detail: sheet.document === "security" ? RootModalsViewModel.signatureDetail : ""
+        detail: sheet.document === LegalDocument.Security ? RootModalsViewModel.signatureDetail : ""
     }
 }

@@ -58,8 +58,8 @@ Item {
     LegalDocumentSheet {
         id: legalSheet
         objectName: "legalSheet"
-        document: host.isSet(Store.presentedLegalDocument) ? Store.presentedLegalDocument : ""
-        requested: document !== ""
+        document: host.isSet(Store.presentedLegalDocument) ? Store.presentedLegalDocument : -1
+        requested: document >= 0
         shown: host.shows(this)
         onDismissRequested: Store.presentedLegalDocument = null
     }

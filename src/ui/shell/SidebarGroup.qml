@@ -9,7 +9,7 @@ Column {
     property string title
     property var sectionList: []
     property bool reduceMotion
-    signal chosen(string section)
+    signal chosen(int section)
     signal rowSelected(Item row)
 
     spacing: 5
@@ -29,9 +29,10 @@ Column {
             required property var modelData
             width: sidebarGroup.width
             group: sidebarGroup
-            section: modelData.title
+            section: modelData.section
+            title: modelData.title
             symbol: modelData.symbol
-            selected: Store.selection === modelData.title
+            selected: Store.selection === modelData.section
             reduceMotion: sidebarGroup.reduceMotion
             onSelectedChanged: if (selected) sidebarGroup.rowSelected(this)
             Component.onCompleted: if (selected) sidebarGroup.rowSelected(this)

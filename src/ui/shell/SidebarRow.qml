@@ -8,18 +8,20 @@ T.AbstractButton {
     id: row
 
     property Item group
-    property string section
+    // A Section case, and its title.
+    property int section
+    property string title
     property string symbol
     property bool selected
     property bool reduceMotion
 
     readonly property color ink: selected ? AppTheme.primaryText : AppTheme.secondaryText
 
-    objectName: "sidebarRow-" + section
+    objectName: "sidebarRow-" + title
     implicitHeight: 34
     leftPadding: 10
     rightPadding: 10
-    Accessible.name: section
+    Accessible.name: title
     Accessible.role: Accessible.PageTab
     Accessible.selected: selected
 
@@ -40,7 +42,7 @@ T.AbstractButton {
             width: parent.width - 28
             height: parent.height
             verticalAlignment: Text.AlignVCenter
-            text: row.section
+            text: row.title
             font.weight: Font.DemiBold
             color: row.ink
             Behavior on color {

@@ -1,5 +1,6 @@
 #include "ui/shell/SidebarViewModel.h"
 
+#include "ui/bridge/BridgeEnumerations.h"
 #include "ui/shell/SectionTitles.h"
 #include "ui/shell/SidebarContent.h"
 
@@ -13,6 +14,7 @@ QVariantList SidebarViewModel::groups() {
         QVariantList sections;
         for (const AppSection section : group.sections) {
             sections.append(QVariantMap{
+                {QStringLiteral("section"), static_cast<int>(section)},
                 {QStringLiteral("title"), QString::fromStdString(SectionTitles::title(section))},
                 {QStringLiteral("symbol"), QString::fromUtf8(AppSections::symbol(section))},
             });
@@ -25,9 +27,14 @@ QVariantList SidebarViewModel::groups() {
     return groups;
 }
 
-QString SidebarViewModel::sectionSymbol(const QString& title) {
-    const auto section = SectionTitles::section(title.toStdString());
-    return section ? QString::fromUtf8(AppSections::symbol(*section)) : QString();
+QString SidebarViewModel::sectionTitle(int section) {
+    const auto shown = qmlCase<AppSection>(section);
+    return shown ? QString::fromStdString(SectionTitles::title(*shown)) : QString();
+}
+
+QString SidebarViewModel::sectionSymbol(int section) {
+    const auto shown = qmlCase<AppSection>(section);
+    return shown ? QString::fromUtf8(AppSections::symbol(*shown)) : QString();
 }
 
 } // namespace velmo

@@ -8,7 +8,8 @@
 namespace velmo {
 
 // The sidebar's groups as QML lists them: each a title and its sections,
-// a section being its title (the store's selection text) and its symbol.
+// a section being its Section case (what the store's selection holds), its
+// title and its symbol.
 class SidebarViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,8 +20,9 @@ public:
     explicit SidebarViewModel(QObject* parent = nullptr) : QObject(parent) {}
 
     static QVariantList groups();
-    // The symbol of the section with this title; empty for none.
-    Q_INVOKABLE static QString sectionSymbol(const QString& title);
+    // The title and symbol of a Section case; empty for a number of none.
+    Q_INVOKABLE static QString sectionTitle(int section);
+    Q_INVOKABLE static QString sectionSymbol(int section);
 };
 
 } // namespace velmo

@@ -74,7 +74,7 @@ ToolbarCapsule {
         ShellMenuItem {
             objectName: "manageWorkModes"
             text: qsTr("Manage Work Modes\u2026")
-            onTriggered: Store.selection = "Profiles"
+            onTriggered: Store.selection = Section.Profiles
         }
     }
 }

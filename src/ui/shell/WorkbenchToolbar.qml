@@ -10,7 +10,7 @@ import Velmo
 Item {
     id: toolbar
 
-    readonly property string section: Store.selection
+    readonly property int section: Store.selection
     readonly property bool busy: Store.isWorkspaceBusy || Store.isDiscovering
     readonly property bool overview: WorkbenchToolbarViewModel.showsWorkModePills(section)
     readonly property string reviewTitle: WorkbenchToolbarViewModel.reviewTitle(Store.workspaceIssueCount)
@@ -58,7 +58,7 @@ Item {
                     objectName: "toolbarTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - firstCrumb.width - 30)
-                    text: toolbar.section
+                    text: WorkbenchToolbarViewModel.title(toolbar.section)
                     font.weight: Font.DemiBold
                 }
             }

@@ -1,6 +1,7 @@
 #include "ui/shell/WorkbenchToolbarViewModel.h"
 
 #include "store/AppStore.h"
+#include "ui/bridge/BridgeEnumerations.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/shell/SectionTitles.h"
 #include "ui/shell/WorkbenchToolbarContent.h"
@@ -10,7 +11,7 @@ namespace {
 
 namespace Content = WorkbenchToolbarContent;
 
-std::optional<AppSection> sectionOf(const QString& title) { return SectionTitles::section(title.toStdString()); }
+std::optional<AppSection> sectionOf(int section) { return qmlCase<AppSection>(section); }
 
 std::vector<Content::WorkMode> workModes(const QVariantList& profiles) {
     std::vector<Content::WorkMode> modes;
@@ -39,12 +40,17 @@ QString toneName(Content::SyncTone tone) {
 
 } // namespace
 
-QString WorkbenchToolbarViewModel::subtitle(const QString& section) {
+QString WorkbenchToolbarViewModel::title(int section) {
+    const auto shown = sectionOf(section);
+    return shown ? QString::fromStdString(SectionTitles::title(*shown)) : QString();
+}
+
+QString WorkbenchToolbarViewModel::subtitle(int section) {
     const auto shown = sectionOf(section);
     return shown ? QString::fromStdString(Content::pageSubtitle(*shown)) : QString();
 }
 
-QVariantList WorkbenchToolbarViewModel::pageActions(const QString& section) {
+QVariantList WorkbenchToolbarViewModel::pageActions(int section) {
     QVariantList actions;
     const auto shown = sectionOf(section);
     if (!shown) return actions;
@@ -79,7 +85,7 @@ void WorkbenchToolbarViewModel::perform(StoreBridge* store, int action) {
     }
 }
 
-bool WorkbenchToolbarViewModel::showsWorkModePills(const QString& section) {
+bool WorkbenchToolbarViewModel::showsWorkModePills(int section) {
     const auto shown = sectionOf(section);
     return shown && Content::showsWorkModePills(*shown);
 }

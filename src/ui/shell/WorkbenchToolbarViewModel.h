@@ -13,8 +13,8 @@ namespace velmo {
 class StoreBridge;
 
 // The workbench toolbar's texts and controls, from the store's values as
-// the bridge gives them (the section's title, the deployment status's
-// text, the profiles' maps).
+// the bridge gives them (the section as its Section case, the deployment
+// status's text, the profiles' maps).
 class WorkbenchToolbarViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,13 +23,15 @@ class WorkbenchToolbarViewModel : public QObject {
 public:
     explicit WorkbenchToolbarViewModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    Q_INVOKABLE static QString subtitle(const QString& section);
+    // The breadcrumb's section title.
+    Q_INVOKABLE static QString title(int section);
+    Q_INVOKABLE static QString subtitle(int section);
     // [{name: "addServer", title: "Add MCP Server", symbol: "plus", labelled: true}, ...]
-    Q_INVOKABLE static QVariantList pageActions(const QString& section);
+    Q_INVOKABLE static QVariantList pageActions(int section);
     // Runs a page action (its `action` in pageActions) through the store's one
     // operation for it, the one the menu and the command bar call as well.
     Q_INVOKABLE static void perform(velmo::StoreBridge* store, int action);
-    Q_INVOKABLE static bool showsWorkModePills(const QString& section);
+    Q_INVOKABLE static bool showsWorkModePills(int section);
     // Empty while nothing waits for review.
     Q_INVOKABLE static QString reviewTitle(int issueCount);
     // {text, tone: "healthy" | "warning" | "critical" | "busy", enabled}

@@ -43,7 +43,7 @@ TEST_F(StoreBridgeTest, AStoreChangeIsSignalledAndReadInQMLTerms) {
     EXPECT_EQ(search.count(), 1);
     EXPECT_EQ(selection.count(), 1);
     EXPECT_EQ(read("searchText"), QVariant(QStringLiteral("git")));
-    EXPECT_EQ(read("selection"), QVariant(QStringLiteral("API Keys")));
+    EXPECT_EQ(read("selection"), QVariant(static_cast<int>(AppSection::secrets))) << "a section by its QML case";
     EXPECT_TRUE(read("workspaceNotice").isNull()) << "an empty optional is null";
     store.setWorkspaceNotice("Codex is synced.");
     EXPECT_EQ(read("workspaceNotice"), QVariant(QStringLiteral("Codex is synced.")));
@@ -56,11 +56,11 @@ TEST_F(StoreBridgeTest, ViewsSetTheValuesTheyOwnAndNothingElse) {
         bool accepted;
     } rows[] = {
         {"showAddServer", true, true},
-        {"selection", QStringLiteral("MCP Servers"), true},
+        {"selection", static_cast<int>(AppSection::servers), true},
         {"searchText", QStringLiteral("fetch"), true},
         {"workspaceNotice", QVariant::fromValue(nullptr), true},
         {"showAddServer", QStringLiteral("yes"), false},
-        {"selection", QStringLiteral("Nowhere"), false},
+        {"selection", QStringLiteral("MCP Clients"), false},
         {"servers", QVariantList{}, false},
     };
     store.setWorkspaceNotice("Saved");

@@ -144,7 +144,7 @@ TEST_F(BottomCommandBarTest, WithoutRowsReturnOnlyFocusesTheField) {
     EXPECT_TRUE(bar.expanded());
 }
 
-TEST_F(BottomCommandBarTest, ASelectionStaysWhileListedAndOtherwiseMovesToTheFirst) {
+TEST_F(BottomCommandBarTest, AChosenSelectionStaysWhileListedAndOtherwiseMovesToTheFirst) {
     bar.openCommandCenter();
     bar.evaluate();
     bar.selectResult("action-addServer");
@@ -160,6 +160,38 @@ TEST_F(BottomCommandBarTest, ASelectionStaysWhileListedAndOtherwiseMovesToTheFir
     store.search = "no such thing";
     bar.evaluate();
     EXPECT_FALSE(bar.selectedResultID()) << "no rows: no selection";
+}
+
+// Typing narrows the rows; the first row of each query is the bar's pick,
+// not the user's, so it never outlives the next keystroke.
+TEST_F(BottomCommandBarTest, AnUnchosenSelectionFollowsTheFirstRowOfEachQuery) {
+    bar.openCommandCenter();
+    bar.evaluate();
+    const struct {
+        const char* search;
+        const char* first;
+    } typed[] = {
+        {"a", nullptr},
+        {"ad", nullptr},
+        {"add", nullptr},
+        {"add p", "action-addPrompt"},
+    };
+    std::optional<std::string> previousFirst;
+    for (const auto& step : typed) {
+        SCOPED_TRACE(step.search);
+        store.search = step.search;
+        const auto shown = bar.evaluate();
+        ASSERT_FALSE(shown.results.empty());
+        EXPECT_EQ(shown.selectedIndex, 0u) << "the first row, wherever the last query's first row went";
+        EXPECT_EQ(bar.selectedResultID(), shown.results.front().id);
+        if (step.first) EXPECT_EQ(bar.selectedResultID(), step.first);
+    }
+
+    bar.moveSelection(+1);
+    const auto chosen = bar.selectedResultID();
+    store.search = "add pr";
+    bar.evaluate();
+    EXPECT_EQ(bar.selectedResultID(), chosen) << "an arrow's choice stays while listed";
 }
 
 TEST_F(BottomCommandBarTest, TheCommandCenterSelectsItsFirstRowWhenItAppears) {

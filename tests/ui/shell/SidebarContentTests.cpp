@@ -48,17 +48,12 @@ TEST(SidebarViewModel, QMLReadsEachRowsTitleAndSymbol) {
     EXPECT_EQ(rows[2].toMap().value("symbol").toString(), "doc.text");
     EXPECT_EQ(rows[3].toMap().value("title").toString(), "Hotkeys");
     EXPECT_EQ(rows[3].toMap().value("symbol").toString(), "keyboard");
-    EXPECT_EQ(SidebarViewModel::sectionSymbol("API Keys"), "key.fill");
-    EXPECT_EQ(SidebarViewModel::sectionSymbol("Nowhere"), "");
-}
-
-TEST(SectionTitles, ATitleNamesItsSectionAndNothingElseDoes) {
-    for (const AppSection section : allCases<AppSection>()) {
-        SCOPED_TRACE(SectionTitles::title(section));
-        EXPECT_EQ(SectionTitles::section(SectionTitles::title(section)), section);
-    }
-    EXPECT_FALSE(SectionTitles::section("overview")) << "titles compare exactly";
-    EXPECT_FALSE(SectionTitles::section(""));
+    EXPECT_EQ(rows[3].toMap().value("section").toInt(), static_cast<int>(AppSection::hotkeys));
+    const int secrets = static_cast<int>(AppSection::secrets);
+    EXPECT_EQ(SidebarViewModel::sectionSymbol(secrets), "key.fill");
+    EXPECT_EQ(SidebarViewModel::sectionTitle(secrets), "API Keys");
+    EXPECT_EQ(SidebarViewModel::sectionSymbol(-1), "");
+    EXPECT_EQ(SidebarViewModel::sectionTitle(99), "");
 }
 
 } // namespace

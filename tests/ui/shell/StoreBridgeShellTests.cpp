@@ -41,11 +41,11 @@ TEST_F(StoreBridgeShellTest, ClosingASheetClearsTheRecordItShowed) {
     EXPECT_EQ(store.revision(), before) << "a record is never made from QML";
 }
 
-TEST_F(StoreBridgeShellTest, TheHelpDocumentsAndSupportCategoriesReadAndSetByName) {
+TEST_F(StoreBridgeShellTest, TheHelpDocumentsAndSupportCategoriesReadAndSetByTheirQmlCase) {
     EXPECT_TRUE(bridge.property("presentedLegalDocument").isNull());
     store.setPresentedLegalDocument(LegalDocument::security);
-    EXPECT_EQ(bridge.property("presentedLegalDocument").toString(), "security");
-    bridge.setProperty("pendingSupportRequest", QStringLiteral("feature"));
+    EXPECT_EQ(bridge.property("presentedLegalDocument"), QVariant(static_cast<int>(LegalDocument::security)));
+    bridge.setProperty("pendingSupportRequest", static_cast<int>(SupportRequestCategory::feature));
     EXPECT_EQ(store.pendingSupportRequest(), SupportRequestCategory::feature);
     bridge.setProperty("pendingSupportRequest", QVariant::fromValue(nullptr));
     EXPECT_FALSE(store.pendingSupportRequest());

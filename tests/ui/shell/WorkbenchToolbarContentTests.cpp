@@ -130,10 +130,14 @@ TEST(WorkbenchToolbarContent, TheWorkModePillNamesTheFirstActiveModeAndLocksActi
 }
 
 TEST(WorkbenchToolbarViewModel, ReadsTheBridgesValues) {
-    EXPECT_EQ(WorkbenchToolbarViewModel::subtitle("API Keys"), "Keyring-backed provider keys and client access.");
-    EXPECT_EQ(WorkbenchToolbarViewModel::subtitle("Nowhere"), "");
-    EXPECT_TRUE(WorkbenchToolbarViewModel::showsWorkModePills("Overview"));
-    EXPECT_FALSE(WorkbenchToolbarViewModel::showsWorkModePills("Activity"));
+    const auto section = [](AppSection shown) { return static_cast<int>(shown); };
+    EXPECT_EQ(WorkbenchToolbarViewModel::title(section(AppSection::secrets)), "API Keys");
+    EXPECT_EQ(WorkbenchToolbarViewModel::subtitle(section(AppSection::secrets)),
+              "Keyring-backed provider keys and client access.");
+    EXPECT_EQ(WorkbenchToolbarViewModel::subtitle(-1), "") << "a number of no section";
+    EXPECT_EQ(WorkbenchToolbarViewModel::title(12), "");
+    EXPECT_TRUE(WorkbenchToolbarViewModel::showsWorkModePills(section(AppSection::overview)));
+    EXPECT_FALSE(WorkbenchToolbarViewModel::showsWorkModePills(section(AppSection::activity)));
     EXPECT_EQ(WorkbenchToolbarViewModel::reviewTitle(0), "");
     EXPECT_EQ(WorkbenchToolbarViewModel::reviewTitle(3), "3 to review");
     const QVariantMap pending = WorkbenchToolbarViewModel::syncState("Pending changes", false);
@@ -149,7 +153,7 @@ TEST(WorkbenchToolbarViewModel, ReadsTheBridgesValues) {
     EXPECT_EQ(items[1].toMap().value("id").toString(), "B2");
     EXPECT_TRUE(items[1].toMap().value("checked").toBool());
     EXPECT_FALSE(items[1].toMap().value("enabled").toBool());
-    const QVariantList actions = WorkbenchToolbarViewModel::pageActions("MCP Servers");
+    const QVariantList actions = WorkbenchToolbarViewModel::pageActions(section(AppSection::servers));
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].toMap().value("name").toString(), "addServer");
 }

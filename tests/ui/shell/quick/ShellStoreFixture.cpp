@@ -99,6 +99,29 @@ void ShellStoreFixture::setEditingPrompt(const QString& name) {
     store_.setEditingPrompt(ManagedPrompt({.name = name.toStdString()}));
 }
 
+void ShellStoreFixture::setServers(const QVariantList& servers) {
+    std::vector<MCPServer> list;
+    for (const QVariant& entry : servers) {
+        const QVariantMap fields = entry.toMap();
+        MCPServer server = serverNamed(fields.value(QStringLiteral("name")).toString(),
+                                       fields.value(QStringLiteral("sourceClients")).toStringList());
+        server.command = fields.value(QStringLiteral("command")).toString().toStdString();
+        list.push_back(std::move(server));
+    }
+    store_.setServers(std::move(list));
+}
+
+void ShellStoreFixture::setClients(const QStringList& names) {
+    std::vector<AgentClient> clients;
+    for (const QString& name : names) {
+        AgentClient client;
+        client.name = name.toStdString();
+        client.syncState = ClientSyncState::current;
+        clients.push_back(std::move(client));
+    }
+    store_.setClients(std::move(clients));
+}
+
 void ShellStoreFixture::setProfiles(const QVariantList& profiles) {
     std::vector<CanonicalProfile> list;
     for (const QVariant& entry : profiles) {

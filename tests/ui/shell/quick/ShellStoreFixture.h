@@ -38,6 +38,10 @@ public:
     // (the tests never run them): how a test sees that an operation started.
     Q_INVOKABLE int backgroundJobsStarted() const;
 
+    // [{name, command, sourceClients: [...]}]
+    Q_INVOKABLE void setServers(const QVariantList& servers);
+    // Clients in sync, by name.
+    Q_INVOKABLE void setClients(const QStringList& names);
     Q_INVOKABLE void setEditingServer(const QString& name);
     Q_INVOKABLE void setPendingRemovalServer(const QString& name, const QStringList& sourceClients);
     // `usedByServer`: a server of the workspace reads the key.

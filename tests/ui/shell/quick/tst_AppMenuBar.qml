@@ -64,7 +64,7 @@ Item {
             verify(!item("usePrompt").enabled, "no prompt to use")
             verify(!item("checkForUpdates").enabled, "no updater in a build without update settings")
             verify(!item("toggleInspector").enabled, "the overview has no inspector")
-            Store.selection = "MCP Servers"
+            Store.selection = Section.Servers
             verify(item("toggleInspector").enabled)
             verify(item("addServer").enabled)
             verify(item("about").enabled)
@@ -73,13 +73,13 @@ Item {
         }
 
         function test_keyEquivalentsWorkWithTheMenusClosed() {
-            Store.selection = "Prompts"
+            Store.selection = Section.Prompts
             keyClick(Qt.Key_N, Qt.ControlModifier)
             keyClick(Qt.Key_N, Qt.ControlModifier | Qt.ShiftModifier)
             keyClick(Qt.Key_I, Qt.ControlModifier)
             compare(commands.takePosted(), ["Tidepost.AddServer", "Tidepost.AddPrompt", "Tidepost.ToggleInspector"])
             keyClick(Qt.Key_Comma, Qt.ControlModifier)
-            compare(Store.selection, "Settings", "Settings acts on the store itself")
+            compare(Store.selection, Section.Settings, "Settings acts on the store itself")
         }
 
         function test_aDisabledItemsKeyDoesNothing() {

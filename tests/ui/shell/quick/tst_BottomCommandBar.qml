@@ -48,7 +48,7 @@ Item {
 
         function init() {
             Store.searchText = ""
-            Store.selection = "Overview"
+            Store.selection = Section.Overview
             Store.showAddServer = false
             Store.showSecretEditor = false
             root = createTemporaryObject(rootComponent, container)
@@ -139,7 +139,7 @@ Item {
             compare(Store.showAddServer, true)
             tryCompare(findChild(root, "addServerSheet"), "opened", true)
             compare(Store.searchText, "")
-            compare(Store.selection, "Overview", "adding a server stays on the page")
+            compare(Store.selection, Section.Overview, "adding a server stays on the page")
             tryCompare(center(), "visible", false)
             tryCompare(findChild(bar, "commandBarPill"), "opacity", 1)
         }
@@ -200,6 +200,34 @@ Item {
             compare(Store.showAddServer, true)
             compare(Store.searchText, "")
             tryCompare(center(), "visible", false)
+        }
+
+        // Typed quickly, each keystroke's first row is the one Return runs:
+        // a row the bar picked for an earlier, shorter query does not stay
+        // selected just because it still matches, and the list shows its
+        // first row after every keystroke.
+        function test_typingQuicklyThenReturnRunsTheFirstRowOfTheWholeQuery() {
+            fixture.setServers([{ name: "linear", command: "npx linear-mcp --client cursor" },
+                                { name: "context7", command: "npx context7" }])
+            fixture.setClients(["Cursor", "Codex", "Claude Code"])
+            try {
+                openWithCommandK()
+                let typedSoFar = ""
+                for (const typed of ["c", "cu", "cur", "curs", "cursor"]) {
+                    type(typed.slice(typedSoFar.length))
+                    typedSoFar = typed
+                    compare(bar.resultList.contentY, bar.resultList.originY, typed + ": the list shows its first row")
+                    compare(selectedRows(), [0], typed + ": the first row is the selection")
+                }
+                compare(findChild(row(0), "resultTitle").text, "Cursor")
+                fixture.clearLog()
+                keyClick(Qt.Key_Return)
+                compare(Store.selection, Section.Clients, "the Cursor row opens its client")
+                compare(fixture.written("selection"), [String(Section.Clients)])
+            } finally {
+                fixture.setServers([])
+                fixture.setClients([])
+            }
         }
 
         function test_aPointerAtRestTakesNoSelection() {

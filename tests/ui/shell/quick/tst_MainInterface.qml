@@ -33,8 +33,14 @@ Item {
         name: "MainInterface"
         when: windowShown
 
-        readonly property var sections: ["Overview", "MCP Servers", "MCP Clients", "API Keys", "Security Audit",
-            "Skills", "Prompts", "Instructions", "Hotkeys", "Activity", "Profiles", "Settings"]
+        // Each sidebar row's title and the Section case it selects.
+        readonly property var sections: [
+            { title: "Overview", section: Section.Overview }, { title: "MCP Servers", section: Section.Servers },
+            { title: "MCP Clients", section: Section.Clients }, { title: "API Keys", section: Section.Secrets },
+            { title: "Security Audit", section: Section.Audit }, { title: "Skills", section: Section.Skills },
+            { title: "Prompts", section: Section.Prompts }, { title: "Instructions", section: Section.Instructions },
+            { title: "Hotkeys", section: Section.Hotkeys }, { title: "Activity", section: Section.Activity },
+            { title: "Profiles", section: Section.Profiles }, { title: "Settings", section: Section.Settings }]
 
         function init() {
             fixture.reset()
@@ -80,20 +86,20 @@ Item {
         }
 
         function test_eachRowShowsItsPageAndEmptiesTheSearch_data() {
-            return sections.map(section => ({ tag: section, section: section }))
+            return sections.map(row => ({ tag: row.title, title: row.title, section: row.section }))
         }
         function test_eachRowShowsItsPageAndEmptiesTheSearch(data) {
             const main = makeMain(1200)
-            if (data.section === "Overview") Store.selection = "Settings"
+            if (data.section === Section.Overview) Store.selection = Section.Settings
             Store.searchText = "git"
-            const row = findChild(main, "sidebarRow-" + data.section)
+            const row = findChild(main, "sidebarRow-" + data.title)
             verify(row)
             mouseClick(row)
             compare(Store.selection, data.section)
             compare(Store.searchText, "")
-            compare(fixture.written("selection").pop(), data.section)
-            tryVerify(() => findChild(main, "page-" + data.section) !== null)
-            compare(findChild(findChild(main, "page-" + data.section), "placeholderTitle").text, data.section)
+            compare(fixture.written("selection").pop(), String(data.section))
+            tryVerify(() => findChild(main, "page-" + data.title) !== null)
+            compare(findChild(findChild(main, "page-" + data.title), "placeholderTitle").text, data.title)
             const pill = findChild(main, "selectionPill")
             verify(pill.visible)
             compare(place(pill, main), place(row, main), "the pill lies behind the selected row")
@@ -104,28 +110,28 @@ Item {
             const main = makeMain(1200)
             Store.searchText = "fetch"
             mouseClick(findChild(main, "sidebarRow-Overview"))
-            compare(Store.selection, "Overview")
+            compare(Store.selection, Section.Overview)
             compare(fixture.written("searchText"), ["fetch", ""])
         }
 
         function test_aSelectionMadeElsewhereMovesThePillAcrossGroups() {
             const main = makeMain(1200)
-            Store.selection = "Settings"
+            Store.selection = Section.Settings
             const pill = findChild(main, "selectionPill")
             compare(place(pill, main), place(findChild(main, "sidebarRow-Settings"), main))
-            Store.selection = "MCP Clients"
+            Store.selection = Section.Clients
             compare(place(pill, main), place(findChild(main, "sidebarRow-MCP Clients"), main))
         }
 
         function test_thePageIsMadeAnewOnlyWhenTheSectionChanges() {
             const main = makeMain(1200)
-            Store.selection = "API Keys"
+            Store.selection = Section.Secrets
             const first = findChild(main, "page-API Keys")
             verify(first)
-            Store.selection = "API Keys"
+            Store.selection = Section.Secrets
             compare(findChild(main, "page-API Keys"), first, "the same section keeps its page")
-            Store.selection = "Skills"
-            Store.selection = "API Keys"
+            Store.selection = Section.Skills
+            Store.selection = Section.Secrets
             const second = findChild(main, "page-API Keys")
             verify(second)
             verify(second !== first, "coming back builds the page again")
@@ -140,7 +146,7 @@ Item {
             compare(place(overlay, main), place(findChild(main, "pageArea"), main))
             const sidebarRow = findChild(main, "sidebarRow-Skills")
             mouseClick(sidebarRow)
-            compare(Store.selection, "Skills", "the sidebar stays usable")
+            compare(Store.selection, Section.Skills, "the sidebar stays usable")
         }
 
         function test_anErrorHidesTheNoticeUntilItIsDismissed() {

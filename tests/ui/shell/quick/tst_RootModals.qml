@@ -29,9 +29,9 @@ Item {
             { name: "editServerSheet", field: "editingServer", closed: "null",
               open: () => fixture.setEditingServer("GitHub") },
             { name: "supportSheet", field: "pendingSupportRequest", closed: "null",
-              open: () => Store.pendingSupportRequest = "problem" },
+              open: () => Store.pendingSupportRequest = SupportRequest.Problem },
             { name: "legalSheet", field: "presentedLegalDocument", closed: "null",
-              open: () => Store.presentedLegalDocument = "privacy" },
+              open: () => Store.presentedLegalDocument = LegalDocument.Privacy },
             { name: "codexPreviewSheet", field: "showCodexPreview", closed: "false", open: () => Store.showCodexPreview = true },
             { name: "claudePreviewSheet", field: "showClaudePreview", closed: "false",
               open: () => Store.showClaudePreview = true },
@@ -201,7 +201,7 @@ Item {
         }
 
         function test_theSecurityDocumentOpensWithTheSignatureSentence() {
-            Store.presentedLegalDocument = "security"
+            Store.presentedLegalDocument = LegalDocument.Security
             const sheet = modal("legalSheet")
             tryCompare(sheet, "opened", true)
             compare(findChild(sheet.contentItem, "sheetTitle").text, "Security")

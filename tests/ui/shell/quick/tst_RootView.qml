@@ -53,7 +53,7 @@ Item {
         function test_aSheetOpensOverOnboardingToo() {
             Store.showOnboarding = true
             const root = createTemporaryObject(rootComponent, container)
-            Store.presentedLegalDocument = "privacy"
+            Store.presentedLegalDocument = LegalDocument.Privacy
             tryCompare(findChild(root, "legalSheet"), "opened", true)
         }
     }

@@ -36,29 +36,29 @@ Item {
 
         function test_eachPagesTexts_data() {
             return [
-                { tag: "Overview", subtitle: "Your local agent workspace at a glance.", actions: [], pills: true },
-                { tag: "MCP Servers", subtitle: "Manage local and imported MCP servers.",
+                { tag: "Overview", section: Section.Overview, subtitle: "Your local agent workspace at a glance.", actions: [], pills: true },
+                { tag: "MCP Servers", section: Section.Servers, subtitle: "Manage local and imported MCP servers.",
                   actions: ["addServer", "toggleInspector"], pills: false },
-                { tag: "MCP Clients", subtitle: "Choose which local MCP clients stay in sync.", actions: [], pills: false },
-                { tag: "API Keys", subtitle: "Keyring-backed provider keys and client access.", actions: ["addKey"],
+                { tag: "MCP Clients", section: Section.Clients, subtitle: "Choose which local MCP clients stay in sync.", actions: [], pills: false },
+                { tag: "API Keys", section: Section.Secrets, subtitle: "Keyring-backed provider keys and client access.", actions: ["addKey"],
                   pills: false },
-                { tag: "Security Audit", subtitle: "Find and fix plaintext credentials in client config files.",
+                { tag: "Security Audit", section: Section.Audit, subtitle: "Find and fix plaintext credentials in client config files.",
                   actions: [], pills: false },
-                { tag: "Skills", subtitle: "Portable workflows shared across agent clients.", actions: [], pills: false },
-                { tag: "Prompts", subtitle: "Reusable prompt templates for repeated agent work.", actions: ["addPrompt"],
+                { tag: "Skills", section: Section.Skills, subtitle: "Portable workflows shared across agent clients.", actions: [], pills: false },
+                { tag: "Prompts", section: Section.Prompts, subtitle: "Reusable prompt templates for repeated agent work.", actions: ["addPrompt"],
                   pills: false },
-                { tag: "Instructions", subtitle: "One instructions document, written to each client\u2019s native file.",
+                { tag: "Instructions", section: Section.Instructions, subtitle: "One instructions document, written to each client\u2019s native file.",
                   actions: [], pills: false },
-                { tag: "Hotkeys", subtitle: "Keyboard shortcuts for command center and workspace actions.", actions: [],
+                { tag: "Hotkeys", section: Section.Hotkeys, subtitle: "Keyboard shortcuts for command center and workspace actions.", actions: [],
                   pills: false },
-                { tag: "Activity", subtitle: "Local configuration and sync history.", actions: [], pills: false },
-                { tag: "Profiles", subtitle: "Reusable workspace presets for different setups.", actions: [], pills: false },
-                { tag: "Settings", subtitle: "Local workspace preferences and recovery actions.", actions: [], pills: false },
+                { tag: "Activity", section: Section.Activity, subtitle: "Local configuration and sync history.", actions: [], pills: false },
+                { tag: "Profiles", section: Section.Profiles, subtitle: "Reusable workspace presets for different setups.", actions: [], pills: false },
+                { tag: "Settings", section: Section.Settings, subtitle: "Local workspace preferences and recovery actions.", actions: [], pills: false },
             ]
         }
         function test_eachPagesTexts(data) {
             fixture.setWorkspaceIssueCount(3)
-            Store.selection = data.tag
+            Store.selection = data.section
             compare(findChild(toolbar, "toolbarTitle").text, data.tag)
             compare(findChild(toolbar, "toolbarSubtitle").text, data.subtitle)
             for (const action of ["addServer", "toggleInspector", "addKey", "addPrompt"])
@@ -102,16 +102,16 @@ Item {
         }
 
         function test_pageActionsActThroughTheStore() {
-            Store.selection = "MCP Servers"
+            Store.selection = Section.Servers
             mouseClick(findChild(toolbar, "pageAction-addServer").item)
             compare(Store.showAddServer, true)
             mouseClick(findChild(toolbar, "pageAction-toggleInspector").item)
             compare(Store.showInspector, false)
-            Store.selection = "API Keys"
+            Store.selection = Section.Secrets
             mouseClick(findChild(toolbar, "pageAction-addKey").item)
             compare(Store.showSecretEditor, true, "the key editor opens for a new key")
             compare(Store.editingSecret, null)
-            Store.selection = "Prompts"
+            Store.selection = Section.Prompts
             fixture.setEditingPrompt("Review")
             fixture.clearLog()
             mouseClick(findChild(toolbar, "pageAction-addPrompt").item)
@@ -127,7 +127,7 @@ Item {
             fixture.setWorkspaceIssueCount(2)
             fixture.clearLog()
             mouseClick(findChild(toolbar, "reviewPill"))
-            compare(fixture.log, ["activityFeed=Issues", "selection=Activity"])
+            compare(fixture.log, ["activityFeed=" + ActivityFeed.Issues, "selection=" + Section.Activity])
         }
 
         function test_theSyncStateButtonOpensThePopoverWhichClosesOnEscape() {
@@ -177,7 +177,7 @@ Item {
             tryCompare(menu, "opened", true)
             verify(!findChild(toolbar, "workModeSeparator").visible)
             mouseClick(findChild(toolbar, "manageWorkModes"))
-            compare(Store.selection, "Profiles")
+            compare(Store.selection, Section.Profiles)
         }
     }
 }
