@@ -13,7 +13,7 @@ TestCase {
 
     function test_theWindowMinimumFollowsThePageAndItsInspector() {
         compare(PageLayoutViewModel.windowMinimumWidth, 960, "the overview")
-        Store.selection = "MCP Servers"
+        Store.selection = Section.Servers
         Store.showInspector = true
         compare(PageLayoutViewModel.windowMinimumWidth, 1164)
         compare(PageLayoutViewModel.listMinimumWidth, 620)
@@ -22,7 +22,7 @@ TestCase {
         Store.showInspector = false
         compare(PageLayoutViewModel.windowMinimumWidth, 960)
         verify(!PageLayoutViewModel.showsInspector)
-        Store.selection = "API Keys"
+        Store.selection = Section.Secrets
         compare(PageLayoutViewModel.windowMinimumWidth, 1068, "the keys page always shows its inspector")
     }
 }

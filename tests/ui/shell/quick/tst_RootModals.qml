@@ -140,7 +140,7 @@ Item {
         function test_theSheetsTakeTheirOwnSizes_data() {
             return [
                 { tag: "add server", name: "addServerSheet", open: () => Store.showAddServer = true, width: 480 },
-                { tag: "legal document", name: "legalSheet", open: () => Store.presentedLegalDocument = "privacy",
+                { tag: "legal document", name: "legalSheet", open: () => Store.presentedLegalDocument = LegalDocument.Privacy,
                   width: 680, height: 620 },
                 { tag: "deployment preview", name: "codexPreviewSheet", open: () => Store.showCodexPreview = true,
                   width: 820, height: 680 },
