@@ -1,20 +1,31 @@
-// velmo-screenshots OUTPUT_FOLDER: draws the application's windows as a user
-// sees them and writes one PNG per view and appearance. Run by
-// `make screenshots` (scripts/screenshots), which prepares the demo home,
-// the frozen clock, reduced motion and the display. The stops are each
-// family's own (tests/screenshots/<family>/).
+// velmo-screenshots OUTPUT_FOLDER KEY_NAMES: draws the application's windows
+// as a user sees them and writes one PNG per view and appearance. Run by
+// `make screenshots` (scripts/screenshots), which prepares the copy of the
+// demo home, the frozen clock, reduced motion and the display; KEY_NAMES
+// lists the keys that get a made-up value in the session's keyring. The
+// application starts on that home as it always does; the stops, each
+// family's own (tests/screenshots/<family>/), run once the store has
+// settled. The tour fails when the store's start-up reports a problem.
 #include "ScreenshotTour.h"
 
+#include "DemoKeyring.h"
+#include "StoreStartupLog.h"
+
 #include "app/ApplicationDelegate.h"
+#include "app/QtStoreRuntime.h"
+#include "store/AppStore.h"
 #include "ui/design/AppTheme.h"
 #include "ui/design/DesignSystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <vector>
 
 namespace velmo {
@@ -33,6 +44,25 @@ std::vector<Family>& families() {
 
 // Lets the window draw a few frames, so canvases have painted and every
 // binding has settled, before its picture is taken.
+// How long the launch may take to its first frame and the store to settle.
+constexpr int launchPatienceMs = 10'000;
+constexpr int storePatienceMs = 60'000;
+// No work for this long: a follow-up that waits on a short timer has had
+// its turn.
+constexpr int storeQuietSpellMs = 400;
+
+// Runs the application until `done` holds; false when `patienceMs` passed first.
+bool runUntil(const std::function<bool()>& done, int patienceMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= patienceMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 void settle(QQuickWindow* window) {
     int frames = 0;
     const auto counter = QObject::connect(window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
@@ -51,6 +81,34 @@ ScreenshotTour::ScreenshotTour(ApplicationDelegate& delegate, QDir folder)
     : delegate_(delegate), folder_(std::move(folder)) {}
 
 AppStore& ScreenshotTour::store() { return delegate_.store(); }
+
+bool ScreenshotTour::launchApplication() {
+    delegate_.applicationDidFinishLaunching();
+    // The tray comes with the store's start, after the first frame.
+    if (!runUntil([this] { return delegate_.menuBar() != nullptr; }, launchPatienceMs)) {
+        std::fprintf(stderr, "velmo-screenshots: the application did not finish its launch\n");
+        return false;
+    }
+    return waitUntilStoreIdle();
+}
+
+bool ScreenshotTour::waitUntilStoreIdle() {
+    const auto* runtime = dynamic_cast<const QtStoreRuntime*>(&store().environment().runtime);
+    if (!runtime) {
+        std::fprintf(stderr, "velmo-screenshots: the store does not run on the Qt runtime\n");
+        return false;
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    const bool settled = runUntil(
+        [&] {
+            if (!runtime->isIdle()) quiet.restart();
+            return quiet.elapsed() >= storeQuietSpellMs;
+        },
+        storePatienceMs);
+    if (!settled) std::fprintf(stderr, "velmo-screenshots: the store still had work after a minute\n");
+    return settled;
+}
 
 QQuickWindow* ScreenshotTour::window() { return delegate_.window(); }
 
@@ -98,20 +156,56 @@ bool ScreenshotStops::runAll(ScreenshotTour& tour) {
     return written;
 }
 
+namespace {
+
+// Prints the store's start-up log; whether it is clean. A made-up key value
+// in it counts as a problem too: no value may reach a log.
+bool reportStartup(const StoreStartupLog& log, const std::vector<std::string>& keyValues) {
+    std::vector<std::string> problems = log.problems();
+    const std::vector<std::string> activity = log.activity();
+    for (const std::string& line : activity) {
+        const bool showsValue = std::any_of(keyValues.begin(), keyValues.end(), [&line](const std::string& value) {
+            return line.find(value) != std::string::npos;
+        });
+        if (showsValue) problems.push_back("a key's value appears in the activity");
+        else std::printf("velmo-screenshots: store activity: %s\n", line.c_str());
+    }
+    for (const std::string& problem : problems) std::fprintf(stderr, "velmo-screenshots: store %s\n", problem.c_str());
+    std::printf("velmo-screenshots: store start-up: %zu activity events, %zu problems\n", activity.size(),
+                problems.size());
+    return problems.empty();
+}
+
+} // namespace
 } // namespace velmo
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velmo-screenshots OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velmo-screenshots OUTPUT_FOLDER KEY_NAMES\n");
         return 64;
     }
     velmo::DesignSystem::prepareApplication();
     QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(QStringLiteral("."))) return 1;
 
+    // The store reads the key names when it starts, so the values come first.
+    std::vector<std::string> keyValues;
+    try {
+        keyValues = velmo::DemoKeyring::fill(argv[2]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmo-screenshots: the keyring: %s\n", error.what());
+        return 1;
+    }
+
     velmo::ApplicationDelegate delegate;
-    delegate.openMainWindow();
+    velmo::StoreStartupLog startupLog(delegate.store());
     velmo::ScreenshotTour tour(delegate, folder);
-    return velmo::ScreenshotStops::runAll(tour) ? 0 : 1;
+    const bool launched = tour.launchApplication();
+    startupLog.close();
+    const bool cleanStartup = velmo::reportStartup(startupLog, keyValues);
+    if (!launched) return 1;
+    // The pictures are taken also after a faulty start-up, to show it.
+    const bool written = velmo::ScreenshotStops::runAll(tour);
+    return written && cleanStartup ? 0 : 1;
 }
