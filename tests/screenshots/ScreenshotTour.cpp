@@ -42,8 +42,6 @@ std::vector<Family>& families() {
     return registered;
 }
 
-// Lets the window draw a few frames, so canvases have painted and every
-// binding has settled, before its picture is taken.
 // How long the launch may take to its first frame and the store to settle.
 constexpr int launchPatienceMs = 10'000;
 constexpr int storePatienceMs = 60'000;
@@ -63,6 +61,8 @@ bool runUntil(const std::function<bool()>& done, int patienceMs) {
     return true;
 }
 
+// Lets the window draw a few frames, so canvases have painted and every
+// binding has settled, before its picture is taken.
 void settle(QQuickWindow* window) {
     int frames = 0;
     const auto counter = QObject::connect(window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
@@ -73,6 +73,29 @@ void settle(QQuickWindow* window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QObject::disconnect(counter);
+}
+
+// Prints the store's start-up log; whether it is clean. A line that shows
+// one of the made-up key values is left out and counts as a problem: no
+// value may reach a log.
+bool reportStartup(const StoreStartupLog& log, const std::vector<std::string>& keyValues) {
+    const auto showsValue = [&keyValues](const std::string& line) {
+        return std::any_of(keyValues.begin(), keyValues.end(),
+                           [&line](const std::string& value) { return line.find(value) != std::string::npos; });
+    };
+    std::size_t linesWithValue = 0;
+    const auto print = [&](std::FILE* stream, const char* kind, const std::string& line) {
+        if (showsValue(line)) ++linesWithValue;
+        else std::fprintf(stream, "velmo-screenshots: store %s%s\n", kind, line.c_str());
+    };
+    const std::vector<std::string> activity = log.activity();
+    for (const std::string& line : activity) print(stdout, "activity: ", line);
+    for (const std::string& problem : log.problems()) print(stderr, "", problem);
+    if (linesWithValue > 0)
+        std::fprintf(stderr, "velmo-screenshots: %zu lines of the store's log show a key's value\n", linesWithValue);
+    std::printf("velmo-screenshots: store start-up: %zu activity events, %zu errors and warnings\n", activity.size(),
+                log.problems().size());
+    return log.problems().empty() && linesWithValue == 0;
 }
 
 } // namespace
@@ -156,27 +179,6 @@ bool ScreenshotStops::runAll(ScreenshotTour& tour) {
     return written;
 }
 
-namespace {
-
-// Prints the store's start-up log; whether it is clean. A made-up key value
-// in it counts as a problem too: no value may reach a log.
-bool reportStartup(const StoreStartupLog& log, const std::vector<std::string>& keyValues) {
-    std::vector<std::string> problems = log.problems();
-    const std::vector<std::string> activity = log.activity();
-    for (const std::string& line : activity) {
-        const bool showsValue = std::any_of(keyValues.begin(), keyValues.end(), [&line](const std::string& value) {
-            return line.find(value) != std::string::npos;
-        });
-        if (showsValue) problems.push_back("a key's value appears in the activity");
-        else std::printf("velmo-screenshots: store activity: %s\n", line.c_str());
-    }
-    for (const std::string& problem : problems) std::fprintf(stderr, "velmo-screenshots: store %s\n", problem.c_str());
-    std::printf("velmo-screenshots: store start-up: %zu activity events, %zu problems\n", activity.size(),
-                problems.size());
-    return problems.empty();
-}
-
-} // namespace
 } // namespace velmo
 
 int main(int argc, char** argv) {
