@@ -21,12 +21,12 @@ QtStoreRuntime::~QtStoreRuntime() {
 }
 
 void QtStoreRuntime::postToMain(Job job) {
-    QMetaObject::invokeMethod(&mainContext_, std::move(job), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&mainContext_, counted(std::move(job)), Qt::QueuedConnection);
 }
 
 void QtStoreRuntime::runInBackground(TaskPriority priority, Job job) {
     QThreadPool& pool = priority == TaskPriority::userInitiated ? userInitiated_ : utility_;
-    pool.start(std::move(job));
+    pool.start(counted(std::move(job)));
 }
 
 CancellationToken QtStoreRuntime::runOnMainAfter(std::chrono::milliseconds delay, Job job) {
@@ -40,6 +40,21 @@ CancellationToken QtStoreRuntime::runOnMainAfter(std::chrono::milliseconds delay
 StoreRuntime::MonotonicTime QtStoreRuntime::monotonicNow() const { return std::chrono::steady_clock::now(); }
 
 StoreRuntime::WallTime QtStoreRuntime::wallNow() const { return DesignClock::now(); }
+
+bool QtStoreRuntime::isIdle() const { return outstandingJobs_.load() == 0; }
+
+StoreRuntime::Job QtStoreRuntime::counted(Job job) {
+    ++outstandingJobs_;
+    // Ends the count also when the job throws.
+    struct Finished {
+        std::atomic<int>& outstanding;
+        ~Finished() { --outstanding; }
+    };
+    return [this, job = std::move(job)] {
+        const Finished finished{outstandingJobs_};
+        job();
+    };
+}
 
 bool QtStoreRuntime::isOnMainExecutor() const { return QThread::currentThread() == mainContext_.thread(); }
 

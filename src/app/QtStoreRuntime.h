@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace velmo {
 
 // The store's runtime in the windowed application: the main executor is
@@ -25,7 +27,17 @@ public:
     WallTime wallNow() const override;
     bool isOnMainExecutor() const override;
 
+    // Whether no job is waiting or running: none posted to the main executor
+    // that has not run yet, none in the background. Timers that have not come
+    // due do not count. What a caller that must see the store settle (the
+    // screenshot tour after the start-up) waits for.
+    bool isIdle() const;
+
 private:
+    // Counts one job from its posting to its end.
+    Job counted(Job job);
+
+    std::atomic<int> outstandingJobs_{0};
     // Lives on the main thread: queued calls to it run on the event loop.
     QObject mainContext_;
     QThreadPool userInitiated_;

@@ -5,6 +5,7 @@
 // behind a test's back. Private to the store's feature files.
 
 #include "libraries/InstructionSyncService.h"
+#include "libraries/MCPMarketCatalogSettings.h"
 #include "libraries/MCPMarketWebCatalogError.h"
 #include "libraries/MCPMarketWebCatalogLoader.h"
 #include "libraries/PromptLibraryService.h"
@@ -15,6 +16,7 @@
 #include "secrets/SecretVaultService.h"
 #include "store/Notifications.h"
 #include "store/StoreEnvironment.h"
+#include "store/StoreRuntime.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 namespace velmo::StoreServices {
@@ -45,10 +47,13 @@ inline SkillSyncService skills(const StoreEnvironment& environment)
     return SkillSyncService(environment.workspaceRoot, environment.home);
 }
 
-// Builds the same default skill service itself.
+// Builds the same default skill service itself. The cache's age and the
+// installation dates follow the store's clock, so a frozen or virtual clock
+// holds for them too.
 inline SkillMarketplaceService marketplace(const StoreEnvironment& environment)
 {
-    return SkillMarketplaceService(workspace(environment));
+    return SkillMarketplaceService(workspace(environment), std::nullopt, MCPMarketCatalogSettings().listingURL(),
+                                   [&runtime = environment.runtime] { return runtime.wallNow(); });
 }
 
 // The application's one loader; an environment without one (most tests)

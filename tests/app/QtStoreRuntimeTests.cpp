@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -72,6 +73,32 @@ TEST(QtStoreRuntime, TheWallClockIsTheFrozenDesignClock) {
     // The test environment freezes the design clock, as the screenshots do.
     QtStoreRuntime runtime;
     EXPECT_EQ(runtime.wallNow(), Dates::parseISO8601("2025-03-14T09:30:00Z"));
+}
+
+// A background job that hands its result to the main executor keeps the
+// runtime busy until that hand-over has run; a pending timer does not.
+TEST(QtStoreRuntime, IsIdleOnlyOnceEveryPostedAndBackgroundJobHasRun) {
+    QtStoreRuntime runtime;
+    EXPECT_TRUE(runtime.isIdle());
+    runtime.runOnMainAfter(std::chrono::hours(1), [] {});
+    EXPECT_TRUE(runtime.isIdle()) << "a timer that is not due is no work";
+
+    std::atomic<bool> release = false;
+    bool handedOver = false;
+    runtime.runInBackground(TaskPriority::utility, [&] {
+        while (!release) QThread::msleep(1);
+        QThread::msleep(20);
+        runtime.postToMain([&] { handedOver = true; });
+    });
+    EXPECT_FALSE(runtime.isIdle());
+    release = true;
+    std::vector<bool> idleBeforeHandOver;
+    ASSERT_TRUE(runUntil([&] {
+        if (!handedOver) idleBeforeHandOver.push_back(runtime.isIdle());
+        return handedOver;
+    }));
+    EXPECT_EQ(std::count(idleBeforeHandOver.begin(), idleBeforeHandOver.end(), true), 0);
+    EXPECT_TRUE(runtime.isIdle());
 }
 
 TEST(QtStoreRuntime, DestructionWaitsForRunningBackgroundJobs) {

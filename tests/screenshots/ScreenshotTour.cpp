@@ -1,20 +1,31 @@
-// velmo-screenshots OUTPUT_FOLDER: draws the application's windows as a user
-// sees them and writes one PNG per view and appearance. Run by
-// `make screenshots` (scripts/screenshots), which prepares the demo home,
-// the frozen clock, reduced motion and the display. The stops are each
-// family's own (tests/screenshots/<family>/).
+// velmo-screenshots OUTPUT_FOLDER KEY_NAMES: draws the application's windows
+// as a user sees them and writes one PNG per view and appearance. Run by
+// `make screenshots` (scripts/screenshots), which prepares the copy of the
+// demo home, the frozen clock, reduced motion and the display; KEY_NAMES
+// lists the keys that get a made-up value in the session's keyring. The
+// application starts on that home as it always does; the stops, each
+// family's own (tests/screenshots/<family>/), run once the store has
+// settled. The tour fails when the store's start-up reports a problem.
 #include "ScreenshotTour.h"
 
+#include "DemoKeyring.h"
+#include "StoreStartupLog.h"
+
 #include "app/ApplicationDelegate.h"
+#include "app/QtStoreRuntime.h"
+#include "store/AppStore.h"
 #include "ui/design/AppTheme.h"
 #include "ui/design/DesignSystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <vector>
 
 namespace velmo {
@@ -31,6 +42,25 @@ std::vector<Family>& families() {
     return registered;
 }
 
+// How long the launch may take to its first frame and the store to settle.
+constexpr int launchPatienceMs = 10'000;
+constexpr int storePatienceMs = 60'000;
+// No work for this long: a follow-up that waits on a short timer has had
+// its turn.
+constexpr int storeQuietSpellMs = 400;
+
+// Runs the application until `done` holds; false when `patienceMs` passed first.
+bool runUntil(const std::function<bool()>& done, int patienceMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= patienceMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 // Lets the window draw a few frames, so canvases have painted and every
 // binding has settled, before its picture is taken.
 void settle(QQuickWindow* window) {
@@ -45,12 +75,63 @@ void settle(QQuickWindow* window) {
     QObject::disconnect(counter);
 }
 
+// Prints the store's start-up log; whether it is clean. A line that shows
+// one of the made-up key values is left out and counts as a problem: no
+// value may reach a log.
+bool reportStartup(const StoreStartupLog& log, const std::vector<std::string>& keyValues) {
+    const auto showsValue = [&keyValues](const std::string& line) {
+        return std::any_of(keyValues.begin(), keyValues.end(),
+                           [&line](const std::string& value) { return line.find(value) != std::string::npos; });
+    };
+    std::size_t linesWithValue = 0;
+    const auto print = [&](std::FILE* stream, const char* kind, const std::string& line) {
+        if (showsValue(line)) ++linesWithValue;
+        else std::fprintf(stream, "velmo-screenshots: store %s%s\n", kind, line.c_str());
+    };
+    const std::vector<std::string> activity = log.activity();
+    for (const std::string& line : activity) print(stdout, "activity: ", line);
+    for (const std::string& problem : log.problems()) print(stderr, "", problem);
+    if (linesWithValue > 0)
+        std::fprintf(stderr, "velmo-screenshots: %zu lines of the store's log show a key's value\n", linesWithValue);
+    std::printf("velmo-screenshots: store start-up: %zu activity events, %zu errors and warnings\n", activity.size(),
+                log.problems().size());
+    return log.problems().empty() && linesWithValue == 0;
+}
+
 } // namespace
 
 ScreenshotTour::ScreenshotTour(ApplicationDelegate& delegate, QDir folder)
     : delegate_(delegate), folder_(std::move(folder)) {}
 
 AppStore& ScreenshotTour::store() { return delegate_.store(); }
+
+bool ScreenshotTour::launchApplication() {
+    delegate_.applicationDidFinishLaunching();
+    // The tray comes with the store's start, after the first frame.
+    if (!runUntil([this] { return delegate_.menuBar() != nullptr; }, launchPatienceMs)) {
+        std::fprintf(stderr, "velmo-screenshots: the application did not finish its launch\n");
+        return false;
+    }
+    return waitUntilStoreIdle();
+}
+
+bool ScreenshotTour::waitUntilStoreIdle() {
+    const auto* runtime = dynamic_cast<const QtStoreRuntime*>(&store().environment().runtime);
+    if (!runtime) {
+        std::fprintf(stderr, "velmo-screenshots: the store does not run on the Qt runtime\n");
+        return false;
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    const bool settled = runUntil(
+        [&] {
+            if (!runtime->isIdle()) quiet.restart();
+            return quiet.elapsed() >= storeQuietSpellMs;
+        },
+        storePatienceMs);
+    if (!settled) std::fprintf(stderr, "velmo-screenshots: the store still had work after a minute\n");
+    return settled;
+}
 
 QQuickWindow* ScreenshotTour::window() { return delegate_.window(); }
 
@@ -102,16 +183,31 @@ bool ScreenshotStops::runAll(ScreenshotTour& tour) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velmo-screenshots OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velmo-screenshots OUTPUT_FOLDER KEY_NAMES\n");
         return 64;
     }
     velmo::DesignSystem::prepareApplication();
     QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(QStringLiteral("."))) return 1;
 
+    // The store reads the key names when it starts, so the values come first.
+    std::vector<std::string> keyValues;
+    try {
+        keyValues = velmo::DemoKeyring::fill(argv[2]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmo-screenshots: the keyring: %s\n", error.what());
+        return 1;
+    }
+
     velmo::ApplicationDelegate delegate;
-    delegate.openMainWindow();
+    velmo::StoreStartupLog startupLog(delegate.store());
     velmo::ScreenshotTour tour(delegate, folder);
-    return velmo::ScreenshotStops::runAll(tour) ? 0 : 1;
+    const bool launched = tour.launchApplication();
+    startupLog.close();
+    const bool cleanStartup = velmo::reportStartup(startupLog, keyValues);
+    if (!launched) return 1;
+    // The pictures are taken also after a faulty start-up, to show it.
+    const bool written = velmo::ScreenshotStops::runAll(tour);
+    return written && cleanStartup ? 0 : 1;
 }

@@ -17,6 +17,15 @@ class ScreenshotTour {
 public:
     ScreenshotTour(ApplicationDelegate& delegate, QDir folder);
 
+    // The application's own launch: the main window, then, after its first
+    // frame, the store's start (its refreshes and discovery) and the tray;
+    // returns once the store has settled. False when it never did.
+    bool launchApplication();
+    // Runs the application until the store has no work left, waiting or
+    // running, for a short quiet spell: what a stop calls after asking the
+    // store for work whose result its picture shows. False after a minute.
+    bool waitUntilStoreIdle();
+
     ApplicationDelegate& delegate() { return delegate_; }
     AppStore& store();
     QQuickWindow* window();

@@ -71,6 +71,15 @@ protected:
 
     std::filesystem::path root() const { return home.path() / ".corvane"; }
 
+    // The cached catalog as a live load `age` before the store's clock left it.
+    void writeMarketplaceCache(std::chrono::hours age, const std::string& skillName)
+    {
+        const auto writtenAt = fakes.runtime.wallNow() - age;
+        SkillMarketplaceService(CanonicalWorkspaceService(root(), home.path()), std::nullopt,
+                                std::string(catalogOrigin) + "/tools/skills", [writtenAt] { return writtenAt; })
+            .saveCachedCatalog({MarketplaceSkill{.id = skillName, .name = skillName}});
+    }
+
     void librarySkill(const std::string& name)
     {
         writeFile(root() / "skills" / name / "SKILL.md", "---\nname: " + name + "\ndescription: " + name + ".\n---\n");
@@ -212,10 +221,7 @@ TEST_F(StoreSkillsTest, ImportAndRemovalReportTheirCounts)
 TEST_F(StoreSkillsTest, WithoutACacheTheMarketplaceShowsTheCuratedSkills)
 {
     // A cache older than a day counts as none.
-    SkillMarketplaceService(CanonicalWorkspaceService(root(), home.path()), std::nullopt,
-                            std::string(catalogOrigin) + "/tools/skills",
-                            [] { return std::chrono::system_clock::now() - std::chrono::hours(25); })
-        .saveCachedCatalog({MarketplaceSkill{.id = "old", .name = "Stale"}});
+    writeMarketplaceCache(std::chrono::hours(25), "Stale");
 
     store->refreshSkillMarketplace(false, false);
     EXPECT_TRUE(store->isLoadingMarketplaceSkills());
@@ -238,6 +244,21 @@ TEST_F(StoreSkillsTest, WithoutACacheTheMarketplaceShowsTheCuratedSkills)
     EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 0u);
     EXPECT_EQ(store->marketplaceSkillError(), std::nullopt);
     EXPECT_FALSE(store->isLoadingMarketplaceSkills());
+}
+
+// The runtime's clock lies far from the system's (a year in these tests, as
+// under the screenshot tour's frozen clock): the cache's age is taken on the
+// store's clock.
+TEST_F(StoreSkillsTest, ACacheWrittenAnHourBeforeTheStoresClockIsFresh)
+{
+    writeMarketplaceCache(std::chrono::hours(1), "Cached Search");
+
+    store->refreshSkillMarketplace(false, false);
+    fakes.runtime.runUntilIdle();
+
+    const auto shown = namesOf(store->marketplaceSkills());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Cached Search"), shown.end()) << ::testing::PrintToString(shown);
+    EXPECT_EQ(store->marketplaceSkillError(), std::nullopt);
 }
 
 TEST_F(StoreSkillsTest, TheLiveCatalogLoadsInTheBackgroundAndFallsBackToTheCuratedSkills)

@@ -239,6 +239,14 @@ TEST_F(DemoHomeFixture, GivesTheLibrariesTheirOwnEntries)
     const SkillMarketplaceService marketplace(CanonicalWorkspaceService(root(), home.path()), std::nullopt,
                                               MCPMarketCatalogSettings().listingURL(), frozenNow);
     EXPECT_EQ(marketplace.loadCachedCatalog(86'400).size(), 3u);
+    // The store's start-up takes the cache's age on the store's clock too.
+    std::vector<std::string> offered;
+    for (const auto& skill : store->marketplaceSkills())
+        offered.push_back(skill.name);
+    for (const std::string cached : {"Release Notes", "Sentry Triage", "Linear Standup"}) {
+        SCOPED_TRACE(cached);
+        EXPECT_NE(std::find(offered.begin(), offered.end(), cached), offered.end());
+    }
 }
 
 TEST_F(DemoHomeFixture, GivesAWeekOfRoutedCallsAndTheSavingsHistory)

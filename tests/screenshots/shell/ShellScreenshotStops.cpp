@@ -45,8 +45,9 @@ ManagedSecret demoSecret() {
     return ManagedSecret(fields);
 }
 
-// Every section's page under the toolbar, then the overview with work
-// modes, items to review and a notice, and the narrow sidebar.
+// Every section's page under the toolbar, then the overview with the demo
+// home's work modes, a pending sync, a discovery warning and a notice staged
+// over its own items to review, and the narrow sidebar.
 bool captureSections(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
     AppStore& store = tour.store();
@@ -56,12 +57,8 @@ bool captureSections(ScreenshotTour& tour) {
         written &= tour.captureInBothAppearances(window, sectionFileName(section));
     }
     store.setSelection(AppSection::overview);
-    CanonicalProfile focus;
-    focus.name = "Focus";
-    focus.isActive = true;
-    CanonicalProfile travel;
-    travel.name = "Travel";
-    store.setProfiles({focus, travel});
+    const DeploymentStatus deployment = store.deploymentStatus();
+    const std::vector<std::string> warnings = store.discoveryWarnings();
     store.setDeploymentStatus(DeploymentStatus::pending);
     store.setDiscoveryWarnings({"Cursor's mcp.json lists a server twice."});
     store.setWorkspaceNotice("Claude Desktop is synced.");
@@ -70,9 +67,8 @@ bool captureSections(ScreenshotTour& tour) {
     store.setIsDiscovering(true);
     written &= tour.capture(window, QStringLiteral("main-window-overview-syncing-dark"));
     store.setIsDiscovering(false);
-    store.setDeploymentStatus(DeploymentStatus::deployed);
-    store.setDiscoveryWarnings({});
-    store.setProfiles({});
+    store.setDeploymentStatus(deployment);
+    store.setDiscoveryWarnings(warnings);
 
     window->resize(1000, 760);
     written &= tour.capture(window, QStringLiteral("main-window-narrow-dark"));
@@ -151,37 +147,28 @@ bool captureModals(ScreenshotTour& tour) {
     return written;
 }
 
-// The tray panel with nothing to attend to, then with three items (a
-// finding, a client whose file is refused, the pending sync), one row of
-// each kind. The panel opens under the pointer, as without a tray.
+// The tray panel on the demo home as its files left it (the exposed key the
+// audit found, the failing server and the drifted client), then with a
+// client whose file is refused and the pending sync staged over it, one row
+// of each kind. The panel opens under the pointer, as without a tray.
 bool captureMenuBarPanel(ScreenshotTour& tour) {
     ApplicationDelegate& delegate = tour.delegate();
     AppStore& store = delegate.store();
     delegate.installMenuBar();
     MenuBarController& menuBar = *delegate.menuBar();
-    MCPServer active = demoServer();
-    active.isActive = true;
-    store.setServers({active});
     menuBar.togglePanel();
     QQuickWindow* panel = menuBar.panel().window();
     if (!panel) return false;
-    bool written = tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-clear"));
+    bool written = tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-demo-home"));
 
-    SecurityAuditFinding finding;
-    finding.clientName = "Cursor";
-    finding.serverName = "GitHub";
-    SecurityAuditReport report;
-    report.findings.push_back(finding);
-    store.setAuditReport(report);
+    const DeploymentStatus deployment = store.deploymentStatus();
     store.setPermissionBlockedClients({"Claude Desktop"});
     store.setDeploymentStatus(DeploymentStatus::pending);
     QCoreApplication::processEvents();
     written &= tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-three-items"));
 
-    store.setAuditReport(std::nullopt);
     store.setPermissionBlockedClients({});
-    store.setDeploymentStatus(DeploymentStatus::deployed);
-    store.setServers({});
+    store.setDeploymentStatus(deployment);
     menuBar.panel().hide();
     return written;
 }
@@ -209,18 +196,8 @@ bool captureMenuBarIcons(ScreenshotTour& tour) {
     return true;
 }
 
-AgentClient demoClient(std::string name, std::string symbol, ClientSyncState syncState) {
-    AgentClient client;
-    client.name = std::move(name);
-    client.symbol = std::move(symbol);
-    client.scope = "User";
-    client.state = ClientConnectionState::wired;
-    client.syncState = syncState;
-    return client;
-}
-
 // The command bar: collapsed, opened by the global shortcut's command with
-// its quick actions, and searching "sync" with two clients that need it;
+// its quick actions, and searching "sync" among the demo home's clients;
 // closed again with Escape, as a user would.
 bool captureCommandBar(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
@@ -229,15 +206,11 @@ bool captureCommandBar(ScreenshotTour& tour) {
     store.environment().commands.post(StoreCommand::openVelmoGlobally);
     ScreenshotTour::runFor(600);
     written &= tour.captureInBothAppearances(window, QStringLiteral("command-bar-quick-actions"));
-    store.setClients({demoClient("Claude Desktop", "brain.head.profile", ClientSyncState::pending),
-                      demoClient("Cursor", "cursorarrow.rays", ClientSyncState::drifted),
-                      demoClient("OpenAI Codex", "chevron.left.forwardslash.chevron.right", ClientSyncState::current)});
     store.setSearchText("sync");
     ScreenshotTour::runFor(300);
     written &= tour.captureInBothAppearances(window, QStringLiteral("command-bar-results"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &escape);
-    store.setClients({});
     ScreenshotTour::runFor(600);
     return written;
 }
