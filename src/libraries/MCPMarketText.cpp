@@ -5,20 +5,30 @@
 #include "platform/URLComponents.h"
 
 #include <memory>
-#include <unicode/regex.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <unicode/uregex.h>
+#include <unicode/utf16.h>
 
 namespace velmo::MCPMarketText {
 namespace {
 
-using ICUText::unicode;
+using ICUText::length;
+using ICUText::utf16;
 using ICUText::utf8;
 
-std::unique_ptr<icu::RegexMatcher> matcher(std::string_view pattern, const icu::UnicodeString& input,
-                                           uint32_t flags) {
+struct RegexClose {
+    void operator()(URegularExpression* expression) const { uregex_close(expression); }
+};
+using Regex = std::unique_ptr<URegularExpression, RegexClose>;
+
+// A matcher of `pattern` over `input`, which must outlive it; none when the
+// pattern does not compile.
+Regex matcher(std::string_view pattern, std::u16string_view input, uint32_t flags) {
+    const std::u16string source = utf16(pattern);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> made(new icu::RegexMatcher(unicode(pattern), input, flags, status));
+    Regex made(uregex_open(source.data(), length(source), flags, nullptr, &status));
+    if (U_FAILURE(status)) return nullptr;
+    uregex_setText(made.get(), input.data(), length(input), &status);
     if (U_FAILURE(status)) return nullptr;
     return made;
 }
@@ -26,17 +36,17 @@ std::unique_ptr<icu::RegexMatcher> matcher(std::string_view pattern, const icu::
 } // namespace
 
 std::string normalized(std::string_view text) {
-    const icu::UnicodeString source = unicode(text);
-    icu::UnicodeString collapsed;
+    const std::u16string source = utf16(text);
+    std::u16string collapsed;
     bool inWhiteSpace = false;
-    for (int32_t index = 0; index < source.length();) {
-        const UChar32 character = source.char32At(index);
-        index += U16_LENGTH(character);
+    for (int32_t index = 0; index < length(source);) {
+        UChar32 character = 0;
+        U16_NEXT(source.data(), index, length(source), character);
         if (character == 0x00A0 || u_isUWhiteSpace(character)) {
-            if (!inWhiteSpace) collapsed.append(UChar32(' '));
+            if (!inWhiteSpace) collapsed.push_back(u' ');
             inWhiteSpace = true;
         } else {
-            collapsed.append(character);
+            ICUText::append(collapsed, character);
             inWhiteSpace = false;
         }
     }
@@ -44,22 +54,28 @@ std::string normalized(std::string_view text) {
 }
 
 bool matchesWhole(std::string_view pattern, std::string_view text) {
-    const icu::UnicodeString input = unicode(text);
+    const std::u16string input = utf16(text);
     const auto found = matcher(pattern, input, 0);
     if (!found) return false;
     UErrorCode status = U_ZERO_ERROR;
-    const bool matched = found->matches(status);
+    // -1: the whole input, from its start.
+    const bool matched = uregex_matches(found.get(), -1, &status);
     return U_SUCCESS(status) && matched;
 }
 
 std::optional<std::vector<std::string>> firstMatchIgnoringCase(std::string_view pattern, std::string_view text) {
-    const icu::UnicodeString input = unicode(text);
+    const std::u16string input = utf16(text);
     const auto found = matcher(pattern, input, UREGEX_CASE_INSENSITIVE);
-    if (!found || !found->find()) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!found || !uregex_findNext(found.get(), &status)) return std::nullopt;
     std::vector<std::string> groups;
-    for (int32_t group = 1; group <= found->groupCount(); ++group) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString captured = found->group(group, status);
+    const int32_t groupCount = uregex_groupCount(found.get(), &status);
+    for (int32_t group = 1; group <= groupCount; ++group) {
+        status = U_ZERO_ERROR;
+        const std::u16string captured =
+            ICUText::written(16, status, [&](UChar* buffer, int32_t capacity, UErrorCode& error) {
+                return uregex_group(found.get(), group, buffer, capacity, &error);
+            });
         groups.push_back(U_SUCCESS(status) ? utf8(captured) : std::string());
     }
     return groups;

@@ -4,8 +4,6 @@
 #include "platform/ICUText.h"
 
 #include <system_error>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 namespace velmo::SkillFileSystem {
 namespace fs = std::filesystem;
@@ -13,12 +11,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string composed(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::string(text);
-    icu::UnicodeString normalised = nfc->normalize(ICUText::unicode(text), status);
-    if (U_FAILURE(status)) return std::string(text);
-    return ICUText::utf8(normalised);
+    const auto normalised = ICUText::normalized(ICUText::utf16(text), ICUText::NormalForm::composed);
+    if (!normalised) return std::string(text);
+    return ICUText::utf8(*normalised);
 }
 
 } // namespace

@@ -4,26 +4,46 @@
 
 #include <chrono>
 #include <memory>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <unicode/udat.h>
 
 namespace velmo::DateText {
+namespace {
 
-std::string mediumDate(Dates::TimePoint time, std::string_view localeID, std::string_view timeZoneID)
-{
-    const icu::Locale locale = localeID.empty() ? icu::Locale::getDefault()
-                                                : icu::Locale::createFromName(std::string(localeID).c_str());
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
-    // Without ICU's locale data there is still a readable date.
-    if (!format)
-        return Dates::iso8601(time).substr(0, 10);
-    if (!timeZoneID.empty())
-        format->adoptTimeZone(icu::TimeZone::createTimeZone(ICUText::unicode(timeZoneID)));
+UDateFormatStyle icuStyle(Style style) {
+    switch (style) {
+    case Style::none: return UDAT_NONE;
+    case Style::shortStyle: return UDAT_SHORT;
+    case Style::medium: return UDAT_MEDIUM;
+    }
+    return UDAT_NONE;
+}
+
+struct DateFormatClose {
+    void operator()(UDateFormat* format) const { udat_close(format); }
+};
+
+} // namespace
+
+std::optional<std::string> formatted(Dates::TimePoint time, Style date, Style timeOfDay, std::string_view localeID,
+                                     std::string_view timeZoneID) {
+    const std::string locale(localeID);
+    const std::u16string zone = ICUText::utf16(timeZoneID);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UDateFormat, DateFormatClose> format(
+        udat_open(icuStyle(timeOfDay), icuStyle(date), localeID.empty() ? nullptr : locale.c_str(),
+                  timeZoneID.empty() ? nullptr : zone.data(), ICUText::length(zone), nullptr, 0, &status));
+    if (U_FAILURE(status) || !format) return std::nullopt;
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(milliseconds), text);
+    const std::u16string text = ICUText::written(32, status, [&](UChar* buffer, int32_t capacity, UErrorCode& error) {
+        return udat_format(format.get(), static_cast<UDate>(milliseconds), buffer, capacity, nullptr, &error);
+    });
+    if (U_FAILURE(status)) return std::nullopt;
     return ICUText::utf8(text);
+}
+
+std::string mediumDate(Dates::TimePoint time, std::string_view localeID, std::string_view timeZoneID) {
+    if (auto text = formatted(time, Style::medium, Style::none, localeID, timeZoneID)) return std::move(*text);
+    return Dates::iso8601(time).substr(0, 10);
 }
 
 } // namespace velmo::DateText

@@ -14,9 +14,10 @@ namespace velmo {
 //
 // The worker that clients start for each local server must start about as
 // fast as the server itself, and loading libcurl (with its TLS, Kerberos
-// and LDAP chain), libsecret with GLib, or libcrypto costs several times
-// that. So nothing links those libraries: small files (LazyCurl.cpp,
-// LazySecretService.cpp, LazyCrypto.cpp) define the functions of theirs
+// and LDAP chain), libsecret with GLib, libcrypto or ICU (with its 30 MB
+// of data) costs several times that. So nothing links those libraries:
+// small files (LazyCurl.cpp, LazySecretService.cpp, LazyCrypto.cpp,
+// LazyICU.cpp) define the functions of theirs
 // that our code calls, each of which finds the real function in the library
 // opened on first use. A call of a function none of them defines fails to
 // link, naming it; add it there.
@@ -44,6 +45,9 @@ private:
 
 } // namespace velmo
 
-// Inside a stub: the real function of that name, found once.
+// Inside a stub: the real function of that name, found once. The name is
+// quoted after expansion, so that a header's renaming macro (ICU's
+// version suffixes) names the symbol the library exports.
+#define VELMO_LAZY_QUOTED(name) #name
 #define VELMO_LAZY_FUNCTION(library, name) \
-    static const auto real = (library).function<decltype(&::name)>(#name)
+    static const auto real = (library).function<decltype(&::name)>(VELMO_LAZY_QUOTED(name))

@@ -1,6 +1,5 @@
 #include "platform/ResolutionSupport.h"
 
-#include "platform/ICUText.h"
 #include "platform/Text.h"
 
 #include <sys/stat.h>
@@ -27,7 +26,8 @@ std::filesystem::path standardized(const std::filesystem::path& path) {
 }
 
 std::string decodedOutput(std::string_view bytes) {
-    return Text::trimmed(ICUText::utf8(ICUText::unicode(bytes)));
+    // Trimming replaces invalid bytes too.
+    return Text::trimmed(bytes);
 }
 
 } // namespace velmo::ResolutionSupport

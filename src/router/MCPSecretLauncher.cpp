@@ -130,15 +130,14 @@ int run(const std::vector<std::string>& arguments) {
         writeError("Invalid MCP launcher arguments.");
         return usage;
     }
-    std::vector<CanonicalMCPServer> servers;
+    std::optional<CanonicalMCPServer> server;
     try {
-        servers = CanonicalWorkspaceService().loadServers();
+        server = CanonicalWorkspaceService().loadServer(*id);
     } catch (const std::exception& error) {
         writeError(error.what());
         return software;
     }
-    auto server = std::find_if(servers.begin(), servers.end(), [&](const auto& candidate) { return candidate.id == *id; });
-    if (server == servers.end()) {
+    if (!server) {
         writeError("The managed MCP server could not be found.");
         return noInput;
     }

@@ -2,31 +2,46 @@
 
 #include "platform/ICUText.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
+#include <unicode/ubrk.h>
+#include <unicode/utf16.h>
 
 #include <memory>
 
 namespace velmo::RouterText {
 namespace {
 
-using ICUText::unicode;
+using ICUText::length;
+using ICUText::utf16;
 using ICUText::utf8;
+
+// The code point at `index` and the index after it.
+std::pair<UChar32, int32_t> codePointAt(std::u16string_view text, int32_t index) {
+    UChar32 codePoint = 0;
+    U16_NEXT(text.data(), index, length(text), codePoint);
+    return {codePoint, index};
+}
+
+struct BreakIteratorClose {
+    void operator()(UBreakIterator* breaks) const { ubrk_close(breaks); }
+};
 
 // Calls `visit` with the start and end of every grapheme cluster; code
 // points stand in when ICU has no break data.
 template <typename Visit>
-void forEachGrapheme(const icu::UnicodeString& text, Visit visit) {
+void forEachGrapheme(std::u16string_view text, Visit visit) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const std::unique_ptr<UBreakIterator, BreakIteratorClose> characters(
+        ubrk_open(UBRK_CHARACTER, "", text.data(), length(text), &status));
     if (U_FAILURE(status) || !characters) {
-        for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) visit(i, text.moveIndex32(i, 1));
+        for (int32_t i = 0; i < length(text);) {
+            const int32_t next = codePointAt(text, i).second;
+            visit(i, next);
+            i = next;
+        }
         return;
     }
-    characters->setText(text);
-    for (int32_t start = characters->first(), end = characters->next(); end != icu::BreakIterator::DONE;
-         start = end, end = characters->next())
+    for (int32_t start = ubrk_first(characters.get()), end = ubrk_next(characters.get()); end != UBRK_DONE;
+         start = end, end = ubrk_next(characters.get()))
         visit(start, end);
 }
 
@@ -57,28 +72,31 @@ std::vector<std::string> lines(std::string_view text) {
 }
 
 std::vector<std::string> alphanumericRuns(std::string_view text) {
-    const icu::UnicodeString value = unicode(text);
+    const std::u16string value = utf16(text);
     std::vector<std::string> runs;
-    icu::UnicodeString current;
-    for (int32_t i = 0; i < value.length(); i = value.moveIndex32(i, 1)) {
-        const UChar32 c = value.char32At(i);
+    std::u16string current;
+    for (int32_t i = 0; i < length(value);) {
+        const auto [c, next] = codePointAt(value, i);
         if (Text::isLetterMarkOrNumber(static_cast<char32_t>(c))) {
-            current.append(c);
-        } else if (!current.isEmpty()) {
+            ICUText::append(current, c);
+        } else if (!current.empty()) {
             runs.push_back(utf8(current));
-            current.remove();
+            current.clear();
         }
+        i = next;
     }
-    if (!current.isEmpty()) runs.push_back(utf8(current));
+    if (!current.empty()) runs.push_back(utf8(current));
     return runs;
 }
 
 std::string hyphenatingNonAlphanumerics(std::string_view text) {
-    const icu::UnicodeString value = unicode(text);
-    icu::UnicodeString out;
+    const std::u16string value = utf16(text);
+    std::u16string out;
     forEachGrapheme(value, [&](int32_t start, int32_t end) {
-        if (Text::isLetterOrNumber(static_cast<char32_t>(value.char32At(start)))) out.append(value, start, end - start);
-        else out.append(static_cast<UChar>('-'));
+        if (Text::isLetterOrNumber(static_cast<char32_t>(codePointAt(value, start).first)))
+            out.append(value, static_cast<size_t>(start), static_cast<size_t>(end - start));
+        else
+            out.push_back(u'-');
     });
     return utf8(out);
 }

@@ -1,14 +1,9 @@
 #include "secrets/DiagnosticsReport.h"
 
-#include "platform/ICUText.h"
+#include "platform/DateText.h"
 #include "platform/PlatformTerms.h"
 
-#include <unicode/datefmt.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
-#include <chrono>
-#include <memory>
 
 namespace velmo::DiagnosticsReport {
 
@@ -19,14 +14,7 @@ constexpr size_t activityLines = 10;
 
 // Abbreviated date and standard time with seconds, as the user reads them.
 std::string formatted(Dates::TimePoint now) {
-    const std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium));
-    if (!format)
-        return Dates::iso8601(now);
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(milliseconds), text);
-    return ICUText::utf8(text);
+    return DateText::formatted(now, DateText::Style::medium, DateText::Style::medium).value_or(Dates::iso8601(now));
 }
 
 std::string plural(std::int64_t count, const std::string& singular, const std::string& pluralForm) {

@@ -1,10 +1,10 @@
 #include "store/DiagnosticsInput.h"
 
+#include "platform/DateText.h"
 #include "platform/ICUText.h"
 #include "platform/Text.h"
 
-#include <unicode/datefmt.h>
-#include <unicode/numfmt.h>
+#include <unicode/unum.h>
 
 #include <algorithm>
 #include <map>
@@ -30,14 +30,20 @@ std::string_view keyState(const ManagedSecret& secret, const std::vector<std::st
     return "ready";
 }
 
+struct NumberFormatClose {
+    void operator()(UNumberFormat* format) const { unum_close(format); }
+};
+
 std::string grouped(std::int64_t number)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(status));
+    const std::unique_ptr<UNumberFormat, NumberFormatClose> format(
+        unum_open(UNUM_DECIMAL, nullptr, 0, nullptr, nullptr, &status));
     if (U_FAILURE(status) || !format)
         return std::to_string(number);
-    icu::UnicodeString text;
-    format->format(static_cast<int64_t>(number), text);
+    const std::u16string text = ICUText::written(24, status, [&](UChar* buffer, int32_t capacity, UErrorCode& error) {
+        return unum_formatInt64(format.get(), number, buffer, capacity, nullptr, &error);
+    });
     return ICUText::utf8(text);
 }
 
@@ -65,14 +71,8 @@ std::string savingsSentence(const ContextSavingsEstimate& estimate)
 
 std::string syncTimeText(Dates::TimePoint time)
 {
-    const std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
-    if (!format)
-        return Dates::iso8601(time);
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(milliseconds), text);
-    return ICUText::utf8(text);
+    return DateText::formatted(time, DateText::Style::medium, DateText::Style::shortStyle)
+        .value_or(Dates::iso8601(time));
 }
 
 } // namespace velmo::DiagnosticsInput

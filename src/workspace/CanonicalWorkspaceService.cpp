@@ -244,6 +244,13 @@ std::optional<CanonicalWorkspaceManifest> CanonicalWorkspaceService::readManifes
 
 CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFiles() const
 {
+    auto stored = readUnorderedServerFiles();
+    sortByName(stored.servers);
+    return stored;
+}
+
+CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readUnorderedServerFiles() const
+{
     initializeDirectoriesOnly();
     StoredServers stored;
     for (const auto& entry : visibleEntries(serversDirectory())) {
@@ -258,13 +265,21 @@ CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFi
         stored.servers.push_back(std::move(*server));
         stored.files.insert(entry.path().filename().string());
     }
-    sortByName(stored.servers);
     return stored;
 }
 
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() const
 {
     return readServerFiles().servers;
+}
+
+std::optional<CanonicalMCPServer> CanonicalWorkspaceService::loadServer(const UUID& id) const
+{
+    auto servers = readUnorderedServerFiles().servers;
+    const auto found = std::find_if(servers.begin(), servers.end(), [&](const auto& server) { return server.id == id; });
+    if (found == servers.end())
+        return std::nullopt;
+    return std::move(*found);
 }
 
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::snapshotServers() const

@@ -57,6 +57,10 @@ public:
     // Every stored definition, client names normalised, ordered by name
     // (case-insensitive, locale-aware, stable). One damaged file fails it.
     ServerList loadServers() const;
+    // The definition of that id from loadServers(), or none. Read without
+    // ordering the list, so that no collator is opened (the launcher reads
+    // only its own server and must start fast).
+    std::optional<CanonicalMCPServer> loadServer(const UUID& id) const;
     // loadServers() as of this process's last read when the folder has not
     // changed since (no write of this process, every file as it was), else
     // a fresh read under the lock, kept for the next caller. For readers
@@ -213,6 +217,7 @@ private:
         std::set<std::string> files;
     };
     StoredServers readServerFiles() const;
+    StoredServers readUnorderedServerFiles() const;
     // Writes every server and deletes those of `replacedFiles` that no
     // server was written to; the lock is held.
     void saveServersLocked(const ServerList& servers, std::string_view importedClient,

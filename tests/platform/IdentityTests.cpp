@@ -19,11 +19,23 @@ TEST(UUID, WritesUpperCaseAndReadsEitherCase) {
     EXPECT_EQ(id->text(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     EXPECT_EQ(UUID::parse(id->text()), id);
     for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5G",
-                            " E621E1F8-C36C-495A-93FC-0C247A3E6E5F"}) {
+                            " E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC0-C247A3E6E5F",
+                            "E621E1F8-C36C-495A-93F-C0C247A3E6E5F0"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(UUID::parse(bad));
     }
     EXPECT_NE(UUID::generate(), UUID::generate());
+}
+
+// New identifiers are random ones (version 4) of the RFC 4122 variant.
+TEST(UUID, GeneratesVersionFourIdentifiers) {
+    for (int i = 0; i < 32; ++i) {
+        const std::string text = UUID::generate().text();
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text[14], '4');
+        EXPECT_NE(std::string_view("89AB").find(text[19]), std::string_view::npos);
+        EXPECT_EQ(UUID::parse(text)->text(), text);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
+#include <string>
+#include <unicode/uchar.h>
+#include <unicode/uloc.h>
 #include <vector>
 
 namespace velmo {
@@ -32,20 +34,51 @@ TEST(Text, ComparesAndMapsCaseWithoutTheUsersLocale) {
     EXPECT_EQ(Text::uppercased("stra\xC3\x9F" "e_key"), "STRASSE_KEY");
 }
 
+// ASCII text is cased, trimmed and classified without ICU: every ASCII
+// character goes the same way as beside a character that takes ICU's path.
+TEST(Text, TakesASCIITheWayICUDoes) {
+    const std::string smallE = "\xC3\xA9", capitalE = "\xC3\x89"; // é, É
+    for (char32_t c = 0; c < 0x80; ++c) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(Text::lowercased(one + capitalE), Text::lowercased(one) + smallE);
+        EXPECT_EQ(Text::uppercased(one + smallE), Text::uppercased(one) + capitalE);
+        EXPECT_EQ(Text::trimmed(one + smallE + one), Text::trimmed(one).empty() ? smallE : one + smallE + one);
+        EXPECT_EQ(Text::trimmed(one).empty(), u_isUWhiteSpace(static_cast<UChar32>(c)) != 0);
+        EXPECT_EQ(Text::equalsIgnoringCase(one + smallE, Text::uppercased(one) + capitalE),
+                  Text::equalsIgnoringCase(one, Text::uppercased(one)));
+        const auto category = U_GET_GC_MASK(static_cast<UChar32>(c));
+        EXPECT_EQ(Text::isSpaceSeparator(c), c == U'\t' || (category & U_GC_ZS_MASK) != 0);
+        EXPECT_EQ(Text::isLetterOrNumber(c), (category & (U_GC_L_MASK | U_GC_N_MASK)) != 0);
+        EXPECT_EQ(Text::isLetterMarkOrNumber(c), (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0);
+        EXPECT_EQ(Text::isLowercaseLetterOrDecimalDigit(c), (category & (U_GC_LL_MASK | U_GC_ND_MASK)) != 0);
+    }
+    struct Case { std::string haystack, needle; bool contained; };
+    const Case cases[] = {
+        {"My GitHub Server", "github", true}, {"My GitHub Server" + smallE, "github", true},
+        {"abc", "", false},                   {"abc" + smallE, "", false},
+        {"abc", "abcd", false},               {"ab" + smallE, "AB" + capitalE, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.haystack + " / " + row.needle);
+        EXPECT_EQ(Text::containsCaseInsensitive(row.haystack, row.needle), row.contained);
+    }
+}
+
 // Sets ICU's default locale for one test and puts the previous one back.
 class DefaultLocale {
 public:
-    explicit DefaultLocale(const char* name) : previous_(icu::Locale::getDefault()) {
+    explicit DefaultLocale(const char* name) : previous_(uloc_getDefault()) {
         UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(name), status);
+        uloc_setDefault(name, &status);
     }
     ~DefaultLocale() {
         UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(previous_, status);
+        uloc_setDefault(previous_.c_str(), &status);
     }
 
 private:
-    icu::Locale previous_;
+    std::string previous_;
 };
 
 TEST(Text, FoldsCaseForSearchesInTheUsersLocale) {

@@ -118,9 +118,10 @@ TEST_F(MCPSecretLauncherTest, PutsSecretsIntoTheEnvironmentAndPlaceholdersOnly) 
     EXPECT_EQ(testing::readFile(output), "s3cr3t-value\n--key=s3cr3t-value\n${HOME}\n");
 }
 
-// The launcher opens libcurl, libsecret with GLib and libcrypto only when it
-// needs them: a server without secrets starts next to a launcher that has
-// none of them loaded, one with a secret next to one that has the keyring's.
+// The launcher opens libcurl, libsecret with GLib, libcrypto and ICU only
+// when it needs them: a server without secrets starts next to a launcher
+// that has none of them loaded, one with a secret next to one that has the
+// keyring's. Neither needs ICU (nor libuuid, which nothing uses).
 TEST_F(MCPSecretLauncherTest, LoadsOnlyWhatTheServerNeeds) {
     const std::string token = secretName("TOKEN");
     saveSecret(token, "value");
@@ -130,8 +131,8 @@ TEST_F(MCPSecretLauncherTest, LoadsOnlyWhatTheServerNeeds) {
         std::vector<std::string> loaded, notLoaded;
     };
     const Case cases[] = {
-        {"no secret", {}, {}, {"libcurl", "libsecret", "libglib", "libgio", "libgobject", "libcrypto"}},
-        {"a keyring secret", {{token, "TOKEN"}}, {"libsecret", "libglib"}, {"libcurl", "libcrypto"}},
+        {"no secret", {}, {}, {"libcurl", "libsecret", "libglib", "libgio", "libgobject", "libcrypto", "libicu", "libuuid"}},
+        {"a keyring secret", {{token, "TOKEN"}}, {"libsecret", "libglib"}, {"libcurl", "libcrypto", "libicu", "libuuid"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
