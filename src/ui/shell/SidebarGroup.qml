@@ -11,6 +11,8 @@ Column {
     property bool reduceMotion
     signal chosen(string section)
     signal rowSelected(Item row)
+    signal stepRequested(Item row, int step)
+    signal rowFocused(Item row)
 
     spacing: 5
 
@@ -36,6 +38,8 @@ Column {
             onSelectedChanged: if (selected) sidebarGroup.rowSelected(this)
             Component.onCompleted: if (selected) sidebarGroup.rowSelected(this)
             onClicked: sidebarGroup.chosen(section)
+            onStepRequested: step => sidebarGroup.stepRequested(this, step)
+            onActiveFocusChanged: if (activeFocus) sidebarGroup.rowFocused(this)
         }
     }
 }
