@@ -10,6 +10,7 @@ T.ToolTip {
 
     property bool shown: false
 
+    objectName: "toolTip"
     visible: shown && text !== ""
     delay: 600
     x: parent ? (parent.width - implicitWidth) / 2 : 0

@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -226,15 +225,16 @@ bool captureMenuBarIcons(ScreenshotTour& tour) {
     return written;
 }
 
-QQuickItem* namedItem(QQuickWindow* window, const char* name) {
-    return window->contentItem()->findChild<QQuickItem*>(QLatin1String(name));
+// The item of that objectName in the window's visual tree (pages come
+// through loaders, which are not their items' object parents).
+QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, name)) return found;
+    return nullptr;
 }
-
-// Moves the pointer, as a hover, to the centre of `item` (or off the window).
-void movePointer(QQuickWindow* window, QQuickItem* item) {
-    const QPointF point = item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF(-1, -1);
-    QMouseEvent move(QEvent::MouseMove, point, window->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &move);
+QQuickItem* namedItem(QQuickWindow* window, const char* name) {
+    return namedItem(window->contentItem(), QLatin1String(name));
 }
 
 // The File and View menus and the work-mode menu open, each in both
@@ -267,12 +267,22 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
     written &= captureOpen(window->findChild<QObject*>(QStringLiteral("workModeMenu")), QStringLiteral("menu-work-mode"));
     store.setProfiles({});
 
-    movePointer(window, namedItem(window, "refreshButton"));
-    ScreenshotTour::runFor(900);
-    written &= tour.captureInBothAppearances(window, QStringLiteral("tooltip-refresh"));
-    movePointer(window, nullptr);
+    // Shown as the pointer resting on the button would show it; the tour
+    // has no pointer to rest there.
+    QQuickItem* refresh = namedItem(window, "refreshButton");
+    QObject* tip = refresh ? refresh->findChild<QObject*>(QStringLiteral("toolTip")) : nullptr;
+    if (tip) {
+        tip->setProperty("shown", true);
+        ScreenshotTour::runFor(900);
+        written &= tour.captureInBothAppearances(window, QStringLiteral("tooltip-refresh"));
+        tip->setProperty("shown", false);
+    } else {
+        written = false;
+    }
 
-    if (QQuickItem* row = namedItem(window, "sidebarRow-MCP Servers")) row->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* row = namedItem(window, "sidebarRow-MCP Servers");
+    if (!row) return false;
+    row->forceActiveFocus(Qt::TabFocusReason);
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-keyboard-focus"));
     window->contentItem()->forceActiveFocus();
 
@@ -283,6 +293,8 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
         scroller->setProperty("contentY", end);
         written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640-sidebar-end"));
         scroller->setProperty("contentY", 0);
+    } else {
+        written = false;
     }
     window->resize(1200, 760);
     return written;
