@@ -77,14 +77,9 @@ T.Button {
         ProminentSheen {
             visible: control.prominent
         }
-        Rectangle {
-            visible: control.visualFocus
-            anchors.fill: parent
-            anchors.margins: -2
-            radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: AppTheme.interactive
+        FocusRing {
+            shown: control.visualFocus
+            controlRadius: height / 2
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import Velmo
 
@@ -21,9 +20,10 @@ T.Button {
     implicitHeight: side
     padding: 0
     Accessible.name: help
-    Basic.ToolTip.visible: hovered && help !== ""
-    Basic.ToolTip.text: help
-    Basic.ToolTip.delay: 600
+    ThemedToolTip {
+        shown: control.hovered
+        text: control.help
+    }
 
     contentItem: SymbolIcon {
         name: control.systemImage
@@ -49,6 +49,10 @@ T.Button {
         }
         ProminentSheen {
             visible: control.prominent
+        }
+        FocusRing {
+            shown: control.visualFocus
+            controlRadius: width / 2
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velmo
@@ -61,9 +60,10 @@ Item {
             implicitWidth: 24
             implicitHeight: 24
             Accessible.name: qsTr("Dismiss this hint")
-            Basic.ToolTip.visible: hovered
-            Basic.ToolTip.text: qsTr("Dismiss this hint")
-            Basic.ToolTip.delay: 600
+            ThemedToolTip {
+                shown: parent.hovered
+                text: qsTr("Dismiss this hint")
+            }
             background: Rectangle {
                 radius: 12
                 color: AppTheme.fillSubtle

@@ -66,11 +66,8 @@ T.Button {
         id: menu
         y: field.height + 4
         width: field.width
-        background: Rectangle {
+        background: PopupPanel {
             radius: 9
-            color: SystemStyle.regularMaterial
-            border.width: 1
-            border.color: AppTheme.border
         }
         Instantiator {
             model: field.options

@@ -6,17 +6,58 @@ import Velmo
 // the application's own items go to MenuActions, which enables them; About,
 // Quit and the editing items go to the window, the editing ones to the
 // text that had the focus when the menu opened. Key equivalents work with
-// the menus closed.
+// the menus closed. F10 opens the first menu and Alt with a title's
+// underlined letter opens that one; once the menus close, the focus goes
+// back where it was.
 T.MenuBar {
     id: bar
 
     signal aboutRequested()
 
-    // The focused item before a menu took the focus.
-    property Item editTarget: null
+    // The focus outside the menus while they are open, and how it came:
+    // the editing items act on it.
+    property Item focusBeforeMenus: null
+    property int focusReasonBeforeMenus: Qt.OtherFocusReason
+
+    readonly property bool anyMenuOpen: {
+        for (let index = 0; index < count; ++index) {
+            const menu = menuAt(index)
+            if (menu && menu.visible) return true
+        }
+        return false
+    }
+
+    // Opens the menu at `index` as its title's click would, its first item
+    // highlighted for the arrows.
+    function openMenu(index) {
+        const title = itemAt(index)
+        if (!title) return
+        title.clicked()
+        const menu = menuAt(index)
+        if (menu.visible) menu.currentIndex = 0
+    }
+    function isOutsideTheMenus(item) {
+        for (let ancestor = item; ancestor; ancestor = ancestor.parent)
+            if (ancestor === bar || ancestor === bar.T.Overlay.overlay) return false
+        return true
+    }
+    function rememberFocus() {
+        const focused = bar.Window.activeFocusItem
+        if (!focused || !isOutsideTheMenus(focused)) return
+        focusBeforeMenus = focused
+        focusReasonBeforeMenus = focused.focusReason ?? Qt.OtherFocusReason
+    }
+    // Unless an item opened something that took the focus (a sheet).
+    function restoreFocus() {
+        if (anyMenuOpen || !focusBeforeMenus) return
+        const focused = bar.Window.activeFocusItem
+        if (!focused || focused === bar.Window.contentItem || !isOutsideTheMenus(focused))
+            focusBeforeMenus.forceActiveFocus(focusReasonBeforeMenus)
+        focusBeforeMenus = null
+    }
 
     function canEdit(action) {
-        const target = editTarget
+        const target = focusBeforeMenus
         if (!target) return false
         switch (action) {
         case "undo": return target.canUndo === true
@@ -37,7 +78,7 @@ T.MenuBar {
             Qt.quit()
             return
         }
-        const target = editTarget ?? bar.Window.activeFocusItem
+        const target = focusBeforeMenus ?? bar.Window.activeFocusItem
         if (target && typeof target[action] === "function") target[action]()
     }
     function isEnabled(item) {
@@ -49,22 +90,31 @@ T.MenuBar {
     leftPadding: 8
     spacing: 2
 
+    // A title, its mnemonic letter underlined. It is lit while its menu is
+    // open and only then: a pointer resting on it after Escape leaves it plain.
     delegate: T.MenuBarItem {
         id: menuBarItem
+        readonly property bool showsOpenMenu: menu !== null && menu.visible
+        objectName: "menuTitle-" + (menu ? menu.name : "")
         implicitWidth: label.implicitWidth + 20
         implicitHeight: 24
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        contentItem: ShellLabel {
+        focusPolicy: Qt.NoFocus
+        Accessible.name: menu ? menu.name : ""
+        contentItem: Text {
             id: label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: menuBarItem.text
-            size: 12.5
-            font.weight: menuBarItem.text === "Velmo" ? Font.DemiBold : Font.Normal
+            // Our own titles, never data: the one place that takes markup.
+            text: menuBarItem.menu ? menuBarItem.menu.markup : ""
+            textFormat: Text.StyledText
+            font.pointSize: VelmoMetrics.points(12.5)
+            color: AppTheme.primaryText
         }
         background: Rectangle {
+            objectName: "menuTitleHighlight"
             radius: 6
-            color: menuBarItem.highlighted ? AppTheme.fillHover : "transparent"
+            color: menuBarItem.showsOpenMenu ? AppTheme.fillHover : "transparent"
         }
     }
     contentItem: Row {
@@ -85,11 +135,15 @@ T.MenuBar {
 
     Component {
         id: menuComponent
-        ShellMenu {
+        ThemedMenu {
             id: menu
             property var entries: []
-            onAboutToShow: bar.editTarget = bar.Window.activeFocusItem
-            onClosed: bar.editTarget = null
+            // The title without its mnemonic mark, and as drawn.
+            property string name
+            readonly property string markup: title.replace(/&(.)/, "<u>$1</u>")
+            objectName: "menu-" + name
+            onAboutToShow: bar.rememberFocus()
+            onClosed: Qt.callLater(bar.restoreFocus)
             Component.onCompleted: {
                 for (const entry of entries) {
                     if (entry.separator)
@@ -102,11 +156,11 @@ T.MenuBar {
     }
     Component {
         id: separatorComponent
-        ShellMenuSeparator {}
+        ThemedMenuSeparator {}
     }
     Component {
         id: itemComponent
-        ShellMenuItem {
+        ThemedMenuItem {
             id: menuItem
             property var entry
             objectName: "menuItem-" + entry.action
@@ -127,6 +181,11 @@ T.MenuBar {
 
     Component.onCompleted: {
         for (const menu of MenuActions.menus)
-            bar.addMenu(menuComponent.createObject(bar, { title: menu.title, entries: menu.items }))
+            bar.addMenu(menuComponent.createObject(bar, { title: menu.mnemonicTitle, name: menu.title, entries: menu.items }))
+    }
+
+    Shortcut {
+        sequence: "F10"
+        onActivated: bar.openMenu(0)
     }
 }

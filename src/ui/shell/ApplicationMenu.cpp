@@ -46,26 +46,21 @@ constexpr std::pair<Action, std::string_view> actionNames[] = {
 } // namespace
 
 std::vector<Menu> makeMainMenu() {
-    // Titles keep three full stops, as menus do; the carriage return is
-    // the Return key.
+    // Where Linux users look: Quit at the foot of File, Settings at the foot
+    // of Edit, About, support and the legal documents in Help. Titles keep
+    // three full stops; the carriage return is the Return key.
     return {
-        {"Velmo",
-         {standardItem(Action::about, "About Velmo"),
-          ownItem(Action::checkForUpdates, "Check for Updates..."),
-          separator,
-          ownItem(Action::openSettings, "Settings...", ",", command),
-          separator,
-          ownItem(Action::openPrivacyPolicy, "Privacy Policy"),
-          ownItem(Action::openSupport, "Support..."),
-          separator,
-          standardItem(Action::quit, "Quit Velmo", "q", command)}},
         {"File",
+         'F',
          {ownItem(Action::addServer, "Add MCP Server...", "n", command),
           separator,
           ownItem(Action::addPrompt, "New Prompt...", "n", commandShift),
           ownItem(Action::importPrompts, "Import Prompts...", "i", commandShift),
-          ownItem(Action::exportPrompt, "Export Prompt...", "e", commandShift)}},
+          ownItem(Action::exportPrompt, "Export Prompt...", "e", commandShift),
+          separator,
+          standardItem(Action::quit, "Quit Velmo", "q", command)}},
         {"Edit",
+         'E',
          {standardItem(Action::undo, "Undo", "z", command),
           standardItem(Action::redo, "Redo", "z", commandShift),
           separator,
@@ -75,13 +70,31 @@ std::vector<Menu> makeMainMenu() {
           standardItem(Action::selectAll, "Select All", "a", command),
           separator,
           ownItem(Action::duplicatePrompt, "Duplicate Prompt", "d", commandShift),
-          ownItem(Action::copyPrompt, "Copy Prompt Template", "c", commandShift)}},
+          ownItem(Action::copyPrompt, "Copy Prompt Template", "c", commandShift),
+          separator,
+          ownItem(Action::openSettings, "Settings...", ",", command)}},
         {"View",
+         'V',
          {ownItem(Action::refreshConfigurations, "Refresh Local Configurations", "r", command),
           ownItem(Action::toggleInspector, "Toggle Inspector", "i", command),
           separator,
           ownItem(Action::usePrompt, "Use Selected Prompt", "\r", command)}},
+        {"Help",
+         'H',
+         {ownItem(Action::openSupport, "Support..."),
+          ownItem(Action::openPrivacyPolicy, "Privacy Policy"),
+          separator,
+          ownItem(Action::checkForUpdates, "Check for Updates..."),
+          separator,
+          standardItem(Action::about, "About Velmo")}},
     };
+}
+
+std::string mnemonicTitle(const Menu& menu) {
+    std::string title(menu.title);
+    const auto at = title.find(menu.mnemonic);
+    if (at != std::string::npos) title.insert(at, 1, '&');
+    return title;
 }
 
 std::string shortcut(const Item& item) {

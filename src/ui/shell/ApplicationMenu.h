@@ -55,11 +55,17 @@ struct Item {
 
 struct Menu {
     std::string_view title;
+    // The letter that opens the menu with Alt, one of the title's.
+    char mnemonic = 0;
     std::vector<Item> items;
 };
 
-// The application menu ("Velmo"), File, Edit and View, in that order.
+// File, Edit, View and Help, in that order.
 std::vector<Menu> makeMainMenu();
+
+// The title with "&" before its mnemonic letter ("&File"), as the toolkit
+// takes it to bind Alt+letter.
+std::string mnemonicTitle(const Menu& menu);
 
 // The key equivalent in this platform's form: "Ctrl+Shift+N", "Ctrl+,",
 // "Ctrl+Return"; empty for an item without one.

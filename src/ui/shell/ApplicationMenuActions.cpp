@@ -96,7 +96,9 @@ QVariantList ApplicationMenuActions::menus() {
                 {QStringLiteral("ownTarget"), item.target == ApplicationMenu::Target::actions},
             });
         }
-        menus.append(QVariantMap{{QStringLiteral("title"), text(menu.title)}, {QStringLiteral("items"), items}});
+        menus.append(QVariantMap{{QStringLiteral("title"), text(menu.title)},
+                                 {QStringLiteral("mnemonicTitle"), QString::fromStdString(ApplicationMenu::mnemonicTitle(menu))},
+                                 {QStringLiteral("items"), items}});
     }
     return menus;
 }

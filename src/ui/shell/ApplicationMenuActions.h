@@ -27,7 +27,7 @@ class ApplicationMenuActions : public QObject, public HostedSingleton<Applicatio
     Q_OBJECT
     QML_NAMED_ELEMENT(MenuActions)
     QML_SINGLETON
-    // [{title, items: [{action, title, shortcut, ownTarget} | {separator: true}]}]
+    // [{title, mnemonicTitle, items: [{action, title, shortcut, ownTarget} | {separator: true}]}]
     Q_PROPERTY(QVariantList menus READ menus CONSTANT)
     // The enabling of the items with an own target, by action name.
     Q_PROPERTY(QVariantMap enabling READ enabling NOTIFY enablingChanged)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Velmo
 
 // The keys of one of the bar's actions, as symbols on a key cap; `help`
@@ -38,7 +37,8 @@ Rectangle {
     HoverHandler {
         id: hover
     }
-    Basic.ToolTip.visible: hover.hovered
-    Basic.ToolTip.text: help
-    Basic.ToolTip.delay: 600
+    ThemedToolTip {
+        shown: hover.hovered
+        text: hint.help
+    }
 }

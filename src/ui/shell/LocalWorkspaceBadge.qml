@@ -12,6 +12,8 @@ Rectangle {
     color: AppTheme.fillSubtle
     border.width: 1
     border.color: AppTheme.border
+    Accessible.role: Accessible.StaticText
+    Accessible.name: qsTr("Local workspace: configuration stored locally")
 
     Row {
         id: content

@@ -2,13 +2,26 @@ import QtQuick
 import Velmo
 
 // A page whose screen is not built yet: its symbol and title, centred, and
-// a line saying so. Anything more (a button) goes below as children.
+// a line saying so. Anything more (a button) goes below as children. Tab
+// stops on the page itself, so the keyboard reaches it as it will reach a
+// built page's controls; only the keyboard can focus it, so its ring shows
+// whenever it has the focus.
 Item {
     id: page
 
     property string symbol
     property string title
     default property alias extra: more.data
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: title
+
+    FocusRing {
+        anchors.margins: 6
+        shown: page.activeFocus
+        controlRadius: 10
+    }
 
     Column {
         anchors.centerIn: parent

@@ -9,6 +9,8 @@ Item {
     property real topPadding: 0
 
     implicitHeight: topPadding + 40
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "Velmo"
 
     VelmoIconTile {
         id: tile

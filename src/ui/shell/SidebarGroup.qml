@@ -11,6 +11,8 @@ Column {
     property bool reduceMotion
     signal chosen(int section)
     signal rowSelected(Item row)
+    signal stepRequested(Item row, int step)
+    signal rowFocused(Item row)
 
     spacing: 5
 
@@ -37,6 +39,8 @@ Column {
             onSelectedChanged: if (selected) sidebarGroup.rowSelected(this)
             Component.onCompleted: if (selected) sidebarGroup.rowSelected(this)
             onClicked: sidebarGroup.chosen(section)
+            onStepRequested: step => sidebarGroup.stepRequested(this, step)
+            onActiveFocusChanged: if (activeFocus) sidebarGroup.rowFocused(this)
         }
     }
 }

@@ -3,9 +3,13 @@ import QtQuick.Templates as T
 import Velmo
 
 // A sidebar row: the section's symbol and title, bright while selected.
-// No chrome, hover or tooltip; the selection pill is the sidebar's.
+// No chrome, hover or tooltip; the selection pill is the sidebar's. With
+// the keyboard focus it shows the focus ring, and Up and Down ask for the
+// row above or below.
 T.AbstractButton {
     id: row
+
+    signal stepRequested(int step)
 
     property Item group
     // A Section case, and its title.
@@ -24,6 +28,13 @@ T.AbstractButton {
     Accessible.name: title
     Accessible.role: Accessible.PageTab
     Accessible.selected: selected
+    Keys.onUpPressed: row.stepRequested(-1)
+    Keys.onDownPressed: row.stepRequested(1)
+
+    FocusRing {
+        shown: row.visualFocus
+        controlRadius: 10
+    }
 
     contentItem: Row {
         spacing: 10

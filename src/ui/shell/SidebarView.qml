@@ -16,6 +16,33 @@ Item {
         Store.selection = section
         Store.searchText = ""
     }
+    // The rows from top to bottom, across the groups.
+    function rows() {
+        const found = []
+        for (let group = 0; group < sections.children.length; ++group) {
+            const children = sections.children[group].children
+            for (let index = 0; index < children.length; ++index)
+                if (children[index].objectName.startsWith("sidebarRow-")) found.push(children[index])
+        }
+        return found
+    }
+    // Up and Down: the row above or below takes the selection, as a click
+    // would, and the keyboard focus; the ends stay where they are.
+    function step(row, by) {
+        const all = rows()
+        const next = all[all.indexOf(row) + by]
+        if (!next) return
+        choose(next.section)
+        next.forceActiveFocus(row.focusReason)
+    }
+    // Scrolls a short sidebar so that `item` is in full view.
+    function reveal(item) {
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y
+        if (top < scroller.contentY)
+            scroller.contentY = top
+        else if (top + item.height > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(top + item.height - scroller.height, scroller.contentHeight - scroller.height)
+    }
 
     // A translucent fill over the sidebar colour stands in for the blur.
     Rectangle {
@@ -31,6 +58,7 @@ Item {
     // scrolls the sidebar instead of laying the badge over the last rows.
     Flickable {
         id: scroller
+        objectName: "sidebarScroller"
         anchors.fill: parent
         contentHeight: badge.y + badge.height + 18
         interactive: contentHeight > height
@@ -76,12 +104,15 @@ Item {
                     reduceMotion: sidebar.reduceMotion
                     onRowSelected: row => sidebar.selectedRow = row
                     onChosen: section => sidebar.choose(section)
+                    onStepRequested: (row, by) => sidebar.step(row, by)
+                    onRowFocused: row => sidebar.reveal(row)
                 }
             }
         }
         // Below the groups, at the foot of the sidebar while there is room.
         LocalWorkspaceBadge {
             id: badge
+            objectName: "localWorkspaceBadge"
             x: 12
             y: Math.max(sections.y + sections.height + 18, scroller.height - 18 - height)
         }

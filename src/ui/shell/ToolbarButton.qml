@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import Velmo
 
 // The toolbar's round icon button: the symbol at 11.5 in the secondary ink,
 // centred in 30 × 30 over a faint circle with a hairline. `help` is both
-// its tooltip and its accessibility label.
+// its tooltip and its accessibility label. Keyboard focus shows the focus
+// ring.
 T.Button {
     id: control
 
@@ -17,9 +17,10 @@ T.Button {
     padding: 0
     opacity: enabled ? 1 : 0.42
     Accessible.name: help
-    Basic.ToolTip.visible: hovered && help !== ""
-    Basic.ToolTip.text: help
-    Basic.ToolTip.delay: 600
+    ThemedToolTip {
+        shown: control.hovered
+        text: control.help
+    }
 
     contentItem: SymbolIcon {
         name: control.systemImage
@@ -31,5 +32,9 @@ T.Button {
         color: AppTheme.fillSubtle
         border.width: 1
         border.color: AppTheme.border
+        FocusRing {
+            shown: control.visualFocus
+            controlRadius: height / 2
+        }
     }
 }

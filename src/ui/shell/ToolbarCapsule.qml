@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import Velmo
 
 // The toolbar's capsule control: its content in a row with 7 between
 // items, 11 of padding either side, 30 high, over a hover-filled capsule
 // with a hairline; the whole capsule takes the clicks. `help` is its
-// tooltip and accessibility label.
+// tooltip and accessibility label. Keyboard focus shows the focus ring.
 T.AbstractButton {
     id: capsule
 
@@ -16,16 +15,23 @@ T.AbstractButton {
     implicitWidth: row.implicitWidth + 22
     implicitHeight: 30
     opacity: enabled ? 1 : 0.42
+    Accessible.name: help
     Accessible.description: help
-    Basic.ToolTip.visible: hovered && help !== ""
-    Basic.ToolTip.text: help
-    Basic.ToolTip.delay: 600
+    ThemedToolTip {
+        parent: capsule
+        shown: capsule.hovered
+        text: capsule.help
+    }
 
     background: Rectangle {
         radius: height / 2
         color: AppTheme.fillHover
         border.width: 1
         border.color: AppTheme.border
+        FocusRing {
+            shown: capsule.visualFocus
+            controlRadius: height / 2
+        }
     }
     contentItem: Item {
         Row {

@@ -4,15 +4,23 @@ import Velmo
 // The overview's work-mode switcher: the active profile's name (or "No work
 // mode") in a capsule that opens the list of work modes. Choosing one
 // activates it; the active ones carry a checkmark and, like every mode
-// while the workspace is busy, cannot be chosen.
+// while the workspace is busy, cannot be chosen. Closing the menu gives the
+// focus back to the pill.
 ToolbarCapsule {
     id: pill
 
     readonly property var items: WorkbenchToolbarViewModel.workModeItems(Store.profiles, Store.isWorkspaceBusy)
 
+    // How the pill had the focus when its menu opened (-1: it had none),
+    // so that closing the menu gives it back the same way.
+    property int focusReasonBeforeMenu: -1
+
     help: qsTr("Switch the active work mode")
     Accessible.name: label.text
-    onClicked: menu.open()
+    onClicked: {
+        focusReasonBeforeMenu = activeFocus ? focusReason : -1
+        menu.open()
+    }
 
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
@@ -46,15 +54,16 @@ ToolbarCapsule {
         color: AppTheme.tertiaryText
     }
 
-    ShellMenu {
+    ThemedMenu {
         id: menu
         objectName: "workModeMenu"
         parent: pill
         y: pill.height + 4
+        onClosed: if (pill.focusReasonBeforeMenu >= 0) pill.forceActiveFocus(pill.focusReasonBeforeMenu)
 
         Instantiator {
             model: pill.items
-            delegate: ShellMenuItem {
+            delegate: ThemedMenuItem {
                 required property var modelData
                 objectName: "workMode-" + modelData.name
                 text: modelData.name
@@ -66,12 +75,12 @@ ToolbarCapsule {
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
         }
-        ShellMenuSeparator {
+        ThemedMenuSeparator {
             objectName: "workModeSeparator"
             visible: pill.items.length > 0
             height: visible ? implicitHeight : 0
         }
-        ShellMenuItem {
+        ThemedMenuItem {
             objectName: "manageWorkModes"
             text: qsTr("Manage Work Modes\u2026")
             onTriggered: Store.selection = Section.Profiles

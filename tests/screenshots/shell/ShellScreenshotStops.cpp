@@ -1,5 +1,6 @@
 // The shell's stops: every section's page, the root sheets and alerts, the
-// tray panel and icon, and the command bar.
+// tray panel and icon, the menus, a tooltip, the keyboard's focus ring, the
+// shortest window, and the command bar.
 #include "ScreenshotTour.h"
 
 #include "app/ApplicationDelegate.h"
@@ -7,12 +8,14 @@
 #include "app/MenuBarIcon.h"
 #include "store/AppStore.h"
 #include "store/CommandBus.h"
+#include "ui/shell/MenuBarPanelContent.h"
 #include "ui/shell/SectionTitles.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -173,27 +176,115 @@ bool captureMenuBarPanel(ScreenshotTour& tour) {
     return written;
 }
 
-// The tray icon as trays draw it, at 22 and 48 pixels, without a count,
-// with one digit and with the widest count, over a dark and a light bar.
+// The tray icon as trays draw it, at 16, 22 and 24 pixels, for no, 3 and
+// 12 items needing attention, on a dark and on a light panel: each icon at
+// its size and, beside it, enlarged six times pixel by pixel.
 bool captureMenuBarIcons(ScreenshotTour& tour) {
-    const QStringList badges{QString(), QStringLiteral("3"), QStringLiteral("99+")};
-    QImage sheet(3 * 64, 2 * 2 * 64, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&sheet);
-    int row = 0;
-    for (const QColor bar : {QColor(30, 30, 34), QColor(236, 236, 240)}) {
-        for (const int side : {22, 48}) {
-            painter.fillRect(0, row * 64, sheet.width(), 64, bar);
-            for (int column = 0; column < badges.size(); ++column)
-                painter.drawImage(column * 64 + (64 - side) / 2, row * 64 + (64 - side) / 2,
-                                  MenuBarIcon::image(side, badges[column]));
-            ++row;
+    constexpr int zoom = 6, cell = 24 * zoom + 24 + 32;
+    const std::size_t counts[] = {0, 3, 12};
+    const int sides[] = {16, 22, 24};
+    const struct {
+        const char* name;
+        QColor panel;
+    } panels[] = {{"dark", QColor(36, 36, 38)}, {"light", QColor(242, 242, 242)}};
+    bool written = true;
+    for (const auto& panel : panels) {
+        QImage sheet(3 * cell, 3 * cell, QImage::Format_RGB32);
+        sheet.fill(panel.panel);
+        QPainter painter(&sheet);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const auto badge = MenuBarPanelContent::iconBadge({.workspaceIssueCount = counts[column]});
+                const QImage icon = MenuBarIcon::image(sides[row], QString::fromStdString(badge.value_or("")));
+                const QPoint origin(column * cell + 8, row * cell + 8);
+                painter.drawImage(origin, icon);
+                painter.drawImage(origin + QPoint(32, 0), icon.scaled(icon.size() * zoom));
+            }
         }
+        painter.end();
+        const QString path = tour.folder().filePath(QStringLiteral("menu-bar-icons-%1.png").arg(panel.name));
+        if (!sheet.save(path)) {
+            written = false;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(path));
     }
-    painter.end();
-    const QString path = tour.folder().filePath(QStringLiteral("menu-bar-icons.png"));
-    if (!sheet.save(path)) return false;
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return written;
+}
+
+// The item of that objectName in the window's visual tree (pages come
+// through loaders, which are not their items' object parents).
+QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, name)) return found;
+    return nullptr;
+}
+QQuickItem* namedItem(QQuickWindow* window, const char* name) {
+    return namedItem(window->contentItem(), QLatin1String(name));
+}
+
+// The File and View menus and the work-mode menu open, each in both
+// appearances; a toolbar tooltip; the keyboard's focus ring on a sidebar
+// row; and the shortest window, 960 × 640, at the top and scrolled to the
+// sidebar's badge.
+bool captureMenusAndKeyboard(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    bool written = true;
+    const auto captureOpen = [&](QObject* popup, const QString& name) {
+        if (!popup) return false;
+        QMetaObject::invokeMethod(popup, "open");
+        ScreenshotTour::runFor(200);
+        const bool done = tour.captureInBothAppearances(window, name);
+        QMetaObject::invokeMethod(popup, "close");
+        ScreenshotTour::runFor(200);
+        return done;
+    };
+    store.setSelection(AppSection::overview);
+    written &= captureOpen(window->findChild<QObject*>(QStringLiteral("menu-File")), QStringLiteral("menu-file"));
+    written &= captureOpen(window->findChild<QObject*>(QStringLiteral("menu-View")), QStringLiteral("menu-view"));
+
+    CanonicalProfile focus;
+    focus.name = "Focus";
+    focus.isActive = true;
+    CanonicalProfile travel;
+    travel.name = "Travel";
+    store.setProfiles({focus, travel});
+    written &= captureOpen(window->findChild<QObject*>(QStringLiteral("workModeMenu")), QStringLiteral("menu-work-mode"));
+    store.setProfiles({});
+
+    // Shown as the pointer resting on the button would show it; the tour
+    // has no pointer to rest there.
+    QQuickItem* refresh = namedItem(window, "refreshButton");
+    QObject* tip = refresh ? refresh->findChild<QObject*>(QStringLiteral("toolTip")) : nullptr;
+    if (tip) {
+        tip->setProperty("shown", true);
+        ScreenshotTour::runFor(900);
+        written &= tour.captureInBothAppearances(window, QStringLiteral("tooltip-refresh"));
+        tip->setProperty("shown", false);
+    } else {
+        written = false;
+    }
+
+    QQuickItem* row = namedItem(window, "sidebarRow-MCP Servers");
+    if (!row) return false;
+    row->forceActiveFocus(Qt::TabFocusReason);
+    written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-keyboard-focus"));
+    window->contentItem()->forceActiveFocus();
+
+    window->resize(960, 640);
+    written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640"));
+    if (QQuickItem* scroller = namedItem(window, "sidebarScroller")) {
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", end);
+        written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640-sidebar-end"));
+        scroller->setProperty("contentY", 0);
+    } else {
+        written = false;
+    }
+    window->resize(1200, 760);
+    return written;
 }
 
 // The command bar: collapsed, opened by the global shortcut's command with
@@ -220,6 +311,7 @@ bool runShellStops(ScreenshotTour& tour) {
     written &= captureModals(tour);
     written &= captureMenuBarPanel(tour);
     written &= captureMenuBarIcons(tour);
+    written &= captureMenusAndKeyboard(tour);
     written &= captureCommandBar(tour);
     return written;
 }

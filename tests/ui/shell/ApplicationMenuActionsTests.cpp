@@ -125,15 +125,17 @@ TEST_F(ApplicationMenuActionsTest, WithoutAStoreEverythingButTheUpdateCheckIsEna
 TEST_F(ApplicationMenuActionsTest, TheMenusAsQMLReadThem) {
     const QVariantList menus = ApplicationMenuActions::menus();
     ASSERT_EQ(menus.size(), 4);
-    const QVariantList file = menus[1].toMap().value("items").toList();
-    ASSERT_EQ(file.size(), 5);
+    EXPECT_EQ(menus[0].toMap().value("title").toString(), "File");
+    EXPECT_EQ(menus[0].toMap().value("mnemonicTitle").toString(), "&File");
+    const QVariantList file = menus[0].toMap().value("items").toList();
+    ASSERT_EQ(file.size(), 7);
     const QVariantMap addServer = file[0].toMap();
     EXPECT_EQ(addServer.value("title").toString(), "Add MCP Server...");
     EXPECT_EQ(addServer.value("action").toString(), "addServer");
     EXPECT_EQ(addServer.value("shortcut").toString(), "Ctrl+N");
     EXPECT_TRUE(addServer.value("ownTarget").toBool());
     EXPECT_TRUE(file[1].toMap().value("separator").toBool());
-    const QVariantMap undo = menus[2].toMap().value("items").toList()[0].toMap();
+    const QVariantMap undo = menus[1].toMap().value("items").toList()[0].toMap();
     EXPECT_FALSE(undo.value("ownTarget").toBool());
     EXPECT_FALSE(actions.enabling().contains("undo")) << "the focused text decides";
 }

@@ -3,6 +3,7 @@
 #include "ui/shell/SectionTitles.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace velmo {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using ApplicationMenu::Action;
 using ApplicationMenu::Target;
 
-TEST(ApplicationMenu, FourMenusWithTheirItemsKeysAndTargets) {
+TEST(ApplicationMenu, FileEditViewHelpWithTheirItemsKeysAndTargets) {
     struct Row {
         const char* title;
         const char* shortcut;
@@ -20,22 +21,14 @@ TEST(ApplicationMenu, FourMenusWithTheirItemsKeysAndTargets) {
         const char* menu;
         std::vector<Row> items; // a row without a title is a separator
     } expected[] = {
-        {"Velmo",
-         {{"About Velmo", "", false},
-          {"Check for Updates...", "", true},
-          {},
-          {"Settings...", "Ctrl+,", true},
-          {},
-          {"Privacy Policy", "", true},
-          {"Support...", "", true},
-          {},
-          {"Quit Velmo", "Ctrl+Q", false}}},
         {"File",
          {{"Add MCP Server...", "Ctrl+N", true},
           {},
           {"New Prompt...", "Ctrl+Shift+N", true},
           {"Import Prompts...", "Ctrl+Shift+I", true},
-          {"Export Prompt...", "Ctrl+Shift+E", true}}},
+          {"Export Prompt...", "Ctrl+Shift+E", true},
+          {},
+          {"Quit Velmo", "Ctrl+Q", false}}},
         {"Edit",
          {{"Undo", "Ctrl+Z", false},
           {"Redo", "Ctrl+Shift+Z", false},
@@ -46,12 +39,21 @@ TEST(ApplicationMenu, FourMenusWithTheirItemsKeysAndTargets) {
           {"Select All", "Ctrl+A", false},
           {},
           {"Duplicate Prompt", "Ctrl+Shift+D", true},
-          {"Copy Prompt Template", "Ctrl+Shift+C", true}}},
+          {"Copy Prompt Template", "Ctrl+Shift+C", true},
+          {},
+          {"Settings...", "Ctrl+,", true}}},
         {"View",
          {{"Refresh Local Configurations", "Ctrl+R", true},
           {"Toggle Inspector", "Ctrl+I", true},
           {},
           {"Use Selected Prompt", "Ctrl+Return", true}}},
+        {"Help",
+         {{"Support...", "", true},
+          {"Privacy Policy", "", true},
+          {},
+          {"Check for Updates...", "", true},
+          {},
+          {"About Velmo", "", false}}},
     };
     const auto menus = ApplicationMenu::makeMainMenu();
     ASSERT_EQ(menus.size(), std::size(expected));
@@ -78,15 +80,35 @@ TEST(ApplicationMenu, FourMenusWithTheirItemsKeysAndTargets) {
 
 TEST(ApplicationMenu, TheKeysAreTheCommandAndShiftMasks) {
     const auto menus = ApplicationMenu::makeMainMenu();
-    const ApplicationMenu::Item& newPrompt = menus[1].items[2];
+    const ApplicationMenu::Item& newPrompt = menus[0].items[2];
     EXPECT_EQ(newPrompt.key, "n");
     EXPECT_EQ(newPrompt.modifiers, 0x120000u);
-    const ApplicationMenu::Item& usePrompt = menus[3].items[3];
+    const ApplicationMenu::Item& usePrompt = menus[2].items[3];
     EXPECT_EQ(usePrompt.key, "\r");
     EXPECT_EQ(usePrompt.modifiers, 0x100000u);
-    const ApplicationMenu::Item& about = menus[0].items[0];
+    const ApplicationMenu::Item& about = menus[3].items[5];
     EXPECT_EQ(about.key, "");
     EXPECT_EQ(about.modifiers, 0u);
+}
+
+// Each action once, in one menu, so moving an item never drops or doubles it.
+TEST(ApplicationMenu, EveryActionIsInExactlyOneMenu) {
+    std::map<Action, int> seen;
+    for (const ApplicationMenu::Menu& menu : ApplicationMenu::makeMainMenu())
+        for (const ApplicationMenu::Item& item : menu.items)
+            if (item.action) ++seen[*item.action];
+    for (int value = 0; value <= static_cast<int>(Action::usePrompt); ++value) {
+        const auto action = static_cast<Action>(value);
+        SCOPED_TRACE(std::string(ApplicationMenu::actionName(action)));
+        EXPECT_EQ(seen[action], 1);
+    }
+}
+
+TEST(ApplicationMenu, EachMenuOpensWithTheFirstLetterOfItsTitle) {
+    const auto menus = ApplicationMenu::makeMainMenu();
+    std::vector<std::string> titles;
+    for (const ApplicationMenu::Menu& menu : menus) titles.push_back(ApplicationMenu::mnemonicTitle(menu));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Help"}));
 }
 
 ApplicationMenu::ValidationState attached(AppSection selection = AppSection::overview, bool prompts = true,

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Velmo
 
 // A menu row: a checkmark column, the title and, at the trailing edge, the
-// key equivalent in its Linux form ("Ctrl+Shift+N").
+// key equivalent in its Linux form ("Ctrl+Shift+N"). The highlighted row,
+// under the pointer or reached with the arrows, takes the interactive fill.
 T.MenuItem {
     id: item
 
@@ -14,6 +15,7 @@ T.MenuItem {
     leftPadding: 8
     rightPadding: 12
     opacity: enabled ? 1 : 0.42
+    Accessible.name: text
 
     contentItem: Item {
         SymbolIcon {
@@ -24,22 +26,26 @@ T.MenuItem {
             size: 10
             color: item.highlighted ? "white" : AppTheme.primaryText
         }
-        ShellLabel {
+        Text {
             id: title
             x: 22
             width: parent.width - x - (keys.visible ? keys.implicitWidth + 20 : 0)
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
-            size: 12.5
+            textFormat: Text.PlainText
+            font.pointSize: VelmoMetrics.points(12.5)
             color: item.highlighted ? "white" : AppTheme.primaryText
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
-        ShellLabel {
+        Text {
             id: keys
             visible: item.shortcutText !== ""
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: item.shortcutText
-            size: 12
+            textFormat: Text.PlainText
+            font.pointSize: VelmoMetrics.points(12)
             color: item.highlighted ? "white" : AppTheme.tertiaryText
         }
     }

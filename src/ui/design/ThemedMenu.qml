@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Velmo
 
-// A menu in the application's look: a rounded material panel with a
-// hairline, its items in one column.
+// A pop-up menu in the application's look: its items in one column on the
+// opaque popup panel. Up and Down move between the enabled items, Return
+// runs one, Escape closes the menu.
 T.Menu {
     id: menu
 
@@ -15,7 +16,7 @@ T.Menu {
     margins: 0
     overlap: 1
 
-    delegate: ShellMenuItem {}
+    delegate: ThemedMenuItem {}
 
     contentItem: ListView {
         implicitHeight: contentHeight
@@ -33,11 +34,8 @@ T.Menu {
         currentIndex: menu.currentIndex
     }
 
-    background: Rectangle {
+    background: PopupPanel {
+        objectName: "menuPanel"
         implicitWidth: 190
-        radius: 10
-        color: SystemStyle.regularMaterial
-        border.width: 1
-        border.color: AppTheme.border
     }
 }
