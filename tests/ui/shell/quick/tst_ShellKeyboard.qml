@@ -109,17 +109,17 @@ Item {
             Store.searchText = "git"
             findChild(main, "sidebarRow-Security Audit").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Down)
-            compare(Store.selection, "Skills", "across the group header")
+            compare(Store.selection, Section.Skills, "across the group header")
             compare(Store.searchText, "", "as a click does")
             const skills = findChild(main, "sidebarRow-Skills")
             verify(skills.activeFocus)
             verify(ring(skills).visible, "the focus ring follows")
             keyClick(Qt.Key_Up)
             keyClick(Qt.Key_Up)
-            compare(Store.selection, "API Keys")
+            compare(Store.selection, Section.Secrets)
             findChild(main, "sidebarRow-Overview").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Up)
-            compare(Store.selection, "API Keys", "nothing above the first row")
+            compare(Store.selection, Section.Secrets, "nothing above the first row")
             verify(findChild(main, "sidebarRow-Overview").activeFocus)
         }
 
