@@ -212,8 +212,11 @@ TEST(Subprocess, TheChildGetsOnlyItsThreeStandardStreams) {
     ASSERT_GE(leftOpen, 3);
     const int highUp = ::dup2(leftOpen, 200);
     ASSERT_EQ(highUp, 200);
-    // The shell's own descriptors, listed by a program it starts.
-    const std::string listOwn = "ls /proc/$$/fd | sort -n | tr '\\n' ' ' > " + (dir / "listed").string();
+    // The child's own descriptors, listed by the program it becomes: without
+    // a pipeline, whose pipes the shell may still hold while ls reads, and
+    // without a saved descriptor, which exec's redirection does not keep.
+    // ls reads the folder through the lowest free descriptor, 3.
+    const std::string listOwn = "exec ls /proc/self/fd > " + (dir / "listed").string();
     const struct {
         const char* description;
         bool inheritStdio;
@@ -231,7 +234,7 @@ TEST(Subprocess, TheChildGetsOnlyItsThreeStandardStreams) {
         Subprocess child(options);
         child.closeStdin();
         EXPECT_EQ(child.wait().exitCode, 0);
-        EXPECT_EQ(testing::readFile(dir / "listed"), "0 1 2 ");
+        EXPECT_EQ(testing::readFile(dir / "listed"), "0\n1\n2\n3\n");
     }
     ::close(highUp);
     ::close(leftOpen);
