@@ -5,12 +5,12 @@ import Velmo
 // A click closes the presentation showing the buttons, then 0.35 s later
 // asks the store for the key editor with that variable name filled in. The
 // wait runs outside this view, so it completes even once the view is gone.
+// The store is the application's `Store`, named here as the call's target
+// so that the interface check sees the operation it calls.
 Row {
     id: buttons
 
     property var names: []
-    // The application store (its `beginAddingSecret`).
-    property QtObject store
     // Closes the presentation (sheet or popover) the buttons are shown in.
     signal dismissRequested()
 
@@ -28,7 +28,7 @@ Row {
             labelFont: Qt.font({ family: SystemStyle.monospaceFamily, pointSize: VelmoMetrics.points(11), weight: Font.DemiBold })
             onClicked: {
                 buttons.dismissRequested()
-                MainThreadTasks.invokeLater(buttons.store, "beginAddingSecret", modelData, 350)
+                MainThreadTasks.invokeLater(Store, "beginAddingSecret", modelData, 350)
             }
         }
     }

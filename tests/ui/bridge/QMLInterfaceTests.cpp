@@ -56,6 +56,16 @@ int argumentCount(const std::string& text, size_t open) {
     return commas + 1;
 }
 
+// A call that outlives its view names its target and method apart,
+// `MainThreadTasks.invokeLater(Store, "method", text, delay)`: the method
+// gets the one text.
+void addScheduledCalls(const std::string& text, const std::string& object, const std::string& file,
+                       std::vector<Use>& uses) {
+    const std::regex scheduled(R"(\binvokeLater\(\s*)" + object + R"(\s*,\s*["']([A-Za-z_]\w*)["'])");
+    for (std::sregex_iterator match(text.begin(), text.end(), scheduled), end; match != end; ++match)
+        uses.push_back({(*match)[1].str(), 1, file});
+}
+
 std::vector<Use> usesIn(const std::string& text, const std::string& object, const std::string& file) {
     const std::regex use("\\b" + object + R"(\.([A-Za-z_]\w*)\s*(\()?)");
     std::vector<Use> uses;
@@ -65,6 +75,7 @@ std::vector<Use> usesIn(const std::string& text, const std::string& object, cons
             arguments = argumentCount(text, static_cast<size_t>(match->position(2)));
         uses.push_back({(*match)[1].str(), arguments, file});
     }
+    addScheduledCalls(text, object, file, uses);
     return uses;
 }
 
@@ -138,6 +149,20 @@ TEST(QMLInterface, TheScanFindsCallsWithTheirArgumentCounts) {
     EXPECT_EQ(missing(StoreBridge::staticMetaObject, uses),
               std::vector<std::string>{"forgetEverything(1 arguments) in Throwaway.qml"});
     EXPECT_FALSE(offers(StoreBridge::staticMetaObject, {"beginAddingSecret", 3, "Throwaway.qml"}));
+}
+
+TEST(QMLInterface, TheScanFindsACallScheduledOnTheStore) {
+    const std::string text = R"(
+        onClicked: MainThreadTasks.invokeLater(Store, "beginAddingSecret", modelData, 350)
+        onPressed: MainThreadTasks.invokeLater( Store , 'forgetEverything', modelData, 10)
+        onReleased: MainThreadTasks.invokeLater(buttons, "dismiss", modelData, 10)
+    )";
+    const auto uses = usesIn(text, "Store", "Throwaway.qml");
+    ASSERT_EQ(uses.size(), 2u) << "another target is not the store";
+    EXPECT_EQ(uses[0].name, "beginAddingSecret");
+    EXPECT_EQ(uses[0].arguments, 1) << "the method gets the one text";
+    EXPECT_EQ(missing(StoreBridge::staticMetaObject, uses),
+              std::vector<std::string>{"forgetEverything(1 arguments) in Throwaway.qml"});
 }
 
 } // namespace
