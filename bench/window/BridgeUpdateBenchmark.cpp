@@ -1,0 +1,218 @@
+// BridgeUpdatePerServerChange: the real main window over a store that holds
+// 1,000 servers and 1,000 activity events, while one server changes every
+// 100 ms (a health check's new result). Counters:
+//   max_frame_gap_ms         the longest gap between two frames; the aim is
+//                            under 50 ms (an animating loader over the window
+//                            makes every frame be drawn);
+//   update_per_change_ratio  the bridge's work per change (from the store's
+//                            change notification to the bridge's return, the
+//                            views' synchronous bindings included) against
+//                            converting one server record for QML; the aim
+//                            is at most 20.
+// Beside them, in microseconds, what the bridge's work per change is made
+// of: the store's computed lists it asks for and the servers property as
+// QML reads it.
+#include "BenchmarkSupport.h"
+#include "app/QtStoreRuntime.h"
+#include "store/testing/FakeStoreEnvironment.h"
+#include "ui/bridge/BridgeValue.h"
+#include "ui/bridge/StoreBridge.h"
+#include "ui/shell/AppUpdater.h"
+#include "ui/shell/ApplicationMenuActions.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <vector>
+
+namespace velmo::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int serverCount = 1000;
+constexpr int activityCount = 1000;
+constexpr qint64 changeIntervalMilliseconds = 100;
+constexpr qint64 runMilliseconds = 4000;
+
+std::string numbered(const char* prefix, int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", number);
+    return prefix + std::string(text);
+}
+
+MCPServer benchmarkServer(int number) {
+    MCPServer server;
+    server.name = numbered("server-", number);
+    server.category = "Developer tools";
+    server.summary = "A server of the benchmark's store";
+    server.command = "npx -y @example/" + server.name;
+    server.health = HealthState::healthy;
+    server.assignedClients = 2;
+    server.transport = "stdio";
+    server.sourceClients = {"Claude Code", "Cursor"};
+    server.sourcePaths = {"/home/bench/.claude.json", "/home/bench/.cursor/mcp.json"};
+    for (int tool = 0; tool < 3; ++tool) {
+        MCPTool entry;
+        entry.name = numbered("tool-", tool);
+        entry.summary = "One of the server's tools";
+        server.tools.push_back(entry);
+    }
+    server.lastCheckedAt = std::chrono::system_clock::now();
+    server.startupMilliseconds = 120;
+    return server;
+}
+
+std::vector<MCPServer> benchmarkServers() {
+    std::vector<MCPServer> servers;
+    for (int number = 0; number < serverCount; ++number) servers.push_back(benchmarkServer(number));
+    return servers;
+}
+
+std::vector<ActivityEvent> benchmarkActivity() {
+    std::vector<ActivityEvent> events;
+    const auto now = std::chrono::system_clock::now();
+    for (int number = 0; number < activityCount; ++number) {
+        ActivityEvent event;
+        event.title = numbered("Synced server-", number);
+        event.detail = "Written to Claude Code";
+        event.symbol = "arrow.triangle.2.circlepath";
+        event.timestamp = now - std::chrono::minutes(number);
+        events.push_back(event);
+    }
+    return events;
+}
+
+// Microseconds one call of `work` takes, averaged over enough calls to
+// rise above the clock's resolution.
+template <class Work>
+double microsecondsPerCall(Work work) {
+    constexpr int calls = 200;
+    const Clock::time_point started = Clock::now();
+    for (int call = 0; call < calls; ++call) benchmark::DoNotOptimize(work());
+    return 1e6 * secondsSince(started) / calls;
+}
+
+// An animation over the window, so that it draws frame after frame and a
+// frame held back by the GUI thread shows as a gap.
+std::unique_ptr<QQuickItem> addAnimatingLoader(QQmlEngine& engine, QQuickWindow& window) {
+    QQmlComponent component(&engine);
+    component.setData("import Velmo\nChromaticOrbitLoader { x: 40; y: 40; size: 52 }", QUrl());
+    std::unique_ptr<QQuickItem> loader(qobject_cast<QQuickItem*>(component.create()));
+    if (loader) loader->setParentItem(window.contentItem());
+    return loader;
+}
+
+double longestGapMilliseconds(const std::vector<Clock::time_point>& frames) {
+    double longest = 0;
+    for (size_t index = 1; index < frames.size(); ++index)
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(frames[index] - frames[index - 1]).count());
+    return longest;
+}
+
+void BridgeUpdatePerServerChange(benchmark::State& state) {
+    if (!qEnvironmentVariableIsSet("DISPLAY")) {
+        state.SkipWithError("no X display: run through make bench");
+        return;
+    }
+    BenchmarkFolder folder;
+    FakeStoreEnvironment fakes(folder.path());
+    QtStoreRuntime runtime;
+    StoreEnvironment environment = fakes.environment(runtime);
+    AppStore store(environment);
+    store.setServers(benchmarkServers());
+    store.setActivity(benchmarkActivity());
+
+    // Observers are told in the order they were added: these two enclose
+    // the bridge's.
+    Clock::time_point notified;
+    std::vector<double> bridgeMicroseconds;
+    const auto before = store.addObserver([&](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::servers) notified = Clock::now();
+    });
+    StoreBridge bridge(store);
+    const auto after = store.addObserver([&](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::servers)
+            bridgeMicroseconds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - notified).count());
+    });
+    ApplicationMenuActions menuActions(environment.commands, AppUpdater::shared());
+    menuActions.attach(store);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window) {
+        state.SkipWithError("the main window did not load");
+        return;
+    }
+    const auto loader = addAnimatingLoader(engine, *window);
+    window->show();
+    std::mutex mutex;
+    std::vector<Clock::time_point> frames;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        std::lock_guard lock(mutex);
+        frames.push_back(Clock::now());
+    }, Qt::DirectConnection);
+
+    // The first frames build the scene and paint the canvases: not measured.
+    QElapsedTimer warming;
+    warming.start();
+    while (warming.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    double worstGap = 0;
+    int changed = 0;
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mutex);
+            frames.clear();
+        }
+        bridgeMicroseconds.clear();
+        QElapsedTimer running;
+        running.start();
+        qint64 nextChange = 0;
+        while (running.elapsed() < runMilliseconds) {
+            if (running.elapsed() >= nextChange) {
+                std::vector<MCPServer> servers = store.servers();
+                MCPServer& server = servers[static_cast<size_t>(changed++ % serverCount)];
+                server.lastCheckedAt = std::chrono::system_clock::now();
+                server.startupMilliseconds = 100 + changed % 50;
+                store.setServers(std::move(servers));
+                nextChange += changeIntervalMilliseconds;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        std::lock_guard lock(mutex);
+        worstGap = std::max(worstGap, longestGapMilliseconds(frames));
+    }
+    store.removeObserver(after);
+    store.removeObserver(before);
+    menuActions.detach();
+
+    const double perChange =
+        std::accumulate(bridgeMicroseconds.begin(), bridgeMicroseconds.end(), 0.0) / static_cast<double>(bridgeMicroseconds.size());
+    const MCPServer& one = store.servers().front();
+    const double conversion = microsecondsPerCall([&] { return BridgeValue::toVariant(one); });
+    state.counters["max_frame_gap_ms"] = worstGap;
+    state.counters["changes"] = static_cast<double>(bridgeMicroseconds.size());
+    state.counters["update_per_change_us"] = perChange;
+    state.counters["slowest_update_us"] = *std::max_element(bridgeMicroseconds.begin(), bridgeMicroseconds.end());
+    state.counters["record_conversion_us"] = conversion;
+    state.counters["update_per_change_ratio"] = perChange / conversion;
+    state.counters["visible_servers_us"] = microsecondsPerCall([&] { return store.visibleServers(); });
+    state.counters["filtered_servers_us"] = microsecondsPerCall([&] { return store.filteredServers(); });
+    state.counters["workspace_issues_us"] = microsecondsPerCall([&] { return store.workspaceIssues(); });
+    state.counters["servers_property_us"] = microsecondsPerCall([&] { return bridge.servers(); });
+}
+BENCHMARK(BridgeUpdatePerServerChange)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace velmo::bench
