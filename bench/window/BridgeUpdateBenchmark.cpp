@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -91,14 +92,23 @@ std::vector<ActivityEvent> benchmarkActivity() {
     return events;
 }
 
-// Microseconds one call of `work` takes, averaged over enough calls to
-// rise above the clock's resolution.
+// Microseconds one call of `work` takes: the quickest of five batches,
+// each of the calls that fit in 40 ms (two at least), so that a quick call
+// rises above the clock's resolution, a slow one does not hold the run up,
+// and a batch the shared machine interrupted does not count.
 template <class Work>
 double microsecondsPerCall(Work work) {
-    constexpr int calls = 200;
-    const Clock::time_point started = Clock::now();
-    for (int call = 0; call < calls; ++call) benchmark::DoNotOptimize(work());
-    return 1e6 * secondsSince(started) / calls;
+    double quickest = std::numeric_limits<double>::max();
+    for (int batch = 0; batch < 5; ++batch) {
+        const Clock::time_point started = Clock::now();
+        int calls = 0;
+        while (calls < 2 || secondsSince(started) < 0.04) {
+            benchmark::DoNotOptimize(work());
+            ++calls;
+        }
+        quickest = std::min(quickest, 1e6 * secondsSince(started) / calls);
+    }
+    return quickest;
 }
 
 // An animation over the window, so that it draws frame after frame and a
@@ -111,11 +121,54 @@ std::unique_ptr<QQuickItem> addAnimatingLoader(QQmlEngine& engine, QQuickWindow&
     return loader;
 }
 
-double longestGapMilliseconds(const std::vector<Clock::time_point>& frames) {
-    double longest = 0;
-    for (size_t index = 1; index < frames.size(); ++index)
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(frames[index] - frames[index - 1]).count());
-    return longest;
+// The times of the window's frames, taken on the render thread.
+class FrameTimes {
+public:
+    explicit FrameTimes(QQuickWindow& window) {
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            std::lock_guard lock(mutex_);
+            frames_.push_back(Clock::now());
+        }, Qt::DirectConnection);
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        frames_.clear();
+    }
+
+    double longestGapMilliseconds() {
+        std::lock_guard lock(mutex_);
+        double longest = 0;
+        for (size_t index = 1; index < frames_.size(); ++index)
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
+        return longest;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Clock::time_point> frames_;
+};
+
+// Runs the event loop for the span, calling `tick` with the milliseconds
+// gone before each round.
+template <class Tick>
+void runEventLoop(qint64 milliseconds, Tick tick) {
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < milliseconds) {
+        tick(running.elapsed());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// What a health check's new result does to the store: one server's check
+// time and start-up time change.
+void recheckOneServer(AppStore& store, int number) {
+    std::vector<MCPServer> servers = store.servers();
+    MCPServer& server = servers[static_cast<size_t>(number % serverCount)];
+    server.lastCheckedAt = std::chrono::system_clock::now();
+    server.startupMilliseconds = 100 + number % 50;
+    store.setServers(std::move(servers));
 }
 
 void BridgeUpdatePerServerChange(benchmark::State& state) {
@@ -156,42 +209,28 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     }
     const auto loader = addAnimatingLoader(engine, *window);
     window->show();
-    std::mutex mutex;
-    std::vector<Clock::time_point> frames;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        std::lock_guard lock(mutex);
-        frames.push_back(Clock::now());
-    }, Qt::DirectConnection);
+    FrameTimes frames(*window);
 
     // The first frames build the scene and paint the canvases: not measured.
-    QElapsedTimer warming;
-    warming.start();
-    while (warming.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runEventLoop(1000, [](qint64) {});
+    frames.clear();
+    // The window's own worst gap, with nothing changing, to hold the
+    // changing run's against.
+    runEventLoop(2000, [](qint64) {});
+    const double quietGap = frames.longestGapMilliseconds();
 
     double worstGap = 0;
     int changed = 0;
     for (auto _ : state) {
-        {
-            std::lock_guard lock(mutex);
-            frames.clear();
-        }
+        frames.clear();
         bridgeMicroseconds.clear();
-        QElapsedTimer running;
-        running.start();
         qint64 nextChange = 0;
-        while (running.elapsed() < runMilliseconds) {
-            if (running.elapsed() >= nextChange) {
-                std::vector<MCPServer> servers = store.servers();
-                MCPServer& server = servers[static_cast<size_t>(changed++ % serverCount)];
-                server.lastCheckedAt = std::chrono::system_clock::now();
-                server.startupMilliseconds = 100 + changed % 50;
-                store.setServers(std::move(servers));
-                nextChange += changeIntervalMilliseconds;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        std::lock_guard lock(mutex);
-        worstGap = std::max(worstGap, longestGapMilliseconds(frames));
+        runEventLoop(runMilliseconds, [&](qint64 elapsed) {
+            if (elapsed < nextChange) return;
+            recheckOneServer(store, changed++);
+            nextChange += changeIntervalMilliseconds;
+        });
+        worstGap = std::max(worstGap, frames.longestGapMilliseconds());
     }
     store.removeObserver(after);
     store.removeObserver(before);
@@ -202,6 +241,7 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     const MCPServer& one = store.servers().front();
     const double conversion = microsecondsPerCall([&] { return BridgeValue::toVariant(one); });
     state.counters["max_frame_gap_ms"] = worstGap;
+    state.counters["quiet_max_frame_gap_ms"] = quietGap;
     state.counters["changes"] = static_cast<double>(bridgeMicroseconds.size());
     state.counters["update_per_change_us"] = perChange;
     state.counters["slowest_update_us"] = *std::max_element(bridgeMicroseconds.begin(), bridgeMicroseconds.end());
