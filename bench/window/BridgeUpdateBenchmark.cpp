@@ -3,15 +3,19 @@
 // 100 ms (a health check's new result). Counters:
 //   max_frame_gap_ms         the longest gap between two frames; the aim is
 //                            under 50 ms (an animating loader over the window
-//                            makes every frame be drawn);
+//                            makes every frame be drawn). Beside it the same
+//                            window's worst gap with nothing changing
+//                            (quiet_max_frame_gap_ms), which the changes
+//                            should hardly raise;
 //   update_per_change_ratio  the bridge's work per change (from the store's
 //                            change notification to the bridge's return, the
 //                            views' synchronous bindings included) against
 //                            converting one server record for QML; the aim
 //                            is at most 20.
 // Beside them, in microseconds, what the bridge's work per change is made
-// of: the store's computed lists it asks for and the servers property as
-// QML reads it.
+// of: the store's computed lists it asks for on a change of the servers
+// (visible, filtered, the attention queue), and the servers property as a
+// binding to it would read it on every change (no view binds to it today).
 #include "BenchmarkSupport.h"
 #include "app/QtStoreRuntime.h"
 #include "store/testing/FakeStoreEnvironment.h"
