@@ -33,7 +33,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -175,6 +177,14 @@ void recheckOneServer(AppStore& store, int number) {
     store.setServers(std::move(servers));
 }
 
+// What a change of the servers makes the bridge ask for, one by one.
+void reportPartsOfAnUpdate(benchmark::State& state, const AppStore& store, const StoreBridge& bridge) {
+    state.counters["visible_servers_us"] = microsecondsPerCall([&] { return store.visibleServers(); });
+    state.counters["filtered_servers_us"] = microsecondsPerCall([&] { return store.filteredServers(); });
+    state.counters["workspace_issues_us"] = microsecondsPerCall([&] { return store.workspaceIssues(); });
+    state.counters["servers_property_us"] = microsecondsPerCall([&] { return bridge.servers(); });
+}
+
 void BridgeUpdatePerServerChange(benchmark::State& state) {
     if (!qEnvironmentVariableIsSet("DISPLAY")) {
         state.SkipWithError("no X display: run through make bench");
@@ -239,6 +249,10 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     store.removeObserver(after);
     store.removeObserver(before);
     menuActions.detach();
+    if (bridgeMicroseconds.empty()) {
+        state.SkipWithError("the store told no change of its servers");
+        return;
+    }
 
     const double perChange =
         std::accumulate(bridgeMicroseconds.begin(), bridgeMicroseconds.end(), 0.0) / static_cast<double>(bridgeMicroseconds.size());
@@ -251,10 +265,7 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     state.counters["slowest_update_us"] = *std::max_element(bridgeMicroseconds.begin(), bridgeMicroseconds.end());
     state.counters["record_conversion_us"] = conversion;
     state.counters["update_per_change_ratio"] = perChange / conversion;
-    state.counters["visible_servers_us"] = microsecondsPerCall([&] { return store.visibleServers(); });
-    state.counters["filtered_servers_us"] = microsecondsPerCall([&] { return store.filteredServers(); });
-    state.counters["workspace_issues_us"] = microsecondsPerCall([&] { return store.workspaceIssues(); });
-    state.counters["servers_property_us"] = microsecondsPerCall([&] { return bridge.servers(); });
+    reportPartsOfAnUpdate(state, store, bridge);
 }
 BENCHMARK(BridgeUpdatePerServerChange)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
