@@ -17,6 +17,9 @@
 // refreshes again and again with a discovery slowed by a fake npm. Counter
 // `max_frame_gap_ms`; the aim is under 50 ms, which holds only while no
 // service, file or keyring call runs on the GUI thread.
+//
+// BridgeUpdatePerServerChange (BridgeUpdateBenchmark.cpp): the main window
+// over 1,000 servers while one changes every 100 ms.
 #include "BenchmarkSupport.h"
 #include "X11Windows.h"
 #include "app/QtStoreRuntime.h"
