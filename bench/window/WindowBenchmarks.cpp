@@ -62,6 +62,17 @@ fs::path copyOfDemoHome(const BenchmarkFolder& folder) {
     return home;
 }
 
+// The session's X display, on which the benchmarks start velmo as a process.
+struct SessionDisplay {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ~SessionDisplay() { xcb_disconnect(connection); }
+    bool isOpen(benchmark::State& state) const {
+        if (!xcb_connection_has_error(connection)) return true;
+        state.SkipWithError("no X display: run through make bench");
+        return false;
+    }
+};
+
 // A program started on the demo home whose window has drawn its first frame.
 struct ShownWindow {
     std::unique_ptr<Subprocess> process;
@@ -95,11 +106,9 @@ double secondsToFirstFrame(xcb_connection_t* connection, const std::string& prog
 }
 
 void MainWindowFirstFrame(benchmark::State& state) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    const SessionDisplay display;
+    if (!display.isOpen(state)) return;
+    xcb_connection_t* connection = display.connection;
     BenchmarkFolder folder;
     const fs::path home = copyOfDemoHome(folder);
     double velmo = 0, bare = 0;
@@ -107,7 +116,6 @@ void MainWindowFirstFrame(benchmark::State& state) {
         velmo += secondsToFirstFrame(connection, VELMO_BINARY_DIR "/velmo", home);
         bare += secondsToFirstFrame(connection, VELMO_BINARY_DIR "/bench/window/velmo-bare-quick-window", home);
     }
-    xcb_disconnect(connection);
     const double runs = static_cast<double>(state.iterations());
     state.counters["velmo_ms"] = 1000 * velmo / runs;
     state.counters["bare_ms"] = 1000 * bare / runs;
@@ -170,11 +178,9 @@ double idleCoresOfMinimisedWindow(xcb_connection_t* connection, const fs::path& 
 }
 
 void IdleMainWindow(benchmark::State& state) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    const SessionDisplay display;
+    if (!display.isOpen(state)) return;
+    xcb_connection_t* connection = display.connection;
     BenchmarkFolder folder;
     const fs::path home = copyOfDemoHome(folder);
     double shown = 0, reduced = 0, minimised = 0;
@@ -183,7 +189,6 @@ void IdleMainWindow(benchmark::State& state) {
         reduced = idleCoresOfShownWindow(connection, home, {{"VELMO_REDUCE_MOTION", "1"}});
         minimised = idleCoresOfMinimisedWindow(connection, home);
     }
-    xcb_disconnect(connection);
     state.counters["idle_cores"] = shown;
     state.counters["reduced_motion_cores"] = reduced;
     state.counters["minimised_cores"] = minimised;
