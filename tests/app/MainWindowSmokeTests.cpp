@@ -132,17 +132,28 @@ protected:
     }
 
     // Velmo grabs its global shortcut once the window's first frame is on
-    // screen, a moment after the window appears, so a press that comes
-    // sooner finds no grab: pressed every second until `done`.
-    bool pressGlobalShortcutUntil(const std::string& keys, const std::function<bool()>& done) const {
-        return waitFor([&] {
-            const auto typed = Subprocess::run({.executable = "xdotool", .arguments = {"key", keys},
-                                                .environment = privateEnvironment(), .pipeStdin = false},
-                                               20s);
-            EXPECT_EQ(typed.exitCode, 0) << typed.standardError;
-            for (int wait = 0; wait < 20 && !done(); ++wait) std::this_thread::sleep_for(50ms);
-            return done();
+    // screen, a moment after the window appears. The shortcut is pressed
+    // once, when the display shows Velmo holding the grab (it refuses the
+    // same grab to another client): a press that came sooner would find no
+    // grab, and a repeated one could still be on its way to Velmo after the
+    // test has gone on to close the window, and open it again.
+    bool pressGlobalShortcutWhenGrabbed(const std::string& keys, std::uint16_t modifiers, std::uint32_t keySymbol,
+                                        const std::function<bool()>& done) const {
+        constexpr int badAccess = 10;
+        const bool grabbed = waitFor([&] {
+            testing::OtherX11Client probe(display.display().c_str());
+            return probe.grabKey(keySymbol, modifiers) == badAccess;
         });
+        if (!grabbed) return false;
+        const auto typed = Subprocess::run({.executable = "xdotool", .arguments = {"key", keys},
+                                            .environment = privateEnvironment(), .pipeStdin = false},
+                                           20s);
+        EXPECT_EQ(typed.exitCode, 0) << typed.standardError;
+        return waitFor(done);
+    }
+
+    bool pressControlSpace(const std::function<bool()>& done) const {
+        return pressGlobalShortcutWhenGrabbed("ctrl+space", testing::X11Keys::control, testing::X11Keys::space, done);
     }
 
     testing::PrivateXServer display;
@@ -263,7 +274,7 @@ TEST_F(RunningInstanceTest, TheGlobalShortcutBringsTheWindowForward) {
     testing::OtherX11Client other(display.display().c_str());
     other.takeFocus();
     ASSERT_NE(other.focus(), window->window);
-    EXPECT_TRUE(pressGlobalShortcutUntil("ctrl+space", [&] { return other.focus() == window->window; }))
+    EXPECT_TRUE(pressControlSpace([&] { return other.focus() == window->window; }))
         << "the window did not take the focus";
     closeAndExpectStatus0(process, *window);
     EXPECT_EQ(standardErrorAfterExit(process), "") << "no tray on this display, and nothing to complain about";
@@ -345,7 +356,7 @@ TEST_F(CommandBarSmokeTest, TheGlobalShortcutAndASecondStartOpenTheCommandBar) {
     writeSettings(R"({"tp.onboarding.completed": true, "tp.globalShortcut": "control-space"})");
     const std::vector<std::pair<const char*, std::function<void(ErrorLog&)>>> requests = {
         {"the global shortcut",
-         [&](ErrorLog& log) { pressGlobalShortcutUntil("ctrl+space", [&] { return log.contains(barFocused); }); }},
+         [&](ErrorLog& log) { pressControlSpace([&] { return log.contains(barFocused); }); }},
         {"a second start",
          [&](ErrorLog&) {
              const auto second = Subprocess::run(
