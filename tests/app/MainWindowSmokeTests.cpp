@@ -3,89 +3,19 @@
 // ends the process with status 0, and nothing of it is left running. The
 // worker modes need no display at all. A second start and the global
 // shortcut bring the running window forward, on an X server of their own.
-#include "TemporaryDirectory.h"
-#include "X11Windows.h"
-#include "platform/FileIO.h"
-#include "platform/Subprocess.h"
-#include "x11/PrivateXServer.h"
-#include "x11/X11TestClient.h"
+#include "WindowSmokeTest.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fcntl.h>
-#include <functional>
-#include <gtest/gtest.h>
-#include <optional>
-#include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace velmo {
 namespace {
 
 using namespace std::chrono_literals;
 using namespace testing::X11Windows;
-
-const std::string velmo = VELMO_BINARY_DIR "/velmo";
-
-class MainWindowSmokeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test session's X display";
-        connection = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    }
-    void TearDown() override {
-        if (connection) xcb_disconnect(connection);
-    }
-
-    std::map<std::string, std::string> environment() const {
-        auto variables = Subprocess::currentEnvironment();
-        variables["HOME"] = home.path().string();
-        variables["XDG_CONFIG_HOME"] = (home.path() / ".config").string();
-        // Each test's Velmo is the only one of its runtime folder, so the
-        // tests beside it do not take it for their running instance.
-        variables["XDG_RUNTIME_DIR"] = runtime.path().string();
-        variables["QT_QPA_PLATFORM"] = "xcb";
-        return variables;
-    }
-
-    // Asks until there is an answer. The limit is a wall-clock minute, far
-    // beyond what a quiet machine needs, so a loaded one still gets there.
-    template <class Look>
-    static auto waitFor(Look look) -> decltype(look()) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        auto answer = look();
-        while (!answer && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(50ms);
-            answer = look();
-        }
-        return answer;
-    }
-
-    // Starts velmo with the arguments, waits for its window and closes it.
-    void expectWindowThatClosesCleanly(const std::vector<std::string>& arguments) {
-        Subprocess process({.executable = velmo, .arguments = arguments, .environment = environment(),
-                            .pipeStdin = false, .pipeStdout = false, .pipeStderr = false});
-        const auto window = waitFor([&] { return findMappedWindow(connection, process.pid()); });
-        ASSERT_TRUE(window.has_value()) << "no window was mapped within a minute";
-        EXPECT_EQ(window->width, 1200);
-        EXPECT_EQ(window->height, 760);
-
-        requestClose(connection, window->window);
-        const auto result = waitFor([&] { return process.poll(); });
-        ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
-        EXPECT_EQ(result->exitCode, 0);
-        EXPECT_FALSE(Subprocess::groupHasLiveMembers(process.pid())) << "a process of the application is left";
-    }
-
-    testing::TemporaryDirectory home;
-    testing::TemporaryDirectory runtime;
-    xcb_connection_t* connection = nullptr;
-};
+using testing::MainWindowSmokeTest;
+using testing::PrivateDisplaySmokeTest;
+using testing::velmo;
 
 TEST_F(MainWindowSmokeTest, WithoutArgumentsTheWindowOpensAndClosingItEndsTheProcess) {
     expectWindowThatClosesCleanly({});
@@ -98,66 +28,6 @@ TEST_F(MainWindowSmokeTest, OnlyTheExactFirstArgumentChoosesAWorkerMode) {
         expectWindowThatClosesCleanly(arguments);
     }
 }
-
-// Tests that type keys or move the keyboard focus run on an X server of
-// their own, so that windows of the tests running beside them never take
-// the keys or the focus.
-class PrivateDisplaySmokeTest : public MainWindowSmokeTest {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-        connection = xcb_connect(display.display().c_str(), nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    }
-
-    std::map<std::string, std::string> privateEnvironment() const {
-        auto variables = environment();
-        variables["DISPLAY"] = display.display();
-        return variables;
-    }
-
-    // Its standard error is piped, for the test to read.
-    Subprocess start(const std::map<std::string, std::string>& extraVariables = {}) {
-        auto variables = privateEnvironment();
-        for (const auto& [name, value] : extraVariables) variables[name] = value;
-        return Subprocess({.executable = velmo, .arguments = {}, .environment = variables,
-                           .pipeStdin = false, .pipeStdout = false, .pipeStderr = true});
-    }
-
-    void closeAndExpectStatus0(Subprocess& process, const MappedWindow& window) {
-        requestClose(connection, window.window);
-        const auto result = waitFor([&] { return process.poll(); });
-        ASSERT_TRUE(result.has_value()) << "closing the window did not end the process";
-        EXPECT_EQ(result->exitCode, 0);
-    }
-
-    // Velmo grabs its global shortcut once the window's first frame is on
-    // screen, a moment after the window appears. The shortcut is pressed
-    // once, when the display shows Velmo holding the grab (it refuses the
-    // same grab to another client): a press that came sooner would find no
-    // grab, and a repeated one could still be on its way to Velmo after the
-    // test has gone on to close the window, and open it again.
-    bool pressGlobalShortcutWhenGrabbed(const std::string& keys, std::uint16_t modifiers, std::uint32_t keySymbol,
-                                        const std::function<bool()>& done) const {
-        constexpr int badAccess = 10;
-        const bool grabbed = waitFor([&] {
-            testing::OtherX11Client probe(display.display().c_str());
-            return probe.grabKey(keySymbol, modifiers) == badAccess;
-        });
-        if (!grabbed) return false;
-        const auto typed = Subprocess::run({.executable = "xdotool", .arguments = {"key", keys},
-                                            .environment = privateEnvironment(), .pipeStdin = false},
-                                           20s);
-        EXPECT_EQ(typed.exitCode, 0) << typed.standardError;
-        return waitFor(done);
-    }
-
-    bool pressControlSpace(const std::function<bool()>& done) const {
-        return pressGlobalShortcutWhenGrabbed("ctrl+space", testing::X11Keys::control, testing::X11Keys::space, done);
-    }
-
-    testing::PrivateXServer display;
-};
 
 // The running instance asked to come forward, by a second start or by the
 // global shortcut.
@@ -291,42 +161,6 @@ protected:
         if (HasFatalFailure()) return;
         writeSettings(R"({"tp.onboarding.completed": true})");
     }
-
-    void writeSettings(const std::string& json) {
-        FileIO::writeAtomically(home.path() / ".config/velmo/settings.json", json);
-    }
-
-    Subprocess startWithShellLog() { return start({{"QT_LOGGING_RULES", "velmo.shell.debug=true"}}); }
-
-    std::optional<MappedWindow> drawnWindow(const Subprocess& process) {
-        return waitFor([&] {
-            const auto found = findMappedWindow(connection, process.pid());
-            return found && hasDrawn(connection, *found) ? found : std::nullopt;
-        });
-    }
-
-    void xdotool(const std::vector<std::string>& arguments) const {
-        const auto result = Subprocess::run(
-            {.executable = "xdotool", .arguments = arguments, .environment = privateEnvironment(), .pipeStdin = false},
-            30s);
-        ASSERT_EQ(result.exitCode, 0) << "xdotool " << arguments.front() << ": " << result.standardError;
-    }
-
-    // Collects what the process has written to its standard error so far.
-    class ErrorLog {
-    public:
-        explicit ErrorLog(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
-        bool contains(const std::string& line) {
-            char buffer[4096];
-            for (ssize_t count; (count = ::read(fd_, buffer, sizeof buffer)) > 0;) text_.append(buffer, count);
-            return text_.find(line) != std::string::npos;
-        }
-        const std::string& text() const { return text_; }
-
-    private:
-        int fd_;
-        std::string text_;
-    };
 
     static constexpr const char* barFocused = "velmo.shell: Command bar search field focused";
 };
