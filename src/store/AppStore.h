@@ -133,6 +133,10 @@ public:
     // Shows or hides the inspector on a page that has one; nothing on the
     // other pages.
     void toggleInspector();
+    // Shows, in the file manager, the folder of the first blocked client's
+    // refused configuration file, where its permissions are changed;
+    // nothing once every file can be read.
+    void openBlockedClientFolder();
 
     // -- Deployment status and attention queue (AppStoreWorkspace.cpp) ------
 

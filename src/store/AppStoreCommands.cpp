@@ -1,6 +1,9 @@
 #include "store/AppStore.h"
 
+#include "discovery/FullDiskAccessProbe.h"
+#include "discovery/MCPDiscoveryService.h"
 #include "store/CommandBus.h"
+#include "store/Opener.h"
 #include "store/GlobalShortcuts.h"
 #include "store/Preferences.h"
 #include "workspace/AppSection.h"
@@ -74,6 +77,19 @@ void AppStore::openIssuesFeed()
 {
     setActivityFeed(WorkspaceActivityFeed::issues);
     setSelection(AppSection::activity);
+}
+
+void AppStore::openBlockedClientFolder()
+{
+    if (permissionBlockedClients_.empty())
+        return;
+    for (const auto& descriptor : MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot)) {
+        if (descriptor.name != permissionBlockedClients_.front())
+            continue;
+        if (const auto refused = FullDiskAccessProbe::refusedConfiguration(descriptor))
+            environment_.opener.openFolder(refused->parent_path());
+        return;
+    }
 }
 
 void AppStore::toggleInspector()

@@ -1,9 +1,6 @@
 #include "ui/shell/MenuBarPanelViewModel.h"
 
-#include "discovery/FullDiskAccessProbe.h"
-#include "discovery/MCPDiscoveryService.h"
 #include "store/AppStore.h"
-#include "store/Opener.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -110,7 +107,7 @@ void MenuBarPanelViewModel::fix(Content::AttentionRowKind kind) {
         break;
     case Content::AttentionRowKind::fileAccess:
         // The main window stays as it was.
-        openBlockedFolder();
+        store_.openBlockedClientFolder();
         break;
     case Content::AttentionRowKind::workspaceIssues:
         store_.openIssuesFeed();
@@ -136,20 +133,6 @@ void MenuBarPanelViewModel::perform(Content::MenuAction action) {
         return;
     }
     emit dismissRequested();
-}
-
-// The folder of the first blocked client's refused file, where its
-// permissions are changed; nothing once the file can be read again.
-void MenuBarPanelViewModel::openBlockedFolder() {
-    const auto& blocked = store_.permissionBlockedClients();
-    if (blocked.empty()) return;
-    const auto& environment = store_.environment();
-    for (const auto& descriptor : MCPDiscoveryService::clientDescriptors(environment.home, environment.systemRoot)) {
-        if (descriptor.name != blocked.front()) continue;
-        if (const auto refused = FullDiskAccessProbe::refusedConfiguration(descriptor))
-            environment.opener.openFolder(refused->parent_path());
-        return;
-    }
 }
 
 void MenuBarPanelViewModel::scheduleUpdate() {

@@ -53,7 +53,6 @@ private:
     void fix(MenuBarPanelContent::AttentionRowKind kind);
     // An action row's work; all but quitting hide the panel after it.
     void perform(MenuBarPanelContent::MenuAction action);
-    void openBlockedFolder();
     void scheduleUpdate();
     void update();
 
