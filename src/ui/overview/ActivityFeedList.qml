@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Velmo
+
+// One feed's rows on a glass panel, drawn only where they show, so a feed
+// of a thousand events opens and scrolls as fast as one of ten. Rows enter
+// fading in from 8 points below and leave fading out; with reduced motion
+// the list changes at once. A hairline indented 64 points separates rows.
+ListView {
+    id: list
+
+    objectName: "activityFeedList"
+    clip: true
+    topMargin: 4
+    bottomMargin: 96
+    leftMargin: 20
+    rightMargin: 20
+    boundsBehavior: Flickable.StopAtBounds
+    reuseItems: true
+    Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+    readonly property real rowWidth: width - leftMargin - rightMargin
+
+    // The panel behind the rows, as tall as the rows are.
+    SoftPanel {
+        parent: list.contentItem
+        z: -1
+        y: list.originY
+        width: list.rowWidth
+        height: list.contentHeight
+        visible: list.count > 0
+        cornerRadius: 16
+    }
+
+    add: Transition {
+        enabled: !VelmoMotion.reduceMotion
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: VelmoMotion.standard.duration }
+        NumberAnimation { property: "y"; from: list.contentItem ? 8 : 0; duration: VelmoMotion.standard.duration; easing.type: Easing.Bezier; easing.bezierCurve: VelmoMotion.standard.bezierCurve }
+    }
+    remove: Transition {
+        enabled: !VelmoMotion.reduceMotion
+        NumberAnimation { property: "opacity"; to: 0; duration: VelmoMotion.standard.duration }
+    }
+    displaced: Transition {
+        enabled: !VelmoMotion.reduceMotion
+        NumberAnimation { property: "y"; duration: VelmoMotion.standard.duration; easing.type: Easing.Bezier; easing.bezierCurve: VelmoMotion.standard.bezierCurve }
+    }
+}

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The activity section: the current workspace issues, the configuration
+// history and the routed-call log, chosen by a segmented control bound to
+// the store's feed. The routed calls load when the page comes on screen and
+// again whenever the feed turns to them.
+Item {
+    id: page
+
+    objectName: "page-Activity"
+
+    readonly property ActivityViewModel activity: ActivityViewModel {
+        store: Store
+    }
+    readonly property int feed: Store.activityFeed
+    readonly property var feeds: [ActivityFeed.Issues, ActivityFeed.Configuration, ActivityFeed.RoutedCalls]
+    readonly property var feedTitles: ["Issues", "Configuration", "Routed calls"]
+
+    Component.onCompleted: activity.appear()
+
+    RowLayout {
+        id: controls
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        height: Math.max(46, implicitHeight)
+        spacing: 10
+
+        GlassSegmented {
+            objectName: "activityFeedPicker"
+            Layout.preferredWidth: 360
+            options: page.feeds
+            label: function (option) { return page.feedTitles[page.feeds.indexOf(option)] }
+            selection: page.feed
+            Accessible.name: qsTr("Activity feed")
+            onActivated: option => Store.activityFeed = option
+        }
+        Item { Layout.fillWidth: true }
+        OverviewText {
+            objectName: "activityFeedCount"
+            text: page.activity.feedCountText
+            size: 11.5
+            font.weight: Font.Medium
+            color: AppTheme.tertiaryText
+        }
+        Row {
+            spacing: 4
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "lock.fill"
+                size: 11
+                color: AppTheme.tertiaryText
+            }
+            OverviewText {
+                objectName: "activityScopeLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.activity.scopeLabel
+                size: 11
+                font.weight: Font.Medium
+                color: AppTheme.tertiaryText
+            }
+        }
+    }
+
+    Item {
+        anchors.top: controls.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        ActivityFeedList {
+            objectName: "issuesFeed"
+            anchors.fill: parent
+            visible: page.feed === ActivityFeed.Issues
+            model: visible ? Store.issueModel : null
+            delegate: Column {
+                id: issueCell
+                required property var model
+                required property int index
+                width: ListView.view.rowWidth
+                WorkspaceIssueRow {
+                    objectName: "workspaceIssueRow"
+                    width: parent.width
+                    issue: issueCell.model
+                    onActionPressed: Store.openWorkspaceIssue(issueCell.model.id)
+                }
+                FeedDivider { shown: issueCell.index < issueCell.ListView.view.count - 1 }
+            }
+        }
+        ActivityEmptyState {
+            objectName: "issuesEmptyState"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            y: 4
+            visible: page.feed === ActivityFeed.Issues && Store.workspaceIssueCount === 0
+            symbol: "checkmark.circle.fill"
+            symbolColor: AppTheme.healthy
+            title: qsTr("No workspace issues")
+            body: qsTr("MCP servers are healthy, client configurations are current, and discovery completed without warnings.")
+        }
+
+        ActivityFeedList {
+            objectName: "configurationFeed"
+            anchors.fill: parent
+            visible: page.feed === ActivityFeed.Configuration
+            model: visible ? Store.activityModel : null
+            delegate: Column {
+                id: eventCell
+                required property var model
+                required property int index
+                width: ListView.view.rowWidth
+                ActivityRow {
+                    objectName: "activityRow"
+                    width: parent.width
+                    event: eventCell.model
+                }
+                FeedDivider { shown: eventCell.index < eventCell.ListView.view.count - 1 }
+            }
+        }
+
+        ActivityFeedList {
+            objectName: "routedFeed"
+            anchors.fill: parent
+            visible: page.feed === ActivityFeed.RoutedCalls
+            model: visible ? Store.routedActivityModel : null
+            delegate: Column {
+                id: callCell
+                required property var model
+                required property int index
+                width: ListView.view.rowWidth
+                RoutedCallRow {
+                    objectName: "routedCallRow"
+                    width: parent.width
+                    call: callCell.model
+                }
+                FeedDivider { shown: callCell.index < callCell.ListView.view.count - 1 }
+            }
+        }
+        ActivityEmptyState {
+            objectName: "routedEmptyState"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            y: 4
+            visible: page.feed === ActivityFeed.RoutedCalls && page.activity.routedCallCount === 0
+            symbol: "point.3.connected.trianglepath.dotted"
+            symbolSize: 26
+            symbolColor: AppTheme.tertiaryText
+            title: qsTr("No routed calls yet")
+            titleSize: 13
+            body: page.activity.routedEmptyBody
+            bodySize: 11
+            bodyWidth: 380
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <chrono>
+
+namespace velmo {
+
+class AppStore;
+
+// The overview's tiles as QML reads them, each a map of texts, numbers and
+// colour names made from the store's values by the tile's content functions.
+namespace OverviewTileValues {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+QVariantList searchRows(const AppStore& store);
+QVariantMap attention(const AppStore& store);
+QVariantMap security(const AppStore& store, TimePoint now);
+QVariantMap routed(const AppStore& store, TimePoint now, TimePoint startOfToday);
+QVariantMap servers(const AppStore& store);
+QVariantMap clients(const AppStore& store);
+QVariantList recentActivity(const AppStore& store);
+
+// The start of the local calendar day that `now` lies in.
+TimePoint startOfDay(TimePoint now);
+
+} // namespace OverviewTileValues
+} // namespace velmo
