@@ -39,7 +39,7 @@ Loader {
         symbol: SidebarViewModel.sectionSymbol(section)
     }
 
-    Component { id: overviewPage; SectionPlaceholder { section: Section.Overview } }
+    Component { id: overviewPage; OverviewPage { launchPhase: destination.launchPhase } }
     Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
@@ -48,7 +48,7 @@ Loader {
     Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
     Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
     Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
-    Component { id: activityPage; SectionPlaceholder { section: Section.Activity } }
+    Component { id: activityPage; ActivityPage {} }
     Component { id: profilesPage; SectionPlaceholder { section: Section.Profiles } }
     Component { id: settingsPage; SectionPlaceholder { section: Section.Settings } }
 }
