@@ -147,4 +147,68 @@ void ShellStoreFixture::setWorkspaceIssueCount(int count) {
     store_.setDiscoveryWarnings(std::move(warnings));
 }
 
+// -- The overview family's records ------------------------------------------
+
+void ShellStoreFixture::setSearchableWorkspace(int count) {
+    std::vector<MCPServer> servers;
+    std::vector<AgentClient> clients;
+    std::vector<ManagedSecret> secrets;
+    std::vector<ManagedPrompt> prompts;
+    std::vector<ActivityEvent> events;
+    for (int index = 1; index <= count; ++index) {
+        const std::string number = std::to_string(index);
+        servers.push_back(serverNamed(QString::fromStdString("git server " + number)));
+        AgentClient client;
+        client.name = "git client " + number;
+        client.state = ClientConnectionState::wired;
+        clients.push_back(std::move(client));
+        secrets.push_back(ManagedSecret({.displayName = "git key " + number, .environmentName = "GIT_KEY_" + number}));
+        prompts.push_back(ManagedPrompt({.name = "git prompt " + number}));
+        ActivityEvent event;
+        event.title = "git event " + number;
+        events.push_back(std::move(event));
+    }
+    store_.setServers(std::move(servers));
+    store_.setClients(std::move(clients));
+    store_.setManagedSecrets(std::move(secrets));
+    store_.setPrompts(std::move(prompts));
+    store_.setActivity(std::move(events));
+}
+
+void ShellStoreFixture::setConflict(const QString& serverName, bool withIncomingDefinition) {
+    ConfigurationConflict conflict;
+    conflict.serverName = serverName.toStdString();
+    conflict.existingClients = {"Claude Desktop"};
+    conflict.incomingClient = "Cursor";
+    if (withIncomingDefinition) conflict.incomingDefinition = CanonicalMCPServer{};
+    store_.setConfigurationConflicts({conflict});
+}
+
+void ShellStoreFixture::setActivityEvents(int count) {
+    std::vector<ActivityEvent> events;
+    for (int index = 1; index <= count; ++index) {
+        ActivityEvent event;
+        event.title = "Event " + std::to_string(index);
+        event.detail = "Detail " + std::to_string(index);
+        event.symbol = index % 2 ? "key.fill" : "arrow.triangle.2.circlepath";
+        events.push_back(std::move(event));
+    }
+    store_.setActivity(std::move(events));
+}
+
+void ShellStoreFixture::setRoutedCalls(int count) {
+    std::vector<RoutedActivityEntry> calls;
+    for (int index = 0; index < count; ++index) {
+        RoutedActivityEntry call;
+        call.client = "Cursor";
+        call.action = "execute_tool";
+        call.server = "github";
+        call.tool = "create_issue";
+        call.durationMilliseconds = 40 + index;
+        call.succeeded = index > 0;
+        calls.push_back(std::move(call));
+    }
+    store_.setRoutedActivity(std::move(calls));
+}
+
 } // namespace velmo

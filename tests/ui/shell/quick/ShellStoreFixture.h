@@ -66,6 +66,19 @@ private:
     bool recording_ = true;
     QStringList log_;
     std::size_t jobsWhenCleared_ = 0;
+
+    // -- The overview family's records ------------------------------------
+public:
+    // `count` each of servers, clients, keys, prompts and activity events,
+    // every one matching the search "git", named "git <kind> <n>".
+    Q_INVOKABLE void setSearchableWorkspace(int count);
+    // One conflict over `serverName` with Cursor, with or without the
+    // incoming definition.
+    Q_INVOKABLE void setConflict(const QString& serverName, bool withIncomingDefinition);
+    // `count` configuration events, newest first ("Event 1" ...).
+    Q_INVOKABLE void setActivityEvents(int count);
+    // `count` routed calls of Cursor to github's create_issue, the first failed.
+    Q_INVOKABLE void setRoutedCalls(int count);
 };
 
 } // namespace velmo
