@@ -16,7 +16,7 @@ ListView {
     leftMargin: 20
     rightMargin: 20
     boundsBehavior: Flickable.StopAtBounds
-    reuseItems: true
+    interactive: contentHeight + topMargin + bottomMargin > height
     Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
     readonly property real rowWidth: width - leftMargin - rightMargin

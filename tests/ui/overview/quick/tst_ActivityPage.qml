@@ -1,0 +1,101 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The activity page on the real store: the feed switch, its counts and
+// empty states, the issue buttons and the loads of the routed calls.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: pageComponent
+        ActivityPage {
+            width: container.width
+            height: container.height
+        }
+    }
+
+    TestCase {
+        name: "ActivityPage"
+        when: windowShown
+
+        function init() {
+            fixture.reset()
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, container)
+            verify(page)
+            // The controls row and the lists are laid out on the first frame.
+            waitForRendering(page)
+            return page
+        }
+
+        function text(page, name) {
+            return findChild(page, name).text
+        }
+
+        function test_theIssuesFeedWithoutIssuesIsEmpty() {
+            Store.activityFeed = ActivityFeed.Issues
+            const page = makePage()
+            compare(text(page, "activityFeedCount"), "0 issues")
+            compare(text(page, "activityScopeLabel"), "Current local state")
+            verify(findChild(page, "issuesEmptyState").visible)
+        }
+
+        function test_anIssuesButtonOpensExactlyThatIssue() {
+            fixture.setWorkspaceIssueCount(2)
+            Store.activityFeed = ActivityFeed.Issues
+            const page = makePage()
+            compare(text(page, "activityFeedCount"), "2 issues")
+            verify(!findChild(page, "issuesEmptyState").visible)
+            const button = findChild(page, "issueAction")
+            verify(button)
+            fixture.clearLog()
+            mouseClick(button)
+            compare(fixture.written("isDiscovering"), ["true"], "a discovery issue scans again")
+        }
+
+        function test_theConfigurationFeedCountsItsEvents() {
+            const page = makePage()
+            compare(Store.activityFeed, ActivityFeed.Configuration)
+            compare(text(page, "activityFeedCount"), "0 events")
+            compare(text(page, "activityScopeLabel"), "Local history only")
+            fixture.setActivityEvents(1)
+            tryCompare(findChild(page, "activityFeedCount"), "text", "1 event")
+            fixture.setActivityEvents(1000)
+            tryCompare(findChild(page, "activityFeedCount"), "text", "1000 events")
+            tryVerify(() => findChild(page, "activityTypeChip") !== null)
+            compare(findChild(page, "activityTypeChip").text, "Security", "the first event's symbol is a key")
+        }
+
+        function test_switchingToRoutedCallsLoadsThemEachTime() {
+            const page = makePage()
+            fixture.clearLog()
+            const picker = findChild(page, "activityFeedPicker")
+            mouseClick(findChild(picker, "segment2"))
+            compare(Store.activityFeed, ActivityFeed.RoutedCalls)
+            compare(fixture.backgroundJobsStarted(), 1, "one load of the log")
+            mouseClick(findChild(picker, "segment1"))
+            compare(Store.activityFeed, ActivityFeed.Configuration)
+            compare(fixture.backgroundJobsStarted(), 1, "the configuration feed loads nothing")
+            mouseClick(findChild(picker, "segment2"))
+            compare(fixture.backgroundJobsStarted(), 2)
+        }
+
+        function test_routedCallsShowTheirRowsOrTheEmptyState() {
+            Store.activityFeed = ActivityFeed.RoutedCalls
+            const page = makePage()
+            verify(findChild(page, "routedEmptyState").visible)
+            compare(text(page, "activityFeedCount"), "0 calls")
+            fixture.setRoutedCalls(3)
+            tryCompare(findChild(page, "activityFeedCount"), "text", "3 calls")
+            verify(!findChild(page, "routedEmptyState").visible)
+            tryVerify(() => findChild(page, "routedCallTitle") !== null)
+            compare(text(page, "routedCallTitle"), "github \u00B7 create_issue")
+        }
+    }
+}
