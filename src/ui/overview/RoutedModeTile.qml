@@ -98,6 +98,8 @@ DashboardCard {
                         text: card.routed.estimateLine ?? ""
                         size: 11.5
                         color: AppTheme.secondaryText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                     }
                 }
                 Column {

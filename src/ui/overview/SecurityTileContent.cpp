@@ -8,7 +8,9 @@ namespace velmo::SecurityTileContent {
 VerdictLine verdictLine(const std::optional<SecurityAuditReport>& report, std::chrono::system_clock::time_point now) {
     if (!report) return {Tone::offline, "Not scanned yet", {}};
     const bool failed = !report->findings.empty() || !report->warnings.empty() || report->scannedFileCount < 1;
-    return {failed ? Tone::error : Tone::healthy, report->verdict(),
+    // The report's verdict counts in the plural; one finding reads singular.
+    const std::string verdict = report->findings.size() == 1 ? "1 exposure found" : report->verdict();
+    return {failed ? Tone::error : Tone::healthy, verdict,
             "\u00B7 last scan " + RelativeTime::since(report->completedAt, now)};
 }
 

@@ -41,6 +41,7 @@ TEST(SecurityTileContent, VerdictDotFollowsTheLastScan) {
     } rows[] = {
         {"never scanned", std::nullopt, {Content::Tone::offline, "Not scanned yet", ""}},
         {"findings", report(3, 2, 0), {Content::Tone::error, "2 exposures found", "\u00B7 last scan 5 min ago"}},
+        {"one finding", report(3, 1, 0), {Content::Tone::error, "1 exposure found", "\u00B7 last scan 5 min ago"}},
         {"warnings only", report(3, 0, 1), {Content::Tone::error, "Scan incomplete", "\u00B7 last scan 5 min ago"}},
         {"no files", report(0, 0, 0), {Content::Tone::error, "No files checked", "\u00B7 last scan 5 min ago"}},
         {"clean", report(3, 0, 0),

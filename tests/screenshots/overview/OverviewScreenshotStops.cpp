@@ -1,0 +1,120 @@
+// The overview family's stops: the dashboard on the demo home with its
+// conflict and audit finding in the queue, the dashboard of an empty home,
+// the search results, and each activity feed.
+#include "ScreenshotTour.h"
+
+#include "store/AppStore.h"
+
+#include <QQuickWindow>
+
+namespace velmo {
+namespace {
+
+// The demo home's Visual Studio Code file defines a server differently,
+// and Devin Desktop's holds a plain-text key: importing the one and
+// scanning the files put both in the queue.
+bool captureDashboard(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::overview);
+    store.importClient("Visual Studio Code");
+    store.runSecurityAudit(false, true);
+    bool written = tour.waitUntilStoreIdle();
+    store.setWorkspaceNotice(std::nullopt);
+    // The scan stamps its report with the system's clock, not the tour's
+    // frozen one; a scan twelve minutes before the frozen moment reads as
+    // it would for a user.
+    if (auto report = store.auditReport()) {
+        report->completedAt = store.environment().runtime.wallNow() - std::chrono::minutes(12);
+        store.setAuditReport(std::move(report));
+    }
+    // Leaving and coming back loads the savings and routed calls afresh.
+    store.setSelection(AppSection::settings);
+    store.setSelection(AppSection::overview);
+    written &= tour.waitUntilStoreIdle();
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("overview-dashboard"));
+    return written;
+}
+
+// The values an empty home has, for one picture, and the demo home's back.
+bool captureEmptyDashboard(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto servers = store.servers();
+    const auto clients = store.clients();
+    const auto activity = store.activity();
+    const auto report = store.auditReport();
+    const auto conflicts = store.configurationConflicts();
+    const auto secrets = store.managedSecrets();
+    const auto savings = store.contextSavings();
+    const auto history = store.savingsHistory();
+    const auto routed = store.routedActivity();
+    const auto warnings = store.discoveryWarnings();
+    const auto blocked = store.permissionBlockedClients();
+    const auto deployment = store.deploymentStatus();
+    store.setServers({});
+    store.setClients({});
+    store.setActivity({});
+    store.setAuditReport(std::nullopt);
+    store.setConfigurationConflicts({});
+    store.setManagedSecrets({});
+    store.setContextSavings(std::nullopt);
+    store.setSavingsHistory({});
+    store.setRoutedActivity({});
+    store.setDiscoveryWarnings({});
+    store.setPermissionBlockedClients({});
+    store.setDeploymentStatus(DeploymentStatus::deployed);
+    const bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("overview-dashboard-empty-home"));
+    store.setServers(servers);
+    store.setClients(clients);
+    store.setActivity(activity);
+    store.setAuditReport(report);
+    store.setConfigurationConflicts(conflicts);
+    store.setManagedSecrets(secrets);
+    store.setContextSavings(savings);
+    store.setSavingsHistory(history);
+    store.setRoutedActivity(routed);
+    store.setDiscoveryWarnings(warnings);
+    store.setPermissionBlockedClients(blocked);
+    store.setDeploymentStatus(deployment);
+    return written;
+}
+
+bool captureSearch(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::overview);
+    store.setSearchText("git");
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("overview-search-results"));
+    store.setSearchText("no such thing");
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("overview-search-no-matches"));
+    store.setSearchText("");
+    return written;
+}
+
+bool captureActivityFeeds(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::activity);
+    bool written = true;
+    for (const auto& [feed, name] : {std::pair{WorkspaceActivityFeed::issues, "activity-issues"},
+                                     std::pair{WorkspaceActivityFeed::configuration, "activity-configuration"},
+                                     std::pair{WorkspaceActivityFeed::routedCalls, "activity-routed-calls"}}) {
+        store.setActivityFeed(feed);
+        written &= tour.waitUntilStoreIdle();
+        written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
+    }
+    store.setActivityFeed(WorkspaceActivityFeed::configuration);
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
+bool runOverviewStops(ScreenshotTour& tour) {
+    bool written = captureDashboard(tour);
+    written &= captureEmptyDashboard(tour);
+    written &= captureSearch(tour);
+    written &= captureActivityFeeds(tour);
+    return written;
+}
+
+// Late in the tour: the import changes the demo workspace.
+const ScreenshotStops overviewStops("overview", 80, runOverviewStops);
+
+} // namespace
+} // namespace velmo
