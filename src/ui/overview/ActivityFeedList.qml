@@ -21,13 +21,19 @@ ListView {
 
     readonly property real rowWidth: width - leftMargin - rightMargin
 
-    // The panel behind the rows, as tall as the rows are.
+    // The panel behind the rows: as tall as the rows, but never much taller
+    // than the view, so a feed of a thousand rows does not draw a shadow
+    // sixty thousand points long. Its ends beyond the view are clipped.
     SoftPanel {
+        readonly property real overhang: 24
+        readonly property real panelTop: Math.max(list.originY, list.contentY - overhang)
+        readonly property real panelBottom: Math.min(list.originY + list.contentHeight,
+                                                list.contentY + list.height + overhang)
         parent: list.contentItem
         z: -1
-        y: list.originY
+        y: panelTop
         width: list.rowWidth
-        height: list.contentHeight
+        height: Math.max(0, panelBottom - panelTop)
         visible: list.count > 0
         cornerRadius: 16
     }

@@ -76,7 +76,7 @@ Item {
             objectName: "issuesFeed"
             anchors.fill: parent
             visible: page.feed === ActivityFeed.Issues
-            model: visible ? Store.issueModel : null
+            model: Store.issueModel
             delegate: Column {
                 id: issueCell
                 required property var model
@@ -109,7 +109,7 @@ Item {
             objectName: "configurationFeed"
             anchors.fill: parent
             visible: page.feed === ActivityFeed.Configuration
-            model: visible ? Store.activityModel : null
+            model: Store.activityModel
             delegate: Column {
                 id: eventCell
                 required property var model
@@ -128,7 +128,7 @@ Item {
             objectName: "routedFeed"
             anchors.fill: parent
             visible: page.feed === ActivityFeed.RoutedCalls
-            model: visible ? Store.routedActivityModel : null
+            model: Store.routedActivityModel
             delegate: Column {
                 id: callCell
                 required property var model

@@ -1,0 +1,174 @@
+// ActivityFeedSwitching: the real main window over a store that holds 1,000
+// activity events, with 10,000 routed calls in the workspace's routed-call
+// log, while the activity page is opened (again: its first visit, which
+// compiles its views, is not measured) and its feed switches every
+// 300 ms (issues, configuration, routed calls: each turn to the routed
+// calls reads the log again). Counter `max_frame_gap_ms`: the longest gap
+// between two frames of the window, which an animating loader keeps
+// drawing; the aim is under 50 ms. Beside it `routed_loads`, the loads of
+// the log the switching caused.
+#include "BenchmarkSupport.h"
+#include "app/QtStoreRuntime.h"
+#include "store/testing/FakeStoreEnvironment.h"
+#include "ui/bridge/StoreBridge.h"
+#include "ui/shell/AppUpdater.h"
+#include "ui/shell/ApplicationMenuActions.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace velmo::bench {
+namespace {
+
+constexpr int eventCount = 1000;
+constexpr int routedCallCount = 10000;
+constexpr qint64 switchIntervalMilliseconds = 300;
+constexpr qint64 runMilliseconds = 6000;
+
+std::vector<ActivityEvent> events() {
+    std::vector<ActivityEvent> list;
+    const auto now = std::chrono::system_clock::now();
+    for (int number = 0; number < eventCount; ++number) {
+        ActivityEvent event;
+        event.title = "Synced server " + std::to_string(number);
+        event.detail = "Written to Claude Code";
+        event.symbol = number % 2 ? "key.fill" : "arrow.triangle.2.circlepath";
+        event.timestamp = now - std::chrono::minutes(number);
+        list.push_back(std::move(event));
+    }
+    return list;
+}
+
+// The router's log as it writes it, one call a line, the newest last.
+void writeRoutedLog(const std::filesystem::path& workspaceRoot) {
+    std::filesystem::create_directories(workspaceRoot / "activity");
+    std::ofstream log(workspaceRoot / "activity" / "routed.jsonl");
+    for (int number = 0; number < routedCallCount; ++number) {
+        log << R"({"action":"execute_tool","at":"2025-03-07T10:28:00Z","client":"claude-code","ms":)" << number % 900
+            << R"(,"ok":true,"server":"GitHub","tool":"list_pull_requests","bytes":)" << 1000 + number << "}\n";
+    }
+}
+
+// The times of the window's frames, taken on the render thread.
+class FrameTimes {
+public:
+    explicit FrameTimes(QQuickWindow& window) {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [this] {
+                std::lock_guard lock(mutex_);
+                frames_.push_back(Clock::now());
+            },
+            Qt::DirectConnection);
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        frames_.clear();
+    }
+
+    double longestGapMilliseconds() {
+        std::lock_guard lock(mutex_);
+        double longest = 0;
+        for (std::size_t index = 1; index < frames_.size(); ++index)
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
+        return longest;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Clock::time_point> frames_;
+};
+
+template <class Tick>
+void runEventLoop(qint64 milliseconds, Tick tick) {
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < milliseconds) {
+        tick(running.elapsed());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void ActivityFeedSwitching(benchmark::State& state) {
+    if (!qEnvironmentVariableIsSet("DISPLAY")) {
+        state.SkipWithError("no X display: run through make bench");
+        return;
+    }
+    BenchmarkFolder folder;
+    FakeStoreEnvironment fakes(folder.path());
+    QtStoreRuntime runtime;
+    StoreEnvironment environment = fakes.environment(runtime);
+    writeRoutedLog(environment.workspaceRoot);
+    AppStore store(environment);
+    store.setShowOnboarding(false);
+    store.setActivity(events());
+    int routedLoads = 0;
+    const auto observer = store.addObserver([&routedLoads](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::routedActivity) ++routedLoads;
+    });
+    StoreBridge bridge(store);
+    ApplicationMenuActions menuActions(environment.commands, AppUpdater::shared());
+    menuActions.attach(store);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window) {
+        state.SkipWithError("the main window did not load");
+        return;
+    }
+    QQmlComponent component(&engine);
+    component.setData("import Velmo\nChromaticOrbitLoader { x: 40; y: 40; size: 52 }", QUrl());
+    const std::unique_ptr<QQuickItem> loader(qobject_cast<QQuickItem*>(component.create()));
+    if (loader) loader->setParentItem(window->contentItem());
+    window->show();
+    FrameTimes frames(*window);
+    // The first frames build the scene, and the first visit of the page
+    // compiles its views: neither is measured.
+    runEventLoop(1000, [](qint64) {});
+    store.setSelection(AppSection::activity);
+    runEventLoop(1000, [](qint64) {});
+    store.setSelection(AppSection::overview);
+    runEventLoop(1000, [](qint64) {});
+
+    constexpr std::array feeds{WorkspaceActivityFeed::issues, WorkspaceActivityFeed::configuration,
+                               WorkspaceActivityFeed::routedCalls};
+    double worstGap = 0;
+    for (auto _ : state) {
+        frames.clear();
+        store.setActivityFeed(WorkspaceActivityFeed::configuration);
+        store.setSelection(AppSection::activity);
+        int switched = 0;
+        qint64 nextSwitch = switchIntervalMilliseconds;
+        runEventLoop(runMilliseconds, [&](qint64 elapsed) {
+            if (elapsed < nextSwitch) return;
+            store.setActivityFeed(feeds[static_cast<std::size_t>(switched++) % feeds.size()]);
+            nextSwitch += switchIntervalMilliseconds;
+        });
+        worstGap = std::max(worstGap, frames.longestGapMilliseconds());
+        store.setSelection(AppSection::overview);
+    }
+    store.removeObserver(observer);
+    menuActions.detach();
+    state.counters["max_frame_gap_ms"] = worstGap;
+    state.counters["routed_loads"] = routedLoads;
+}
+BENCHMARK(ActivityFeedSwitching)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace velmo::bench
