@@ -159,7 +159,16 @@ DashboardCard {
                              : index === 1 ? Qt.rgba(AppTheme.interactive.r, AppTheme.interactive.g, AppTheme.interactive.b, 0.45)
                              : AppTheme.fillHover
                         opacity: card.plotsShown ? 1 : 0.35
-                        transform: Scale { xScale: card.plotsShown ? 1 : 0.05 }
+                        transform: Scale {
+                            xScale: card.plotsShown ? 1 : 0.05
+                            Behavior on xScale {
+                                enabled: !VelmoMotion.reduceMotion
+                                SequentialAnimation {
+                                    PauseAnimation { duration: index * 80 }
+                                    NumberAnimation { duration: 850; easing.type: Easing.Bezier; easing.bezierCurve: [0.77, 0, 0.175, 1, 1, 1] }
+                                }
+                            }
+                        }
                         Behavior on opacity {
                             enabled: !VelmoMotion.reduceMotion
                             SequentialAnimation {
