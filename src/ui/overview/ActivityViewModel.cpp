@@ -3,6 +3,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/overview/ActivityContent.h"
+#include "ui/overview/OverviewLog.h"
 
 #include <algorithm>
 #include <iterator>
@@ -51,6 +52,8 @@ void ActivityViewModel::storeFieldChanged(int changedField) {
     const auto field = static_cast<Field>(changedField);
     if (field == Field::activityFeed && shown_ && observed_->activityFeed() == WorkspaceActivityFeed::routedCalls)
         observed_->loadRoutedActivity();
+    if (field == Field::routedActivity && shown_)
+        qCDebug(overviewLog, "Activity page: %d routed calls", routedCallCount());
     constexpr Field shownFrom[] = {Field::activityFeed, Field::activity,          Field::routedActivity,
                                    Field::servers,      Field::clients,           Field::discoveryWarnings,
                                    Field::deploymentStatus};

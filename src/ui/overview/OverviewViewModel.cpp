@@ -3,6 +3,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/BridgeEnumerations.h"
 #include "ui/bridge/StoreBridge.h"
+#include "ui/overview/OverviewLog.h"
 #include "ui/overview/OverviewSearchContent.h"
 #include "ui/overview/OverviewTileValues.h"
 #include "ui/overview/RelativeTimeClock.h"
@@ -70,8 +71,10 @@ void OverviewViewModel::update() {
         emit searchChanged();
     }
     assign(this, attention_, OverviewTileValues::attention(*store), &OverviewViewModel::attentionChanged);
-    assign(this, routed_, OverviewTileValues::routed(*store, now, OverviewTileValues::startOfDay(now)),
-           &OverviewViewModel::routedChanged);
+    QVariantMap routed = OverviewTileValues::routed(*store, now, OverviewTileValues::startOfDay(now));
+    if (routed != routed_)
+        qCDebug(overviewLog, "Routed tile: %s", qPrintable(routed.value(QStringLiteral("callCountLabel")).toString()));
+    assign(this, routed_, std::move(routed), &OverviewViewModel::routedChanged);
     assign(this, servers_, OverviewTileValues::servers(*store), &OverviewViewModel::serversChanged);
     assign(this, clients_, OverviewTileValues::clients(*store), &OverviewViewModel::clientsChanged);
     assign(this, recentActivity_, OverviewTileValues::recentActivity(*store),

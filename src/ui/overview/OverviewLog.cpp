@@ -1,0 +1,7 @@
+#include "ui/overview/OverviewLog.h"
+
+namespace velmo {
+
+Q_LOGGING_CATEGORY(overviewLog, "velmo.overview", QtWarningMsg)
+
+} // namespace velmo
