@@ -22,13 +22,10 @@ constexpr std::array units{
 
 std::string since(std::chrono::system_clock::time_point at, std::chrono::system_clock::time_point now) {
     const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - at).count();
-    const bool ahead = elapsed < 0;
-    const std::int64_t distance = ahead ? -elapsed : elapsed;
     for (const Unit& unit : units) {
-        if (distance < unit.seconds) continue;
-        const std::int64_t count = distance / unit.seconds;
-        const std::string amount = std::to_string(count) + " " + (count == 1 ? unit.singular : unit.plural);
-        return ahead ? "in " + amount : amount + " ago";
+        if (elapsed < unit.seconds) continue;
+        const std::int64_t count = elapsed / unit.seconds;
+        return std::to_string(count) + " " + (count == 1 ? unit.singular : unit.plural) + " ago";
     }
     return "now";
 }

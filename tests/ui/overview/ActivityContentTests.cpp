@@ -57,7 +57,7 @@ TEST(RelativeTime, ShortPhrasesWithAbbreviatedUnits) {
         const char* text;
     } rows[] = {{0s, "now"},          {59s, "now"},           {60s, "1 min ago"},      {3599s, "59 min ago"},
                 {3600s, "1 hr ago"},  {86400s, "1 day ago"},  {172800s, "2 days ago"}, {604800s, "1 wk ago"},
-                {-300s, "in 5 min"},  {400 * 86400s, "1 yr ago"}};
+                {-300s, "now"},     {-400 * 86400s, "now"},  {400 * 86400s, "1 yr ago"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(RelativeTime::since(now - row.ago, now), row.text);
