@@ -40,7 +40,7 @@ Loader {
     }
 
     Component { id: overviewPage; SectionPlaceholder { section: Section.Overview } }
-    Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
+    Component { id: serversPage; ServersView {} }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
