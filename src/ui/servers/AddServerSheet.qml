@@ -38,7 +38,7 @@ ModalPopup {
                 width: parent.width
                 text: form.editMode ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pointSize: VelmoMetrics.points(18)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -48,7 +48,7 @@ ModalPopup {
                                     : qsTr("Create one canonical definition and assign clients after validation.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
             }
         }
@@ -209,7 +209,7 @@ ModalPopup {
 
     component FieldLabel: Text {
         textFormat: Text.PlainText
-        font.pixelSize: 11.5
+        font.pointSize: VelmoMetrics.points(11.5)
         font.weight: Font.DemiBold
         color: AppTheme.secondaryText
     }
@@ -234,7 +234,7 @@ ModalPopup {
             text: parent.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             color: parent.tint
         }
     }

@@ -48,16 +48,24 @@ T.AbstractButton {
                     tint: control.iconTint
                 }
             }
+            // A long title shrinks to 80 % of its size before it is cut.
+            TextMetrics {
+                id: titleMetrics
+                font: titleText.font
+                text: control.title
+            }
             Text {
+                id: titleText
                 objectName: "actionTitle"
-                width: parent.width
+                readonly property real fit: Math.max(0.8, Math.min(1, face.width / Math.max(1, titleMetrics.advanceWidth)))
+                x: (face.width - width) / 2
+                width: face.width / fit
+                scale: fit
                 horizontalAlignment: Text.AlignHCenter
                 text: control.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 8
-                font.pixelSize: 10
+                font.pointSize: VelmoMetrics.points(10)
                 font.weight: Font.Medium
                 color: control.disabled ? AppTheme.secondaryText : control.labelTint
             }

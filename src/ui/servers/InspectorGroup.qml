@@ -46,7 +46,7 @@ InsetPanel {
                     text: group.title.toUpperCase()
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 11
+                    font.pointSize: VelmoMetrics.points(11)
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.5
                     color: AppTheme.secondaryText

@@ -23,7 +23,7 @@ Item {
         text: row.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 11.5
+        font.pointSize: VelmoMetrics.points(11.5)
         color: AppTheme.secondaryText
     }
     Text {
@@ -37,7 +37,7 @@ Item {
         wrapMode: Text.WrapAnywhere
         maximumLineCount: 2
         elide: Text.ElideRight
-        font.pixelSize: 11.5
+        font.pointSize: VelmoMetrics.points(11.5)
         font.weight: Font.Medium
         font.family: row.monospaced ? SystemStyle.monospaceFamily : Qt.application.font.family
         color: AppTheme.primaryText

@@ -24,7 +24,7 @@ Item {
         text: row.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 11.5
+        font.pointSize: VelmoMetrics.points(11.5)
         color: AppTheme.secondaryText
     }
     Column {
@@ -46,7 +46,7 @@ Item {
                 objectName: "stateValue"
                 text: row.value
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 font.weight: Font.DemiBold
                 color: row.color
             }
@@ -57,7 +57,7 @@ Item {
             text: row.detail
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11
+            font.pointSize: VelmoMetrics.points(11)
             color: AppTheme.secondaryText
         }
     }

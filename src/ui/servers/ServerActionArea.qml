@@ -58,7 +58,7 @@ Item {
                     text: qsTr("Copies this definition into Velmo. The source MCP Client stays unchanged until you review, activate, and sync.")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 10.5
+                    font.pointSize: VelmoMetrics.points(10.5)
                     color: AppTheme.secondaryText
                 }
             }

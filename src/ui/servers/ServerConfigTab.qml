@@ -19,12 +19,12 @@ Column {
 
         Item {
             width: parent.width
-            height: launch.implicitHeight + 20
+            height: launch.implicitHeight + 28
             Rectangle {
                 x: 8
                 y: 8
                 width: parent.width - 16
-                height: launch.implicitHeight + 4
+                height: launch.implicitHeight + 12
                 radius: 6
                 color: AppTheme.inset
                 border.width: 1
@@ -41,7 +41,7 @@ Column {
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.WrapAnywhere
                     font.family: SystemStyle.monospaceFamily
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.primaryText
                     selectionColor: Qt.rgba(AppTheme.interactive.r, AppTheme.interactive.g, AppTheme.interactive.b, 0.35)
                     Accessible.name: qsTr("Launch line")
@@ -84,7 +84,7 @@ Column {
                         text: modelData
                         textFormat: Text.PlainText
                         font.family: SystemStyle.monospaceFamily
-                        font.pixelSize: 11.5
+                        font.pointSize: VelmoMetrics.points(11.5)
                         font.weight: Font.Medium
                         color: AppTheme.primaryText
                     }
@@ -95,7 +95,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Hidden")
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
                 Rectangle {

@@ -12,10 +12,10 @@ Rectangle {
 
     property string tab: "Overview"
 
-    color: Qt.rgba(AppTheme.panel.r, AppTheme.panel.g, AppTheme.panel.b, 0.55)
+    color: AppTheme.panel
 
     ServerInspectorViewModel {
-        id: inspector
+        id: serverModel
         store: Store
     }
 
@@ -28,7 +28,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Inspector")
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pointSize: VelmoMetrics.points(13)
             font.weight: Font.DemiBold
             color: AppTheme.primaryText
         }
@@ -40,7 +40,7 @@ Rectangle {
             systemImage: "sidebar.trailing"
             help: qsTr("Hide Inspector")
             Accessible.name: qsTr("Hide Inspector")
-            onClicked: inspector.hide()
+            onClicked: serverModel.hide()
         }
     }
     Rectangle {
@@ -56,7 +56,7 @@ Rectangle {
         anchors.centerIn: details
         width: Math.min(parent.width - 28, 220)
         spacing: 8
-        opacity: inspector.hasServer ? 0 : 1
+        opacity: serverModel.hasServer ? 0 : 1
         visible: opacity > 0
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion
@@ -73,7 +73,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Select a server")
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pointSize: VelmoMetrics.points(13)
             font.weight: Font.DemiBold
             color: AppTheme.primaryText
         }
@@ -83,7 +83,7 @@ Rectangle {
             text: qsTr("Configuration and connection details appear here.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             color: AppTheme.secondaryText
         }
     }
@@ -98,7 +98,7 @@ Rectangle {
     // One detail per server: another server replaces it whole, scroll
     // position included.
     Repeater {
-        model: inspector.hasServer ? [inspector.serverID] : []
+        model: serverModel.hasServer ? [serverModel.serverID] : []
         delegate: Basic.ScrollView {
             id: scroller
             objectName: "inspectorScroller"
@@ -122,12 +122,12 @@ Rectangle {
                 spacing: 14
 
                 ServerSummaryCard {
-                    inspector: inspector
+                    inspector: serverModel
                 }
                 GlassSegmented {
                     objectName: "inspectorTabs"
                     width: parent.width
-                    options: inspector.tabs
+                    options: serverModel.tabs
                     selection: pane.tab
                     onActivated: option => pane.tab = option
                     Accessible.name: qsTr("Inspector tab")
@@ -135,7 +135,7 @@ Rectangle {
                 Loader {
                     objectName: "tabContent"
                     width: parent.width
-                    readonly property string shown: inspector.shownTab(pane.tab, inspector.isDiscovered)
+                    readonly property string shown: serverModel.shownTab(pane.tab, serverModel.isDiscovered)
                     sourceComponent: shown === "Config" ? configTab : shown === "Tools" ? toolsTab : overviewTab
                 }
             }
@@ -144,14 +144,14 @@ Rectangle {
 
     Component {
         id: overviewTab
-        ServerOverviewTab { inspector: inspector }
+        ServerOverviewTab { inspector: serverModel }
     }
     Component {
         id: configTab
-        ServerConfigTab { inspector: inspector }
+        ServerConfigTab { inspector: serverModel }
     }
     Component {
         id: toolsTab
-        ServerToolsTab { inspector: inspector }
+        ServerToolsTab { inspector: serverModel }
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+// moc cannot read the store's headers (they bring in <concepts>).
+#ifndef Q_MOC_RUN
 #include "ui/servers/StoreSubscription.h"
+#endif
 
 #include <QObject>
 #include <QPointer>

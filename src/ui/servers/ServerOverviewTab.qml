@@ -40,7 +40,7 @@ InspectorGroup {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tab.inspector.phaseText
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 font.weight: Font.Medium
                 color: AppTheme.interactive
             }

@@ -65,7 +65,7 @@ T.AbstractButton {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13.5
+                font.pointSize: VelmoMetrics.points(13.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -75,7 +75,7 @@ T.AbstractButton {
                 text: row.description
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
             }
         }

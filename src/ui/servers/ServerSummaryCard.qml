@@ -38,7 +38,7 @@ InsetPanel {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    font.pointSize: VelmoMetrics.points(15)
                     font.weight: Font.DemiBold
                     color: AppTheme.primaryText
                 }
@@ -48,7 +48,7 @@ InsetPanel {
                     text: card.inspector.category
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
             }
@@ -59,7 +59,7 @@ InsetPanel {
             text: card.inspector.purpose
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             color: AppTheme.secondaryText
         }
         ServerActionArea {

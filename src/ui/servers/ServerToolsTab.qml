@@ -33,7 +33,7 @@ InspectorGroup {
             horizontalAlignment: Text.AlignHCenter
             text: parent.state.title ?? ""
             textFormat: Text.PlainText
-            font.pixelSize: 12.5
+            font.pointSize: VelmoMetrics.points(12.5)
             font.weight: Font.DemiBold
             color: AppTheme.primaryText
         }
@@ -45,7 +45,7 @@ InspectorGroup {
             text: parent.state.detail ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11
+            font.pointSize: VelmoMetrics.points(11)
             color: AppTheme.secondaryText
         }
     }
@@ -74,21 +74,21 @@ InspectorGroup {
                     objectName: "enabledCount"
                     text: qsTr("%1 enabled").arg(tab.inspector.enabledToolCount)
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     font.weight: Font.Medium
                     color: AppTheme.primaryText
                 }
                 Text {
                     text: "\u00b7"
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.tertiaryText
                 }
                 Text {
                     objectName: "disabledCount"
                     text: qsTr("%1 disabled").arg(tab.inspector.disabledToolCount)
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
             }
@@ -98,9 +98,7 @@ InspectorGroup {
                 text: tab.inspector.toolsExplanation
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: 15
-                font.pixelSize: 11
+                font.pointSize: VelmoMetrics.points(11)
                 color: AppTheme.secondaryText
             }
         }
@@ -131,7 +129,7 @@ InspectorGroup {
         bottomPadding: 8
         text: tab.inspector.toolsLimitNote
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pointSize: VelmoMetrics.points(11)
         color: AppTheme.tertiaryText
     }
 }

@@ -55,7 +55,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: pageModel.countText
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     font.weight: Font.Medium
                     color: AppTheme.tertiaryText
                 }
@@ -123,7 +123,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: pageModel.emptyTitle
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pointSize: VelmoMetrics.points(13)
                         font.weight: Font.DemiBold
                         color: AppTheme.primaryText
                     }
@@ -132,7 +132,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: qsTr("Change the filter or clear search to see more.")
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pointSize: VelmoMetrics.points(11)
                         color: AppTheme.secondaryText
                     }
                 }
@@ -182,7 +182,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("No MCP servers found")
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pointSize: VelmoMetrics.points(17)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -193,7 +193,7 @@ Item {
                 text: qsTr("Add an MCP server or configure one in a supported MCP client, then refresh.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pointSize: VelmoMetrics.points(12)
                 color: AppTheme.secondaryText
             }
         }

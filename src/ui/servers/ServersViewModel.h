@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ui/servers/ServerListModel.h"
+// moc cannot read the store's headers (they bring in <concepts>).
+#ifndef Q_MOC_RUN
 #include "ui/servers/StoreSubscription.h"
+#endif
 
 #include <QObject>
 #include <QPointer>

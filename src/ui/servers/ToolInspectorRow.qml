@@ -52,7 +52,7 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.WrapAnywhere
             font.family: SystemStyle.monospaceFamily
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             font.weight: Font.DemiBold
             color: row.tool.enabled ? AppTheme.primaryText : AppTheme.tertiaryText
         }
@@ -65,7 +65,7 @@ Item {
             text: row.tool.summary
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
-            font.pixelSize: 11
+            font.pointSize: VelmoMetrics.points(11)
             color: row.tool.enabled ? AppTheme.secondaryText : AppTheme.tertiaryText
         }
         Text {
@@ -75,7 +75,7 @@ Item {
             text: qsTr("No description provided by this MCP server.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11
+            font.pointSize: VelmoMetrics.points(11)
             font.italic: true
             color: AppTheme.tertiaryText
         }
@@ -136,7 +136,7 @@ Item {
             anchors.right: parent.right
             text: row.tool.enabled ? qsTr("Enabled") : qsTr("Disabled")
             textFormat: Text.PlainText
-            font.pixelSize: 10.5
+            font.pointSize: VelmoMetrics.points(10.5)
             font.weight: Font.Medium
             color: row.tool.enabled ? AppTheme.interactive : AppTheme.tertiaryText
         }
