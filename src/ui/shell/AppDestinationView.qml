@@ -40,7 +40,7 @@ Loader {
     }
 
     Component { id: overviewPage; SectionPlaceholder { section: Section.Overview } }
-    Component { id: serversPage; ServersView {} }
+    Component { id: serversPage; ServersView { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) } }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
