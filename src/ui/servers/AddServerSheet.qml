@@ -33,14 +33,33 @@ ModalPopup {
         Column {
             width: parent.width
             spacing: 4
-            Text {
-                objectName: "sheetTitle"
+            Item {
                 width: parent.width
-                text: form.editMode ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(18)
-                font.weight: Font.DemiBold
-                color: AppTheme.primaryText
+                height: Math.max(titleText.implicitHeight, closeButton.height)
+                Text {
+                    id: titleText
+                    objectName: "sheetTitle"
+                    anchors.left: parent.left
+                    anchors.right: closeButton.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: form.editMode ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pointSize: VelmoMetrics.points(18)
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                GlassIconButton {
+                    id: closeButton
+                    objectName: "closeSheet"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    systemImage: "xmark"
+                    help: qsTr("Close")
+                    Accessible.name: qsTr("Close")
+                    onClicked: sheet.close()
+                }
             }
             Text {
                 width: parent.width

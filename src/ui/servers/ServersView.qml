@@ -7,7 +7,6 @@ import Velmo
 // them, and over both the scan's loader or the empty store's placeholder.
 Item {
     id: page
-    objectName: "serversPage"
 
     ServersViewModel {
         id: pageModel
