@@ -85,6 +85,7 @@ ModalPopup {
                 Accessible.name: qsTr("Name")
                 onTextChanged: if (text !== draft.name) draft.name = text
                 onAccepted: form.saveIfAllowed()
+                KeyNavigation.tab: draft.inputMode === "json" ? jsonEditor.editor : commandField
                 Component.onCompleted: forceActiveFocus()
             }
         }

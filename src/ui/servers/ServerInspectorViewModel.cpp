@@ -4,6 +4,7 @@
 #include "ui/bridge/StoreBridge.h"
 #include "ui/servers/ServerInspectorContent.h"
 #include "ui/servers/ServerToolsContent.h"
+#include "ui/servers/ServersLog.h"
 
 #include <QVariantMap>
 
@@ -26,6 +27,15 @@ namespace {
 using Field = AppStore::Field;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// What the log says the inspector shows: the name, the launch line and the tools.
+std::string shownSummary(const MCPServer& server) {
+    std::string tools;
+    for (const MCPTool& tool : server.tools) tools += (tools.empty() ? "" : ", ") + tool.name;
+    if (tools.empty()) tools = "no tools";
+    else tools = ServerToolsContent::groupTitle(server.tools.size()) + ": " + tools;
+    return "\"" + server.name + "\": " + Inspector::launchLine(server.command) + " (" + tools + ")";
+}
 
 QStringList qtList(const std::vector<std::string>& texts) {
     QStringList list;
@@ -119,6 +129,11 @@ void ServerInspectorViewModel::refresh() {
                 std::move(*server), std::move(clients), std::move(actions),
                 phase == store.serverHealthCheckPhases().end() ? std::nullopt : std::optional(phase->second)});
         }
+    }
+    if (selected_) {
+        std::string summary = shownSummary(selected_->server);
+        if (summary != loggedSummary_) ServersLog::inspectorShows(summary);
+        loggedSummary_ = std::move(summary);
     }
     emit changed();
 }

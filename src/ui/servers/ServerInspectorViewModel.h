@@ -143,6 +143,7 @@ private:
 
     QPointer<StoreBridge> store_;
     std::shared_ptr<const Selected> selected_;
+    std::string loggedSummary_;
     StoreSubscription subscription_;
 };
 

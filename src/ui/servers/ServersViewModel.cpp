@@ -5,6 +5,7 @@
 #include "ui/bridge/StoreBridge.h"
 #include "ui/servers/ServerRowContent.h"
 #include "ui/servers/ServersPageContent.h"
+#include "ui/servers/ServersLog.h"
 
 #include <algorithm>
 
@@ -91,6 +92,7 @@ void ServersViewModel::setStore(StoreBridge* store) {
     store_ = store;
     subscription_.watch(store ? &store->appStore() : nullptr);
     rebuild();
+    if (store) ServersLog::pageShows(countText().toStdString());
     emit storeChanged();
 }
 
