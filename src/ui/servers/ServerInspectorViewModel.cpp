@@ -98,7 +98,7 @@ ServerInspectorViewModel::ServerInspectorViewModel(QObject* parent)
       subscription_({Field::servers, Field::discoveredServers, Field::selectedServerID, Field::checkingServerIDs,
                      Field::activatingServerIDs, Field::signingInServerIDs, Field::isWorkspaceBusy,
                      Field::serverHealthCheckPhases},
-                    [this] { refresh(); }) {}
+                    [this](Field) { refresh(); }) {}
 
 ServerInspectorViewModel::~ServerInspectorViewModel() = default;
 

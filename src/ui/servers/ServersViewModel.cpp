@@ -83,7 +83,7 @@ ServersViewModel::ServersViewModel(QObject* parent)
       subscription_({Field::servers, Field::discoveredServers, Field::searchText, Field::checkingServerIDs,
                      Field::activatingServerIDs, Field::signingInServerIDs, Field::isWorkspaceBusy,
                      Field::selectedServerID, Field::isDiscovering, Field::discoverySummary},
-                    [this] { rebuild(); }) {}
+                    [this](Field field) { field == Field::selectedServerID ? reselect() : rebuild(); }) {}
 
 ServersViewModel::~ServersViewModel() = default;
 
@@ -146,6 +146,15 @@ void ServersViewModel::rebuild() {
     overlay_ = overlay;
     storeServerCount_ = storeCount;
     emit contentChanged();
+}
+
+void ServersViewModel::reselect() {
+    if (!store_) return;
+    const auto& selectedID = store_->appStore().selectedServerID();
+    const std::string selected = selectedID ? selectedID->text() : std::string();
+    std::vector<ServerListModel::Row> rows = rows_.rows();
+    for (ServerListModel::Row& row : rows) row.selected = !selected.empty() && row.id == selected;
+    rows_.setRows(std::move(rows));
 }
 
 void ServersViewModel::select(const QString& serverID) {

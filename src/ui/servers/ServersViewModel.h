@@ -65,6 +65,8 @@ signals:
 
 private:
     void rebuild();
+    // Only the selection moved: two rows change, the others stay.
+    void reselect();
 
     QPointer<StoreBridge> store_;
     int filter_ = 0;
