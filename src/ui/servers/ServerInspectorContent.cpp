@@ -4,6 +4,7 @@
 #include "platform/DateText.h"
 #include "platform/PlatformTerms.h"
 #include "platform/Text.h"
+#include "ui/servers/ServerRowContent.h"
 
 #include <algorithm>
 #include <array>
@@ -104,22 +105,7 @@ std::string primaryActionTitle(const ActionState& state) {
     if (state.checking) return "Refreshing";
     if (state.readiness == ServerReadinessState::ready) return "Refresh";
     if (!state.failure) return "Activate";
-    switch (state.failure->kind()) {
-    case ServerFailureKind::Kind::dependencyNotRunning:
-        return "Check";
-    case ServerFailureKind::Kind::unresolvablePath:
-        return "Edit";
-    case ServerFailureKind::Kind::runtimeNotInstalled:
-        return "How to install";
-    case ServerFailureKind::Kind::missingCredential:
-        return "Add key";
-    case ServerFailureKind::Kind::needsAuthorization:
-        return "Sign in";
-    case ServerFailureKind::Kind::keychainNotAuthorised:
-    case ServerFailureKind::Kind::crashed:
-        return "Retry";
-    }
-    return "Retry";
+    return ServerRowContent::remedyTitle(state.failure->kind(), false);
 }
 
 std::string primaryActionSymbol(const MCPServer& server, const ActionState& state) {

@@ -16,10 +16,11 @@ Item {
     InspectorSplitView {
         id: split
         anchors.fill: parent
-        listMinimumWidth: 620
-        inspectorMinimumWidth: 318
-        inspectorIdealWidth: 340
-        inspectorMaximumWidth: 390
+        // The window's minimum width is worked out from the same widths.
+        listMinimumWidth: PageLayoutViewModel.listMinimumWidth
+        inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
+        inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
+        inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
         inspectorShown: Store.showInspector === true
         list: listPane
         inspector: ServerInspectorView {}
