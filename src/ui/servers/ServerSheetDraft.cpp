@@ -102,7 +102,7 @@ std::vector<std::string> ServerSheetDraft::credentialMessages() const {
     std::vector<std::string> messages;
     if (const auto install = activeInstall()) {
         for (const std::string& name : install->inlineCredentialNames())
-            messages.push_back("“" + name + "” carries a credential. Add it in Secrets so it is not stored in the "
+            messages.push_back("“" + name + "” carries a credential. Add it in API Keys so it is not stored in the "
                                "workspace file.");
     }
     return messages;

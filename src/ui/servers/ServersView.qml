@@ -155,11 +155,16 @@ Item {
                 NumberAnimation { duration: VelmoMotion.standard.duration }
             }
         }
-        Column {
+        // On a card of its own: it lies over both panes and their divider.
+        Rectangle {
             objectName: "noServersPlaceholder"
             anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 360)
-            spacing: 8
+            width: placeholder.width + 48
+            height: placeholder.implicitHeight + 48
+            radius: 16
+            color: AppTheme.canvas
+            border.width: 1
+            border.color: AppTheme.border
             opacity: pageModel.overlay === "noServers" ? 1 : 0
             visible: opacity > 0
             Behavior on opacity {
@@ -169,32 +174,39 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: placeholderTitle.text
 
-            SymbolIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "server.rack"
-                size: 34
-                color: AppTheme.secondaryText
-            }
-            Text {
-                id: placeholderTitle
-                objectName: "noServersTitle"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("No MCP servers found")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(17)
-                font.weight: Font.DemiBold
-                color: AppTheme.primaryText
-            }
-            Text {
-                objectName: "noServersDetail"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("Add an MCP server or configure one in a supported MCP client, then refresh.")
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pointSize: VelmoMetrics.points(12)
-                color: AppTheme.secondaryText
+            Column {
+                id: placeholder
+                anchors.centerIn: parent
+                width: Math.min(overlay.width - 96, 360)
+                spacing: 8
+
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "server.rack"
+                    size: 34
+                    color: AppTheme.secondaryText
+                }
+                Text {
+                    id: placeholderTitle
+                    objectName: "noServersTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("No MCP servers found")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(17)
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    objectName: "noServersDetail"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("Add an MCP server or configure one in a supported MCP client, then refresh.")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pointSize: VelmoMetrics.points(12)
+                    color: AppTheme.secondaryText
+                }
             }
         }
     }

@@ -24,7 +24,7 @@ TEST(ServerSheetDraft, AnInstallLineLeavesItsCommandAndFillsTheEmptyName) {
     EXPECT_EQ(draft.name(), "files");
     EXPECT_EQ(draft.recognitionMessage(), "Read the claude install command for “files” and filled in the fields above.");
     EXPECT_EQ(draft.credentialMessages(),
-              (std::vector<std::string>{"“API_TOKEN” carries a credential. Add it in Secrets so it is not stored in "
+              (std::vector<std::string>{"“API_TOKEN” carries a credential. Add it in API Keys so it is not stored in "
                                         "the workspace file."}));
     const auto save = draft.save();
     EXPECT_EQ(save.command, "npx -y @acme/files \"/tmp/my dir\"");
