@@ -16,9 +16,11 @@ InsetPanel {
     cornerRadius: 10
     implicitHeight: column.implicitHeight
 
-    Column {
+    // Given to the panel by name: this file's own children would go to the
+    // group's default property, the rows.
+    content: Column {
         id: column
-        width: parent.width
+        width: group.width
 
         T.AbstractButton {
             id: header
@@ -29,11 +31,10 @@ InsetPanel {
             Accessible.name: group.title
             onClicked: group.expanded = !group.expanded
 
-            contentItem: Row {
-                x: 11
-                width: header.width - 22
-                spacing: 7
+            contentItem: Item {
                 SymbolIcon {
+                    id: groupSymbol
+                    x: 11
                     anchors.verticalCenter: parent.verticalCenter
                     name: group.symbol
                     size: 11
@@ -41,8 +42,11 @@ InsetPanel {
                 }
                 Text {
                     objectName: "groupTitle"
+                    anchors.left: groupSymbol.right
+                    anchors.leftMargin: 7
+                    anchors.right: chevron.left
+                    anchors.rightMargin: 7
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 7 * 2 - 11 - 10
                     text: group.title.toUpperCase()
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -52,7 +56,10 @@ InsetPanel {
                     color: AppTheme.secondaryText
                 }
                 SymbolIcon {
+                    id: chevron
                     objectName: "groupChevron"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 11
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.down"
                     size: 10

@@ -103,6 +103,21 @@ Item {
             compare(item("disabledCount").text, "1 disabled")
         }
 
+        function test_aGroupFoldsToItsHeaderAndBack() {
+            fixture.setServerRecords([{ name: "one" }])
+            tryVerify(() => findChild(pane, "readinessGroup") !== null)
+            const group = item("readinessGroup")
+            const chevron = findChild(group, "groupChevron")
+            verify(findChild(group, "groupBody").visible)
+            compare(chevron.rotation, 0)
+            mouseClick(findChild(group, "groupHeader"))
+            verify(!findChild(group, "groupBody").visible)
+            compare(chevron.rotation, -90, "the chevron points right")
+            tryCompare(group, "implicitHeight", 34, 5000, "only the header is left")
+            mouseClick(findChild(group, "groupHeader"))
+            verify(findChild(group, "groupBody").visible)
+        }
+
         function test_fortyRowsShowOfManyTools() {
             const tools = []
             for (let index = 0; index < 41; ++index) tools.push({ name: "tool" + index, summary: "s" })
