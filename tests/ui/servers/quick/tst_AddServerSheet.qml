@@ -87,6 +87,21 @@ Item {
             compare(fixture.serverID("files") !== "", true, "the store lists the new server at once")
         }
 
+        function test_anEditStartsFromTheServer() {
+            fixture.setEditingServer("GitHub")
+            const edit = findChild(host, "editServerSheet")
+            tryCompare(edit, "opened", true)
+            const field = name => findChild(edit.contentItem, name)
+            compare(field("sheetTitle").text, "Edit MCP Server")
+            compare(field("nameField").text, "GitHub")
+            verify(field("workingDirectoryField").visible, "an edit always shows the working directory")
+            compare(field("workingDirectoryField").text, "", "Inherited stands for none")
+            compare(field("saveButton").text, "Save Changes")
+            keyClick(Qt.Key_Escape)
+            tryCompare(edit, "visible", false)
+            compare(Store.editingServer, null)
+        }
+
         function test_aDuplicateNameIsRefused() {
             fixture.setServerRecords([{ name: "GitHub" }])
             openWithShortcut()

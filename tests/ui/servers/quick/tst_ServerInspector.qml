@@ -103,6 +103,17 @@ Item {
             compare(item("disabledCount").text, "1 disabled")
         }
 
+        function test_aServerNeverCheckedIsNotReady() {
+            fixture.setServerRecords([{ name: "new" }])
+            tryVerify(() => findChild(pane, "statusRow") !== null)
+            compare(findChild(item("statusRow"), "stateValue").text, "Not ready")
+            compare(findChild(item("statusRow"), "stateDetail").text, "Select Activate to connect and verify this server.")
+            compare(findChild(item("clientsRow"), "rowValue").text, "None")
+            compare(findChild(item("lastCheckedRow"), "rowValue").text, "Never")
+            verify(!item("startupRow").visible)
+            compare(item("primaryAction").title, "Activate")
+        }
+
         function test_aGroupFoldsToItsHeaderAndBack() {
             fixture.setServerRecords([{ name: "one" }])
             tryVerify(() => findChild(pane, "readinessGroup") !== null)
