@@ -74,7 +74,10 @@ std::string storeEditedServer(const CanonicalWorkspaceService& workspace, const 
         oldName = server->name;
         others = namesBesides(servers, id);
         server->name = name;
-        server->transport = line.derivedTransport();
+        // An address edited in place stays on the transport it spoke: an
+        // SSE server would not answer Streamable HTTP.
+        if (!(line.isRemote && server->transport == "sse"))
+            server->transport = line.derivedTransport();
         line.applyTo(*server);
         server->workingDirectory = workingDirectory;
         server->enabled = false;

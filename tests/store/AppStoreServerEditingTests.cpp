@@ -246,7 +246,7 @@ TEST_F(ServerEditingTest, EditingStoresTheDefinitionSwitchedOffAndForgetsItsChec
     run();
     auto edited = stored("Docs");
     EXPECT_FALSE(edited.enabled);
-    EXPECT_EQ(edited.transport, "http") << "an edit derives the transport";
+    EXPECT_EQ(edited.transport, "sse") << "an SSE server keeps its transport when its address is edited";
     EXPECT_EQ(edited.url, "https://docs.example/sse");
     EXPECT_EQ(edited.headers, server.headers);
     EXPECT_EQ(edited.secretBindings, server.secretBindings);
@@ -266,6 +266,13 @@ TEST_F(ServerEditingTest, EditingStoresTheDefinitionSwitchedOffAndForgetsItsChec
     EXPECT_EQ(edited.command, "uvx");
     EXPECT_EQ(edited.arguments, (std::vector<std::string>{"docs mcp", "--port", "3"}));
     EXPECT_EQ(edited.workingDirectory, "/srv");
+
+    store->updateServer(server.id, "Docs", "HTTPS://docs.example/mcp", "");
+    run();
+    edited = stored("Docs");
+    EXPECT_EQ(edited.transport, "http") << "a program edited into an address speaks Streamable HTTP";
+    EXPECT_EQ(edited.url, "HTTPS://docs.example/mcp");
+    EXPECT_EQ(edited.command, "");
 }
 
 TEST_F(ServerEditingTest, ARenameKeepsTheIdAndLeavesOneFile) {

@@ -40,7 +40,7 @@ Loader {
     }
 
     Component { id: overviewPage; OverviewPage { launchPhase: destination.launchPhase } }
-    Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
+    Component { id: serversPage; ServersView { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) } }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }

@@ -25,26 +25,20 @@ Item {
     function isSet(value) { return value !== null && value !== undefined }
     function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
 
-    RootSheet {
+    AddServerSheet {
         id: addServerSheet
         objectName: "addServerSheet"
-        sheetWidth: 480
-        title: qsTr("Add MCP Server")
         requested: Store.showAddServer
         shown: host.shows(this)
         onDismissRequested: Store.showAddServer = false
     }
-    RootSheet {
+    AddServerSheet {
         id: editServerSheet
         objectName: "editServerSheet"
-        sheetWidth: 480
-        title: qsTr("Edit MCP Server")
+        editing: host.isSet(Store.editingServer) ? Store.editingServer : null
         requested: host.isSet(Store.editingServer)
         shown: host.shows(this)
         onDismissRequested: Store.editingServer = null
-        content: SheetPlaceholder {
-            detail: host.isSet(Store.editingServer) ? Store.editingServer.name : ""
-        }
     }
     RootSheet {
         id: supportSheet

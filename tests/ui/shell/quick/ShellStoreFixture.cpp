@@ -210,5 +210,78 @@ void ShellStoreFixture::setRoutedCalls(int count) {
     }
     store_.setRoutedActivity(std::move(calls));
 }
+// -- Servers screens --------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> stdTexts(const QVariant& list) {
+    std::vector<std::string> texts;
+    for (const QString& text : list.toStringList()) texts.push_back(text.toStdString());
+    return texts;
+}
+
+MCPServer serverRecord(const QVariantMap& fields) {
+    MCPServer server;
+    server.name = fields.value(QStringLiteral("name")).toString().toStdString();
+    server.command = fields.value(QStringLiteral("command")).toString().toStdString();
+    server.category = fields.value(QStringLiteral("category")).toString().toStdString();
+    server.transport = fields.value(QStringLiteral("transport"), QStringLiteral("stdio")).toString().toStdString();
+    server.isActive = fields.value(QStringLiteral("isActive")).toBool();
+    server.health = fromRawValue<HealthState>(fields.value(QStringLiteral("health")).toString().toStdString())
+                        .value_or(HealthState::unchecked);
+    if (fields.value(QStringLiteral("checked")).toBool()) server.lastCheckedAt = Dates::TimePoint{};
+    server.isDiscovered = fields.value(QStringLiteral("isDiscovered")).toBool();
+    server.isGlobalNPMInstallation = fields.value(QStringLiteral("isGlobalNPMInstallation")).toBool();
+    server.sourceClients = stdTexts(fields.value(QStringLiteral("sourceClients")));
+    server.secretNames = stdTexts(fields.value(QStringLiteral("secretNames")));
+    server.assignedClients = static_cast<std::int64_t>(server.sourceClients.size());
+    for (const QVariant& entry : fields.value(QStringLiteral("tools")).toList()) {
+        const QVariantMap tool = entry.toMap();
+        MCPTool record;
+        record.name = tool.value(QStringLiteral("name")).toString().toStdString();
+        record.summary = tool.value(QStringLiteral("summary")).toString().toStdString();
+        record.enabled = tool.value(QStringLiteral("enabled"), true).toBool();
+        server.tools.push_back(std::move(record));
+    }
+    return server;
+}
+
+} // namespace
+
+void ShellStoreFixture::setServerRecords(const QVariantList& servers) {
+    std::vector<MCPServer> list;
+    for (const QVariant& entry : servers) list.push_back(serverRecord(entry.toMap()));
+    store_.setServers(std::move(list));
+}
+
+void ShellStoreFixture::setDiscoveredServers(const QVariantList& servers) {
+    std::vector<MCPServer> list;
+    for (const QVariant& entry : servers) {
+        MCPServer server = serverRecord(entry.toMap());
+        server.isDiscovered = true;
+        list.push_back(std::move(server));
+    }
+    store_.setDiscoveredServers(std::move(list));
+}
+
+void ShellStoreFixture::setServerTool(const QString& serverName, const QString& toolName, bool enabled) {
+    auto servers = store_.servers();
+    for (MCPServer& server : servers) {
+        if (server.name != serverName.toStdString()) continue;
+        for (MCPTool& tool : server.tools)
+            if (tool.name == toolName.toStdString()) tool.enabled = enabled;
+    }
+    store_.setServers(std::move(servers));
+}
+
+QString ShellStoreFixture::serverID(const QString& name) const {
+    for (const MCPServer& server : store_.servers())
+        if (server.name == name.toStdString()) return QString::fromStdString(server.id().text());
+    return {};
+}
+
+void ShellStoreFixture::runStoreWork() { runtime_.runUntilIdle(); }
+
+void ShellStoreFixture::observeMenuCommands() { store_.observeMenuCommands(); }
 
 } // namespace velmo

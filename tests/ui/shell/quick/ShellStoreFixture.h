@@ -53,6 +53,22 @@ public:
     // As many discovery warnings, each an item of the attention queue.
     Q_INVOKABLE void setWorkspaceIssueCount(int count);
 
+    // -- Servers screens ------------------------------------------------------
+    // [{name, command, category, isActive, health ("Healthy", ...), checked,
+    //   isDiscovered, isGlobalNPMInstallation, sourceClients: [...],
+    //   secretNames: [...], tools: [{name, summary, enabled}]}]
+    Q_INVOKABLE void setServerRecords(const QVariantList& servers);
+    // Servers found in clients' files, which make a server of the same name
+    // ready: [{name, sourceClients: [...]}]
+    Q_INVOKABLE void setDiscoveredServers(const QVariantList& servers);
+    // The tool as the store shows it once a switch was saved.
+    Q_INVOKABLE void setServerTool(const QString& serverName, const QString& toolName, bool enabled);
+    Q_INVOKABLE QString serverID(const QString& name) const;
+    // Runs the store's queued work, and what it queues in turn.
+    Q_INVOKABLE void runStoreWork();
+    // The store answers the menu's commands (Ctrl+N opens the add sheet).
+    Q_INVOKABLE void observeMenuCommands();
+
 signals:
     void logChanged();
 

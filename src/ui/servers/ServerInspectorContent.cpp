@@ -1,0 +1,167 @@
+#include "ui/servers/ServerInspectorContent.h"
+
+#include "discovery/MCPDiscoveryService.h"
+#include "platform/DateText.h"
+#include "platform/PlatformTerms.h"
+#include "platform/Text.h"
+#include "ui/servers/ServerRowContent.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace velmo::ServerInspectorContent {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> summarySymbols{{
+    {"deployment", "cloud.fill"},
+    {"development", "hammer.fill"},
+    {"apple", "hammer.fill"},
+    {"orchestration", "point.3.connected.trianglepath.dotted"},
+    {"utility", "wrench.and.screwdriver.fill"},
+}};
+
+bool beginsWithWebScheme(std::string_view text) {
+    const std::string lowered = Text::lowercased(text.substr(0, 8));
+    return lowered.starts_with("http://") || lowered.starts_with("https://");
+}
+
+constexpr std::string_view mask = "••••";
+
+// A flag or variable name that holds a credential: "--api-key",
+// "GITHUB_TOKEN", but not "--token-file" (a path to one).
+bool namesCredential(std::string_view word) {
+    std::string name(word.substr(std::min(word.find_first_not_of('-'), word.size())));
+    std::replace(name.begin(), name.end(), '-', '_');
+    name = Text::lowercased(name);
+    for (const std::string_view suffix : {"_path", "_file", "_dir"})
+        if (name.ends_with(suffix)) return false;
+    return !name.empty() && MCPDiscoveryService::isSensitiveName(name);
+}
+
+// The words with every value a credential name introduces masked: the word
+// after a credential flag, and the value of NAME=value or --flag=value.
+std::string maskedCommand(const std::vector<std::string>& words) {
+    std::string shown;
+    bool maskNext = false;
+    for (const std::string& word : words) {
+        std::string produced = word;
+        const auto equals = word.find('=');
+        if (maskNext) {
+            produced = mask;
+            maskNext = false;
+        } else if (equals != std::string::npos && equals > 0 && namesCredential(word.substr(0, equals))) {
+            produced = word.substr(0, equals + 1) + std::string(mask);
+        } else if (equals == std::string::npos && namesCredential(word)) {
+            maskNext = true;
+        }
+        if (!shown.empty()) shown += ' ';
+        shown += produced;
+    }
+    return shown;
+}
+
+std::vector<std::string> words(std::string_view line) {
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        if (end > start) found.emplace_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return found;
+}
+
+} // namespace
+
+std::string summaryIcon(std::string_view category) {
+    const std::string lowered = Text::lowercased(category);
+    for (const auto& [word, symbol] : summarySymbols) {
+        if (lowered.find(word) != std::string::npos) return std::string(symbol);
+    }
+    return "server.rack";
+}
+
+std::vector<std::string> tabs(bool isDiscovered) {
+    if (isDiscovered) return {"Overview", "Config"};
+    return {"Overview", "Tools", "Config"};
+}
+
+Tab shownTab(std::string_view chosen, bool isDiscovered) {
+    if (chosen == "Config") return Tab::config;
+    if (chosen == "Tools" && !isDiscovered) return Tab::tools;
+    return Tab::overview;
+}
+
+ActionForm actionForm(const MCPServer& server) {
+    if (server.isGlobalNPMInstallation) return ActionForm::connect;
+    if (server.isDiscovered) return ActionForm::adoption;
+    return ActionForm::bar;
+}
+
+std::string primaryActionTitle(const ActionState& state) {
+    if (state.signingIn) return "Cancel sign-in";
+    if (state.activating) return "Activating";
+    if (state.checking) return "Refreshing";
+    if (state.readiness == ServerReadinessState::ready) return "Refresh";
+    if (!state.failure) return "Activate";
+    return ServerRowContent::remedyTitle(state.failure->kind(), false);
+}
+
+std::string primaryActionSymbol(const MCPServer& server, const ActionState& state) {
+    if (state.checking) return "progress.indicator";
+    if (state.readiness == ServerReadinessState::ready) return "arrow.clockwise";
+    if (!server.lastCheckedAt || server.health == HealthState::healthy) return "play.circle.fill";
+    return "arrow.clockwise.circle.fill";
+}
+
+PrimaryAction primaryAction(const ActionState& state) {
+    if (state.signingIn) return PrimaryAction::cancelSignIn;
+    return state.readiness == ServerReadinessState::ready ? PrimaryAction::check : PrimaryAction::checkAndActivate;
+}
+
+StatusLook status(ServerReadinessState readiness, bool hasBeenChecked) {
+    if (readiness == ServerReadinessState::ready) return {"Ready to use", Tone::healthy};
+    return {"Not ready", hasBeenChecked ? Tone::error : Tone::tertiary};
+}
+
+std::string readinessDetail(ServerReadinessState readiness, const std::vector<std::string>& configuredClientNames,
+                            const std::optional<std::string>& healthDetail) {
+    if (readiness == ServerReadinessState::ready) {
+        if (configuredClientNames.size() == 1) return "Connected in " + configuredClientNames.front() + ".";
+        return "Connected in " + std::to_string(configuredClientNames.size()) + " MCP Clients.";
+    }
+    if (healthDetail && !healthDetail->empty()) return *healthDetail;
+    return "Select Activate to connect and verify this server.";
+}
+
+PhaseLook phase(ServerHealthCheckPhase phase) {
+    switch (phase) {
+    case ServerHealthCheckPhase::keychainAccess:
+        return {PlatformTerms::localize("Accessing Keychain"), "key.fill"};
+    case ServerHealthCheckPhase::connecting:
+        return {"Connecting", "point.3.connected.trianglepath.dotted"};
+    case ServerHealthCheckPhase::listingTools:
+        return {"Listing tools", "wrench.and.screwdriver.fill"};
+    }
+    return {};
+}
+
+std::string clientsValue(std::size_t count) { return count == 0 ? "None" : std::to_string(count); }
+
+std::string lastCheckedValue(const std::optional<Dates::TimePoint>& lastCheckedAt, std::string_view localeID,
+                             std::string_view timeZoneID) {
+    if (!lastCheckedAt) return "Never";
+    const auto text =
+        DateText::formatted(*lastCheckedAt, DateText::Style::medium, DateText::Style::shortStyle, localeID, timeZoneID);
+    return text ? *text : DateText::mediumDate(*lastCheckedAt, localeID, timeZoneID);
+}
+
+std::string startupValue(std::int64_t milliseconds) { return std::to_string(milliseconds) + " ms"; }
+
+std::string launchLine(std::string_view command) {
+    if (beginsWithWebScheme(command)) return MCPDiscoveryService::sanitizedURL(command);
+    return maskedCommand(words(command));
+}
+
+} // namespace velmo::ServerInspectorContent

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Templates as T
+import Velmo
+
+// One server of the servers list: its category symbol, name and purpose,
+// and at the trailing end the one next step its state calls for. A click
+// anywhere else selects it and opens the inspector.
+T.AbstractButton {
+    id: row
+
+    required property string serverID
+    required property string name
+    required property string description
+    required property string iconName
+    required property bool isActive
+    required property bool selected
+    required property string stateKey
+    required property string trailingKind
+    required property string trailingTitle
+    required property string trailingTooltip
+    required property bool trailingEnabled
+    required property string accessibilityLabel
+    property ServersViewModel page
+
+    objectName: "serverRow-" + name
+    height: 64
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: name
+    Accessible.description: description
+    onClicked: page.select(serverID)
+
+    background: Item {
+        RowSelectionBackground {
+            anchors.fill: parent
+            selected: row.selected
+            hovering: row.hovered
+        }
+        FocusRing {
+            shown: row.visualFocus
+            controlRadius: 10
+        }
+    }
+
+    contentItem: Item {
+        RowIcon {
+            id: icon
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: row.iconName
+            active: row.isActive
+            size: 38
+        }
+        Column {
+            anchors.left: icon.right
+            anchors.leftMargin: 12
+            anchors.right: trailing.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                objectName: "serverName"
+                width: parent.width
+                text: row.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: VelmoMetrics.points(13.5)
+                font.weight: Font.DemiBold
+                color: AppTheme.primaryText
+            }
+            Text {
+                objectName: "serverDescription"
+                width: parent.width
+                text: row.description
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: VelmoMetrics.points(11.5)
+                color: AppTheme.secondaryText
+            }
+        }
+        Item {
+            id: trailing
+            objectName: "trailing"
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.item ? content.item.implicitWidth : 0
+            height: 30
+
+            Loader {
+                id: content
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                // Keyed by the state, so a change of state swaps the content.
+                sourceComponent: row.stateKey === "working" ? workingMark
+                               : row.stateKey === "ready" ? readyMark : actionButton
+                onLoaded: if (!VelmoMotion.reduceMotion) entering.restart()
+                ParallelAnimation {
+                    id: entering
+                    NumberAnimation { target: content.item; property: "opacity"; from: 0; to: 1; duration: VelmoMotion.confirmation.duration }
+                    NumberAnimation { target: content.item; property: "scale"; from: 0.92; to: 1; duration: VelmoMotion.confirmation.duration; easing.type: Easing.OutCubic }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: workingMark
+        RowOperationFeedback {
+            objectName: "workingMark"
+            phase: "working"
+            accessibilityLabel: row.accessibilityLabel
+        }
+    }
+    Component {
+        id: readyMark
+        ServerReadyIndicator {
+            objectName: "readyMark"
+            serverName: row.name
+        }
+    }
+    Component {
+        id: actionButton
+        GlassButton {
+            objectName: "trailingButton"
+            compact: true
+            text: row.trailingTitle
+            enabled: row.trailingEnabled
+            onClicked: row.page.performTrailing(row.serverID)
+            ThemedToolTip {
+                shown: parent.hovered
+                text: row.trailingTooltip
+            }
+        }
+    }
+}

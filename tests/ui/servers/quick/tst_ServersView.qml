@@ -1,0 +1,131 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The servers page on the real store: the empty workspace, the filter and
+// the count, the rows' trailing states, the selection and the inspector.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: pageComponent
+        ServersView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "ServersView"
+        when: windowShown
+
+        property var page
+
+        function init() {
+            fixture.reset()
+            page = createTemporaryObject(pageComponent, container)
+            verify(page)
+        }
+
+        function item(name) {
+            const found = findChild(page, name)
+            verify(found, name)
+            return found
+        }
+
+        function rowNames() {
+            const list = item("serverList")
+            const names = []
+            for (let index = 0; index < list.count; ++index) {
+                list.currentIndex = index
+                names.push(list.currentItem.name)
+            }
+            return names
+        }
+
+        function test_anEmptyWorkspaceSaysSoOverTheEmptyList() {
+            verify(item("noServersPlaceholder").visible)
+            compare(item("noServersTitle").text, "No MCP servers found")
+            compare(item("noServersDetail").text,
+                    "Add an MCP server or configure one in a supported MCP client, then refresh.")
+            compare(item("serverCount").text, "0 MCP servers")
+            verify(item("emptyFilteredState").visible)
+            compare(item("emptyFilteredTitle").text, "No MCP servers match All")
+            verify(!item("discoveryLoading").visible)
+        }
+
+        function test_theFirstScanShowsTheLoader() {
+            Store.isDiscovering = true
+            tryCompare(item("discoveryLoading"), "visible", true)
+            verify(!item("noServersPlaceholder").visible)
+        }
+
+        function test_theRouterEntryIsNeverListed() {
+            fixture.setServerRecords([
+                { name: "files", command: "npx files" },
+                { name: "velmo-router", command: "/home/u/.corvane/bin/velmo-worker --router" },
+            ])
+            compare(rowNames(), ["files"])
+            compare(item("serverCount").text, "1 MCP server")
+            for (const filter of [1, 2]) {
+                findChild(page, "readinessFilter").activated(filter)
+                verify(rowNames().indexOf("velmo-router") < 0, "filter " + filter)
+            }
+        }
+
+        function test_theReadinessFilterKeepsTheStoresOrder() {
+            fixture.setServerRecords([
+                { name: "ready", isActive: true, health: "Healthy" },
+                { name: "nobody", isActive: true, health: "Healthy" },
+                { name: "off", isActive: false, health: "Healthy" },
+            ])
+            fixture.setDiscoveredServers([{ name: "READY", sourceClients: ["Cursor"] },
+                                          { name: "off", sourceClients: ["Cursor"] }])
+            const filter = item("readinessFilter")
+            filter.activated(1)
+            compare(rowNames(), ["ready"])
+            filter.activated(2)
+            compare(rowNames(), ["nobody", "off"])
+            compare(item("serverCount").text, "2 MCP servers")
+            Store.searchText = "zzz"
+            tryCompare(item("serverCount"), "text", "0 MCP servers")
+            compare(item("emptyFilteredTitle").text, "No MCP servers match Not ready")
+        }
+
+        function test_eachRowShowsTheNextStepOfItsState() {
+            fixture.setServerRecords([
+                { name: "ready", isActive: true, health: "Healthy" },
+                { name: "deploy", isActive: true, health: "Healthy" },
+                { name: "package", isDiscovered: true, isGlobalNPMInstallation: true },
+                { name: "found", isDiscovered: true },
+                { name: "fresh" },
+            ])
+            fixture.setDiscoveredServers([{ name: "ready", sourceClients: ["Cursor"] }])
+            compare(findChild(item("serverRow-ready"), "readyMark").Accessible.name, "ready is ready to use")
+            const titles = { deploy: "Sync clients", package: "Connect", found: "Manage", fresh: "Activate" }
+            for (const name in titles)
+                compare(findChild(item("serverRow-" + name), "trailingButton").text, titles[name], name)
+
+            Store.isWorkspaceBusy = true
+            verify(!findChild(item("serverRow-found"), "trailingButton").enabled, "Manage waits for the workspace")
+            Store.isWorkspaceBusy = false
+
+            fixture.clearLog()
+            mouseClick(findChild(item("serverRow-fresh"), "trailingButton"))
+            compare(fixture.written("checkingServerIDs").length, 1, "Activate starts a check")
+            tryVerify(() => findChild(item("serverRow-fresh"), "workingMark") !== null)
+        }
+
+        function test_aClickSelectsTheRowAndOpensTheInspector() {
+            fixture.setServerRecords([{ name: "one", category: "Database" }, { name: "two" }])
+            Store.showInspector = false
+            mouseClick(item("serverRow-two"), 200, 20)
+            compare(Store.selectedServerID, fixture.serverID("two"))
+            compare(Store.showInspector, true)
+            tryCompare(item("inspectorName"), "text", "two")
+            verify(item("serverRow-two").selected)
+        }
+    }
+}
