@@ -6,6 +6,8 @@
 #include "ui/bridge/StoreBridge.h"
 
 #include <QVariantMap>
+#include <filesystem>
+#include <fstream>
 
 namespace velmo {
 namespace {
@@ -146,5 +148,38 @@ void ShellStoreFixture::setWorkspaceIssueCount(int count) {
     for (int index = 0; index < count; ++index) warnings.push_back("Warning " + std::to_string(index + 1));
     store_.setDiscoveryWarnings(std::move(warnings));
 }
+
+// The skills family.
+
+void ShellStoreFixture::setLibrarySkills(const QStringList& names) {
+    const std::filesystem::path skills = store_.environment().workspaceRoot / "skills";
+    std::filesystem::remove_all(skills);
+    for (const QString& name : names) {
+        std::filesystem::create_directories(skills / name.toStdString());
+        std::ofstream(skills / name.toStdString() / "SKILL.md")
+            << "---\nname: " << name.toStdString() << "\ndescription: Helps with " << name.toStdString()
+            << ".\n---\n# " << name.toStdString() << "\n";
+    }
+    store_.refreshSkillLibrary();
+    runtime_.runUntilIdle();
+}
+
+void ShellStoreFixture::setMarketplaceSkills(const QVariantList& skills) {
+    std::vector<MarketplaceSkill> catalog;
+    for (const QVariant& entry : skills) {
+        const QVariantMap fields = entry.toMap();
+        MarketplaceSkill skill;
+        skill.id = fields.value(QStringLiteral("id")).toString().toStdString();
+        skill.name = fields.value(QStringLiteral("name")).toString().toStdString();
+        skill.summary = fields.value(QStringLiteral("summary")).toString().toStdString();
+        skill.starsCount = fields.value(QStringLiteral("starsCount")).toLongLong();
+        if (fields.contains(QStringLiteral("starsLabel")))
+            skill.starsLabel = fields.value(QStringLiteral("starsLabel")).toString().toStdString();
+        catalog.push_back(std::move(skill));
+    }
+    store_.setMarketplaceSkills(std::move(catalog));
+}
+
+void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
 
 } // namespace velmo

@@ -53,6 +53,15 @@ public:
     // As many discovery warnings, each an item of the attention queue.
     Q_INVOKABLE void setWorkspaceIssueCount(int count);
 
+    // The skills family: library skills written into the workspace and
+    // listed by the store, catalog skills put in place, and the store's
+    // queued work run to its end.
+    // Skill folders named so, each with a SKILL.md describing it.
+    Q_INVOKABLE void setLibrarySkills(const QStringList& names);
+    // [{id, name, summary, starsCount, starsLabel}]
+    Q_INVOKABLE void setMarketplaceSkills(const QVariantList& skills);
+    Q_INVOKABLE void runUntilIdle();
+
 signals:
     void logChanged();
 
