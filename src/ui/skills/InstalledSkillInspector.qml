@@ -111,10 +111,13 @@ SkillInspectorFrame {
                     anchors.leftMargin: 11
                     anchors.rightMargin: 11
                     spacing: 10
+                    // A word wider than the slot widens it rather than
+                    // running into the client's name.
                     Item {
-                        implicitWidth: 92
+                        implicitWidth: Math.max(92, statePill.implicitWidth)
                         implicitHeight: 22
                         SkillStatePill {
+                            id: statePill
                             objectName: "deploymentState"
                             word: deployment.modelData.word
                             tone: deployment.modelData.tone

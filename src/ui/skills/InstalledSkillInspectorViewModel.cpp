@@ -27,8 +27,11 @@ QString installationDate(Dates::TimePoint installedAt) {
     if (Content::isUnknownInstallationDate(installedAt)) return QStringLiteral("Unknown");
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(Dates::millisecondsSince1970(installedAt)).toLocalTime();
     const QLocale locale;
+    // The short time without seconds, which some locales' short form keeps.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QStringLiteral(":ss"));
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           locale.toString(local.time(), timeFormat);
 }
 
 } // namespace

@@ -59,9 +59,11 @@ Item {
             active: true
             size: 38
         }
+        // Never wider than the row leaves it: a long summary ends in an
+        // ellipsis before the trailing items.
         ColumnLayout {
-            Layout.fillWidth: row.textTakesSpareWidth
-            Layout.maximumWidth: row.textTakesSpareWidth ? -1 : Math.max(implicitWidth, 0)
+            Layout.fillWidth: true
+            Layout.maximumWidth: row.textTakesSpareWidth ? Number.POSITIVE_INFINITY : implicitWidth
             Layout.alignment: Qt.AlignVCenter
             spacing: row.nameSpacing
             Text {

@@ -94,10 +94,13 @@ SkillInspectorFrame {
                     anchors.leftMargin: 11
                     anchors.rightMargin: 11
                     spacing: 10
+                    // A word wider than the slot widens it rather than
+                    // running into the client's name.
                     Item {
-                        implicitWidth: 92
+                        implicitWidth: Math.max(92, badgePill.implicitWidth)
                         implicitHeight: 22
                         SkillStatePill {
+                            id: badgePill
                             word: entry.badge.word
                             tone: entry.badge.tone
                         }

@@ -62,6 +62,7 @@ InsetPanel {
                 id: field
                 objectName: "skillURLField"
                 Layout.fillWidth: true
+                Layout.preferredHeight: 18
                 enabled: !bar.busy
                 padding: 0
                 verticalAlignment: TextInput.AlignVCenter
