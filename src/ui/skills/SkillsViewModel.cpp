@@ -47,7 +47,8 @@ void SkillsViewModel::setStore(StoreBridge* store) {
                 updateMarketplaceRows();
         });
         connect(store_, &StoreBridge::marketplaceSkillUpdateIDsChanged, this, &SkillsViewModel::updateMarketplaceRows);
-        connect(store_, &StoreBridge::selectedMarketplaceSkillIDChanged, this, &SkillsViewModel::updateMarketplaceRows);
+        connect(store_, &StoreBridge::selectedMarketplaceSkillIDChanged, this,
+                &SkillsViewModel::updateMarketplaceSelection);
     }
     emit storeChanged();
     updateInstalledRows();
@@ -124,28 +125,38 @@ QString SkillsViewModel::actionOf(const MarketplaceSkill& skill) const {
                                                        store.isMarketplaceSkillInstalled(skill)));
 }
 
+QVariantMap SkillsViewModel::rowOf(const MarketplaceSkill& skill) const {
+    QVariantMap row = BridgeRecords::toMap(skill);
+    row.insert(QStringLiteral("action"), actionOf(skill));
+    return row;
+}
+
 void SkillsViewModel::updateMarketplaceRows() {
     QVariantList rows;
+    if (store_) {
+        const auto& catalog = store_->appStore().marketplaceSkills();
+        for (const MarketplaceSkill& skill :
+             SkillsContent::visibleMarketplaceSkills(marketplaceMatches_, catalog, text(activeSearchText_)))
+            rows.append(rowOf(skill));
+    }
+    marketplaceRows_ = rows;
+    emit marketplaceChanged();
+    updateMarketplaceSelection();
+}
+
+void SkillsViewModel::updateMarketplaceSelection() {
     QVariant selected;
     if (store_) {
         const AppStore& store = store_->appStore();
         const std::string query = text(activeSearchText_);
         const auto& visible = SkillsContent::visibleMarketplaceSkills(marketplaceMatches_, store.marketplaceSkills(), query);
-        for (const MarketplaceSkill& skill : visible) {
-            QVariantMap row = BridgeRecords::toMap(skill);
-            row.insert(QStringLiteral("action"), actionOf(skill));
-            rows.append(row);
-        }
         if (const auto chosen = SkillsContent::selectedMarketplaceSkill(visible, store.marketplaceSkills(),
-                                                                        store.selectedMarketplaceSkillID(), query)) {
-            QVariantMap row = BridgeRecords::toMap(*chosen);
-            row.insert(QStringLiteral("action"), actionOf(*chosen));
-            selected = row;
-        }
+                                                                        store.selectedMarketplaceSkillID(), query))
+            selected = rowOf(*chosen);
     }
-    marketplaceRows_ = rows;
+    if (selected == selectedMarketplaceSkill_) return;
     selectedMarketplaceSkill_ = selected;
-    emit marketplaceChanged();
+    emit selectedMarketplaceSkillChanged();
 }
 
 QString SkillsViewModel::installedCountLabel() const {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -42,7 +43,9 @@ class SkillsViewModel : public QObject {
     Q_PROPERTY(QString marketplaceCountLabel READ marketplaceCountLabel NOTIFY marketplaceChanged)
     Q_PROPERTY(int marketplaceMatchCount READ marketplaceMatchCount NOTIFY marketplaceChanged)
     // The browse mode's selected catalog skill with its action, or null.
-    Q_PROPERTY(QVariant selectedMarketplaceSkill READ selectedMarketplaceSkill NOTIFY marketplaceChanged)
+    // Told apart from the rows: choosing a row must not rebuild the list
+    // under the click.
+    Q_PROPERTY(QVariant selectedMarketplaceSkill READ selectedMarketplaceSkill NOTIFY selectedMarketplaceSkillChanged)
 
 public:
     enum class Mode { Installed, Browse };
@@ -82,6 +85,7 @@ signals:
     void skillURLTextChanged();
     void installedRowsChanged();
     void marketplaceChanged();
+    void selectedMarketplaceSkillChanged();
 
 private:
     void settleSearch();
@@ -89,7 +93,10 @@ private:
     void updateMarketplaceResults(const QString& query);
     void updateInstalledRows();
     void updateMarketplaceRows();
+    void updateMarketplaceSelection();
     QString actionOf(const MarketplaceSkill& skill) const;
+    // The skill's fields and its action, as a row and the inspector read them.
+    QVariantMap rowOf(const MarketplaceSkill& skill) const;
 
     QPointer<StoreBridge> store_;
     Mode mode_ = Mode::Installed;

@@ -168,6 +168,18 @@ Item {
             tryCompare(item("marketplaceCount"), "text", "3 skills", 1000)
             compare(model.selectedMarketplaceSkill.id, "pdf", "clearing the search brings the choice back")
             compare(findChild(item("marketplaceInspector"), "cardName").text, "pdf")
+
+            const high = item("marketplaceSkillRow-deploy-high")
+            tryVerify(() => high.parent.y > 0, 1000, "the rebuilt list is laid out")
+            mouseClick(high)
+            compare(Store.selectedMarketplaceSkillID, "deploy-high")
+            verify(high.selected, "the clicked row stays and shows the choice")
+            compare(findChild(item("marketplaceInspector"), "cardName").text, "deploy omega")
+
+            fixture.clearLog()
+            mouseClick(findChild(item("marketplaceSkillRow-deploy-low"), "downloadSkill"))
+            compare(Store.selectedMarketplaceSkillID, "deploy-low", "a download chooses its skill first")
+            verify(Store.isWorkspaceBusy, "and starts the install")
         }
 
         function test_leavingBrowseDropsAPendingSearch() {
