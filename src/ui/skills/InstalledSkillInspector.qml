@@ -196,7 +196,6 @@ SkillInspectorFrame {
         Text {
             visible: detail.fileRows.length === 0
             width: parent.width
-            height: visible ? implicitHeight : 0
             padding: 11
             text: qsTr("No files in this skill folder.")
             textFormat: Text.PlainText
