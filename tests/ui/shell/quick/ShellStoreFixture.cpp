@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace velmo {
 namespace {
@@ -178,6 +179,12 @@ void ShellStoreFixture::setMarketplaceSkills(const QVariantList& skills) {
         catalog.push_back(std::move(skill));
     }
     store_.setMarketplaceSkills(std::move(catalog));
+}
+
+void ShellStoreFixture::setMarketplaceSkillUpdateIDs(const QStringList& ids) {
+    std::set<std::string> updates;
+    for (const QString& id : ids) updates.insert(id.toStdString());
+    store_.setMarketplaceSkillUpdateIDs(std::move(updates));
 }
 
 void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }

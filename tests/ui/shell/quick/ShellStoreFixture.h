@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE void setLibrarySkills(const QStringList& names);
     // [{id, name, summary, starsCount, starsLabel}]
     Q_INVOKABLE void setMarketplaceSkills(const QVariantList& skills);
+    // The catalog ids a newer version is known for.
+    Q_INVOKABLE void setMarketplaceSkillUpdateIDs(const QStringList& ids);
     Q_INVOKABLE void runUntilIdle();
 
 signals:
