@@ -182,6 +182,24 @@ Item {
             verify(Store.isWorkspaceBusy, "and starts the install")
         }
 
+        // The library holds pdf-tools, the folder the catalog's "PDF Tools"
+        // installs into; a known update speaks before that.
+        function test_aCatalogSkillInTheLibraryShowsInstalledUnlessAnUpdateIsKnown() {
+            fixture.setMarketplaceSkills([{ id: "pdf", name: "PDF Tools" }, { id: "docx", name: "Docx" }])
+            Store.selectedMarketplaceSkillID = "pdf"
+            model.mode = SkillsViewModel.Browse
+            compare(model.marketplaceRows.map(row => row.action), ["installed", "download"])
+            tryVerify(() => findChild(page, "marketplaceInspector") !== null)
+            verify(item("inspectorInstalledState").visible)
+            verify(findChild(item("marketplaceSkillRow-pdf"), "installedState").visible)
+
+            fixture.setMarketplaceSkillUpdateIDs(["pdf"])
+            compare(model.marketplaceRows.map(row => row.action), ["update", "download"])
+            verify(!item("inspectorInstalledState").visible)
+            compare(item("inspectorUpdateSkill").text, "Update")
+            verify(findChild(item("marketplaceSkillRow-pdf"), "updateSkill").visible)
+        }
+
         function test_leavingBrowseDropsAPendingSearch() {
             model.mode = SkillsViewModel.Browse
             model.searchText = "alpha"
