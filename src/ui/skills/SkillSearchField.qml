@@ -50,10 +50,6 @@ Rectangle {
         selectionColor: Qt.rgba(AppTheme.interactive.r, AppTheme.interactive.g, AppTheme.interactive.b, 0.35)
         selectedTextColor: AppTheme.primaryText
         Accessible.name: box.placeholder
-        Keys.onEscapePressed: event => {
-            if (text === "") { event.accepted = false; return }
-            text = ""
-        }
 
         Text {
             anchors.fill: parent
