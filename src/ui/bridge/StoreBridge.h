@@ -233,6 +233,7 @@ public:
     Q_INVOKABLE void clearSkillURLInstallStatus();
     Q_INVOKABLE void removeSkill(const QString& skillID);
     Q_INVOKABLE void syncSkillsToClients();
+    Q_INVOKABLE void revealSelectedSkillFolder();
     Q_INVOKABLE void refreshSkillMarketplace(bool includeLive, bool force);
     Q_INVOKABLE bool isMarketplaceSkillInstalled(const QString& skillID) const;
     Q_INVOKABLE void checkMarketplaceSkillUpdate(const QString& skillID);

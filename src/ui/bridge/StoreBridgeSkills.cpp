@@ -2,6 +2,7 @@
 // installer and the marketplace. Marketplace skills go by their catalog id.
 #include "ui/bridge/StoreBridge.h"
 
+#include "store/Opener.h"
 #include "ui/bridge/BridgeLookup.h"
 
 namespace velmo {
@@ -22,6 +23,15 @@ void StoreBridge::removeSkill(const QString& skillID) {
 }
 
 void StoreBridge::syncSkillsToClients() { store_.syncSkillsToClients(); }
+
+// The folder of the detail the inspector shows: none while the held detail
+// names another skill than the selected one.
+void StoreBridge::revealSelectedSkillFolder() {
+    const auto skill = store_.selectedSkill();
+    const auto& detail = store_.selectedSkillDetail();
+    if (!skill || !detail || detail->name != skill->name) return;
+    store_.environment().opener.revealInFileManager(detail->directoryURL);
+}
 
 void StoreBridge::refreshSkillMarketplace(bool includeLive, bool force) {
     store_.refreshSkillMarketplace(includeLive, force);

@@ -44,7 +44,7 @@ Loader {
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
-    Component { id: skillsPage; SectionPlaceholder { section: Section.Skills } }
+    Component { id: skillsPage; SkillsView {} }
     Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
     Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
     Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }

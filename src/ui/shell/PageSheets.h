@@ -20,7 +20,7 @@ class PageSheets : public QObject {
 
 public:
     // Capitalised, as QML reads enumerators.
-    enum class Kind { None, TemplateMatcher };
+    enum class Kind { None, TemplateMatcher, SkillRemoval };
     Q_ENUM(Kind)
 
     explicit PageSheets(QObject* parent = nullptr) : QObject(parent) {}

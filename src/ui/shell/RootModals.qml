@@ -13,7 +13,8 @@ Item {
     readonly property var modals: [addServerSheet, editServerSheet, supportSheet, legalSheet, serverRemovalDialog,
         codexPreviewSheet, claudePreviewSheet, claudeCodePreviewSheet, genericPreviewSheet, secretEditorSheet,
         secretAttachmentSheet, projectAttachmentSheet, missingSecretSheet, promptEditorSheet, promptRendererSheet,
-        profileEditorSheet, templateMatcherSheet, instructionsReviewSheet, secretRemovalAlert]
+        profileEditorSheet, templateMatcherSheet, instructionsReviewSheet, secretRemovalAlert,
+        skillRemovalAlert]
     readonly property var requests: modals.map(modal => modal.requested)
     property int shownIndex: -1
 
@@ -212,6 +213,11 @@ Item {
     SecretRemovalAlert {
         id: secretRemovalAlert
         objectName: "secretRemovalAlert"
+        shown: host.shows(this)
+    }
+    SkillRemovalAlert {
+        id: skillRemovalAlert
+        objectName: "skillRemovalAlert"
         shown: host.shows(this)
     }
 }

@@ -92,6 +92,28 @@ TEST_F(StoreBridgeOperationTest, AnIdNoRecordHasChangesNothing) {
     EXPECT_EQ(store.revision(), before);
 }
 
+// Reveal opens the file manager on the folder of the detail the inspector
+// shows, and only while that detail is the selected skill's.
+TEST_F(StoreBridgeOperationTest, RevealShowsOnlyTheSelectedSkillsOwnFolder) {
+    ManagedSkill alpha;
+    alpha.name = "alpha";
+    store.setSkills({alpha});
+    SkillDetail other;
+    other.name = "beta";
+    other.directoryURL = home.path() / ".corvane/skills/beta";
+    store.setSelectedSkillDetail(other);
+    bridge.revealSelectedSkillFolder();
+    EXPECT_TRUE(fakes.opener.requests.empty()) << "the held detail is another skill's";
+
+    SkillDetail own;
+    own.name = "alpha";
+    own.directoryURL = home.path() / ".corvane/skills/alpha";
+    store.setSelectedSkillDetail(own);
+    bridge.revealSelectedSkillFolder();
+    using Request = RecordingOpener::Request;
+    EXPECT_EQ(fakes.opener.requests, std::vector<Request>({{Request::Kind::reveal, own.directoryURL.string()}}));
+}
+
 // One record of each kind the screens read, through the property that
 // shows it: every field arrives, computed ones included.
 TEST_F(StoreBridgeOperationTest, RecordsRoundTripInQMLTerms) {

@@ -6,6 +6,9 @@
 #include "ui/bridge/StoreBridge.h"
 
 #include <QVariantMap>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace velmo {
 namespace {
@@ -283,5 +286,43 @@ QString ShellStoreFixture::serverID(const QString& name) const {
 void ShellStoreFixture::runStoreWork() { runtime_.runUntilIdle(); }
 
 void ShellStoreFixture::observeMenuCommands() { store_.observeMenuCommands(); }
+// The skills family.
+
+void ShellStoreFixture::setLibrarySkills(const QStringList& names) {
+    const std::filesystem::path skills = store_.environment().workspaceRoot / "skills";
+    std::filesystem::remove_all(skills);
+    for (const QString& name : names) {
+        std::filesystem::create_directories(skills / name.toStdString());
+        std::ofstream(skills / name.toStdString() / "SKILL.md")
+            << "---\nname: " << name.toStdString() << "\ndescription: Helps with " << name.toStdString()
+            << ".\n---\n# " << name.toStdString() << "\n";
+    }
+    store_.refreshSkillLibrary();
+    runtime_.runUntilIdle();
+}
+
+void ShellStoreFixture::setMarketplaceSkills(const QVariantList& skills) {
+    std::vector<MarketplaceSkill> catalog;
+    for (const QVariant& entry : skills) {
+        const QVariantMap fields = entry.toMap();
+        MarketplaceSkill skill;
+        skill.id = fields.value(QStringLiteral("id")).toString().toStdString();
+        skill.name = fields.value(QStringLiteral("name")).toString().toStdString();
+        skill.summary = fields.value(QStringLiteral("summary")).toString().toStdString();
+        skill.starsCount = fields.value(QStringLiteral("starsCount")).toLongLong();
+        if (fields.contains(QStringLiteral("starsLabel")))
+            skill.starsLabel = fields.value(QStringLiteral("starsLabel")).toString().toStdString();
+        catalog.push_back(std::move(skill));
+    }
+    store_.setMarketplaceSkills(std::move(catalog));
+}
+
+void ShellStoreFixture::setMarketplaceSkillUpdateIDs(const QStringList& ids) {
+    std::set<std::string> updates;
+    for (const QString& id : ids) updates.insert(id.toStdString());
+    store_.setMarketplaceSkillUpdateIDs(std::move(updates));
+}
+
+void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
 
 } // namespace velmo

@@ -68,6 +68,16 @@ public:
     Q_INVOKABLE void runStoreWork();
     // The store answers the menu's commands (Ctrl+N opens the add sheet).
     Q_INVOKABLE void observeMenuCommands();
+    // The skills family: library skills written into the workspace and
+    // listed by the store, catalog skills put in place, and the store's
+    // queued work run to its end.
+    // Skill folders named so, each with a SKILL.md describing it.
+    Q_INVOKABLE void setLibrarySkills(const QStringList& names);
+    // [{id, name, summary, starsCount, starsLabel}]
+    Q_INVOKABLE void setMarketplaceSkills(const QVariantList& skills);
+    // The catalog ids a newer version is known for.
+    Q_INVOKABLE void setMarketplaceSkillUpdateIDs(const QStringList& ids);
+    Q_INVOKABLE void runUntilIdle();
 
 signals:
     void logChanged();

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The list pane of the browse mode: the mode row with the catalog's error
+// and count, the search and the refresh, then the ranked catalog.
+ListScaffold {
+    id: pane
+
+    required property SkillsViewModel skillsModel
+    readonly property string catalogError: Store.marketplaceSkillError ?? ""
+
+    objectName: "browseSkillsPane"
+
+    controls: ColumnLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 9
+        Layout.bottomMargin: 9
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            SkillsModeSwitch {
+                skillsModel: pane.skillsModel
+            }
+            Text {
+                objectName: "marketplaceError"
+                visible: pane.catalogError !== ""
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: pane.catalogError
+                textFormat: Text.PlainText
+                font.pointSize: VelmoMetrics.points(10.8)
+                font.weight: Font.Medium
+                color: AppTheme.warning
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                HoverHandler { id: errorHover }
+                ThemedToolTip {
+                    shown: errorHover.hovered
+                    text: pane.catalogError
+                }
+            }
+            Item {
+                visible: pane.catalogError === ""
+                Layout.fillWidth: true
+                Layout.minimumWidth: 12
+            }
+            SkillsCountLabel {
+                objectName: "marketplaceCount"
+                text: pane.skillsModel.marketplaceCountLabel
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            SkillSearchField {
+                objectName: "marketplaceSearch"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 160
+                placeholder: qsTr("Search marketplace skills")
+                text: pane.skillsModel.searchText
+                onTextChanged: pane.skillsModel.searchText = text
+            }
+            ChromaticOrbitLoader {
+                visible: Store.isLoadingMarketplaceSkills || Store.isWorkspaceBusy
+                size: 16
+            }
+            GlassButton {
+                objectName: "refreshMarketplace"
+                compact: true
+                symbol: "arrow.clockwise"
+                text: qsTr("Refresh")
+                enabled: !Store.isLoadingMarketplaceSkills
+                onClicked: Store.refreshSkillMarketplace(true, true)
+            }
+        }
+    }
+
+    Column {
+        width: parent.width
+
+        SkillsEmptyState {
+            objectName: "browseEmptyState"
+            visible: pane.skillsModel.marketplaceRows.length === 0
+            width: parent.width
+            symbol: "magnifyingglass"
+            title: qsTr("No marketplace skills found")
+            detail: qsTr("Try GitHub, code review, product, MCP, release, Claude, Codex, or prompt-only.")
+            detailWidth: 380
+        }
+        GlassList {
+            objectName: "marketplaceSkillList"
+            visible: pane.skillsModel.marketplaceRows.length > 0
+            width: parent.width
+            Repeater {
+                model: pane.skillsModel.marketplaceRows
+                Column {
+                    id: entry
+                    required property var modelData
+                    required property int index
+                    readonly property var chosen: pane.skillsModel.selectedMarketplaceSkill
+                    width: parent.width
+                    MarketplaceSkillRow {
+                        width: parent.width
+                        skill: entry.modelData
+                        selected: entry.chosen !== null && entry.chosen !== undefined && entry.chosen.id === entry.modelData.id
+                        onSelect: Store.selectedMarketplaceSkillID = entry.modelData.id
+                        onDownload: pane.skillsModel.downloadMarketplaceSkill(entry.modelData.id)
+                    }
+                    Rectangle {
+                        visible: entry.index + 1 < pane.skillsModel.marketplaceRows.length
+                        x: 64
+                        width: parent.width - 64
+                        height: 1
+                        color: AppTheme.hairline
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,89 @@
+// The skills page's stops on the demo home: the installed library with
+// its inspector, the link bar with a valid and an invalid link, the
+// browse mode over the cached catalog with its inspector, and a search.
+#include "ScreenshotTour.h"
+
+#include "store/AppStore.h"
+
+#include <QQuickItem>
+#include <QStringList>
+#include <algorithm>
+#include <QQuickWindow>
+
+namespace velmo {
+namespace {
+
+QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, name)) return found;
+    return nullptr;
+}
+
+QQuickItem* namedItem(QQuickWindow* window, const char* name) {
+    return namedItem(window->contentItem(), QLatin1String(name));
+}
+
+// Sets a property of the page's own state or of one of its fields, then
+// lets the page settle (the search waits 140 ms before it lands).
+bool setOnPage(ScreenshotTour& tour, const char* objectName, const char* property, const QVariant& value) {
+    QQuickItem* page = namedItem(tour.window(), "page-Skills");
+    if (!page) return false;
+    QObject* target = QLatin1String(objectName) == QLatin1String("skillsModel")
+                          ? page->findChild<QObject*>(QStringLiteral("skillsModel"))
+                          : namedItem(page, QLatin1String(objectName));
+    if (!target || !target->setProperty(property, value)) return false;
+    ScreenshotTour::runFor(300);
+    return tour.waitUntilStoreIdle();
+}
+
+// The inspector with every section open, scrolled to its lower sections.
+bool captureInspectorSections(ScreenshotTour& tour, const char* inspectorName, const QStringList& sections,
+                              const QString& name) {
+    QQuickItem* inspector = namedItem(tour.window(), inspectorName);
+    QQuickItem* scroller = inspector ? namedItem(inspector, QLatin1String("inspectorScroller")) : nullptr;
+    QObject* flickable = scroller ? scroller->property("contentItem").value<QObject*>() : nullptr;
+    if (!flickable || !inspector->setProperty("expandedSections", sections)) return false;
+    ScreenshotTour::runFor(300);
+    const qreal bottom = flickable->property("contentHeight").toReal() - scroller->height();
+    flickable->setProperty("contentY", std::max<qreal>(0, bottom));
+    ScreenshotTour::runFor(200);
+    const bool written = tour.captureInBothAppearances(tour.window(), name);
+    flickable->setProperty("contentY", 0);
+    return written;
+}
+
+bool runSkillsStops(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::skills);
+    bool written = tour.waitUntilStoreIdle();
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-installed"));
+    written &= captureInspectorSections(tour, "installedInspector",
+                                        {"Deployed to", "Instructions", "Files", "Metadata", "Location"},
+                                        QStringLiteral("skills-installed-inspector-sections"));
+
+    written &= setOnPage(tour, "skillURLField", "text", QStringLiteral("https://github.com/acme/agent-skills/tree/main/pdf"));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-valid"));
+    written &= setOnPage(tour, "skillURLField", "text", QStringLiteral("http://gitlab.com/acme/agent-skills"));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-invalid"));
+    written &= setOnPage(tour, "skillURLField", "text", QString());
+
+    written &= setOnPage(tour, "skillsModel", "mode", 1);
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse"));
+    written &= captureInspectorSections(tour, "marketplaceInspector", {"Compatibility", "Tags", "Source", "Preview"},
+                                        QStringLiteral("skills-browse-inspector-sections"));
+    written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("review"));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse-search"));
+    written &= setOnPage(tour, "skillsModel", "searchText", QString());
+    written &= setOnPage(tour, "skillsModel", "mode", 0);
+
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
+} // namespace
+
+const ScreenshotStops skillsStops("skills", 40, runSkillsStops);
+
+} // namespace velmo

@@ -1,0 +1,232 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The skills page on the real store: the search settles once after a
+// pause in typing, a removal asks first, the selection outlives a sync,
+// the browse mode ranks and counts the catalog, and the link bar judges
+// what is typed.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: pageComponent
+        Item {
+            anchors.fill: parent
+            SkillsView {
+                anchors.fill: parent
+            }
+            RootModals {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    SignalSpy {
+        id: rowsSpy
+        signalName: "installedRowsChanged"
+    }
+
+    TestCase {
+        name: "SkillsView"
+        when: windowShown
+
+        property var page
+        property var model
+
+        function init() {
+            fixture.reset()
+            PageSheets.dismiss(PageSheets.SkillRemoval)
+            Store.selection = Section.Skills
+            fixture.setLibrarySkills(["alpha", "beta", "pdf-tools"])
+            page = createTemporaryObject(pageComponent, container)
+            verify(page)
+            model = findChild(page, "skillsModel")
+            verify(model)
+        }
+
+        function item(name) {
+            const found = findChild(page, name)
+            verify(found, name)
+            return found
+        }
+        // By name: the library lists the newest first, and these were all
+        // written within the same moment.
+        function rowNames() { return model.installedRows.map(row => row.name).sort() }
+
+        function test_typingSettlesTheListOnceAfterThePause() {
+            compare(rowNames(), ["alpha", "beta", "pdf-tools"])
+            const entry = findChild(item("installedSearch"), "searchEntry")
+            mouseClick(entry)
+            rowsSpy.target = model
+            rowsSpy.clear()
+            keyClick(Qt.Key_P)
+            keyClick(Qt.Key_D)
+            keyClick(Qt.Key_F)
+            compare(model.searchText, "pdf", "every keystroke reaches the search text")
+            compare(rowsSpy.count, 0, "the list waits for the pause")
+            tryCompare(rowsSpy, "count", 1, 1000)
+            compare(rowNames(), ["pdf-tools"])
+            compare(item("installedCount").text, "1 skill")
+            wait(300)
+            compare(rowsSpy.count, 1, "one change for the whole burst")
+
+            mouseClick(findChild(item("installedSearch"), "clearSearch"))
+            tryVerify(() => model.installedRows.length === 3, 1000)
+            compare(item("installedCount").text, "3 skills")
+        }
+
+        function test_removalAsksFirstAndOnlyRemovesOnConfirmation() {
+            const alert = item("skillRemovalAlert")
+            mouseClick(findChild(item("installedSkillRow-beta"), "removeSkill"))
+            tryVerify(() => alert.visible)
+            compare(findChild(alert.contentItem, "alertMessage").text,
+                    "beta will be backed up, then removed from the canonical library and every supported client skill folder.")
+            mouseClick(findChild(alert.contentItem, "cancelSkillRemoval"))
+            tryVerify(() => !alert.visible)
+            compare(PageSheets.requested, PageSheets.None)
+            fixture.runUntilIdle()
+            compare(rowNames(), ["alpha", "beta", "pdf-tools"], "cancel leaves the library alone")
+
+            mouseClick(findChild(item("installedSkillRow-beta"), "removeSkill"))
+            tryVerify(() => alert.visible)
+            mouseClick(findChild(alert.contentItem, "confirmSkillRemoval"))
+            compare(PageSheets.requested, PageSheets.None, "the alert closes before the removal runs")
+            fixture.runUntilIdle()
+            tryVerify(() => model.installedRows.length === 2)
+            compare(rowNames(), ["alpha", "pdf-tools"])
+        }
+
+        function test_escapeClosesTheRemovalQuestionWithoutRemoving() {
+            const alert = item("skillRemovalAlert")
+            mouseClick(findChild(item("installedSkillRow-alpha"), "removeSkill"))
+            tryVerify(() => alert.visible)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !alert.visible)
+            compare(PageSheets.requested, PageSheets.None)
+            fixture.runUntilIdle()
+            compare(model.installedRows.length, 3)
+        }
+
+        function test_theSelectionSurvivesASync() {
+            const beta = item("installedSkillRow-beta")
+            verify(!beta.selected)
+            mouseClick(beta)
+            compare(Store.selectedSkill.name, "beta")
+            verify(beta.selected)
+            fixture.runUntilIdle()
+            tryCompare(findChild(item("installedInspector"), "cardName"), "text", "beta")
+
+            mouseClick(item("syncSkills"))
+            fixture.runUntilIdle()
+            compare(Store.workspaceNotice, "Synced 3 skills to 3 clients. Restart or reload clients to pick them up.")
+            compare(Store.selectedSkill.name, "beta")
+            tryVerify(() => item("installedSkillRow-beta").selected)
+            verify(!item("installedSkillRow-alpha").selected)
+            const inspector = item("installedInspector")
+            compare(findChild(inspector, "cardName").text, "beta")
+            tryCompare(findChild(findChild(inspector, "deployment-Claude Code"), "deploymentState"), "word", "Synced")
+        }
+
+        function test_anEmptyLibraryShowsTheEmptyStateAndCannotSync() {
+            fixture.setLibrarySkills([])
+            compare(model.installedRows.length, 0)
+            verify(item("installedEmptyState").visible)
+            compare(item("installedCount").text, "0 skills")
+            verify(!item("syncSkills").enabled)
+            mouseClick(item("browseSkills"))
+            compare(model.mode, SkillsViewModel.Browse)
+        }
+
+        function test_browseRanksCountsAndSelectsTheCatalog() {
+            fixture.setMarketplaceSkills([
+                { id: "deploy-low", name: "deploy zeta", starsCount: 1, starsLabel: "1" },
+                { id: "deploy-high", name: "deploy omega", starsCount: 40, starsLabel: "40" },
+                { id: "pdf", name: "pdf", starsCount: 900 },
+            ])
+            Store.selectedMarketplaceSkillID = "pdf"
+            model.mode = SkillsViewModel.Browse
+            tryVerify(() => findChild(page, "browseSkillsPane") !== null)
+            compare(item("marketplaceCount").text, "3 skills")
+            compare(model.marketplaceRows.map(row => row.id), ["deploy-low", "deploy-high", "pdf"])
+
+            model.searchText = "deploy"
+            tryCompare(item("marketplaceCount"), "text", "2 matches", 1000)
+            compare(model.marketplaceRows.map(row => row.id), ["deploy-high", "deploy-low"])
+            compare(model.selectedMarketplaceSkill.id, "deploy-high", "the chosen skill is hidden: the first shown")
+            compare(Store.selectedMarketplaceSkillID, "pdf", "the store keeps the chosen id")
+
+            model.searchText = "zzz"
+            tryCompare(item("marketplaceCount"), "text", "0 matches", 1000)
+            verify(item("browseEmptyState").visible)
+            compare(model.selectedMarketplaceSkill, undefined)
+
+            model.searchText = ""
+            tryCompare(item("marketplaceCount"), "text", "3 skills", 1000)
+            compare(model.selectedMarketplaceSkill.id, "pdf", "clearing the search brings the choice back")
+            compare(findChild(item("marketplaceInspector"), "cardName").text, "pdf")
+
+            const high = item("marketplaceSkillRow-deploy-high")
+            tryVerify(() => high.parent.y > 0, 1000, "the rebuilt list is laid out")
+            mouseClick(high)
+            compare(Store.selectedMarketplaceSkillID, "deploy-high")
+            verify(high.selected, "the clicked row stays and shows the choice")
+            compare(findChild(item("marketplaceInspector"), "cardName").text, "deploy omega")
+
+            fixture.clearLog()
+            mouseClick(findChild(item("marketplaceSkillRow-deploy-low"), "downloadSkill"))
+            compare(Store.selectedMarketplaceSkillID, "deploy-low", "a download chooses its skill first")
+            verify(Store.isWorkspaceBusy, "and starts the install")
+        }
+
+        // The library holds pdf-tools, the folder the catalog's "PDF Tools"
+        // installs into; a known update speaks before that.
+        function test_aCatalogSkillInTheLibraryShowsInstalledUnlessAnUpdateIsKnown() {
+            fixture.setMarketplaceSkills([{ id: "pdf", name: "PDF Tools" }, { id: "docx", name: "Docx" }])
+            Store.selectedMarketplaceSkillID = "pdf"
+            model.mode = SkillsViewModel.Browse
+            compare(model.marketplaceRows.map(row => row.action), ["installed", "download"])
+            tryVerify(() => findChild(page, "marketplaceInspector") !== null)
+            verify(item("inspectorInstalledState").visible)
+            verify(findChild(item("marketplaceSkillRow-pdf"), "installedState").visible)
+
+            fixture.setMarketplaceSkillUpdateIDs(["pdf"])
+            compare(model.marketplaceRows.map(row => row.action), ["update", "download"])
+            verify(!item("inspectorInstalledState").visible)
+            compare(item("inspectorUpdateSkill").text, "Update")
+            verify(findChild(item("marketplaceSkillRow-pdf"), "updateSkill").visible)
+        }
+
+        function test_leavingBrowseDropsAPendingSearch() {
+            model.mode = SkillsViewModel.Browse
+            model.searchText = "alpha"
+            model.mode = SkillsViewModel.Installed
+            wait(300)
+            compare(model.activeSearchText, "", "the pending search never landed")
+            compare(model.installedRows.length, 3)
+        }
+
+        function test_theLinkBarJudgesWhatIsTyped() {
+            const bar = item("skillURLBar")
+            const field = findChild(bar, "skillURLField")
+            const install = findChild(bar, "installSkillFromURL")
+            verify(!findChild(bar, "linkMessage").visible, "nothing to say about an empty field")
+            verify(!install.enabled)
+
+            mouseClick(field)
+            field.text = "http://github.com/acme/skills"
+            compare(findChild(bar, "linkMessageText").text, "Paste a complete HTTPS GitHub repository or skill-folder URL.")
+            verify(!install.enabled)
+            keyClick(Qt.Key_Return)
+            compare(fixture.backgroundJobsStarted(), 0, "Return does nothing for an invalid link")
+
+            field.text = "https://github.com/acme/skills/tree/main/pdf"
+            compare(findChild(bar, "linkMessageText").text, "Valid GitHub skill folder link. Ready to install.")
+            verify(install.enabled)
+            compare(model.skillURLText, "https://github.com/acme/skills/tree/main/pdf")
+        }
+    }
+}
