@@ -51,7 +51,7 @@ Column {
                         width: parent.width
                         text: tile.modelData.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 10.5
+                        font.pointSize: VelmoMetrics.points(10.5)
                         color: AppTheme.secondaryText
                         elide: Text.ElideRight
                     }
@@ -83,7 +83,7 @@ Column {
                 Text {
                     text: qsTr("Private setup backup")
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     font.weight: Font.DemiBold
                     color: AppTheme.primaryText
                 }
@@ -97,7 +97,7 @@ Column {
                 selectByMouse: true
                 wrapMode: TextEdit.WrapAnywhere
                 font.family: SystemStyle.monospaceFamily
-                font.pixelSize: 10.5
+                font.pointSize: VelmoMetrics.points(10.5)
                 color: AppTheme.secondaryText
                 Accessible.name: text
             }

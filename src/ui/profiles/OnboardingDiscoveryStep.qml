@@ -75,7 +75,7 @@ Item {
                             width: parent.width
                             text: row.modelData.name
                             textFormat: Text.PlainText
-                            font.pixelSize: 12.5
+                            font.pointSize: VelmoMetrics.points(12.5)
                             font.weight: Font.DemiBold
                             color: AppTheme.primaryText
                             elide: Text.ElideRight
@@ -86,7 +86,7 @@ Item {
                             text: row.modelData.detail
                             textFormat: Text.PlainText
                             font.family: SystemStyle.monospaceFamily
-                            font.pixelSize: 10.5
+                            font.pointSize: VelmoMetrics.points(10.5)
                             color: AppTheme.secondaryText
                             maximumLineCount: 1
                             elide: Text.ElideMiddle

@@ -32,7 +32,7 @@ ClassicPanel {
                 width: parent.width
                 text: card.title
                 textFormat: Text.PlainText
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
                 wrapMode: Text.Wrap
@@ -41,7 +41,7 @@ ClassicPanel {
                 width: parent.width
                 text: card.detail
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }

@@ -36,7 +36,7 @@ OnboardingScrollArea {
                 padding: 14
                 text: qsTr("No supported client configuration is available yet. You can continue with an empty workspace.")
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }
@@ -84,7 +84,7 @@ OnboardingScrollArea {
                     Text {
                         text: qsTr("Import preview")
                         textFormat: Text.PlainText
-                        font.pixelSize: 11.5
+                        font.pointSize: VelmoMetrics.points(11.5)
                         font.weight: Font.DemiBold
                         color: AppTheme.primaryText
                     }

@@ -49,7 +49,7 @@ Item {
                 width: parent.width
                 text: page.subtitle
                 textFormat: Text.PlainText
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }

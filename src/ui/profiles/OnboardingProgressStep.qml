@@ -77,7 +77,7 @@ OnboardingScrollArea {
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap
-                            font.pixelSize: 10.5
+                            font.pointSize: VelmoMetrics.points(10.5)
                             color: row.modelData.failed ? AppTheme.warning : AppTheme.secondaryText
                             Accessible.name: text
                         }
@@ -136,7 +136,7 @@ OnboardingScrollArea {
                 Text {
                     text: qsTr("Recoverable issues")
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     font.weight: Font.DemiBold
                     color: AppTheme.warning
                 }
@@ -148,7 +148,7 @@ OnboardingScrollArea {
                     width: issueColumn.width
                     text: modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: 10.5
+                    font.pointSize: VelmoMetrics.points(10.5)
                     color: AppTheme.primaryText
                     wrapMode: Text.Wrap
                 }
@@ -157,7 +157,7 @@ OnboardingScrollArea {
                 width: parent.width
                 text: qsTr("Fix the affected client or Keychain permission, then choose Retry. Successful imports will not be duplicated.")
                 textFormat: Text.PlainText
-                font.pixelSize: 10.5
+                font.pointSize: VelmoMetrics.points(10.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }

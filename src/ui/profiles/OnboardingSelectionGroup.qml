@@ -14,7 +14,7 @@ Column {
     Text {
         text: group.title.toUpperCase()
         textFormat: Text.PlainText
-        font.pixelSize: 9.5
+        font.pointSize: VelmoMetrics.points(9.5)
         font.weight: Font.DemiBold
         font.letterSpacing: 0.6
         color: AppTheme.secondaryText

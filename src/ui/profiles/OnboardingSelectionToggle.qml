@@ -35,7 +35,7 @@ Item {
             width: parent.width
             text: row.detail
             textFormat: Text.PlainText
-            font.pixelSize: 10.5
+            font.pointSize: VelmoMetrics.points(10.5)
             color: AppTheme.secondaryText
             maximumLineCount: 1
             elide: Text.ElideRight

@@ -72,7 +72,7 @@ Grid {
                             width: parent.width
                             text: card.modelData.text
                             textFormat: Text.PlainText
-                            font.pixelSize: 10.3
+                            font.pointSize: VelmoMetrics.points(10.3)
                             color: AppTheme.secondaryText
                             wrapMode: Text.Wrap
                         }

@@ -27,16 +27,16 @@ Item {
     }
 
     // The backdrop reaches under the window's menu bar, as a backdrop
-    // reaches under a title bar: it joins the window's own items just
-    // before the menu bar (the item with menus). Without one it stays here.
+    // reaches under a title bar: it joins the window's own backdrop, the
+    // item drawn just before the menu bar (the item with menus). Without a
+    // menu bar it stays here.
     function placeBackdropUnderTheMenuBar() {
         const window = Window.window
         if (!window) return
         const items = window.contentItem.children
-        for (let index = 0; index < items.length; ++index) {
+        for (let index = 1; index < items.length; ++index) {
             if (items[index].menus !== undefined) {
-                backdrop.parent = window.contentItem
-                backdrop.stackBefore(items[index])
+                backdrop.parent = items[index - 1]
                 return
             }
         }
@@ -266,7 +266,7 @@ Item {
                         width: parent.width - 24
                         text: setup.keychainNote
                         textFormat: Text.PlainText
-                        font.pixelSize: 11.5
+                        font.pointSize: VelmoMetrics.points(11.5)
                         color: AppTheme.secondaryText
                         wrapMode: Text.Wrap
                     }
