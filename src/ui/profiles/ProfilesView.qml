@@ -8,7 +8,7 @@ import Velmo
 ListScaffold {
     id: page
 
-    objectName: "profilesView"
+    objectName: "page-Profiles"
 
     property bool showsProfileHelp: false
 

@@ -111,7 +111,7 @@ bool captureProfiles(ScreenshotTour& tour) {
         ScreenshotTour::runFor(200);
     }
 
-    QObject* page = findIn(window, "profilesView");
+    QObject* page = findIn(window, "page-Profiles");
     for (const char* templateID : {"dev", "design"}) {
         QMetaObject::invokeMethod(page, "useTemplate", Q_ARG(QVariant, QString::fromLatin1(templateID)));
         written &= tour.captureInBothAppearances(window, QStringLiteral("profiles-matcher-") + QString::fromLatin1(templateID));
