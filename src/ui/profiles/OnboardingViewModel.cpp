@@ -41,7 +41,17 @@ const OnboardingPreview& emptyPreview() { return OnboardingPreview::empty; }
 
 } // namespace
 
-OnboardingViewModel::OnboardingViewModel(QObject* parent) : QObject(parent) {}
+OnboardingViewModel::OnboardingViewModel(QObject* parent) : QObject(parent) {
+    connect(this, &OnboardingViewModel::changed, this, &OnboardingViewModel::updateFooterButtons);
+    updateFooterButtons();
+}
+
+void OnboardingViewModel::updateFooterButtons() {
+    auto buttons = currentFooterButtons();
+    if (buttons == footerButtons_) return;
+    footerButtons_ = std::move(buttons);
+    emit footerButtonsChanged();
+}
 
 void OnboardingViewModel::setStore(StoreBridge* store) {
     if (store == store_) return;
@@ -78,7 +88,7 @@ QVariantList OnboardingViewModel::explanationCards() const {
 
 QString OnboardingViewModel::keychainNote() { return shown(Content::keychainNote()); }
 
-QVariantList OnboardingViewModel::footerButtons() const {
+QVariantList OnboardingViewModel::currentFooterButtons() const {
     Content::FooterState state;
     state.step = step_;
     if (store_) {

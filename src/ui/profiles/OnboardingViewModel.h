@@ -33,7 +33,8 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(QVariantList explanationCards READ explanationCards NOTIFY stepChanged)
     Q_PROPERTY(QString keychainNote READ keychainNote CONSTANT)
     // [{action, title, prominent, enabled, leading}], leading to trailing.
-    Q_PROPERTY(QVariantList footerButtons READ footerButtons NOTIFY changed)
+    // Told only when the buttons differ, so the footer is rebuilt only then.
+    Q_PROPERTY(QVariantList footerButtons READ footerButtons NOTIFY footerButtonsChanged)
     // Why the last import request did not start; empty when it did.
     Q_PROPERTY(QString refusedNotice READ refusedNotice NOTIFY changed)
     Q_PROPERTY(bool showsScanning READ showsScanning NOTIFY changed)
@@ -73,7 +74,7 @@ public:
     QString pageSubtitle() const;
     QVariantList explanationCards() const;
     static QString keychainNote();
-    QVariantList footerButtons() const;
+    QVariantList footerButtons() const { return footerButtons_; }
     QString refusedNotice() const { return refusedNotice_; }
     bool showsScanning() const;
     QVariantList discoveryRows() const;
@@ -108,8 +109,11 @@ signals:
     void storeChanged();
     void stepChanged();
     void changed();
+    void footerButtonsChanged();
 
 private:
+    QVariantList currentFooterButtons() const;
+    void updateFooterButtons();
     void advance(int step);
     void startImport();
     void complete(int section);
@@ -123,6 +127,7 @@ private:
     bool importSecrets_ = true;
     QString refusedNotice_;
     std::vector<std::string> installedClientNames_;
+    QVariantList footerButtons_;
 };
 
 } // namespace velmo

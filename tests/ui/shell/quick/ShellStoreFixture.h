@@ -53,6 +53,20 @@ public:
     // As many discovery warnings, each an item of the attention queue.
     Q_INVOKABLE void setWorkspaceIssueCount(int count);
 
+    // -- The profiles family: the work-mode page and the setup screen --
+    // [{name, isActive, isDiscovered, category, transport}]
+    Q_INVOKABLE void setInventory(const QVariantList& servers);
+    // [{name, summary, serverNames: [...], isActive}]
+    Q_INVOKABLE void setWorkModes(const QVariantList& profiles);
+    // clients: [{name, configPath}] (no configPath: none); servers:
+    // [{name, sourceClients: [...]}]
+    Q_INVOKABLE void setOnboardingPreview(const QVariantList& clients, const QVariantList& servers, int skillCount,
+                                          const QStringList& secretNames);
+    // [{id, title, detail, state: "Waiting" | "In progress" | "Complete" | "Needs attention"}]
+    Q_INVOKABLE void setOnboardingProgress(const QVariantList& rows);
+    Q_INVOKABLE void setOnboardingSummary(int serverCount, const QString& backupPath, const QStringList& errors);
+    Q_INVOKABLE bool onboardingCompletedPreference() const;
+
 signals:
     void logChanged();
 
