@@ -4,6 +4,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/profiles/OnboardingContent.h"
+#include "ui/profiles/ProfilesLog.h"
 
 #include <QVariantMap>
 
@@ -50,7 +51,25 @@ void OnboardingViewModel::updateFooterButtons() {
     auto buttons = currentFooterButtons();
     if (buttons == footerButtons_) return;
     footerButtons_ = std::move(buttons);
+    QStringList shownButtons;
+    for (const QVariant& button : footerButtons_) {
+        const QVariantMap fields = button.toMap();
+        shownButtons.append(fields.value(QStringLiteral("title")).toString() +
+                            (fields.value(QStringLiteral("enabled")).toBool() ? QString() : QStringLiteral(" (disabled)")));
+    }
+    qCDebug(profilesLog).noquote() << "Onboarding footer at step" << step_ << ":" << shownButtons.join(QStringLiteral(", "));
     emit footerButtonsChanged();
+}
+
+void OnboardingViewModel::logProgress() {
+    for (const auto& row : store_->appStore().onboardingProgress()) {
+        const std::string state(rawValue(row.state));
+        auto& logged = loggedProgress_[row.id()];
+        if (logged == state) continue;
+        logged = state;
+        qCDebug(profilesLog).noquote() << "Onboarding import" << QString::fromStdString(row.id()) + ":"
+                                       << QString::fromStdString(state);
+    }
 }
 
 void OnboardingViewModel::setStore(StoreBridge* store) {
@@ -64,6 +83,7 @@ void OnboardingViewModel::setStore(StoreBridge* store) {
                             &StoreBridge::managedSecretsChanged})
             connect(store, signal, this, &OnboardingViewModel::changed);
         connect(store, &StoreBridge::onboardingPreviewChanged, this, &OnboardingViewModel::previewChanged);
+        connect(store, &StoreBridge::onboardingProgressChanged, this, &OnboardingViewModel::logProgress);
         installedClientNames_ = clientNames(store->appStore().onboardingPreview());
     }
     emit storeChanged();
@@ -223,6 +243,7 @@ QSizeF OnboardingViewModel::panelSize(qreal width, qreal height) {
 
 void OnboardingViewModel::appeared() {
     if (!store_) return;
+    qCDebug(profilesLog) << "Onboarding shown";
     store_->appStore().prepareOnboardingPreview();
     selectDetectedClientsIfNeeded();
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <map>
 #include <set>
 #include <string>
 
@@ -114,6 +115,8 @@ signals:
 private:
     QVariantList currentFooterButtons() const;
     void updateFooterButtons();
+    // Each row's state once, as it changes.
+    void logProgress();
     void advance(int step);
     void startImport();
     void complete(int section);
@@ -128,6 +131,7 @@ private:
     QString refusedNotice_;
     std::vector<std::string> installedClientNames_;
     QVariantList footerButtons_;
+    std::map<std::string, std::string> loggedProgress_;
 };
 
 } // namespace velmo

@@ -4,6 +4,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/profiles/ProfilesContent.h"
+#include "ui/profiles/ProfilesLog.h"
 
 #include <QVariantMap>
 
@@ -56,9 +57,15 @@ void ProfilesViewModel::setStore(StoreBridge* store) {
         for (auto signal : {&StoreBridge::profilesChanged, &StoreBridge::serversChanged, &StoreBridge::searchTextChanged,
                             &StoreBridge::isWorkspaceBusyChanged})
             connect(store, signal, this, &ProfilesViewModel::changed);
+        connect(store, &StoreBridge::profilesChanged, this, &ProfilesViewModel::logProfiles);
+        logProfiles();
     }
     emit storeChanged();
     emit changed();
+}
+
+void ProfilesViewModel::logProfiles() const {
+    qCDebug(profilesLog).noquote() << "Work-mode page:" << profileCount() << "profiles";
 }
 
 QVariantList ProfilesViewModel::rows() const {

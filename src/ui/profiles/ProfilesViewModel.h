@@ -65,6 +65,8 @@ signals:
     void changed();
 
 private:
+    void logProfiles() const;
+
     QPointer<StoreBridge> store_;
 };
 
