@@ -1,6 +1,7 @@
 #include "ui/profiles/ProfileEditorContent.h"
 
 #include "platform/Text.h"
+#include "store/RouterEntry.h"
 
 #include <algorithm>
 
@@ -8,8 +9,9 @@ namespace velmo::ProfileEditorContent {
 
 std::vector<MCPServer> managedServers(const std::vector<MCPServer>& servers) {
     std::vector<MCPServer> managed;
+    // The router's own entry is no server to choose: activation keeps it on.
     std::copy_if(servers.begin(), servers.end(), std::back_inserter(managed),
-                 [](const MCPServer& server) { return !server.isDiscovered; });
+                 [](const MCPServer& server) { return !server.isDiscovered && !isRouterEntry(server); });
     return managed;
 }
 

@@ -10,7 +10,8 @@
 
 namespace velmo::ProfileEditorContent {
 
-// The stored (not discovered) servers, in the store's order.
+// The stored (not discovered) servers but the router's own entry, in the
+// store's order.
 std::vector<MCPServer> managedServers(const std::vector<MCPServer>& servers);
 
 // "Name is required." for a name of blanks, the clash message when another

@@ -8,6 +8,8 @@
 #include "store/AppStore.h"
 #include "ui/profiles/OnboardingContent.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariant>
@@ -26,6 +28,13 @@ QObject* findIn(QQuickWindow* window, const char* name) {
 void press(QObject* setup, Action action) {
     QMetaObject::invokeMethod(setup, "press", Q_ARG(int, static_cast<int>(action)));
     ScreenshotTour::runFor(150);
+}
+
+// Escape closes the sheet shown, as a user would.
+void closeTheSheet(QQuickWindow* window) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &escape);
+    ScreenshotTour::runFor(400);
 }
 
 OnboardingImportProgress row(const char* id, const char* title, const char* detail, OnboardingImportProgress::State state) {
@@ -102,22 +111,18 @@ bool captureProfiles(ScreenshotTour& tour) {
 
     store.beginAddingProfile();
     written &= tour.captureInBothAppearances(window, QStringLiteral("profiles-editor-new"));
-    store.setShowProfileEditor(false);
-    ScreenshotTour::runFor(200);
+    closeTheSheet(window);
     if (!store.profiles().empty()) {
         store.beginEditingProfile(store.profiles().front());
         written &= tour.captureInBothAppearances(window, QStringLiteral("profiles-editor-edit"));
-        store.setShowProfileEditor(false);
-        ScreenshotTour::runFor(200);
+        closeTheSheet(window);
     }
 
     QObject* page = findIn(window, "page-Profiles");
     for (const char* templateID : {"dev", "design"}) {
         QMetaObject::invokeMethod(page, "useTemplate", Q_ARG(QVariant, QString::fromLatin1(templateID)));
         written &= tour.captureInBothAppearances(window, QStringLiteral("profiles-matcher-") + QString::fromLatin1(templateID));
-        QObject* cancel = findIn(window, "cancelTemplateMatcher");
-        if (cancel) QMetaObject::invokeMethod(cancel, "clicked");
-        ScreenshotTour::runFor(200);
+        closeTheSheet(window);
     }
 
     const auto profiles = store.profiles();

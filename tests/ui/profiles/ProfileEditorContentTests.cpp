@@ -76,6 +76,14 @@ TEST(ProfileEditorContent, SavingTrimsAndKeepsTheStoreOrderOfManagedServers) {
     EXPECT_NE(Content::draftProfile(draft, std::nullopt, servers).id, created.id) << "a new profile gets a new id";
 }
 
+TEST(ProfileEditorContent, TheRouterEntryIsNoServerToChoose) {
+    auto router = server("Velmo Router", true);
+    router.command = "/home/me/.corvane/bin/velmo-worker --router";
+    const auto managed = Content::managedServers({server("github", true), router, server("found", true, true)});
+    ASSERT_EQ(managed.size(), 1u);
+    EXPECT_EQ(managed.front().name, "github");
+}
+
 TEST(ProfileEditorContent, TheHeaderCountsAndTheSelectAllButton) {
     EXPECT_EQ(Content::serversHeader(3, 5), "Available MCP Servers (3 of 5 selected)");
     EXPECT_EQ(Content::serversHeader(0, 0), "Available MCP Servers (0 of 0 selected)");
