@@ -75,7 +75,8 @@ const std::vector<ExplanationCard>& explanationCards(int step) {
 }
 
 std::string keychainNote() {
-    return "macOS may ask you to allow Keychain access. Denying it is recoverable: server definitions can still be "
+    // The desktop's keyring asks, where macOS would.
+    return "Your desktop may ask you to allow Keychain access. Denying it is recoverable: server definitions can still be "
            "imported, and missing keys can be added later.";
 }
 

@@ -10,6 +10,7 @@ ClassicPanel {
     property string title
     property string detail
 
+    objectName: "explanation-" + title
     cornerRadius: 12
     height: row.implicitHeight + 26
 

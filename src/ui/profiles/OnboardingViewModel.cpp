@@ -13,8 +13,14 @@ namespace {
 
 namespace Content = OnboardingContent;
 
-// A text of the screen in this platform's words.
-QString shown(const std::string& text) { return QString::fromStdString(PlatformTerms::localize(text)); }
+// A text of the screen in this platform's words. Every one begins a
+// sentence or a title, so it keeps a capital where a rewritten word begins
+// it ("macOS Keychain" reads "System keyring").
+QString shown(const std::string& text) {
+    QString localized = QString::fromStdString(PlatformTerms::localize(text));
+    if (!localized.isEmpty()) localized[0] = localized[0].toUpper();
+    return localized;
+}
 
 QString toneName(Content::Tone tone) {
     switch (tone) {

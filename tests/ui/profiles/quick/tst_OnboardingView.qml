@@ -91,6 +91,12 @@ Item {
             compare(child("stepName").text, "Discovery")
         }
 
+        function test_theSecurityPageSpeaksOfThisDesktopsKeyring() {
+            goToStep(1)
+            verify(child("explanation-System keyring"))
+            compare(child("keychainNote").text.indexOf("Your desktop may ask you to allow keyring access."), 0)
+        }
+
         function test_theDiscoveryPageWaitsForTheScan() {
             goToStep(2)
             compare(footerTitles(), ["Skip Setup", "Back", "Scan Again", "Continue"])
