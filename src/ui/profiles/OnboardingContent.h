@@ -121,7 +121,7 @@ std::string importPreviewLine(const OnboardingPreview& preview, const std::set<s
 std::string importPreviewSecretNames(const OnboardingPreview& preview, bool importSecrets);
 
 // How a progress row shows its state.
-enum class Tone { secondary, accentBright, healthy, warning, offline };
+enum class Tone { secondary, accentBright, healthy, warning };
 struct ProgressLook {
     std::string stateText;
     // Empty for the spinner.

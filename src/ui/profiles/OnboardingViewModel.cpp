@@ -32,8 +32,6 @@ QString toneName(Content::Tone tone) {
         return QStringLiteral("healthy");
     case Content::Tone::warning:
         return QStringLiteral("warning");
-    case Content::Tone::offline:
-        return QStringLiteral("offline");
     }
     return {};
 }

@@ -200,97 +200,105 @@ ListScaffold {
             }
         }
 
-        Column {
+        Item {
             objectName: "profilesEmptyState"
             visible: profiles.listState === "empty"
             width: parent.width
-            height: Math.max(320, implicitHeight)
-            topPadding: (height - implicitHeight) / 2 + 0
-            spacing: 8
-            SymbolIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "person.2"
-                size: 26
-                color: AppTheme.tertiaryText
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Set up a focused toolset")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(13.5)
-                font.weight: Font.DemiBold
-                color: AppTheme.primaryText
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(400, parent.width)
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("A work mode decides which MCP servers your AI clients can use. Create one for coding, research, writing, or another repeated workflow.")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(11.5)
-                color: AppTheme.secondaryText
-                wrapMode: Text.Wrap
-            }
-            Item {
-                width: 1
-                height: 6
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
+            height: Math.max(320, profilesEmptyStateContent.implicitHeight)
+            Column {
+                id: profilesEmptyStateContent
+                anchors.centerIn: parent
+                width: parent.width
                 spacing: 8
-                GlassButton {
-                    objectName: "useCurrentSetup"
-                    prominent: true
-                    compact: true
-                    enabled: profiles.enabledManagedServerCount > 0
-                    text: qsTr("Use Current Setup")
-                    onClicked: profiles.useCurrentSetup()
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "person.2"
+                    size: 26
+                    color: AppTheme.tertiaryText
                 }
-                GlassButton {
-                    objectName: "createCustomMode"
-                    compact: true
-                    text: qsTr("Create Custom Mode")
-                    onClicked: profiles.createWorkMode()
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Set up a focused toolset")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(13.5)
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
                 }
-            }
-            Text {
-                objectName: "currentSetupHint"
-                visible: profiles.enabledManagedServerCount === 0
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Add or enable a managed MCP server to start from your current setup.")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(10.5)
-                color: AppTheme.tertiaryText
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(400, parent.width)
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("A work mode decides which MCP servers your AI clients can use. Create one for coding, research, writing, or another repeated workflow.")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(11.5)
+                    color: AppTheme.secondaryText
+                    wrapMode: Text.Wrap
+                }
+                Item {
+                    width: 1
+                    height: 6
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 8
+                    GlassButton {
+                        objectName: "useCurrentSetup"
+                        prominent: true
+                        compact: true
+                        enabled: profiles.enabledManagedServerCount > 0
+                        text: qsTr("Use Current Setup")
+                        onClicked: profiles.useCurrentSetup()
+                    }
+                    GlassButton {
+                        objectName: "createCustomMode"
+                        compact: true
+                        text: qsTr("Create Custom Mode")
+                        onClicked: profiles.createWorkMode()
+                    }
+                }
+                Text {
+                    objectName: "currentSetupHint"
+                    visible: profiles.enabledManagedServerCount === 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Add or enable a managed MCP server to start from your current setup.")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(10.5)
+                    color: AppTheme.tertiaryText
+                }
             }
         }
 
-        Column {
+        Item {
             objectName: "profilesNoResults"
             visible: profiles.listState === "noResults"
             width: parent.width
-            height: Math.max(320, implicitHeight)
-            topPadding: (height - implicitHeight) / 2
-            spacing: 8
-            SymbolIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "magnifyingglass"
-                size: 24
-                color: AppTheme.tertiaryText
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("No matching profiles")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(13.5)
-                font.weight: Font.DemiBold
-                color: AppTheme.primaryText
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Try another name or description.")
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(11.5)
-                color: AppTheme.secondaryText
+            height: Math.max(320, profilesNoResultsContent.implicitHeight)
+            Column {
+                id: profilesNoResultsContent
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 8
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "magnifyingglass"
+                    size: 24
+                    color: AppTheme.tertiaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No matching profiles")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(13.5)
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Try another name or description.")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(11.5)
+                    color: AppTheme.secondaryText
+                }
             }
         }
     }
