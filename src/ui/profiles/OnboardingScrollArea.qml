@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 
-// The vertical scroll area of the import pages, its indicator shown while
-// the content is taller than the area.
+// The vertical scroll area of the setup's longer pages, its indicator
+// shown whenever the content is taller than the area.
 Basic.ScrollView {
     id: area
 
@@ -11,7 +11,7 @@ Basic.ScrollView {
     contentWidth: availableWidth
     contentHeight: column.implicitHeight
     clip: true
-    Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
+    Basic.ScrollBar.vertical.policy: contentHeight > height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
 
     Column {
         id: column

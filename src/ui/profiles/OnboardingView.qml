@@ -277,12 +277,18 @@ Item {
     Component {
         id: discoveryPage
         OnboardingPage {
+            id: page
             symbol: setup.pageSymbol
             title: setup.pageTitle
             subtitle: setup.pageSubtitle
-            OnboardingDiscoveryStep {
-                width: parent.width
-                viewModel: setup
+            // Six rows are taller than the page of the smallest window.
+            OnboardingScrollArea {
+                width: parent.width + 10
+                height: page.bodyHeight
+                OnboardingDiscoveryStep {
+                    width: parent.width
+                    viewModel: setup
+                }
             }
         }
     }

@@ -57,6 +57,9 @@ bool captureOnboarding(ScreenshotTour& tour) {
     written &= tour.captureInBothAppearances(window, QStringLiteral("onboarding-1-security"));
     press(setup, Action::next);
     written &= tour.captureInBothAppearances(window, QStringLiteral("onboarding-2-discovery"));
+    window->resize(960, 640);
+    written &= tour.capture(window, QStringLiteral("onboarding-2-discovery-smallest-dark"));
+    window->resize(1200, 760);
     store.setIsDiscovering(true);
     written &= tour.capture(window, QStringLiteral("onboarding-2-discovery-scanning-dark"));
     store.setIsDiscovering(false);
