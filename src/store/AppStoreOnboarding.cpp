@@ -376,14 +376,11 @@ void AppStore::completeOnboarding(AppSection nextSection)
     setSelection(nextSection);
     setShowOnboarding(false);
     setWorkspaceNotice("Setup is complete. Review each supported client before its first sync.");
-    refreshWorkspaceStatus();
-    refreshSecretNames();
-    refreshServerInventory();
-    refreshKeyUsage();
-    refreshManagedProjects();
-    refreshSkillMarketplace(false, false);
-    refreshPromptLibrary();
-    refreshClientSyncMetadata();
+    // The same loads as a start-up after completed setup, so the profiles,
+    // instructions, routing modes and savings show now rather than only
+    // after the next launch.
+    for (const auto& refresh : startupRefreshes())
+        refresh.run(*this);
 }
 
 void AppStore::reopenOnboarding()

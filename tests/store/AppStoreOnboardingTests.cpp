@@ -1,6 +1,7 @@
 #include "StoreKeyringTest.h"
 #include "StoreServerFixture.h"
 
+#include "libraries/ProfileService.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "secrets/KeychainSecretStore.h"
@@ -190,6 +191,20 @@ TEST_F(OnboardingTest, CompletingAndReopeningTheFlow)
     run();
     EXPECT_FALSE(store->isPreparingOnboarding());
     EXPECT_EQ(fakes.preferences.boolValue(PreferenceKeys::onboardingCompleted), true);
+}
+
+TEST_F(OnboardingTest, CompletingTheFlowLoadsWhatAStartUpAfterSetupLoads)
+{
+    // Profiles are among the loads of a start-up after setup; completing
+    // setup shows them without a relaunch.
+    CanonicalProfile saved;
+    saved.name = "Coding";
+    ProfileService(root()).saveProfiles({saved});
+    EXPECT_TRUE(store->profiles().empty());
+    store->completeOnboarding(AppSection::overview);
+    run();
+    ASSERT_EQ(store->profiles().size(), 1u);
+    EXPECT_EQ(store->profiles().front().name, "Coding");
 }
 
 } // namespace

@@ -49,6 +49,6 @@ Loader {
     Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
     Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
     Component { id: activityPage; ActivityPage {} }
-    Component { id: profilesPage; SectionPlaceholder { section: Section.Profiles } }
+    Component { id: profilesPage; ProfilesView {} }
     Component { id: settingsPage; SectionPlaceholder { section: Section.Settings } }
 }

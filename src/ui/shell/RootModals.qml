@@ -176,25 +176,29 @@ Item {
         shown: host.shows(this)
         onDismissRequested: Store.showPromptRenderer = false
     }
-    RootSheet {
+    ModalPopup {
         id: profileEditorSheet
         objectName: "profileEditorSheet"
         sheetWidth: 460
-        title: host.isSet(Store.editingProfile) ? qsTr("Edit Work Mode") : qsTr("New Work Mode")
+        padding: 22
         requested: Store.showProfileEditor
         shown: host.shows(this)
         onDismissRequested: Store.showProfileEditor = false
+        body: ProfileEditorSheet {
+            onCloseRequested: Store.showProfileEditor = false
+        }
     }
-    RootSheet {
+    ModalPopup {
         id: templateMatcherSheet
         objectName: "templateMatcherSheet"
         sheetWidth: 470
-        title: qsTr("Use Template")
+        padding: 22
         requested: PageSheets.requested === PageSheets.TemplateMatcher
         shown: host.shows(this)
         onDismissRequested: PageSheets.dismiss(PageSheets.TemplateMatcher)
-        content: SheetPlaceholder {
-            detail: PageSheets.arguments.templateID ?? ""
+        body: TemplateMatcherSheet {
+            templateID: PageSheets.arguments.templateID ?? ""
+            onCloseRequested: PageSheets.dismiss(PageSheets.TemplateMatcher)
         }
     }
     RootSheet {

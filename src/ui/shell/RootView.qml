@@ -44,7 +44,7 @@ Item {
         objectName: "onboardingContent"
         anchors.fill: parent
         shown: Store.showOnboarding
-        sourceComponent: OnboardingPlaceholder {}
+        sourceComponent: OnboardingView {}
     }
     CrossFade {
         objectName: "mainInterfaceContent"

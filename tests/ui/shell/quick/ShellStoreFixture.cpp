@@ -2,7 +2,9 @@
 
 #include "platform/UUID.h"
 #include "store/AppStore.h"
+#include "store/Preferences.h"
 #include "store/testing/ManualStoreRuntime.h"
+#include "ui/bridge/BridgeValue.h"
 #include "ui/bridge/StoreBridge.h"
 
 #include <QVariantMap>
@@ -324,5 +326,91 @@ void ShellStoreFixture::setMarketplaceSkillUpdateIDs(const QStringList& ids) {
 }
 
 void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
+// -- The profiles family ------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> textsOf(const QVariant& value) {
+    std::vector<std::string> texts;
+    for (const QString& text : value.toStringList()) texts.push_back(text.toStdString());
+    return texts;
+}
+
+} // namespace
+
+void ShellStoreFixture::setInventory(const QVariantList& servers) {
+    std::vector<MCPServer> list;
+    for (const QVariant& entry : servers) {
+        const QVariantMap fields = entry.toMap();
+        MCPServer server = serverNamed(fields.value(QStringLiteral("name")).toString());
+        server.isActive = fields.value(QStringLiteral("isActive"), true).toBool();
+        server.isDiscovered = fields.value(QStringLiteral("isDiscovered")).toBool();
+        server.category = fields.value(QStringLiteral("category"), QStringLiteral("Utility")).toString().toStdString();
+        server.transport = fields.value(QStringLiteral("transport"), QStringLiteral("stdio")).toString().toStdString();
+        list.push_back(std::move(server));
+    }
+    store_.setServers(std::move(list));
+}
+
+void ShellStoreFixture::setWorkModes(const QVariantList& profiles) {
+    std::vector<CanonicalProfile> list;
+    for (const QVariant& entry : profiles) {
+        const QVariantMap fields = entry.toMap();
+        CanonicalProfile profile;
+        profile.name = fields.value(QStringLiteral("name")).toString().toStdString();
+        profile.summary = fields.value(QStringLiteral("summary")).toString().toStdString();
+        profile.serverNames = textsOf(fields.value(QStringLiteral("serverNames")));
+        profile.isActive = fields.value(QStringLiteral("isActive")).toBool();
+        list.push_back(std::move(profile));
+    }
+    store_.setProfiles(std::move(list));
+}
+
+void ShellStoreFixture::setOnboardingPreview(const QVariantList& clients, const QVariantList& servers, int skillCount,
+                                             const QStringList& secretNames) {
+    OnboardingPreview preview;
+    for (const QVariant& entry : clients) {
+        const QVariantMap fields = entry.toMap();
+        AgentClient client;
+        client.name = fields.value(QStringLiteral("name")).toString().toStdString();
+        client.state = ClientConnectionState::notWired;
+        if (fields.contains(QStringLiteral("configPath")))
+            client.configPath = fields.value(QStringLiteral("configPath")).toString().toStdString();
+        preview.installedClients.push_back(std::move(client));
+    }
+    for (const QVariant& entry : servers) {
+        const QVariantMap fields = entry.toMap();
+        preview.servers.push_back(serverNamed(fields.value(QStringLiteral("name")).toString(),
+                                              fields.value(QStringLiteral("sourceClients")).toStringList()));
+    }
+    preview.skills.resize(static_cast<std::size_t>(skillCount));
+    preview.secretNames = textsOf(secretNames);
+    store_.setOnboardingPreview(std::move(preview));
+}
+
+void ShellStoreFixture::setOnboardingProgress(const QVariantList& rows) {
+    std::vector<OnboardingImportProgress> progress;
+    for (const QVariant& entry : rows) {
+        const QVariantMap fields = entry.toMap();
+        const auto state = BridgeValue::Parser<OnboardingImportProgress::State>::parse(fields.value(QStringLiteral("state")));
+        progress.emplace_back(fields.value(QStringLiteral("id")).toString().toStdString(),
+                              fields.value(QStringLiteral("title")).toString().toStdString(),
+                              fields.value(QStringLiteral("detail")).toString().toStdString(),
+                              state.value_or(OnboardingImportProgress::State::pending));
+    }
+    store_.setOnboardingProgress(std::move(progress));
+}
+
+void ShellStoreFixture::setOnboardingSummary(int serverCount, const QString& backupPath, const QStringList& errors) {
+    OnboardingImportSummary summary;
+    summary.workspace.serverCount = serverCount;
+    summary.backupPath = backupPath.toStdString();
+    summary.errors = textsOf(errors);
+    store_.setOnboardingSummary(std::move(summary));
+}
+
+bool ShellStoreFixture::onboardingCompletedPreference() const {
+    return store_.environment().preferences.boolValue(PreferenceKeys::onboardingCompleted).value_or(false);
+}
 
 } // namespace velmo

@@ -78,6 +78,19 @@ public:
     // The catalog ids a newer version is known for.
     Q_INVOKABLE void setMarketplaceSkillUpdateIDs(const QStringList& ids);
     Q_INVOKABLE void runUntilIdle();
+    // -- The profiles family: the work-mode page and the setup screen --
+    // [{name, isActive, isDiscovered, category, transport}]
+    Q_INVOKABLE void setInventory(const QVariantList& servers);
+    // [{name, summary, serverNames: [...], isActive}]
+    Q_INVOKABLE void setWorkModes(const QVariantList& profiles);
+    // clients: [{name, configPath}] (no configPath: none); servers:
+    // [{name, sourceClients: [...]}]
+    Q_INVOKABLE void setOnboardingPreview(const QVariantList& clients, const QVariantList& servers, int skillCount,
+                                          const QStringList& secretNames);
+    // [{id, title, detail, state: "Waiting" | "In progress" | "Complete" | "Needs attention"}]
+    Q_INVOKABLE void setOnboardingProgress(const QVariantList& rows);
+    Q_INVOKABLE void setOnboardingSummary(int serverCount, const QString& backupPath, const QStringList& errors);
+    Q_INVOKABLE bool onboardingCompletedPreference() const;
 
 signals:
     void logChanged();

@@ -50,7 +50,7 @@ Item {
             { name: "promptRendererSheet", field: "showPromptRenderer", closed: "false",
               open: () => Store.showPromptRenderer = true },
             { name: "profileEditorSheet", field: "showProfileEditor", closed: "false",
-              open: () => Store.showProfileEditor = true },
+              open: () => Store.showProfileEditor = true, closeButton: "cancelProfileEditor" },
         ]
 
         function init() {
@@ -72,10 +72,10 @@ Item {
             return names
         }
 
-        function closeBy(way, sheet) {
+        function closeBy(way, sheet, closeButton) {
             switch (way) {
             case "button":
-                mouseClick(findChild(sheet.contentItem, "closeSheet"))
+                mouseClick(findChild(sheet.contentItem, closeButton ?? "closeSheet"))
                 break
             case "Escape":
                 keyClick(Qt.Key_Escape)
@@ -100,7 +100,7 @@ Item {
             tryCompare(sheet, "opened", true)
             compare(openModals(), [data.sheet.name])
             fixture.clearLog()
-            closeBy(data.way, sheet)
+            closeBy(data.way, sheet, data.sheet.closeButton)
             compare(fixture.written(data.sheet.field), [data.sheet.closed])
             tryCompare(sheet, "visible", false)
             compare(openModals(), [])
@@ -127,7 +127,7 @@ Item {
             const matcher = modal("templateMatcherSheet")
             tryCompare(matcher, "opened", true)
             compare(openModals(), ["templateMatcherSheet"])
-            compare(findChild(matcher.contentItem, "sheetDetail").text, "dev")
+            compare(findChild(matcher.contentItem, "matcherTitle").text, "Create \u201CDev\u201D profile")
 
             Store.showSecretEditor = true
             compare(openModals(), ["templateMatcherSheet"], "and a root sheet waits for the page's")

@@ -28,13 +28,13 @@ Item {
         function test_onboardingShowsInsteadOfTheMainInterface() {
             Store.showOnboarding = true
             const root = createTemporaryObject(rootComponent, container)
-            verify(findChild(root, "onboardingPlaceholder"))
+            verify(findChild(root, "onboardingView"))
             verify(!findChild(root, "mainInterface"), "the main interface is not built during onboarding")
             compare(Store.hasPlayedAppEntrance, false, "no entrance while onboarding shows")
-            mouseClick(findChild(root, "leaveOnboarding"))
+            mouseClick(findChild(root, "footer-Skip Setup"))
             compare(Store.showOnboarding, false)
             tryVerify(() => findChild(root, "mainInterface") !== null)
-            tryVerify(() => findChild(root, "onboardingPlaceholder") === null)
+            tryVerify(() => findChild(root, "onboardingView") === null)
             compare(Store.hasPlayedAppEntrance, true)
             compare(findChild(root, "launchSequence").phase, 4, "reduced motion: complete at once")
         }

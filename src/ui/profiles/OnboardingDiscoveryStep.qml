@@ -1,0 +1,115 @@
+import QtQuick
+import Velmo
+
+// The discovery page: the scan's loader while discovery or the preview
+// runs, else one row per supported client with what was found of it.
+Item {
+    id: step
+
+    required property OnboardingViewModel viewModel
+
+    implicitHeight: viewModel.showsScanning ? scanning.height : list.height
+
+    Column {
+        id: scanning
+        objectName: "discoveryScanning"
+        visible: step.viewModel.showsScanning
+        width: step.width
+        height: Math.max(260, implicitHeight)
+        spacing: 12
+        topPadding: (height - 36 - 12 - scanText.implicitHeight) / 2
+        ChromaticOrbitLoader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: 36
+        }
+        Text {
+            id: scanText
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Scanning local client paths…")
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: AppTheme.primaryText
+        }
+    }
+
+    ClassicPanel {
+        id: list
+        objectName: "discoveryList"
+        visible: !step.viewModel.showsScanning
+        cornerRadius: 12
+        width: step.width
+        height: rows.implicitHeight
+
+        Column {
+            id: rows
+            width: list.width
+            Repeater {
+                model: step.viewModel.discoveryRows
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    objectName: "discoveryRow-" + modelData.name
+                    width: rows.width
+                    height: 66
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: modelData.name + ", " + modelData.pillText
+
+                    RowIcon {
+                        id: icon
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: row.modelData.symbol
+                        active: row.modelData.found
+                        size: 38
+                    }
+                    Column {
+                        anchors.left: icon.right
+                        anchors.leftMargin: 12
+                        anchors.right: pill.left
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        Text {
+                            width: parent.width
+                            text: row.modelData.name
+                            textFormat: Text.PlainText
+                            font.pointSize: VelmoMetrics.points(12.5)
+                            font.weight: Font.DemiBold
+                            color: AppTheme.primaryText
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "discoveryDetail"
+                            width: parent.width
+                            text: row.modelData.detail
+                            textFormat: Text.PlainText
+                            font.family: SystemStyle.monospaceFamily
+                            font.pointSize: VelmoMetrics.points(10.5)
+                            color: AppTheme.secondaryText
+                            maximumLineCount: 1
+                            elide: Text.ElideMiddle
+                        }
+                    }
+                    StatusPill {
+                        id: pill
+                        objectName: "discoveryPill"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData.pillText
+                        tint: row.modelData.found ? AppTheme.healthy : AppTheme.secondaryText
+                    }
+                    Rectangle {
+                        visible: row.index < step.viewModel.discoveryRows.length - 1
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: AppTheme.border
+                    }
+                }
+            }
+        }
+    }
+}

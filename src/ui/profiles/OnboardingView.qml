@@ -1,0 +1,347 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The first-run setup screen in place of the main interface: a backdrop
+// over the whole window and, centred on it, the panel with its header and
+// step indicator, the page of the current step and the footer's buttons.
+// Each showing is a new view, so setup starts again at the welcome.
+Item {
+    id: view
+
+    objectName: "onboardingView"
+
+    readonly property size panelSize: setup.panelSize(width, height)
+    property bool hasAppeared: false
+
+    OnboardingViewModel {
+        id: setup
+        objectName: "onboardingViewModel"
+        store: Store
+    }
+
+    Component.onCompleted: {
+        setup.appeared()
+        hasAppeared = true
+        placeBackdropUnderTheMenuBar()
+    }
+
+    // The backdrop reaches under the window's menu bar, as a backdrop
+    // reaches under a title bar: it joins the window's own backdrop, the
+    // item drawn just before the menu bar (the item with menus). Without a
+    // menu bar it stays here.
+    function placeBackdropUnderTheMenuBar() {
+        const window = Window.window
+        if (!window) return
+        const items = window.contentItem.children
+        for (let index = 1; index < items.length; ++index) {
+            if (items[index].menus !== undefined) {
+                backdrop.parent = items[index - 1]
+                return
+            }
+        }
+    }
+
+    OnboardingBackdrop {
+        id: backdrop
+        objectName: "onboardingBackdrop"
+        anchors.fill: parent
+        // Fades with the view wherever it is drawn.
+        opacity: view.parent ? view.parent.opacity : 1
+        visible: view.visible
+    }
+
+    Item {
+        id: panel
+        objectName: "onboardingPanel"
+        anchors.centerIn: parent
+        width: view.panelSize.width
+        height: view.panelSize.height
+        scale: view.hasAppeared ? 1 : 0.965
+        opacity: view.hasAppeared ? 1 : 0
+        Behavior on scale {
+            enabled: !VelmoMotion.reduceMotion
+            NumberAnimation { duration: 500; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
+        }
+        Behavior on opacity {
+            enabled: !VelmoMotion.reduceMotion
+            NumberAnimation { duration: 400; easing.type: Easing.OutCubic }
+        }
+
+        SoftShadow {
+            blurRadius: 34
+            offsetY: 16
+            shapeRadius: 22
+            color: Qt.rgba(0, 0, 0, 0.24)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 22
+            color: SystemStyle.regularMaterial
+            border.width: 1
+            border.color: AppTheme.glassHighlight
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            // Header: the icon, the title and the step's name, the indicator.
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 68
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                spacing: 12
+                VelmoIconTile {
+                    size: 38
+                }
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        text: qsTr("Set up Velmo")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: AppTheme.primaryText
+                    }
+                    Text {
+                        objectName: "stepName"
+                        text: setup.stepName
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: AppTheme.secondaryText
+                    }
+                }
+                Row {
+                    objectName: "stepIndicator"
+                    spacing: 6
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: qsTr("Step %1 of %2").arg(setup.step + 1).arg(setup.stepCount)
+                    Repeater {
+                        model: setup.stepCount
+                        delegate: Rectangle {
+                            required property int index
+                            objectName: "stepCapsule-" + index
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: index === setup.step ? 24 : 8
+                            height: 7
+                            radius: 3.5
+                            color: index <= setup.step ? AppTheme.accent : AppTheme.fillStrong
+                            Behavior on width {
+                                enabled: !VelmoMotion.reduceMotion
+                                NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: AppTheme.border
+            }
+
+            // The page of the current step; a new page slides in from the
+            // trailing edge while it fades in.
+            Item {
+                id: contentArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+
+                Loader {
+                    id: pageLoader
+                    objectName: "onboardingPageLoader"
+                    width: contentArea.width
+                    height: contentArea.height
+                    sourceComponent: pages[setup.step]
+                    readonly property var pages: [welcomePage, securityPage, discoveryPage, importPage,
+                        progressPage, completionPage, tourPage]
+                    onLoaded: if (!VelmoMotion.reduceMotion) slideIn.restart()
+                }
+                ParallelAnimation {
+                    id: slideIn
+                    NumberAnimation { target: pageLoader; property: "x"; from: 36; to: 0; duration: 400; easing.type: Easing.OutCubic }
+                    NumberAnimation { target: pageLoader; property: "opacity"; from: 0; to: 1; duration: 300 }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: AppTheme.border
+            }
+
+            // Footer: the leading buttons, then the notice and the actions.
+            RowLayout {
+                objectName: "onboardingFooter"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 66
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                spacing: 8
+                Repeater {
+                    model: setup.footerButtons.filter(button => button.leading)
+                    delegate: footerButton
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "refusedNotice"
+                    visible: text !== ""
+                    Layout.maximumWidth: 300
+                    text: setup.refusedNotice
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: AppTheme.warning
+                    wrapMode: Text.Wrap
+                }
+                Repeater {
+                    model: setup.footerButtons.filter(button => !button.leading)
+                    delegate: footerButton
+                }
+            }
+        }
+    }
+
+    Component {
+        id: footerButton
+        GlassButton {
+            required property var modelData
+            objectName: "footer-" + modelData.title
+            compact: true
+            prominent: modelData.prominent
+            enabled: modelData.enabled
+            text: modelData.title
+            onClicked: setup.press(modelData.action)
+        }
+    }
+
+    Component {
+        id: welcomePage
+        OnboardingPage {
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            Column {
+                width: parent.width
+                spacing: 16
+                VelmoIconTile {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 108
+                }
+                OnboardingCards {
+                    width: parent.width
+                    cards: setup.explanationCards
+                }
+            }
+        }
+    }
+    Component {
+        id: securityPage
+        OnboardingPage {
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            Column {
+                width: parent.width
+                spacing: 12
+                OnboardingCards {
+                    width: parent.width
+                    cards: setup.explanationCards
+                }
+                Rectangle {
+                    width: parent.width
+                    height: note.implicitHeight + 24
+                    radius: 10
+                    color: Qt.rgba(AppTheme.warning.r, AppTheme.warning.g, AppTheme.warning.b, 0.08)
+                    Text {
+                        id: note
+                        objectName: "keychainNote"
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        text: setup.keychainNote
+                        textFormat: Text.PlainText
+                        font.pointSize: VelmoMetrics.points(11.5)
+                        color: AppTheme.secondaryText
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: discoveryPage
+        OnboardingPage {
+            id: page
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            // Six rows are taller than the page of the smallest window.
+            OnboardingScrollArea {
+                width: parent.width + 10
+                height: page.bodyHeight
+                OnboardingDiscoveryStep {
+                    width: parent.width
+                    viewModel: setup
+                }
+            }
+        }
+    }
+    Component {
+        id: importPage
+        OnboardingPage {
+            id: page
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            OnboardingImportStep {
+                width: parent.width + 10
+                height: page.bodyHeight
+                viewModel: setup
+            }
+        }
+    }
+    Component {
+        id: progressPage
+        OnboardingPage {
+            id: page
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            OnboardingProgressStep {
+                width: parent.width + 10
+                height: page.bodyHeight
+                viewModel: setup
+            }
+        }
+    }
+    Component {
+        id: completionPage
+        OnboardingPage {
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            OnboardingCompletionStep {
+                width: parent.width
+                viewModel: setup
+            }
+        }
+    }
+    Component {
+        id: tourPage
+        OnboardingPage {
+            symbol: setup.pageSymbol
+            title: setup.pageTitle
+            subtitle: setup.pageSubtitle
+            OnboardingTourStep {
+                width: parent.width
+                viewModel: setup
+            }
+        }
+    }
+}

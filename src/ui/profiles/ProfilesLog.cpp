@@ -1,0 +1,7 @@
+#include "ui/profiles/ProfilesLog.h"
+
+namespace velmo {
+
+Q_LOGGING_CATEGORY(profilesLog, "velmo.profiles", QtWarningMsg)
+
+} // namespace velmo

@@ -1,0 +1,305 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The work-mode page: what work modes are, the active one's banner, the
+// built-in templates (while nothing is searched), and the saved work modes
+// under the window's search, or the empty and no-results states.
+ListScaffold {
+    id: page
+
+    objectName: "page-Profiles"
+
+    property bool showsProfileHelp: false
+
+    // A template card's "Use template": the matcher for that template.
+    function useTemplate(templateID) {
+        PageSheets.present(PageSheets.TemplateMatcher, { templateID: templateID })
+    }
+
+    ProfilesViewModel {
+        id: profiles
+        objectName: "profilesViewModel"
+        store: Store
+    }
+
+    controls: [
+        Row {
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 5
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "person.2"
+                size: 11.5
+                color: AppTheme.secondaryText
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Switch your AI toolset by task")
+                textFormat: Text.PlainText
+                font.pointSize: VelmoMetrics.points(11.5)
+                font.weight: Font.Medium
+                color: AppTheme.secondaryText
+            }
+            GlassIconButton {
+                id: helpButton
+                objectName: "profileHelpButton"
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                systemImage: "info.circle"
+                help: qsTr("How profiles work")
+                background: Item {}
+                onClicked: page.showsProfileHelp = !page.showsProfileHelp
+                ProfileHelpPopover {
+                    anchor: helpButton
+                    presented: page.showsProfileHelp
+                    onDismissed: page.showsProfileHelp = false
+                }
+            }
+        },
+        Item {
+            Layout.fillWidth: true
+        },
+        GlassButton {
+            objectName: "createWorkMode"
+            Layout.alignment: Qt.AlignVCenter
+            prominent: true
+            compact: true
+            symbol: "plus"
+            text: qsTr("Create a Work Mode")
+            onClicked: profiles.createWorkMode()
+        }
+    ]
+
+    Column {
+        width: parent.width
+        spacing: 14
+
+        ActiveProfileNudge {
+            id: nudge
+            visible: profiles.activeProfile !== null
+            width: parent.width
+            height: 28
+            text: profiles.activeProfile ? profiles.activeProfile.text : ""
+            onReviewRequested: profiles.reviewClients()
+        }
+
+        Column {
+            objectName: "templateStrip"
+            visible: profiles.showsTemplates
+            width: parent.width
+            spacing: 8
+            ProfileSectionLabel {
+                title: "Start From a Template"
+            }
+            Column {
+                id: cardRows
+                readonly property int columns: profiles.templateColumns(width)
+                readonly property var rows: {
+                    const cards = profiles.templateCards
+                    const cut = []
+                    for (let start = 0; start < cards.length; start += columns)
+                        cut.push(cards.slice(start, start + columns))
+                    return cut
+                }
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: cardRows.rows
+                    delegate: Row {
+                        id: cardRow
+                        required property var modelData
+                        readonly property real cardWidth: (cardRows.width - (cardRows.columns - 1) * 12) / cardRows.columns
+                        // Every card of a row is as tall as the tallest.
+                        readonly property real rowHeight: {
+                            let tallest = 0
+                            for (let index = 0; index < cardRepeater.count; ++index) {
+                                const item = cardRepeater.itemAt(index)
+                                if (item) tallest = Math.max(tallest, item.implicitHeight)
+                            }
+                            return tallest
+                        }
+                        spacing: 12
+                        Repeater {
+                            id: cardRepeater
+                            model: cardRow.modelData
+                            delegate: TemplateCard {
+                                required property var modelData
+                                template: modelData
+                                width: cardRow.cardWidth
+                                height: cardRow.rowHeight
+                                onUseRequested: page.useTemplate(modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ProfileSectionLabel {
+            title: "Your Profiles"
+        }
+
+        Item {
+            objectName: "profileListBox"
+            visible: profiles.listState === "list"
+            width: parent.width
+            height: list.implicitHeight
+
+            GlassList {
+                id: list
+                objectName: "profileList"
+                width: parent.width
+
+                Repeater {
+                    id: rowRepeater
+                    model: profiles.rows
+                    delegate: Column {
+                        required property var modelData
+                        required property int index
+                        width: list.width
+                        ProfileRow {
+                            width: parent.width
+                            profile: modelData
+                            viewModel: profiles
+                        }
+                        Rectangle {
+                            visible: index < profiles.rows.length - 1
+                            x: 64
+                            width: parent.width - 64
+                            height: 1
+                            color: AppTheme.hairline
+                        }
+                    }
+                }
+            }
+
+            // The one "Active" marker of the page, over the active row's
+            // slot: it moves from row to row as the active work mode changes.
+            StatusPill {
+                id: activePill
+                objectName: "activePill"
+                readonly property int activeIndex: profiles.rows.findIndex(row => row.isActive)
+                readonly property Item activeEntry: activeIndex >= 0 && rowRepeater.count > activeIndex
+                    ? rowRepeater.itemAt(activeIndex) : null
+                visible: activeEntry !== null
+                text: qsTr("Active")
+                tint: AppTheme.healthy
+                // The row's trailing edge: 14 of padding, the menu button and
+                // 12 of spacing before the slot.
+                x: list.width - 14 - 27 - 12 - width
+                y: activeEntry ? activeEntry.y + (62 - height) / 2 : 0
+                Behavior on y {
+                    enabled: !VelmoMotion.reduceMotion
+                    NumberAnimation {
+                        duration: VelmoMotion.inspector.duration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: VelmoMotion.inspector.bezierCurve
+                    }
+                }
+            }
+        }
+
+        Item {
+            objectName: "profilesEmptyState"
+            visible: profiles.listState === "empty"
+            width: parent.width
+            height: Math.max(320, profilesEmptyStateContent.implicitHeight)
+            Column {
+                id: profilesEmptyStateContent
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 8
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "person.2"
+                    size: 26
+                    color: AppTheme.tertiaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Set up a focused toolset")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(13.5)
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(400, parent.width)
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("A work mode decides which MCP servers your AI clients can use. Create one for coding, research, writing, or another repeated workflow.")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(11.5)
+                    color: AppTheme.secondaryText
+                    wrapMode: Text.Wrap
+                }
+                Item {
+                    width: 1
+                    height: 6
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 8
+                    GlassButton {
+                        objectName: "useCurrentSetup"
+                        prominent: true
+                        compact: true
+                        enabled: profiles.enabledManagedServerCount > 0
+                        text: qsTr("Use Current Setup")
+                        onClicked: profiles.useCurrentSetup()
+                    }
+                    GlassButton {
+                        objectName: "createCustomMode"
+                        compact: true
+                        text: qsTr("Create Custom Mode")
+                        onClicked: profiles.createWorkMode()
+                    }
+                }
+                Text {
+                    objectName: "currentSetupHint"
+                    visible: profiles.enabledManagedServerCount === 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Add or enable a managed MCP server to start from your current setup.")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(10.5)
+                    color: AppTheme.tertiaryText
+                }
+            }
+        }
+
+        Item {
+            objectName: "profilesNoResults"
+            visible: profiles.listState === "noResults"
+            width: parent.width
+            height: Math.max(320, profilesNoResultsContent.implicitHeight)
+            Column {
+                id: profilesNoResultsContent
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 8
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "magnifyingglass"
+                    size: 24
+                    color: AppTheme.tertiaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No matching profiles")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(13.5)
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Try another name or description.")
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(11.5)
+                    color: AppTheme.secondaryText
+                }
+            }
+        }
+    }
+}

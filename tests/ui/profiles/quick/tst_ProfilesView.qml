@@ -1,0 +1,154 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The work-mode page on the store: the list under the search, its empty
+// and no-results states, the active banner and pill, the template strip
+// and the rows' actions.
+Item {
+    id: container
+
+    width: 1200
+    height: 900
+
+    Component {
+        id: pageComponent
+        ProfilesView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "ProfilesView"
+        when: windowShown
+
+        property var page
+
+        function init() {
+            fixture.reset()
+            container.width = 1200
+            page = createTemporaryObject(pageComponent, container)
+            verify(page)
+        }
+
+        function child(name, within) {
+            const found = findChild(within ?? page, name)
+            verify(found, name)
+            return found
+        }
+        function twoModes() {
+            fixture.setWorkModes([{ name: "Coding", summary: "Daily work", serverNames: ["GitHub", "Files"], isActive: true },
+                                  { name: "Research", summary: "web DEV notes", serverNames: ["Fetch"] }])
+        }
+
+        function test_withoutProfilesTheEmptyStateOffersTheCurrentSetup() {
+            verify(child("profilesEmptyState").visible)
+            verify(child("templateStrip").visible)
+            verify(!child("useCurrentSetup").enabled)
+            verify(child("currentSetupHint").visible)
+            fixture.setInventory([{ name: "Found", isActive: true, isDiscovered: true }])
+            verify(!child("useCurrentSetup").enabled, "a discovered server does not count")
+            fixture.setInventory([{ name: "GitHub", isActive: true }])
+            verify(child("useCurrentSetup").enabled)
+            verify(!child("currentSetupHint").visible)
+            mouseClick(child("useCurrentSetup"))
+            compare(Store.showProfileEditor, true)
+            compare(Store.profileDraftTemplate.name, "Current setup copy")
+        }
+
+        function test_rowsShowTheirCountsAndTheActivePillSitsOnTheActiveRow() {
+            twoModes()
+            verify(child("profileListBox").visible)
+            compare(child("profileSubtitle", child("profileRow-Coding")).text, "2 servers \u00B7 Daily work")
+            compare(child("nudgeText").text, "Coding is active \u00B7 2 servers enabled")
+            const pill = child("activePill")
+            verify(pill.visible)
+            const codingRow = child("profileRow-Coding")
+            const researchRow = child("profileRow-Research")
+            const pillCentre = pill.mapToItem(page, 0, pill.height / 2).y
+            const codingCentre = codingRow.mapToItem(page, 0, codingRow.height / 2).y
+            compare(Math.round(pillCentre), Math.round(codingCentre))
+            verify(!findChild(codingRow, "activateProfile").visible)
+            verify(findChild(researchRow, "activateProfile").visible)
+
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"] },
+                                  { name: "Research", serverNames: ["Fetch"], isActive: true }])
+            const moved = child("profileRow-Research")
+            tryCompare(pill, "y", moved.parent.y + (62 - pill.height) / 2)
+            compare(child("nudgeText").text, "Research is active \u00B7 1 server enabled")
+        }
+
+        function test_theSearchFiltersByNameThenSummary() {
+            twoModes()
+            Store.searchText = "dev"
+            verify(!child("templateStrip").visible, "no templates while searching")
+            verify(!findChild(page, "profileRow-Coding"))
+            verify(child("profileRow-Research"), "found by its summary")
+            Store.searchText = "nothing like it"
+            verify(child("profilesNoResults").visible)
+            verify(child("activeProfileNudge").visible, "the banner does not follow the search")
+            fixture.setWorkModes([])
+            verify(child("profilesEmptyState").visible, "no profiles at all is the empty state")
+            verify(!child("profilesNoResults").visible)
+        }
+
+        function test_activateIsOfferedOnlyWhileTheStoreIsFree() {
+            twoModes()
+            const activate = child("activateProfile", child("profileRow-Research"))
+            verify(activate.enabled)
+            Store.isWorkspaceBusy = true
+            verify(!activate.enabled)
+            Store.isWorkspaceBusy = false
+            fixture.clearLog()
+            mouseClick(activate)
+            compare(fixture.written("isWorkspaceBusy"), ["true"], "the activation started")
+        }
+
+        function test_theRowMenuEditsDuplicatesAndDeletes() {
+            twoModes()
+            const row = child("profileRow-Research")
+            mouseClick(child("profileMenuButton", row))
+            const menu = child("profileMenu", row)
+            tryCompare(menu, "opened", true)
+            mouseClick(child("editProfile", row))
+            compare(Store.showProfileEditor, true)
+            compare(Store.editingProfile.name, "Research")
+
+            fixture.clearLog()
+            const jobs = fixture.backgroundJobsStarted()
+            mouseClick(child("profileMenuButton", row))
+            tryCompare(menu, "opened", true)
+            mouseClick(child("duplicateProfile", row))
+            verify(fixture.backgroundJobsStarted() > jobs, "the copy is being saved")
+        }
+
+        function test_templateCardsFourARowWhenWideElseTwo_data() {
+            return [{ tag: "wide", width: 1200, rows: 1 }, { tag: "narrow", width: 900, rows: 2 }]
+        }
+        function test_templateCardsFourARowWhenWideElseTwo(data) {
+            container.width = data.width
+            // The cards of the earlier arrangement go once the events are handled.
+            wait(0)
+            const cards = ["dev", "research", "design", "writing"].map(id => child("templateCard-" + id))
+            const rowsSeen = new Set(cards.map(card => Math.round(card.mapToItem(page, 0, 0).y)))
+            compare(rowsSeen.size, data.rows)
+            compare(cards[0].height, cards[1].height, "cards of a row share one height")
+            compare(child("matchLabel", cards[0]).text, "no matches yet")
+        }
+
+        function test_useTemplateAsksForTheMatcher() {
+            mouseClick(child("useTemplate", child("templateCard-research")))
+            compare(PageSheets.requested, PageSheets.TemplateMatcher)
+            compare(PageSheets.arguments.templateID, "research")
+            PageSheets.dismiss(PageSheets.TemplateMatcher)
+        }
+
+        function test_theHelpButtonTogglesThePopover() {
+            const button = child("profileHelpButton")
+            mouseClick(button)
+            tryCompare(child("profileHelpPopover", button), "opened", true)
+            mouseClick(button)
+            tryCompare(child("profileHelpPopover", button), "visible", false)
+        }
+    }
+}
