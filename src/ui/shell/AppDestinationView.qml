@@ -43,12 +43,12 @@ Loader {
     Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
-    Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
+    Component { id: auditPage; SecurityAuditPage {} }
     Component { id: skillsPage; SectionPlaceholder { section: Section.Skills } }
     Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
-    Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
+    Component { id: hotkeysPage; HotkeysPage {} }
     Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
     Component { id: activityPage; SectionPlaceholder { section: Section.Activity } }
     Component { id: profilesPage; SectionPlaceholder { section: Section.Profiles } }
-    Component { id: settingsPage; SectionPlaceholder { section: Section.Settings } }
+    Component { id: settingsPage; SettingsPage {} }
 }
