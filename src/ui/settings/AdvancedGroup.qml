@@ -56,7 +56,7 @@ SoftPanel {
                     Text {
                         text: qsTr("Advanced & Troubleshooting")
                         textFormat: Text.PlainText
-                        font.pixelSize: 12.5
+                        font.pointSize: VelmoMetrics.points(12.5)
                         font.weight: Font.DemiBold
                         color: AppTheme.primaryText
                     }
@@ -64,7 +64,7 @@ SoftPanel {
                         width: parent.width
                         text: qsTr("Client routing, setup, diagnostics, and developer controls.")
                         textFormat: Text.PlainText
-                        font.pixelSize: 11.5
+                        font.pointSize: VelmoMetrics.points(11.5)
                         color: AppTheme.secondaryText
                         wrapMode: Text.Wrap
                     }

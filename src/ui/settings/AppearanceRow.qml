@@ -8,6 +8,7 @@ Item {
     id: row
 
     objectName: "appearanceRow"
+    required property SettingsViewModel settings
     readonly property var choices: ["dark", "light", "system"]
 
     width: parent ? parent.width : 0
@@ -26,7 +27,7 @@ Item {
             Text {
                 text: qsTr("Appearance")
                 textFormat: Text.PlainText
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 font.weight: Font.Medium
                 color: AppTheme.primaryText
             }
@@ -34,7 +35,7 @@ Item {
                 width: parent.width
                 text: qsTr("Use Velmo's dark theme, a light variant, or follow the desktop.")
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }
@@ -45,7 +46,7 @@ Item {
             Layout.preferredWidth: 210
             options: row.choices
             label: function (option) { return option.charAt(0).toUpperCase() + option.slice(1) }
-            selection: SettingsViewModel.appearanceChoice(Appearance.setting)
+            selection: row.settings.appearanceChoice(Appearance.setting)
             Accessible.name: qsTr("Appearance")
             onActivated: option => Appearance.setting = option
         }

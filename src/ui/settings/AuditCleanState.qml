@@ -4,7 +4,7 @@ import Velmo
 // A report without findings: its verdict, what was scanned, what the audit
 // covers, and any file it could not read.
 Item {
-    id: state
+    id: cleanState
 
     objectName: "auditCleanState"
     required property SecurityAuditViewModel audit
@@ -19,14 +19,14 @@ Item {
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: state.audit.cleanStateWarns ? "exclamationmark.shield" : "checkmark.shield.fill"
+            name: cleanState.audit.cleanStateWarns ? "exclamationmark.shield" : "checkmark.shield.fill"
             size: 30
-            color: state.audit.cleanStateWarns ? AppTheme.warning : AppTheme.healthy
+            color: cleanState.audit.cleanStateWarns ? AppTheme.warning : AppTheme.healthy
         }
         Text {
             objectName: "auditVerdict"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: state.audit.verdict
+            text: cleanState.audit.verdict
             textFormat: Text.PlainText
             font.pixelSize: 14
             font.weight: Font.DemiBold
@@ -36,11 +36,11 @@ Item {
             objectName: "auditScanLine"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(380, parent.width)
-            text: state.audit.scanLine
+            text: cleanState.audit.scanLine
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             color: AppTheme.secondaryText
         }
         Text {
@@ -54,7 +54,7 @@ Item {
             color: AppTheme.secondaryText
         }
         Repeater {
-            model: state.audit.warnings
+            model: cleanState.audit.warnings
             Text {
                 required property string modelData
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -55,7 +55,7 @@ Column {
             objectName: "groupCount"
             text: group.group.countLabel
             textFormat: Text.PlainText
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             font.weight: Font.Medium
             color: AppTheme.secondaryText
         }

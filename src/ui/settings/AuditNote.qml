@@ -33,7 +33,7 @@ Row {
         text: note.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 10.5
+        font.pointSize: VelmoMetrics.points(10.5)
         color: AppTheme.tertiaryText
     }
 }

@@ -35,7 +35,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: SystemStyle.monospaceFamily
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -53,7 +53,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.family: SystemStyle.monospaceFamily
-                font.pixelSize: 10.2
+                font.pointSize: VelmoMetrics.points(10.2)
                 color: AppTheme.tertiaryText
             }
         }

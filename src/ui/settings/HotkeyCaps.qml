@@ -47,7 +47,7 @@ Row {
                     anchors.centerIn: parent
                     text: slot.modelData.text
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.2
+                    font.pointSize: VelmoMetrics.points(11.2)
                     font.weight: Font.Bold
                     color: AppTheme.buttonProminentInk
                 }

@@ -24,7 +24,7 @@ Column {
         Text {
             text: block.group.title.toUpperCase()
             textFormat: Text.PlainText
-            font.pixelSize: 10.8
+            font.pointSize: VelmoMetrics.points(10.8)
             font.weight: Font.DemiBold
             font.letterSpacing: 0.5
             color: AppTheme.secondaryText
@@ -34,7 +34,7 @@ Column {
             objectName: "groupShortcutCount"
             text: block.group.shortcuts.length
             textFormat: Text.PlainText
-            font.pixelSize: 10.5
+            font.pointSize: VelmoMetrics.points(10.5)
             font.weight: Font.DemiBold
             color: AppTheme.tertiaryText
         }

@@ -46,7 +46,7 @@ Item {
                 text: row.shortcut.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13.3
+                font.pointSize: VelmoMetrics.points(13.3)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -57,7 +57,7 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 11.2
+                font.pointSize: VelmoMetrics.points(11.2)
                 color: AppTheme.secondaryText
             }
         }

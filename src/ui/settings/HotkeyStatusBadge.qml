@@ -29,7 +29,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.text
             textFormat: Text.PlainText
-            font.pixelSize: 10.8
+            font.pointSize: VelmoMetrics.points(10.8)
             font.weight: Font.DemiBold
             color: badge.tint
         }

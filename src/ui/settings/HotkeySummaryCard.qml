@@ -52,7 +52,7 @@ SoftPanel {
                 text: qsTr("Use the command center to search, jump, run actions, and launch prompts without leaving the keyboard.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 11.2
+                font.pointSize: VelmoMetrics.points(11.2)
                 font.weight: Font.Medium
                 color: AppTheme.secondaryText
             }

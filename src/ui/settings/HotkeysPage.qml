@@ -8,7 +8,7 @@ import Velmo
 Item {
     id: page
 
-    objectName: "hotkeysPage"
+    objectName: "page-Hotkeys"
     readonly property string query: Store.searchText ?? ""
     readonly property var groups: HotkeysViewModel.filteredGroups(query)
 
@@ -20,7 +20,7 @@ Item {
                 objectName: "shortcutCount"
                 text: HotkeysViewModel.countLabel(page.query)
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 font.weight: Font.Medium
                 color: AppTheme.tertiaryText
             },

@@ -39,7 +39,7 @@ Rectangle {
                 width: parent.width
                 text: qsTr("Velmo needs permission to use your existing API keys")
                 textFormat: Text.PlainText
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
                 wrapMode: Text.Wrap
@@ -48,7 +48,7 @@ Rectangle {
                 width: parent.width
                 text: qsTr("Approve access once so connected clients can start their servers.")
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }

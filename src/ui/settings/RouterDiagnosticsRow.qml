@@ -26,7 +26,7 @@ Item {
             Text {
                 text: qsTr("Redacted router diagnostics")
                 textFormat: Text.PlainText
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 font.weight: Font.Medium
                 color: AppTheme.primaryText
             }
@@ -34,7 +34,7 @@ Item {
                 width: parent.width
                 text: qsTr("Records bounded operational events only, never arguments, results, configuration, environment, or secret values.")
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }

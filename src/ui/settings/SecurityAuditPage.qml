@@ -9,7 +9,7 @@ import Velmo
 Item {
     id: page
 
-    objectName: "auditPage"
+    objectName: "page-Security Audit"
 
     // Results fade in (and rise) after every completed audit; a report that
     // is already there when the page opens shows at once.
@@ -17,7 +17,7 @@ Item {
     property bool entranceAnimated: false
 
     SecurityAuditViewModel {
-        id: audit
+        id: auditModel
         store: Store
         onReportStampChanged: page.replayEntrance()
     }
@@ -25,14 +25,14 @@ Item {
     function replayEntrance() {
         entranceAnimated = false
         resultsVisible = false
-        if (!audit.hasReport) return
+        if (!auditModel.hasReport) return
         Qt.callLater(() => {
             page.entranceAnimated = !VelmoMotion.reduceMotion
             page.resultsVisible = true
         })
     }
 
-    Component.onCompleted: resultsVisible = audit.hasReport
+    Component.onCompleted: resultsVisible = auditModel.hasReport
 
     ListScaffold {
         anchors.fill: parent
@@ -43,26 +43,26 @@ Item {
                 spacing: 6
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: audit.headerSymbol
+                    name: auditModel.headerSymbol
                     size: 11.5
-                    color: audit.headerWarns ? AppTheme.warning : AppTheme.secondaryText
+                    color: auditModel.headerWarns ? AppTheme.warning : AppTheme.secondaryText
                 }
                 Text {
                     objectName: "auditSummary"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 20
-                    text: audit.headerText
+                    text: auditModel.headerText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     font.weight: Font.Medium
-                    color: audit.headerWarns ? AppTheme.warning : AppTheme.secondaryText
+                    color: auditModel.headerWarns ? AppTheme.warning : AppTheme.secondaryText
                 }
             },
             Text {
                 objectName: "auditScannedTime"
-                visible: audit.hasReport
-                text: audit.scannedLabel
+                visible: auditModel.hasReport
+                text: auditModel.scannedLabel
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: Font.Medium
@@ -81,16 +81,16 @@ Item {
             width: parent.width
             hintID: "audit"
             symbol: "checkmark.shield.fill"
-            text: audit.hintText
+            text: auditModel.hintText
         }
         Item {
             width: 1
             height: 10
         }
         AuditCleanState {
-            visible: audit.hasReport && audit.isClean
+            visible: auditModel.hasReport && auditModel.isClean
             width: parent.width
-            audit: audit
+            audit: auditModel
             opacity: page.resultsVisible ? 1 : 0
             transform: Translate { y: page.resultsVisible || VelmoMotion.reduceMotion ? 0 : 8 }
             Behavior on opacity {
@@ -100,37 +100,37 @@ Item {
         }
         Column {
             objectName: "findingsList"
-            visible: audit.hasReport && !audit.isClean
+            visible: auditModel.hasReport && !auditModel.isClean
             width: parent.width
             spacing: 14
 
             Repeater {
-                model: audit.groups
+                model: auditModel.groups
                 AuditClientGroup {
                     required property var modelData
                     width: parent.width
                     group: modelData
-                    audit: audit
+                    audit: auditModel
                     shown: page.resultsVisible
                     animated: page.entranceAnimated
                     delay: modelData.delay
                 }
             }
             AuditNote {
-                visible: audit.reviewFixNote !== ""
+                visible: auditModel.reviewFixNote !== ""
                 width: parent.width
-                text: audit.reviewFixNote
+                text: auditModel.reviewFixNote
                 shown: page.resultsVisible
                 animated: page.entranceAnimated
-                delay: audit.notesDelay
+                delay: auditModel.notesDelay
             }
             AuditNote {
-                visible: audit.manualFixNote !== ""
+                visible: auditModel.manualFixNote !== ""
                 width: parent.width
-                text: audit.manualFixNote
+                text: auditModel.manualFixNote
                 shown: page.resultsVisible
                 animated: page.entranceAnimated
-                delay: Math.min(audit.notesDelay + 0.055, 0.44)
+                delay: Math.min(auditModel.notesDelay + 0.055, 0.44)
             }
         }
     }
@@ -139,7 +139,7 @@ Item {
         objectName: "auditLoading"
         anchors.centerIn: parent
         visible: opacity > 0
-        opacity: Store.isAuditing && !audit.hasReport ? 1 : 0
+        opacity: Store.isAuditing && !auditModel.hasReport ? 1 : 0
         message: qsTr("Scanning client configurations\u2026")
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion

@@ -123,7 +123,7 @@ QString SecurityAuditViewModel::manualFixNote() const {
 QString SecurityAuditViewModel::hintText() {
     return qText(PlatformTerms::localize(
         "Why this matters: your tools may keep working, but plaintext credentials are easier to expose through "
-        "copied configs, backups, or local compromise. Review Fix moves supported keys into Keychain without "
+        "copied configs, backups, or local compromise. Review Fix moves supported keys into macOS Keychain without "
         "changing unrelated client settings. Values are never displayed, logged, or uploaded."));
 }
 

@@ -34,7 +34,7 @@ Item {
                 width: parent.width
                 text: row.title
                 textFormat: Text.PlainText
-                font.pixelSize: 12.5
+                font.pointSize: VelmoMetrics.points(12.5)
                 font.weight: Font.Medium
                 color: AppTheme.primaryText
                 elide: Text.ElideRight
@@ -43,7 +43,7 @@ Item {
                 width: parent.width
                 text: row.detail
                 textFormat: Text.PlainText
-                font.pixelSize: 11.5
+                font.pointSize: VelmoMetrics.points(11.5)
                 color: AppTheme.secondaryText
                 wrapMode: Text.Wrap
             }

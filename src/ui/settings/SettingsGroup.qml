@@ -15,7 +15,7 @@ Column {
         visible: group.title !== ""
         text: group.title
         textFormat: Text.PlainText
-        font.pixelSize: 11.5
+        font.pointSize: VelmoMetrics.points(11.5)
         font.weight: Font.DemiBold
         color: AppTheme.secondaryText
         Accessible.role: Accessible.Heading

@@ -10,19 +10,19 @@ import Velmo
 Item {
     id: page
 
-    objectName: "settingsPage"
+    objectName: "page-Settings"
 
     readonly property bool hasNotice: Store.workspaceNotice !== null && Store.workspaceNotice !== undefined
     readonly property bool hasError: Store.workspaceError !== null && Store.workspaceError !== undefined
     property bool advancedExpanded: false
 
     SettingsViewModel {
-        id: settings
+        id: settingsModel
         store: Store
     }
 
-    Component.onCompleted: settings.refresh()
-    onVisibleChanged: if (visible) settings.refresh()
+    Component.onCompleted: settingsModel.refresh()
+    onVisibleChanged: if (visible) settingsModel.refresh()
 
     Basic.ScrollView {
         id: scroller
@@ -53,7 +53,7 @@ Item {
                 Text {
                     text: qsTr("Preferences, security, and recovery.")
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
             }
@@ -75,20 +75,22 @@ Item {
                 tint: SystemStyle.systemRed
             }
             KeychainAccessNotice {
-                visible: settings.needsKeychainRepair
+                visible: settingsModel.needsKeychainRepair
                 width: column.width
             }
 
             SettingsGroup {
                 width: column.width
                 title: qsTr("Preferences")
-                AppearanceRow {}
+                AppearanceRow {
+                    settings: settingsModel
+                }
                 SettingActionRow {
                     objectName: "updatesRow"
                     title: qsTr("Updates")
-                    detail: settings.updatesDetail
-                    primaryAction: settings.updatesAction
-                    onPrimaryTriggered: settings.runUpdatesAction()
+                    detail: settingsModel.updatesDetail
+                    primaryAction: settingsModel.updatesAction
+                    onPrimaryTriggered: settingsModel.runUpdatesAction()
                 }
             }
 
@@ -101,14 +103,14 @@ Item {
                     detail: Store.workspaceSummary ? Store.workspaceSummary.rootPath : ""
                     primaryAction: qsTr("Reveal Workspace")
                     showsDivider: true
-                    onPrimaryTriggered: settings.revealWorkspace()
+                    onPrimaryTriggered: settingsModel.revealWorkspace()
                 }
                 SettingActionRow {
                     objectName: "restorePointsRow"
                     title: qsTr("Restore points")
-                    detail: settings.restorePointsDetail
+                    detail: settingsModel.restorePointsDetail
                     primaryAction: qsTr("Open Backups")
-                    onPrimaryTriggered: settings.revealRestorePoints()
+                    onPrimaryTriggered: settingsModel.revealRestorePoints()
                 }
             }
 
@@ -146,7 +148,7 @@ Item {
 
             AdvancedGroup {
                 width: column.width
-                settings: settings
+                settings: settingsModel
                 expanded: page.advancedExpanded
                 onToggled: page.advancedExpanded = !page.advancedExpanded
             }
@@ -156,9 +158,9 @@ Item {
                 title: qsTr("Leave Velmo")
                 SettingActionRow {
                     objectName: "ejectRow"
-                    title: settings.ejectTitle(Store.isEjecting)
+                    title: settingsModel.ejectTitle(Store.isEjecting)
                     detail: qsTr("Restores every connected client to its pre-Velmo config, then it is safe to delete the app. Reversible: reconnect any client later.")
-                    primaryAction: settings.ejectAction(Store.isEjecting)
+                    primaryAction: settingsModel.ejectAction(Store.isEjecting)
                     onPrimaryTriggered: ejectConfirmation.open()
                 }
             }

@@ -36,7 +36,7 @@ Rectangle {
             text: banner.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11.5
+            font.pointSize: VelmoMetrics.points(11.5)
             font.weight: Font.Medium
             color: banner.tint
         }
