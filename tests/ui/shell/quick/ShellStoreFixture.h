@@ -53,6 +53,19 @@ public:
     // As many discovery warnings, each an item of the attention queue.
     Q_INVOKABLE void setWorkspaceIssueCount(int count);
 
+    // -- The settings family --------------------------------------------
+    // A completed audit report: [{clientName, secretName, serverName,
+    // configPath, exposure ("Environment value" ...), autoFixSupported}].
+    Q_INVOKABLE void setAuditReport(const QVariantList& findings, int scannedFileCount);
+    // The desktop requests the store's opener took ("url:mailto:...",
+    // "folder:/...", "reveal:/..."), and whether it accepts the next ones.
+    Q_INVOKABLE QStringList openerRequests() const;
+    Q_INVOKABLE void setOpenerAccepts(bool accepts);
+    Q_INVOKABLE QString workspaceRoot() const;
+    Q_INVOKABLE QString homePath() const;
+    // A switched-on server whose last check failed with this detail.
+    Q_INVOKABLE void setFailedServer(const QString& name, const QString& healthDetail);
+
 signals:
     void logChanged();
 
