@@ -14,9 +14,23 @@ Column {
     property bool shown: true
     property bool animated: false
     property real delay: 0
+    property bool logged: false
 
     spacing: 8
     opacity: shown ? 1 : 0
+
+    // Once the group is on screen, the log says what it lists and where
+    // its fix is.
+    Connections {
+        target: group.Window.window
+        enabled: group.shown && !group.logged
+        function onFrameSwapped() {
+            group.logged = true
+            const secrets = group.group.findings.map(finding => finding.secretName)
+            SettingsLog.auditListed(group.group.clientName, secrets)
+            if (reviewFix.visible) SettingsLog.placed("Review Fix for " + group.group.clientName, reviewFix)
+        }
+    }
     transform: Translate {
         y: group.shown || VelmoMotion.reduceMotion ? 0 : 9
         Behavior on y {
@@ -61,6 +75,7 @@ Column {
         }
         Item { Layout.fillWidth: true }
         GlassButton {
+            id: reviewFix
             objectName: "reviewFix"
             visible: group.group.offersReviewFix
             prominent: true

@@ -107,10 +107,14 @@ Item {
         parent: howToFix
         x: howToFix.width - width
         y: -height - 6
+        // Templates give a popup no size of their own.
+        width: 360
+        height: guideContent.implicitHeight
         padding: 0
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         background: PopupPanel {}
         contentItem: ManualFixGuide {
+            id: guideContent
             guide: guidePopup.visible ? row.audit.guide(row.finding.id) : ({})
             onRevealRequested: row.audit.reveal(row.finding.configPath)
         }
