@@ -14,6 +14,7 @@ Item {
     required property SecurityAuditViewModel audit
 
     implicitHeight: 64
+    Component.onDestruction: guidePopup.close()
 
     RowLayout {
         anchors.fill: parent
@@ -65,7 +66,14 @@ Item {
             compact: true
             text: qsTr("How to Fix")
             Accessible.name: qsTr("How to Fix: ") + row.finding.secretName
-            onClicked: guidePopup.open()
+            onClicked: {
+                // Above the button, or below it where the window has no room.
+                const corner = mapToItem(T.Overlay.overlay, width, 0)
+                const above = corner.y - guidePopup.height - 6
+                guidePopup.x = Math.max(8, corner.x - guidePopup.width)
+                guidePopup.y = above >= 8 ? above : corner.y + height + 6
+                guidePopup.open()
+            }
         }
         StatusPill {
             text: qsTr("Plaintext")
@@ -104,9 +112,9 @@ Item {
     T.Popup {
         id: guidePopup
         objectName: "fixGuidePopup"
-        parent: howToFix
-        x: howToFix.width - width
-        y: -height - 6
+        // In the window's overlay, ending where the button ends; it closes
+        // before its row goes away.
+        parent: T.Overlay.overlay
         // Templates give a popup no size of their own.
         width: 360
         height: guideContent.implicitHeight
@@ -115,7 +123,7 @@ Item {
         background: PopupPanel {}
         contentItem: ManualFixGuide {
             id: guideContent
-            guide: guidePopup.visible ? row.audit.guide(row.finding.id) : ({})
+            guide: row.audit.guide(row.finding.id)
             onRevealRequested: row.audit.reveal(row.finding.configPath)
         }
     }

@@ -11,12 +11,16 @@ Column {
 
     signal revealRequested()
 
+    // Its measures are fixed, not taken from its parents: the popover that
+    // holds it may hand it to a new parent item as it closes.
+    readonly property real textWidth: 360 - 32
+
     width: 360
     padding: 16
     spacing: 12
 
     Column {
-        width: guideView.width - 32
+        width: guideView.textWidth
         spacing: 3
         Text {
             text: qsTr("Fix by hand")
@@ -27,7 +31,7 @@ Column {
         }
         Text {
             objectName: "guideReason"
-            width: parent.width
+            width: guideView.textWidth
             text: guideView.guide.reason ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -36,14 +40,14 @@ Column {
         }
     }
     Column {
-        width: guideView.width - 32
+        width: guideView.textWidth
         spacing: 8
         Repeater {
             model: guideView.guide.steps ?? []
             Row {
                 required property string modelData
                 required property int index
-                width: parent.width
+                width: guideView.textWidth
                 spacing: 8
                 Rectangle {
                     width: 16
@@ -61,7 +65,7 @@ Column {
                 }
                 Text {
                     objectName: "guideStep" + index
-                    width: parent.width - 24
+                    width: guideView.textWidth - 24
                     text: modelData
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -72,7 +76,7 @@ Column {
         }
     }
     Rectangle {
-        width: guideView.width - 32
+        width: guideView.textWidth
         height: 1
         color: AppTheme.hairline
     }
