@@ -43,12 +43,12 @@ Loader {
     Component { id: serversPage; ServersView { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) } }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
-    Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
+    Component { id: auditPage; SecurityAuditPage {} }
     Component { id: skillsPage; SkillsView {} }
     Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
-    Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
+    Component { id: hotkeysPage; HotkeysPage {} }
     Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
     Component { id: activityPage; ActivityPage {} }
     Component { id: profilesPage; ProfilesView {} }
-    Component { id: settingsPage; SectionPlaceholder { section: Section.Settings } }
+    Component { id: settingsPage; SettingsPage {} }
 }

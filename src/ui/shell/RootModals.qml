@@ -41,12 +41,11 @@ Item {
         shown: host.shows(this)
         onDismissRequested: Store.editingServer = null
     }
-    RootSheet {
+    SupportRequestSheet {
         id: supportSheet
         objectName: "supportSheet"
-        sheetWidth: 610
-        title: qsTr("Contact Support")
-        requested: host.isSet(Store.pendingSupportRequest)
+        initialCategory: host.isSet(Store.pendingSupportRequest) ? Store.pendingSupportRequest : -1
+        requested: initialCategory >= 0
         shown: host.shows(this)
         onDismissRequested: Store.pendingSupportRequest = null
     }

@@ -5,6 +5,7 @@
 #include "store/Preferences.h"
 #include "store/testing/ManualStoreRuntime.h"
 #include "ui/bridge/BridgeValue.h"
+#include "store/testing/RecordingOpener.h"
 #include "ui/bridge/StoreBridge.h"
 
 #include <QVariantMap>
@@ -411,6 +412,62 @@ void ShellStoreFixture::setOnboardingSummary(int serverCount, const QString& bac
 
 bool ShellStoreFixture::onboardingCompletedPreference() const {
     return store_.environment().preferences.boolValue(PreferenceKeys::onboardingCompleted).value_or(false);
+// -- The settings family ------------------------------------------------
+
+void ShellStoreFixture::setAuditReport(const QVariantList& findings, int scannedFileCount) {
+    SecurityAuditReport report;
+    for (const QVariant& entry : findings) {
+        const QVariantMap fields = entry.toMap();
+        SecurityAuditFinding finding;
+        finding.clientName = fields.value(QStringLiteral("clientName")).toString().toStdString();
+        finding.clientSymbol = "cursorarrow.rays";
+        finding.secretName = fields.value(QStringLiteral("secretName")).toString().toStdString();
+        finding.serverName = fields.value(QStringLiteral("serverName"), QStringLiteral("github")).toString().toStdString();
+        finding.configPath =
+            fields.value(QStringLiteral("configPath"), QStringLiteral("~/.cursor/mcp.json")).toString().toStdString();
+        finding.exposure = fromRawValue<SecurityAuditFinding::Exposure>(
+                               fields.value(QStringLiteral("exposure")).toString().toStdString())
+                               .value_or(SecurityAuditFinding::Exposure::environmentValue);
+        finding.autoFixSupported = fields.value(QStringLiteral("autoFixSupported"), true).toBool();
+        report.findings.push_back(std::move(finding));
+    }
+    report.scannedFileCount = static_cast<std::size_t>(scannedFileCount);
+    report.scannedClientCount = 3;
+    report.completedAt = std::chrono::system_clock::now();
+    store_.setAuditReport(std::move(report));
+}
+
+QStringList ShellStoreFixture::openerRequests() const {
+    QStringList requests;
+    const auto* opener = dynamic_cast<const RecordingOpener*>(&store_.environment().opener);
+    if (!opener) return requests;
+    for (const RecordingOpener::Request& request : opener->requests) {
+        const char* kind = request.kind == RecordingOpener::Request::Kind::url      ? "url:"
+                           : request.kind == RecordingOpener::Request::Kind::folder ? "folder:"
+                                                                                    : "reveal:";
+        requests.append(QString::fromLatin1(kind) + QString::fromStdString(request.target));
+    }
+    return requests;
+}
+
+void ShellStoreFixture::setOpenerAccepts(bool accepts) {
+    if (auto* opener = dynamic_cast<RecordingOpener*>(&store_.environment().opener)) opener->accepts = accepts;
+}
+
+QString ShellStoreFixture::workspaceRoot() const {
+    return QString::fromStdString(store_.environment().workspaceRoot.string());
+}
+
+QString ShellStoreFixture::homePath() const { return QString::fromStdString(store_.environment().home.string()); }
+
+void ShellStoreFixture::setFailedServer(const QString& name, const QString& healthDetail) {
+    MCPServer server = serverNamed(name);
+    server.command = "npx -y @example/" + name.toStdString();
+    server.isActive = true;
+    server.health = HealthState::offline;
+    server.lastCheckedAt = std::chrono::system_clock::now();
+    server.healthDetail = healthDetail.toStdString();
+    store_.setServers({server});
 }
 
 } // namespace velmo

@@ -91,6 +91,18 @@ public:
     Q_INVOKABLE void setOnboardingProgress(const QVariantList& rows);
     Q_INVOKABLE void setOnboardingSummary(int serverCount, const QString& backupPath, const QStringList& errors);
     Q_INVOKABLE bool onboardingCompletedPreference() const;
+    // -- The settings family --------------------------------------------
+    // A completed audit report: [{clientName, secretName, serverName,
+    // configPath, exposure ("Environment value" ...), autoFixSupported}].
+    Q_INVOKABLE void setAuditReport(const QVariantList& findings, int scannedFileCount);
+    // The desktop requests the store's opener took ("url:mailto:...",
+    // "folder:/...", "reveal:/..."), and whether it accepts the next ones.
+    Q_INVOKABLE QStringList openerRequests() const;
+    Q_INVOKABLE void setOpenerAccepts(bool accepts);
+    Q_INVOKABLE QString workspaceRoot() const;
+    Q_INVOKABLE QString homePath() const;
+    // A switched-on server whose last check failed with this detail.
+    Q_INVOKABLE void setFailedServer(const QString& name, const QString& healthDetail);
 
 signals:
     void logChanged();

@@ -204,7 +204,7 @@ Item {
             Store.presentedLegalDocument = LegalDocument.Security
             const sheet = modal("legalSheet")
             tryCompare(sheet, "opened", true)
-            compare(findChild(sheet.contentItem, "sheetTitle").text, "Security")
+            compare(findChild(sheet.contentItem, "sheetTitle").text, "Security & Trust")
         }
 
         function test_theServerRemovalDialog_data() {

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Velmo
+
+// The support request: a request kind, a summary, optional details and
+// whether the version and system go in, made into a draft in the user's
+// mail program. Velmo sends nothing itself; when no mail program takes the
+// draft the sheet stays open and names the address to write to.
+ModalPopup {
+    id: sheet
+
+    // A SupportRequest case, or -1 while none is asked for.
+    property int initialCategory: -1
+
+    sheetWidth: 610
+    padding: 0
+
+    body: Column {
+        id: form
+
+        property int category: sheet.initialCategory >= 0 ? sheet.initialCategory : SupportRequest.Problem
+        property bool includeSystemDetails: true
+        property string composeError
+        readonly property bool canCompose: SupportRequestViewModel.canCompose(summary.text)
+
+        function compose() {
+            const failure = SupportRequestViewModel.compose(Store, category, summary.text, details.text,
+                                                            includeSystemDetails)
+            if (failure === "") sheet.close()
+            else composeError = failure
+        }
+
+        // The summary takes the keyboard just after the sheet has opened.
+        Timer {
+            interval: 120
+            running: true
+            onTriggered: summary.forceActiveFocus()
+        }
+
+        SheetHeader {
+            width: parent.width
+            symbol: "envelope.badge.fill"
+            symbolSize: 20
+            title: qsTr("Contact Velmo Support")
+            subtitle: qsTr("Choose a request type and prepare an email draft.")
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: AppTheme.border
+        }
+        Column {
+            x: 20
+            width: parent.width - 40
+            topPadding: 20
+            bottomPadding: 20
+            spacing: 16
+
+            GlassSegmented {
+                objectName: "requestType"
+                width: parent.width
+                options: SupportRequestViewModel.categories
+                label: function (option) { return SupportRequestViewModel.title(option) }
+                selection: form.category
+                Accessible.name: qsTr("Request type")
+                onActivated: option => form.category = option
+            }
+            Column {
+                width: parent.width
+                spacing: 6
+                FieldLabel { text: qsTr("Summary") }
+                ThemedTextField {
+                    id: summary
+                    objectName: "supportSummary"
+                    width: parent.width
+                    implicitHeight: 38
+                    placeholder: qsTr("A short description")
+                    font.pointSize: VelmoMetrics.points(12.5)
+                    Keys.onReturnPressed: if (form.canCompose) form.compose()
+                    Keys.onEnterPressed: if (form.canCompose) form.compose()
+                }
+            }
+            Column {
+                width: parent.width
+                spacing: 6
+                FieldLabel { text: qsTr("Details") }
+                ThemedTextEditor {
+                    id: details
+                    objectName: "supportDetails"
+                    width: parent.width
+                    minHeight: 118
+                    placeholder: SupportRequestViewModel.detailsPlaceholder(form.category)
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 52
+                radius: 9
+                color: AppTheme.inset
+                border.width: 1
+                border.color: AppTheme.border
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 10
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            text: qsTr("Include Velmo version and system details")
+                            textFormat: Text.PlainText
+                            font.pointSize: VelmoMetrics.points(11.5)
+                            font.weight: Font.Medium
+                            color: AppTheme.primaryText
+                        }
+                        Text {
+                            text: qsTr("Adds the version, the distribution, and the architecture to the draft.")
+                            textFormat: Text.PlainText
+                            font.pointSize: VelmoMetrics.points(9.8)
+                            color: AppTheme.secondaryText
+                        }
+                    }
+                    SettingsSwitch {
+                        objectName: "includeSystemDetails"
+                        checked: form.includeSystemDetails
+                        Accessible.name: qsTr("Include Velmo version and system details")
+                        onToggled: form.includeSystemDetails = checked
+                    }
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+                SymbolIcon {
+                    name: "lock.shield.fill"
+                    size: 11
+                    color: AppTheme.healthy
+                }
+                Text {
+                    width: parent.width - 19
+                    text: qsTr("Nothing is sent automatically. Your default mail app opens a draft, and you can review or remove everything before sending. Never include API keys or passwords.")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pointSize: VelmoMetrics.points(10.2)
+                    color: AppTheme.secondaryText
+                }
+            }
+            Row {
+                objectName: "composeError"
+                visible: form.composeError !== ""
+                width: parent.width
+                spacing: 6
+                SymbolIcon {
+                    name: "exclamationmark.triangle.fill"
+                    size: 10.2
+                    color: AppTheme.error
+                }
+                Text {
+                    width: parent.width - 18
+                    text: form.composeError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pointSize: VelmoMetrics.points(10.2)
+                    font.weight: Font.Medium
+                    color: AppTheme.error
+                }
+            }
+            RowLayout {
+                width: parent.width
+                spacing: 9
+                Item { Layout.fillWidth: true }
+                GlassButton {
+                    objectName: "closeSheet"
+                    text: qsTr("Cancel")
+                    onClicked: sheet.close()
+                }
+                GlassButton {
+                    objectName: "composeEmail"
+                    prominent: true
+                    enabled: form.canCompose
+                    text: qsTr("Compose Email")
+                    onClicked: form.compose()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+// The settings family's pages in the real window, driven by xdotool as a
+// user would: the audit lists a key written in plain text into Cursor's
+// file and opens its fix, and another global shortcut chosen on the
+// shortcuts page works at once. What the window does is read from the
+// shell's debug log on its standard error.
+#include "WindowSmokeTest.h"
+
+#include <regex>
+
+namespace velmo::testing {
+namespace {
+
+constexpr const char* barFocused = "velmo.shell: Command bar search field focused";
+
+class SettingsSmokeTest : public PrivateDisplaySmokeTest {
+protected:
+    void SetUp() override {
+        PrivateDisplaySmokeTest::SetUp();
+        if (HasFatalFailure()) return;
+        writeSettings(R"({"tp.onboarding.completed": true})");
+    }
+
+    Subprocess startApplication() {
+        return start({{"QT_LOGGING_RULES", "velmo.shell.debug=true"}, {"VELMO_REDUCE_MOTION", "1"}});
+    }
+
+    // The page through the command bar: Ctrl+K, its title, Return.
+    void openPage(ErrorLog& log, const MappedWindow& window, const std::string& title) {
+        xdotool({"windowfocus", "--sync", std::to_string(window.window)});
+        xdotool({"key", "--clearmodifiers", "ctrl+k"});
+        ASSERT_TRUE(waitFor([&] { return log.contains(barFocused); })) << log.text();
+        xdotool({"type", title});
+        xdotool({"key", "Return"});
+    }
+
+    // Where the log last placed the control, in the window.
+    static std::optional<std::pair<int, int>> placement(ErrorLog& log, const std::string& control) {
+        log.contains("");
+        const std::regex line(control + " at (\\d+),(\\d+)");
+        std::optional<std::pair<int, int>> found;
+        const std::string& text = log.text();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+            found = std::pair{std::stoi((*it)[1]), std::stoi((*it)[2])};
+        return found;
+    }
+
+    void click(const MappedWindow& window, std::pair<int, int> at) {
+        xdotool({"mousemove", "--window", std::to_string(window.window), std::to_string(at.first),
+                 std::to_string(at.second)});
+        xdotool({"click", "1"});
+    }
+};
+
+TEST_F(SettingsSmokeTest, TheAuditListsACursorKeyInPlainTextAndReviewFixOpensItsPreview) {
+    const std::string key = "ghp_" + std::string(36, 'Q');
+    writeFile(home.path() / ".cursor/mcp.json",
+              R"({"mcpServers": {"github": {"command": "npx", "args": ["-y", "@modelcontextprotocol/server-github"],
+                 "env": {"GITHUB_PERSONAL_ACCESS_TOKEN": ")" + key + R"("}}}})");
+    Subprocess process = startApplication();
+    ErrorLog log(process.stderrFD());
+    const auto window = drawnWindow(process);
+    ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+
+    openPage(log, *window, "Security Audit");
+    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Audit lists Cursor: GITHUB_PERSONAL_ACCESS_TOKEN"); }))
+        << "the audit did not list the key:\n" << log.text();
+    EXPECT_EQ(log.text().find(key), std::string::npos) << "the key's value reached the log";
+
+    const auto reviewFix = waitFor([&] { return placement(log, "Review Fix for Cursor"); });
+    ASSERT_TRUE(reviewFix.has_value()) << log.text();
+    click(*window, *reviewFix);
+    EXPECT_TRUE(waitFor([&] { return log.contains("velmo.shell: Showing genericPreviewSheet"); }))
+        << "Review Fix did not open the fix's preview:\n" << log.text();
+    closeAndExpectStatus0(process, *window);
+}
+
+TEST_F(SettingsSmokeTest, AnotherGlobalShortcutChosenOnTheShortcutsPageWorksAtOnce) {
+    Subprocess process = startApplication();
+    ErrorLog log(process.stderrFD());
+    const auto window = drawnWindow(process);
+    ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+
+    openPage(log, *window, "Hotkeys");
+    const auto picker = waitFor([&] { return placement(log, "Global shortcut picker"); });
+    ASSERT_TRUE(picker.has_value()) << "the shortcuts page did not show:\n" << log.text();
+    // Escape leaves the command bar; the picker's menu lists Alt+Space,
+    // then Ctrl+Space.
+    xdotool({"key", "Escape"});
+    click(*window, *picker);
+    xdotool({"key", "Down", "Down", "Return"});
+    const auto settings = home.path() / ".config/velmo/settings.json";
+    ASSERT_TRUE(waitFor([&] {
+        const auto text = FileIO::readIfExists(settings);
+        return text && text->find("control-space") != std::string::npos;
+    })) << "the choice was not kept:\n" << log.text();
+
+    const std::size_t before = log.text().size();
+    EXPECT_TRUE(pressControlSpace([&] {
+        log.contains("");
+        return log.text().find(barFocused, before) != std::string::npos;
+    })) << "Ctrl+Space did not open the command bar:\n" << log.text();
+    closeAndExpectStatus0(process, *window);
+}
+
+} // namespace
+} // namespace velmo::testing
