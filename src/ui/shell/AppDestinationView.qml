@@ -45,9 +45,9 @@ Loader {
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
     Component { id: skillsPage; SectionPlaceholder { section: Section.Skills } }
-    Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
+    Component { id: promptsPage; PromptsView {} }
     Component { id: hotkeysPage; SectionPlaceholder { section: Section.Hotkeys } }
-    Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
+    Component { id: instructionsPage; InstructionsView {} }
     Component { id: activityPage; SectionPlaceholder { section: Section.Activity } }
     Component { id: profilesPage; SectionPlaceholder { section: Section.Profiles } }
     Component { id: settingsPage; SectionPlaceholder { section: Section.Settings } }
