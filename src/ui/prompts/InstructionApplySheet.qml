@@ -15,7 +15,7 @@ ModalPopup {
 
     body: Item {
         id: content
-        implicitHeight: 540
+        implicitHeight: 360
         readonly property var review: InstructionTargetViewModel.review(Store)
 
         component Pane: Column {

@@ -14,7 +14,8 @@ ModalPopup {
 
     body: Item {
         id: form
-        implicitHeight: 760
+        // As tall as the frame: the sections scroll between header and footer.
+        implicitHeight: 420
 
         PromptEditorViewModel {
             id: formModel
