@@ -183,7 +183,7 @@ TEST_F(StorePromptsTest, ExportAsksForAPlaceThenWritesAPrivateFile)
 TEST_F(StorePromptsTest, TheClipboardReadsAsEmptyWhileItHoldsNoText)
 {
     EXPECT_EQ(store->pasteboardText(), "");
-    fakes.pasteboard.text = "git diff";
+    fakes.pasteboard.contents = "git diff";
     EXPECT_EQ(store->pasteboardText(), "git diff");
 }
 

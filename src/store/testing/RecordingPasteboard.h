@@ -9,7 +9,7 @@
 namespace velmo {
 
 // Keeps what was written; takes nothing while `accepts` is false. Reads
-// back `text`: the last text taken, or what a test put there.
+// back `contents`: the last text taken, or what a test put there.
 class RecordingPasteboard final : public Pasteboard {
 public:
     bool writeText(const std::string& text) override
@@ -17,14 +17,14 @@ public:
         if (!accepts)
             return false;
         written.push_back(text);
-        this->text = text;
+        contents = text;
         return true;
     }
-    std::optional<std::string> readText() const override { return text; }
+    std::optional<std::string> readText() const override { return contents; }
 
     bool accepts = true;
     std::vector<std::string> written;
-    std::optional<std::string> text;
+    std::optional<std::string> contents;
 };
 
 } // namespace velmo

@@ -194,7 +194,7 @@ void ShellStoreFixture::setPrompts(const QVariantList& prompts) {
 
 void ShellStoreFixture::setPasteboard(const QString& text, bool accepts) {
     RecordingPasteboard& pasteboard = recordingPasteboard(store_);
-    pasteboard.text = text.toStdString();
+    pasteboard.contents = text.toStdString();
     pasteboard.accepts = accepts;
     pasteboard.written.clear();
 }
