@@ -28,6 +28,7 @@ ModalPopup {
                 height: 30
                 verticalAlignment: Text.AlignVCenter
                 text: pane.title.toUpperCase()
+                textFormat: Text.PlainText
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.7
@@ -97,6 +98,7 @@ ModalPopup {
                     Text {
                         objectName: "reviewChange"
                         text: content.review.changeLabel ?? ""
+                        textFormat: Text.PlainText
                         font.pointSize: VelmoMetrics.points(10.5)
                         font.weight: Font.Medium
                         color: AppTheme.warning
@@ -136,6 +138,7 @@ ModalPopup {
                 Text {
                     objectName: "reviewFootnote"
                     text: content.review.footnote ?? ""
+                    textFormat: Text.PlainText
                     font.pixelSize: 10
                     color: AppTheme.secondaryText
                 }

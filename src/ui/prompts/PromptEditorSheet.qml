@@ -36,6 +36,7 @@ ModalPopup {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.title.toUpperCase()
+                textFormat: Text.PlainText
                 font.pointSize: VelmoMetrics.points(10.8)
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.5
@@ -103,6 +104,7 @@ ModalPopup {
 
             Basic.ScrollView {
                 id: scroller
+                objectName: "editorSections"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentWidth: availableWidth

@@ -164,6 +164,7 @@ Rectangle {
                             objectName: "inspectorHint"
                             width: parent.width - 20
                             text: inspector.details.hint ?? ""
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pointSize: VelmoMetrics.points(10.8)
                             font.weight: Font.Medium

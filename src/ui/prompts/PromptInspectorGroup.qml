@@ -38,6 +38,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: group.title.toUpperCase()
+                textFormat: Text.PlainText
                 font.pointSize: VelmoMetrics.points(10.8)
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.5

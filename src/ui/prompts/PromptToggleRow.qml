@@ -39,6 +39,7 @@ Item {
             spacing: 2
             Text {
                 text: row.title
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
@@ -46,6 +47,7 @@ Item {
             Text {
                 width: parent.width
                 text: row.detail
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

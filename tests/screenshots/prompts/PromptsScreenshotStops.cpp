@@ -5,6 +5,7 @@
 
 #include "store/AppStore.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -18,6 +19,27 @@ std::optional<ManagedPrompt> richestPrompt(const AppStore& store) {
     for (const ManagedPrompt& prompt : prompts)
         if (!prompt.variants.empty() && !ManagedPrompt::extractVariableNames(prompt.body).empty()) return prompt;
     return prompts.empty() ? std::nullopt : std::optional<ManagedPrompt>(prompts.front());
+}
+
+// The item of that name in the window's visual tree: the sheets lie on the
+// overlay, outside the pages' object tree.
+QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = itemNamed(child, name)) return found;
+    return nullptr;
+}
+
+// Scrolls the named scroll view of the window (its sheets included) to its
+// end, as a user would to see the rest of a sheet.
+bool scrollToEnd(QQuickWindow* window, const char* name) {
+    auto* view = itemNamed(window->contentItem(), QString::fromLatin1(name));
+    auto* flickable = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!flickable) return false;
+    const qreal end = flickable->property("contentHeight").toReal() - flickable->height();
+    flickable->setProperty("contentY", std::max<qreal>(0, end));
+    ScreenshotTour::runFor(200);
+    return true;
 }
 
 bool capturePrompts(ScreenshotTour& tour) {
@@ -34,6 +56,8 @@ bool capturePrompts(ScreenshotTour& tour) {
 
     store.beginEditingPrompt(*prompt);
     written &= tour.captureInBothAppearances(window, QStringLiteral("sheet-prompt-editor-edit"));
+    written &= scrollToEnd(window, "editorSections");
+    written &= tour.captureInBothAppearances(window, QStringLiteral("sheet-prompt-editor-edit-lower"));
     store.setEditingPrompt(std::nullopt);
     store.setShowPromptEditor(false);
 
