@@ -23,6 +23,14 @@ ModalPopup {
         }
         readonly property var fields: formModel.form
 
+        // Return saves; the template and variant editors take it for a new
+        // line while they have the focus.
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: sheet.opened && formModel.canSave
+            onActivated: formModel.save()
+        }
+
         component SectionHeading: Row {
             property string title
             property string symbol
@@ -414,10 +422,6 @@ ModalPopup {
                     onClicked: formModel.save()
                 }
             }
-        }
-        Keys.onReturnPressed: event => {
-            // Return in a multi-line editor is a new line, not a save.
-            if (formModel.canSave) formModel.save()
         }
     }
 }

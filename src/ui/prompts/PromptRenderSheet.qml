@@ -18,6 +18,13 @@ ModalPopup {
             id: render
             store: Store
         }
+        // Return is the sheet's default action; a variable's editor takes it
+        // for a new line while it has the focus.
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: sheet.opened && render.canCopy
+            onActivated: render.copy()
+        }
 
         component FieldTitle: Text {
             font.pixelSize: 11

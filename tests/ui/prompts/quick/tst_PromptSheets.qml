@@ -60,6 +60,19 @@ Item {
             tryCompare(sheet, "visible", false)
         }
 
+        function test_returnCopiesUnlessAVariablesEditorHasTheFocus() {
+            const sheet = openRenderer("Strict code review")
+            const goal = findChild(sheet.bodyItem, "variable-goal")
+            mouseClick(goal)
+            keyClick(Qt.Key_Return)
+            compare(fixture.pasteboardWritten(), [], "a new line in the value")
+            verify(sheet.opened)
+            findChild(sheet.bodyItem, "renderTarget").forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(fixture.pasteboardWritten(), ["Review clipboard text for \n."])
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_theRendererClosesAfterACopyTheClipboardRefused() {
             const sheet = openRenderer("Strict code review")
             fixture.setPasteboard("", false)
