@@ -13,4 +13,12 @@ bool QtPasteboard::writeText(const std::string& text) {
     return clipboard->text() == value;
 }
 
+std::optional<std::string> QtPasteboard::readText() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return std::nullopt;
+    const QString text = clipboard->text();
+    if (text.isNull()) return std::nullopt;
+    return text.toStdString();
+}
+
 } // namespace velmo

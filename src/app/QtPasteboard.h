@@ -8,6 +8,7 @@ namespace velmo {
 class QtPasteboard final : public Pasteboard {
 public:
     bool writeText(const std::string& text) override;
+    std::optional<std::string> readText() const override;
 };
 
 } // namespace velmo

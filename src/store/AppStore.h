@@ -633,14 +633,17 @@ public:
     void beginUsingPrompt(const ManagedPrompt& prompt);
     void savePrompt(const ManagedPrompt& prompt);
     void deletePrompt(const ManagedPrompt& prompt);
-    // Counts a use only once the clipboard took the text.
-    void copyPromptText(const std::string& text, const ManagedPrompt& prompt, std::optional<std::string> clientName,
+    // Counts a use only once the clipboard took the text; true when it did.
+    bool copyPromptText(const std::string& text, const ManagedPrompt& prompt, std::optional<std::string> clientName,
                         bool keepRendererInSync);
     // Asks for a file, then adds the prompts it holds.
     void importPromptLibrary();
     void duplicatePrompt(const ManagedPrompt& prompt);
     // Asks for a destination, then writes the prompt there (0600).
     void exportPrompt(const ManagedPrompt& prompt);
+    // The clipboard's text, empty when it holds none: the start values of
+    // the prompt renderer.
+    std::string pasteboardText() const;
 
     // -- Instructions (AppStoreInstructions.cpp) ------------------------------
 

@@ -26,10 +26,18 @@ const ManagedPrompt* promptWithID(const Prompts& prompts, const std::optional<UU
     return found == prompts.end() ? nullptr : &*found;
 }
 
-// "Strict code review" is offered as Strict-code-review-prompt.json.
+// "Strict code review" is offered as Strict-code-review-prompt.json. A
+// slash would name a folder and a control character has no place in a file
+// name: both become "-" as well.
 std::string exportFileName(std::string name)
 {
-    std::replace(name.begin(), name.end(), ' ', '-');
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char character) {
+            const auto byte = static_cast<unsigned char>(character);
+            return character == ' ' || character == '/' || byte < 0x20 || byte == 0x7F;
+        },
+        '-');
     return name + "-prompt.json";
 }
 
@@ -131,16 +139,16 @@ void AppStore::deletePrompt(const ManagedPrompt& prompt)
             });
 }
 
-void AppStore::copyPromptText(const std::string& text, const ManagedPrompt& prompt,
+bool AppStore::copyPromptText(const std::string& text, const ManagedPrompt& prompt,
                               std::optional<std::string> clientName, bool keepRendererInSync)
 {
     if (Text::trimmed(text).empty()) {
         setWorkspaceError(prompt.name + " does not contain any prompt text to copy.");
-        return;
+        return false;
     }
     if (!environment_.pasteboard.writeText(text)) {
         setWorkspaceError(prompt.name + " could not be copied to the clipboard.");
-        return;
+        return false;
     }
     struct Used {
         std::optional<ManagedPrompt> updated;
@@ -164,7 +172,10 @@ void AppStore::copyPromptText(const std::string& text, const ManagedPrompt& prom
                 setWorkspaceNotice(name + " copied to clipboard.");
                 recordActivity("Prompt copied", clientName ? name + " \u00B7 " + *clientName : name, "doc.on.clipboard");
             });
+    return true;
 }
+
+std::string AppStore::pasteboardText() const { return environment_.pasteboard.readText().value_or(""); }
 
 void AppStore::importPromptLibrary()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace velmo {
@@ -12,6 +13,8 @@ public:
     // Replaces the clipboard's contents with the text; false when the
     // clipboard did not take it.
     virtual bool writeText(const std::string& text) = 0;
+    // The clipboard's plain text; none when it holds no text.
+    virtual std::optional<std::string> readText() const = 0;
 };
 
 } // namespace velmo

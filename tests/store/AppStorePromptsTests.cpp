@@ -83,21 +83,22 @@ TEST_F(StorePromptsTest, CopyingCountsAUseOnlyWhenTheClipboardTookTheText)
     const auto review = named("Strict code review");
 
     fakes.pasteboard.accepts = false;
-    store->copyPromptText(review.body, review, std::nullopt, false);
+    EXPECT_FALSE(store->copyPromptText(review.body, review, std::nullopt, false));
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(store->workspaceError(), "Strict code review could not be copied to the clipboard.");
     EXPECT_EQ(store->workspaceNotice(), std::nullopt);
     EXPECT_EQ(named("Strict code review").usageCount, 0);
 
     store->setWorkspaceError(std::nullopt);
-    store->copyPromptText(" \n ", review, std::nullopt, false);
+    EXPECT_FALSE(store->copyPromptText(" \n ", review, std::nullopt, false));
     EXPECT_EQ(store->workspaceError(), "Strict code review does not contain any prompt text to copy.");
 
     fakes.pasteboard.accepts = true;
     store->beginUsingPrompt(review);
-    store->copyPromptText("rendered text", review, std::string("OpenAI Codex"), true);
+    EXPECT_TRUE(store->copyPromptText("rendered text", review, std::string("OpenAI Codex"), true));
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(fakes.pasteboard.written, std::vector<std::string>{"rendered text"});
+    EXPECT_EQ(store->pasteboardText(), "rendered text") << "the renderer reads back what was copied";
     EXPECT_EQ(named("Strict code review").usageCount, 1);
     EXPECT_EQ(named("Strict code review").lastUsedAt, fakes.runtime.wallNow());
     EXPECT_EQ(store->renderingPrompt()->usageCount, 1) << "the renderer follows the new count";
@@ -177,6 +178,37 @@ TEST_F(StorePromptsTest, ExportAsksForAPlaceThenWritesAPrivateFile)
     fakes.fileDialogs.answer(std::nullopt);
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(store->activity().size(), events);
+}
+
+TEST_F(StorePromptsTest, TheClipboardReadsAsEmptyWhileItHoldsNoText)
+{
+    EXPECT_EQ(store->pasteboardText(), "");
+    fakes.pasteboard.contents = "git diff";
+    EXPECT_EQ(store->pasteboardText(), "git diff");
+}
+
+TEST_F(StorePromptsTest, TheProposedExportNameIsOneSafeFileName)
+{
+    seeded();
+    const struct {
+        std::string name;
+        std::string proposed;
+    } cases[] = {
+        {"Release notes", "Release-notes-prompt.json"},
+        {"../../.ssh/authorized_keys", "..-..-.ssh-authorized_keys-prompt.json"},
+        {"Tab\tand\nline\x7F", "Tab-and-line--prompt.json"},
+        {"Caf\u00E9 review", "Caf\u00E9-review-prompt.json"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto prompt = named("Release notes");
+        prompt.name = row.name;
+        fakes.fileDialogs.requests.clear();
+        store->exportPrompt(prompt);
+        ASSERT_EQ(fakes.fileDialogs.requests.size(), 1u);
+        EXPECT_EQ(fakes.fileDialogs.requests.front().suggestedFileName, row.proposed);
+        fakes.fileDialogs.answer(std::nullopt);
+    }
 }
 
 TEST_F(StorePromptsTest, ImportTakesASinglePromptOrSaysTheFileHoldsNone)

@@ -252,8 +252,9 @@ public:
     Q_INVOKABLE void duplicatePrompt(const QString& promptID);
     Q_INVOKABLE void exportPrompt(const QString& promptID);
     Q_INVOKABLE void importPromptLibrary();
-    // An empty client name copies the prompt's own text.
-    Q_INVOKABLE void copyPromptText(const QString& text, const QString& promptID, const QString& clientName,
+    // An empty client name copies the prompt's own text. True when the
+    // clipboard took it.
+    Q_INVOKABLE bool copyPromptText(const QString& text, const QString& promptID, const QString& clientName,
                                     bool keepRendererInSync);
     Q_INVOKABLE void refreshInstructions();
     Q_INVOKABLE void saveCanonicalInstructions(const QString& text);

@@ -62,10 +62,11 @@ void StoreBridge::exportPrompt(const QString& promptID) {
 
 void StoreBridge::importPromptLibrary() { store_.importPromptLibrary(); }
 
-void StoreBridge::copyPromptText(const QString& text, const QString& promptID, const QString& clientName,
+bool StoreBridge::copyPromptText(const QString& text, const QString& promptID, const QString& clientName,
                                  bool keepRendererInSync) {
-    if (const ManagedPrompt* prompt = byID(store_.prompts(), promptID))
-        store_.copyPromptText(BridgeLookup::text(text), *prompt, optionalText(clientName), keepRendererInSync);
+    const ManagedPrompt* prompt = byID(store_.prompts(), promptID);
+    return prompt &&
+           store_.copyPromptText(BridgeLookup::text(text), *prompt, optionalText(clientName), keepRendererInSync);
 }
 
 void StoreBridge::refreshInstructions() { store_.refreshInstructions(); }

@@ -45,9 +45,9 @@ Loader {
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SecurityAuditPage {} }
     Component { id: skillsPage; SkillsView {} }
-    Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
+    Component { id: promptsPage; PromptsView {} }
     Component { id: hotkeysPage; HotkeysPage {} }
-    Component { id: instructionsPage; SectionPlaceholder { section: Section.Instructions } }
+    Component { id: instructionsPage; InstructionsView {} }
     Component { id: activityPage; ActivityPage {} }
     Component { id: profilesPage; ProfilesView {} }
     Component { id: settingsPage; SettingsPage {} }

@@ -156,24 +156,26 @@ Item {
         shown: host.shows(this)
         onDismissRequested: Store.showMissingSecretResolver = false
     }
-    RootSheet {
+    PromptEditorSheet {
         id: promptEditorSheet
         objectName: "promptEditorSheet"
-        sheetWidth: 720
-        sheetHeight: 760
-        title: host.isSet(Store.editingPrompt) ? qsTr("Edit Prompt") : qsTr("New Prompt")
         requested: Store.showPromptEditor
         shown: host.shows(this)
-        onDismissRequested: Store.showPromptEditor = false
+        // Escape or a click outside is the sheet's Cancel.
+        onDismissRequested: {
+            Store.editingPrompt = null
+            Store.showPromptEditor = false
+        }
     }
-    RootSheet {
+    PromptRenderSheet {
         id: promptRendererSheet
         objectName: "promptRendererSheet"
-        sheetWidth: 680
-        title: qsTr("Use Prompt")
         requested: Store.showPromptRenderer
         shown: host.shows(this)
-        onDismissRequested: Store.showPromptRenderer = false
+        onDismissRequested: {
+            Store.renderingPrompt = null
+            Store.showPromptRenderer = false
+        }
     }
     ModalPopup {
         id: profileEditorSheet
@@ -200,18 +202,12 @@ Item {
             onCloseRequested: PageSheets.dismiss(PageSheets.TemplateMatcher)
         }
     }
-    RootSheet {
+    InstructionApplySheet {
         id: instructionsReviewSheet
         objectName: "instructionsReviewSheet"
-        sheetWidth: 860
-        sheetHeight: 540
-        title: qsTr("Review Instructions")
         requested: host.isSet(Store.instructionApplyTarget)
         shown: host.shows(this)
         onDismissRequested: Store.instructionApplyTarget = null
-        content: SheetPlaceholder {
-            detail: host.isSet(Store.instructionApplyTarget) ? Store.instructionApplyTarget.clientName : ""
-        }
     }
     SecretRemovalAlert {
         id: secretRemovalAlert

@@ -6,6 +6,7 @@
 #include "store/testing/ManualStoreRuntime.h"
 #include "ui/bridge/BridgeValue.h"
 #include "store/testing/RecordingOpener.h"
+#include "store/testing/RecordingPasteboard.h"
 #include "ui/bridge/StoreBridge.h"
 
 #include <QVariantMap>
@@ -331,6 +332,15 @@ void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
 
 namespace {
 
+// -- prompts family ----------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> optionalTextOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    return value.toString().toStdString();
+}
+
 std::vector<std::string> textsOf(const QVariant& value) {
     std::vector<std::string> texts;
     for (const QString& text : value.toStringList()) texts.push_back(text.toStdString());
@@ -468,6 +478,71 @@ void ShellStoreFixture::setFailedServer(const QString& name, const QString& heal
     server.lastCheckedAt = std::chrono::system_clock::now();
     server.healthDetail = healthDetail.toStdString();
     store_.setServers({server});
+RecordingPasteboard& recordingPasteboard(AppStore& store) {
+    // The Qt Quick tests' store is built on the recording fakes.
+    return dynamic_cast<RecordingPasteboard&>(store.environment().pasteboard);
+}
+
+} // namespace
+
+void ShellStoreFixture::setPrompts(const QVariantList& prompts) {
+    std::vector<ManagedPrompt> list;
+    for (const QVariant& entry : prompts) {
+        const QVariantMap fields = entry.toMap();
+        ManagedPromptFields prompt;
+        prompt.name = fields.value(QStringLiteral("name")).toString().toStdString();
+        prompt.summary = fields.value(QStringLiteral("summary")).toString().toStdString();
+        prompt.body = fields.value(QStringLiteral("body")).toString().toStdString();
+        prompt.tags = textsOf(fields.value(QStringLiteral("tags")));
+        prompt.availableClients = textsOf(fields.value(QStringLiteral("availableClients")));
+        prompt.favorite = fields.value(QStringLiteral("favorite")).toBool();
+        for (const QVariant& variant : fields.value(QStringLiteral("variants")).toList()) {
+            const QVariantMap parts = variant.toMap();
+            prompt.variants.emplace_back(UUID::generate(), parts.value(QStringLiteral("clientName")).toString().toStdString(),
+                                         parts.value(QStringLiteral("body")).toString().toStdString(),
+                                         std::chrono::system_clock::now());
+        }
+        list.emplace_back(std::move(prompt));
+    }
+    store_.setPrompts(std::move(list));
+}
+
+void ShellStoreFixture::setPasteboard(const QString& text, bool accepts) {
+    RecordingPasteboard& pasteboard = recordingPasteboard(store_);
+    pasteboard.contents = text.toStdString();
+    pasteboard.accepts = accepts;
+    pasteboard.written.clear();
+}
+
+QStringList ShellStoreFixture::pasteboardWritten() const {
+    QStringList written;
+    for (const std::string& text : recordingPasteboard(store_).written) written.append(QString::fromStdString(text));
+    return written;
+}
+
+QString ShellStoreFixture::promptID(const QString& name) const {
+    for (const ManagedPrompt& prompt : store_.prompts())
+        if (prompt.name == name.toStdString()) return QString::fromStdString(prompt.id.text());
+    return {};
+}
+
+void ShellStoreFixture::setInstructions(const QVariant& canonical, const QVariantList& targets) {
+    std::vector<InstructionTarget> list;
+    for (const QVariant& entry : targets) {
+        const QVariantMap fields = entry.toMap();
+        InstructionTarget target;
+        target.clientName = fields.value(QStringLiteral("clientName")).toString().toStdString();
+        target.clientSymbol = "terminal";
+        target.fileLabel = "CLAUDE.md";
+        target.displayPath = "~/.claude/CLAUDE.md";
+        target.status = InstructionTarget::statusFromRawValue(fields.value(QStringLiteral("status")).toString().toStdString())
+                            .value_or(InstructionTarget::Status::missing);
+        target.clientContent = optionalTextOf(fields.value(QStringLiteral("clientContent")));
+        target.backupCount = fields.value(QStringLiteral("backupCount")).toInt();
+        list.push_back(std::move(target));
+    }
+    store_.setCanonicalInstructions(optionalTextOf(canonical));
+    store_.setInstructionTargets(std::move(list));
 }
 
 } // namespace velmo

@@ -103,6 +103,17 @@ public:
     Q_INVOKABLE QString homePath() const;
     // A switched-on server whose last check failed with this detail.
     Q_INVOKABLE void setFailedServer(const QString& name, const QString& healthDetail);
+    // -- prompts family ------------------------------------------------------
+    // [{name, summary, body, tags, availableClients, favorite, variants:
+    // [{clientName, body}]}], as the library would hold them.
+    Q_INVOKABLE void setPrompts(const QVariantList& prompts);
+    // What the clipboard holds, and whether it takes what is copied.
+    Q_INVOKABLE void setPasteboard(const QString& text, bool accepts);
+    Q_INVOKABLE QStringList pasteboardWritten() const;
+    Q_INVOKABLE QString promptID(const QString& name) const;
+    // The canonical document (null for none) and [{clientName, status (its
+    // text), clientContent (null for none), backupCount}].
+    Q_INVOKABLE void setInstructions(const QVariant& canonical, const QVariantList& targets);
 
 signals:
     void logChanged();

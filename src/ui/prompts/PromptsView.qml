@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The prompts page: the library's rows under the search text, and the
+// selected prompt's inspector while the inspector is shown.
+InspectorSplitView {
+    id: page
+    objectName: "page-Prompts"
+
+    inspectorShown: Store.showInspector === true
+    listMinimumWidth: 560
+    inspectorMinimumWidth: 330
+    inspectorIdealWidth: 380
+    inspectorMaximumWidth: 430
+
+    list: ListScaffold {
+        id: scaffold
+
+        controls: [
+            Text {
+                objectName: "promptCount"
+                text: PromptsViewModel.countText(promptList.count)
+                textFormat: Text.PlainText
+                font.pointSize: VelmoMetrics.points(11.5)
+                font.weight: Font.Medium
+                color: AppTheme.tertiaryText
+            },
+            Item { Layout.fillWidth: true },
+            Row {
+                spacing: 5
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "keyboard"
+                    size: 11
+                    color: AppTheme.tertiaryText
+                }
+                Text {
+                    text: qsTr("Hotkey-ready repository")
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: AppTheme.tertiaryText
+                }
+            },
+            GlassIconButton {
+                objectName: "importPrompts"
+                systemImage: "square.and.arrow.down"
+                help: qsTr("Import prompts")
+                compact: true
+                onClicked: Store.importPromptLibrary()
+            },
+            GlassIconButton {
+                objectName: "addPrompt"
+                systemImage: "plus"
+                help: qsTr("Add prompt")
+                prominent: true
+                compact: true
+                onClicked: Store.beginNewPrompt()
+            }
+        ]
+
+        Column {
+            objectName: "promptsEmptyState"
+            visible: promptList.count === 0
+            width: parent.width
+            height: Math.max(320, implicitHeight)
+            topPadding: 90
+            spacing: 12
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "text.bubble"
+                size: 28
+                color: AppTheme.secondaryText
+            }
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 4
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No prompts found")
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(360, implicitWidth)
+                    text: qsTr("Save reusable prompts with variables, tags, variants, and client availability.")
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    color: AppTheme.secondaryText
+                }
+            }
+            GlassButton {
+                objectName: "emptyAddPrompt"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Add Prompt")
+                prominent: true
+                onClicked: Store.beginNewPrompt()
+            }
+        }
+
+        GlassList {
+            visible: promptList.count > 0
+            width: parent.width
+            Repeater {
+                id: promptList
+                objectName: "promptRows"
+                model: Store.filteredPrompts
+                delegate: PromptRow {
+                    required property int index
+                    width: parent ? parent.width : 0
+                    lastRow: index === promptList.count - 1
+                    selectedID: Store.selectedPrompt ? Store.selectedPrompt.id : ""
+                }
+            }
+        }
+    }
+
+    inspector: PromptInspector {
+        prompt: Store.selectedPrompt
+    }
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The prompt editor and render sheets in the root's modal host, on the
+// real store and the recording clipboard.
+Item {
+    id: container
+
+    width: 1200
+    height: 900
+
+    Component {
+        id: modalsComponent
+        RootModals {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "PromptSheets"
+        when: windowShown
+
+        property var host
+
+        function init() {
+            fixture.reset()
+            fixture.setPasteboard("clipboard text", true)
+            fixture.setClients(["Cursor", "Claude Code"])
+            fixture.setPrompts([
+                { name: "Strict code review", body: "Review {diff} for {goal}.",
+                  variants: [{ clientName: "Cursor", body: "Cursor: {diff} {extra}" }] },
+                { name: "Topic", body: "About {Topic} and {topic}" },
+            ])
+            host = createTemporaryObject(modalsComponent, container)
+            verify(host)
+        }
+
+        function openRenderer(name) {
+            Store.beginUsingPrompt(fixture.promptID(name))
+            const sheet = findChild(host, "promptRendererSheet")
+            tryCompare(sheet, "opened", true)
+            return sheet
+        }
+
+        function test_theRendererSeedsFromTheClipboardCopiesAndCloses() {
+            const sheet = openRenderer("Strict code review")
+            const body = sheet.bodyItem
+            compare(findChild(body, "renderPromptName").text, "Strict code review")
+            compare(findChild(body, "renderedPrompt").text, "Review clipboard text for .",
+                    "a clipboard-like variable starts with the clipboard, another one empty")
+            compare(findChild(body, "variable-diff").height, 92)
+            compare(findChild(body, "variable-goal").height, 48)
+
+            fixture.clearLog()
+            mouseClick(findChild(body, "copyRendered"))
+            compare(fixture.pasteboardWritten(), ["Review clipboard text for ."])
+            compare(fixture.written("showPromptRenderer"), ["false"])
+            compare(fixture.written("renderingPrompt"), ["null"])
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_returnCopiesUnlessAVariablesEditorHasTheFocus() {
+            const sheet = openRenderer("Strict code review")
+            const goal = findChild(sheet.bodyItem, "variable-goal")
+            mouseClick(goal)
+            keyClick(Qt.Key_Return)
+            compare(fixture.pasteboardWritten(), [], "a new line in the value")
+            verify(sheet.opened)
+            findChild(sheet.bodyItem, "renderTarget").forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(fixture.pasteboardWritten(), ["Review clipboard text for \n."])
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_theRendererClosesAfterACopyTheClipboardRefused() {
+            const sheet = openRenderer("Strict code review")
+            fixture.setPasteboard("", false)
+            mouseClick(findChild(sheet.bodyItem, "copyRendered"))
+            compare(Store.workspaceError, "Strict code review could not be copied to the clipboard.")
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_aSoleVariableTakesTheClipboardAndOnlyItsSpellingIsReplaced() {
+            const sheet = openRenderer("Topic")
+            compare(findChild(sheet.bodyItem, "renderedPrompt").text, "About clipboard text and {topic}")
+        }
+
+        function test_theTargetsVariantBringsItsVariablesAndTypedValuesStay() {
+            const sheet = openRenderer("Strict code review")
+            const body = sheet.bodyItem
+            const render = findChild(body, "renderTarget")
+            compare(render.options, ["Default", "ChatGPT", "Claude Code", "Cursor"])
+            render.activated("Cursor")
+            tryCompare(findChild(body, "renderedPrompt"), "text", "Cursor: clipboard text ")
+            fixture.setPasteboard("second", true)
+            mouseClick(findChild(body, "fillFromClipboard"))
+            tryCompare(findChild(body, "renderedPrompt"), "text", "Cursor: second second")
+        }
+
+        function test_theEditorStartsEmptyAndSavesANewPrompt() {
+            Store.beginNewPrompt()
+            const sheet = findChild(host, "promptEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const body = sheet.bodyItem
+            compare(findChild(body, "editorTitle").text, "Add Prompt")
+            const save = findChild(body, "savePrompt")
+            compare(save.text, "Save Prompt")
+            verify(!save.enabled)
+            compare(findChild(body, "variablesChip").text, "0 vars")
+            compare(findChild(body, "variantsChip").text, "0 custom")
+
+            mouseClick(findChild(body, "promptName"))
+            keyClick(Qt.Key_A)
+            findChild(body, "promptBody").text = "Check {diff} and {DIFF} for {goal}"
+            compare(findChild(body, "variablesChip").text, "2 vars")
+            verify(save.enabled)
+            fixture.clearLog()
+            mouseClick(save)
+            verify(fixture.backgroundJobsStarted() > 0, "the save went to the store")
+        }
+
+        function test_theEditorOpensOnThePromptBeingEdited() {
+            Store.beginEditingPrompt(fixture.promptID("Strict code review"))
+            const sheet = findChild(host, "promptEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const body = sheet.bodyItem
+            compare(findChild(body, "editorTitle").text, "Edit Prompt")
+            compare(findChild(body, "promptName").text, "Strict code review")
+            compare(findChild(body, "savePrompt").text, "Save Changes")
+            compare(findChild(body, "variantsChip").text, "1 custom")
+            fixture.clearLog()
+            keyClick(Qt.Key_Escape)
+            compare(fixture.written("editingPrompt"), ["null"])
+            compare(fixture.written("showPromptEditor"), ["false"])
+        }
+    }
+}
