@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/clients/ClientRowPhase.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace velmo {
+
+// One client row's progress mark for QML: the row binds `busy` to the
+// store's busy flag and calls press() when it starts Connect or Sync.
+class ClientRowFeedback : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    // "" (no mark), "working" or "complete".
+    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+
+public:
+    explicit ClientRowFeedback(QObject* parent = nullptr);
+
+    bool busy() const { return busy_; }
+    void setBusy(bool busy);
+    QString phase() const;
+
+    Q_INVOKABLE void press();
+
+signals:
+    void busyChanged();
+    void phaseChanged();
+
+private:
+    void finishHold();
+
+    bool busy_ = false;
+    bool hasBusyValue_ = false;
+    ClientRowPhase machine_;
+    QTimer hold_;
+};
+
+} // namespace velmo
