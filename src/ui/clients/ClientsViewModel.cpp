@@ -4,6 +4,7 @@
 #include "ui/bridge/StoreBridge.h"
 #include "ui/clients/ClientFactsReader.h"
 #include "ui/clients/ClientInspectorContent.h"
+#include "ui/clients/ClientRowFeedback.h"
 
 namespace velmo {
 namespace {
@@ -133,9 +134,19 @@ void ClientsViewModel::setSelectedClientName(const QString& name) {
     update();
 }
 
+ClientRowFeedback* ClientsViewModel::feedbackFor(const QString& clientID) {
+    auto [entry, isNew] = feedback_.try_emplace(clientID, nullptr);
+    if (isNew) {
+        entry->second = new ClientRowFeedback(this);
+        if (store_) entry->second->setBusy(store_->appStore().isWorkspaceBusy());
+    }
+    return entry->second;
+}
+
 void ClientsViewModel::update() {
     if (!store_) return;
     const AppStore& store = store_->appStore();
+    for (const auto& [id, feedback] : feedback_) feedback->setBusy(store.isWorkspaceBusy());
     const auto clients = filteredClients(store);
     const AgentClient* selected = selectedClient(clients, selectedClientName_);
     QVariantList rows;

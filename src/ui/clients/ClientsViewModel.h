@@ -7,13 +7,16 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("ui/bridge/StoreBridge.h")
+Q_MOC_INCLUDE("ui/clients/ClientRowFeedback.h")
 
 namespace velmo {
 
 class StoreBridge;
+class ClientRowFeedback;
 
 // The clients page over the bridge it is given: the rows under the search
 // text with each client's presented state and next step, the selection
@@ -52,6 +55,10 @@ public:
     QVariantMap inspector() const { return inspector_; }
     bool showsDiscoveryOverlay() const { return showsDiscoveryOverlay_; }
 
+    // The progress mark of the row of this client id. It lives here, not
+    // in the row, so it outlasts the rows' rebuilding when the store changes.
+    Q_INVOKABLE velmo::ClientRowFeedback* feedbackFor(const QString& clientID);
+
 signals:
     void storeChanged();
     void selectedClientNameChanged();
@@ -71,6 +78,7 @@ private:
     QString countText_;
     QVariantMap inspector_;
     bool showsDiscoveryOverlay_ = false;
+    std::map<QString, ClientRowFeedback*> feedback_;
 };
 
 } // namespace velmo
