@@ -41,7 +41,7 @@ Loader {
 
     Component { id: overviewPage; SectionPlaceholder { section: Section.Overview } }
     Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
-    Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
+    Component { id: clientsPage; ClientsView {} }
     Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
     Component { id: skillsPage; SectionPlaceholder { section: Section.Skills } }
