@@ -53,6 +53,17 @@ public:
     // As many discovery warnings, each an item of the attention queue.
     Q_INVOKABLE void setWorkspaceIssueCount(int count);
 
+    // -- The clients family's records --
+    // [{name, symbol, configPath (absent: none), installed (default true)}]
+    Q_INVOKABLE void setClientRecords(const QVariantList& clients);
+    Q_INVOKABLE void setClientsNeedingRestart(const QStringList& names);
+    // The imported clients and the number of servers in the workspace summary.
+    Q_INVOKABLE void setWorkspaceClients(const QStringList& importedClients, int serverCount);
+    // A JSON client's preview in the slot of `kind` ("claude", "claudeCode",
+    // "generic"): {clientName, originalText, proposedText, configurationSectionName,
+    // deployedServerCount, missing: [...], disallowed: [...], keychain: [...]}
+    Q_INVOKABLE void setJSONPreview(const QString& kind, const QVariantMap& fields);
+
 signals:
     void logChanged();
 
