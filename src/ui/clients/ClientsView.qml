@@ -9,7 +9,7 @@ import Velmo
 Item {
     id: page
 
-    objectName: "clientsPage"
+    objectName: "page-" + SidebarViewModel.sectionTitle(Section.Clients)
 
     ClientsViewModel {
         id: clients
