@@ -207,4 +207,6 @@ void ShellStoreFixture::setJSONPreview(const QString& kind, const QVariantMap& f
         store_.setClaudePreview(std::move(preview));
 }
 
+void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
+
 } // namespace velmo
