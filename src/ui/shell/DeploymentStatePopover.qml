@@ -4,8 +4,7 @@ import Velmo
 
 // The deployment-state popover under its button, its arrow pointing up at
 // it. It is open while `presented` is; closing it by Escape or a click
-// outside tells `dismissed`. Its content stands in for the deployment
-// state screen until that is built.
+// outside tells `dismissed`.
 T.Popup {
     id: popover
 
@@ -24,8 +23,8 @@ T.Popup {
     parent: anchor
     x: anchor ? (anchor.width - width) / 2 : 0
     y: anchor ? anchor.height + 8 : 0
-    width: 300
-    padding: 16
+    width: 340
+    padding: 0
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 
@@ -57,19 +56,118 @@ T.Popup {
             color: popover.surface
         }
     }
+    DeploymentStateViewModel {
+        id: state
+        store: Store
+    }
+
+    // Sums up whether the workspace reached the clients, with the newest
+    // Codex restore point and the Codex review one click away.
     contentItem: Column {
-        spacing: 6
-        ShellLabel {
+        width: popover.width
+        spacing: 0
+
+        Item {
             width: parent.width
-            text: Store.deploymentStatus
-            size: 13
-            font.weight: Font.DemiBold
+            height: 44
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: state.statusSymbol
+                    size: 12.5
+                    color: AppTheme.primaryText
+                }
+                ShellLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Sync Status")
+                    size: 12.5
+                    font.weight: Font.DemiBold
+                }
+            }
+            ShellLabel {
+                objectName: "deploymentStatusText"
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                text: state.statusText
+                size: 10
+                font.weight: Font.Medium
+                color: AppTheme.secondaryText
+            }
         }
-        ShellLabel {
+        Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+        Column {
             width: parent.width
-            text: qsTr("This panel is not built yet.")
-            size: 11.5
-            color: AppTheme.secondaryText
+            padding: 14
+            spacing: 12
+            Repeater {
+                model: state.rows
+                Item {
+                    required property var modelData
+                    width: popover.width - 28
+                    height: 18
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.title + ": " + modelData.detail
+                    Item {
+                        id: symbolBox
+                        width: 18
+                        height: parent.height
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: modelData.symbol
+                            size: 12
+                            color: AppTheme.accentBright
+                        }
+                    }
+                    ShellLabel {
+                        anchors.left: symbolBox.right
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.title
+                        size: 11.5
+                        font.weight: Font.Medium
+                    }
+                    ShellLabel {
+                        objectName: "stateDetail-" + modelData.title
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.detail
+                        size: 10.5
+                        font.weight: Font.Medium
+                        color: AppTheme.secondaryText
+                    }
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+        Item {
+            width: parent.width
+            height: 27 + 24
+            GlassButton {
+                objectName: "restoreLatest"
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                text: qsTr("Restore Latest")
+                enabled: state.canRestoreLatest
+                onClicked: state.restoreLatest()
+            }
+            GlassButton {
+                objectName: "reviewChanges"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                prominent: true
+                text: qsTr("Review Changes")
+                enabled: state.canReviewChanges
+                onClicked: state.reviewChanges()
+            }
         }
     }
 }
