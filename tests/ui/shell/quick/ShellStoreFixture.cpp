@@ -209,4 +209,10 @@ void ShellStoreFixture::setJSONPreview(const QString& kind, const QVariantMap& f
 
 void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
 
+void ShellStoreFixture::setCodexBackupCount(int count) {
+    CanonicalWorkspaceSummary summary = store_.workspaceSummary();
+    summary.backupCount = count;
+    store_.setWorkspaceSummary(std::move(summary));
+}
+
 } // namespace velmo

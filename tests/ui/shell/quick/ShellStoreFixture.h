@@ -63,6 +63,7 @@ public:
     // "generic"): {clientName, originalText, proposedText, configurationSectionName,
     // deployedServerCount, missing: [...], disallowed: [...], keychain: [...]}
     Q_INVOKABLE void setJSONPreview(const QString& kind, const QVariantMap& fields);
+    Q_INVOKABLE void setCodexBackupCount(int count);
     // Runs the store's queued work (background and main) until none is left.
     Q_INVOKABLE void runUntilIdle();
 
