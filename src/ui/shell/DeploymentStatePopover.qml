@@ -20,8 +20,14 @@ T.Popup {
     onClosed: if (presented) dismissed()
     Component.onCompleted: if (presented) open()
 
+    // Where the anchor's right edge is in the window, so that a popover
+    // under a button at the window's edge stays inside the window.
+    readonly property real roomRightOfAnchor: anchor && anchor.Window.window
+                                              ? anchor.Window.width - anchor.mapToItem(null, anchor.width, 0).x : width
+
     parent: anchor
-    x: anchor ? (anchor.width - width) / 2 : 0
+    x: anchor ? Math.min((anchor.width - width) / 2, anchor.width + roomRightOfAnchor - width - 8) : 0
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     y: anchor ? anchor.height + 8 : 0
     width: 340
     padding: 0
@@ -34,7 +40,8 @@ T.Popup {
             width: 12
             height: 12
             rotation: 45
-            x: (parent.width - width) / 2
+            // Under the anchor's middle, wherever the panel itself sits.
+            x: popover.anchor ? popover.anchor.width / 2 - popover.x - width / 2 : (parent.width - width) / 2
             y: -width / 2
             color: popover.surface
             border.width: 1
@@ -51,7 +58,7 @@ T.Popup {
         Rectangle {
             width: arrow.width + 4
             height: 8
-            x: (parent.width - width) / 2
+            x: arrow.x - 2
             y: 1
             color: popover.surface
         }
@@ -64,7 +71,6 @@ T.Popup {
     // Sums up whether the workspace reached the clients, with the newest
     // Codex restore point and the Codex review one click away.
     contentItem: Column {
-        width: popover.width
         spacing: 0
 
         Item {
