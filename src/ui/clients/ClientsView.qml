@@ -13,6 +13,7 @@ Item {
 
     ClientsViewModel {
         id: clients
+        objectName: "clientsViewModel"
         store: Store
     }
 

@@ -33,6 +33,7 @@ ModalPopup {
 
     DeploymentPreviewViewModel {
         id: sheetModel
+        objectName: "deploymentPreviewModel-" + sheet.kind
         store: Store
         kind: sheet.kind
     }
