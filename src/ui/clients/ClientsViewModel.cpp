@@ -1,10 +1,13 @@
 #include "ui/clients/ClientsViewModel.h"
 
 #include "platform/DateText.h"
+
+#include <algorithm>
 #include "ui/bridge/StoreBridge.h"
 #include "ui/clients/ClientFactsReader.h"
 #include "ui/clients/ClientInspectorContent.h"
 #include "ui/clients/ClientRowFeedback.h"
+#include "ui/clients/ClientsLog.h"
 
 namespace velmo {
 namespace {
@@ -97,6 +100,24 @@ bool discoveryFoundNothing(const DiscoverySummary& summary) {
            summary.configurationFiles == 0;
 }
 
+QString rowName(const QVariant& row) { return row.toMap().value(QStringLiteral("name")).toString(); }
+QString rowLabel(const QVariant& row) { return row.toMap().value(QStringLiteral("label")).toString(); }
+
+// What changed between two versions of the rows, for the screens' log.
+void logChanges(const QVariantList& before, const QVariantList& after) {
+    QStringList names;
+    for (const QVariant& row : after) names.append(rowName(row));
+    QStringList namesBefore;
+    for (const QVariant& row : before) namesBefore.append(rowName(row));
+    if (names != namesBefore) ClientsLog::listed(names);
+    for (const QVariant& row : after) {
+        const auto previous = std::find_if(before.begin(), before.end(),
+                                           [&](const QVariant& old) { return rowName(old) == rowName(row); });
+        if (previous == before.end() || rowLabel(*previous) != rowLabel(row))
+            ClientsLog::clientState(rowName(row), rowLabel(row));
+    }
+}
+
 template <class Value, class Signal>
 void assign(ClientsViewModel* model, Value& member, Value value, Signal signal) {
     if (member == value) return;
@@ -155,6 +176,7 @@ void ClientsViewModel::update() {
     const QString count = QString::number(clients.size()) + (clients.size() == 1 ? QStringLiteral(" client")
                                                                                  : QStringLiteral(" clients"));
     const bool rowsDiffer = rows != rows_ || count != countText_;
+    if (rowsDiffer) logChanges(rows_, rows);
     rows_ = std::move(rows);
     countText_ = count;
     if (rowsDiffer) emit rowsChanged();
