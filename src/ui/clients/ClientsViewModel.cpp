@@ -1,13 +1,13 @@
 #include "ui/clients/ClientsViewModel.h"
 
 #include "platform/DateText.h"
-
-#include <algorithm>
 #include "ui/bridge/StoreBridge.h"
 #include "ui/clients/ClientFactsReader.h"
 #include "ui/clients/ClientInspectorContent.h"
 #include "ui/clients/ClientRowFeedback.h"
 #include "ui/clients/ClientsLog.h"
+
+#include <algorithm>
 
 namespace velmo {
 namespace {

@@ -148,11 +148,15 @@ Item {
             }
         }
 
-        LargeConfigurationFallback {
+        // Built only for a file too large to diff.
+        Loader {
             anchors.fill: parent
-            visible: view.diff.presentation === "large"
-            current: view.diff.currentText
-            proposed: view.diff.proposedText
+            active: view.diff.presentation === "large"
+            asynchronous: true
+            sourceComponent: LargeConfigurationFallback {
+                current: view.diff.currentText
+                proposed: view.diff.proposedText
+            }
         }
     }
 }

@@ -121,202 +121,210 @@ ModalPopup {
             visible: sheet.hasPreview
             clip: true
 
-            Column {
-                id: sections
+            // Built across frames, so that opening the sheet never stalls
+            // the window; the header and the footer show at once.
+            Loader {
+                objectName: "previewSections"
                 x: 20
                 width: scroller.availableWidth - 40
-                topPadding: 20
-                bottomPadding: 20
-                spacing: 18
+                asynchronous: true
+                sourceComponent: Component {
+                Column {
+                    id: sections
+                    topPadding: 20
+                    bottomPadding: 20
+                    spacing: 18
 
-                // Impact strip.
-                SoftPanel {
-                    objectName: "impactStrip"
-                    width: parent.width
-                    height: 72
-                    cornerRadius: 16
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: (sheet.preview.impact ?? []).map(m => m.value + " " + m.label).join(", ")
-                    Row {
-                        anchors.fill: parent
-                        Repeater {
-                            model: sheet.preview.impact ?? []
-                            Row {
-                                required property var modelData
-                                required property int index
-                                height: parent.height
-                                Rectangle {
-                                    visible: index > 0
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 1
-                                    height: 34
-                                    color: AppTheme.hairline
-                                }
-                                Item {
-                                    width: (sections.width - ((sheet.preview.impact ?? []).length - 1)) / Math.max(1, (sheet.preview.impact ?? []).length)
+                    // Impact strip.
+                    SoftPanel {
+                        objectName: "impactStrip"
+                        width: parent.width
+                        height: 72
+                        cornerRadius: 16
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: (sheet.preview.impact ?? []).map(m => m.value + " " + m.label).join(", ")
+                        Row {
+                            anchors.fill: parent
+                            Repeater {
+                                model: sheet.preview.impact ?? []
+                                Row {
+                                    required property var modelData
+                                    required property int index
                                     height: parent.height
-                                    ToneInk { id: metricInk; tone: modelData.tone }
-                                    Column {
-                                        anchors.centerIn: parent
-                                        spacing: 3
-                                        Text {
-                                            objectName: "impactValue"
-                                            anchors.horizontalCenter: parent.horizontalCenter
-                                            text: String(modelData.value)
-                                            font.pointSize: VelmoMetrics.points(19)
-                                            font.weight: Font.DemiBold
-                                            color: metricInk.color
-                                        }
-                                        Text {
-                                            objectName: "impactLabel"
-                                            anchors.horizontalCenter: parent.horizontalCenter
-                                            text: modelData.label
-                                            font.pointSize: VelmoMetrics.points(10.5)
-                                            font.weight: Font.Medium
-                                            color: AppTheme.secondaryText
+                                    Rectangle {
+                                        visible: index > 0
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 1
+                                        height: 34
+                                        color: AppTheme.hairline
+                                    }
+                                    Item {
+                                        width: (sections.width - ((sheet.preview.impact ?? []).length - 1)) / Math.max(1, (sheet.preview.impact ?? []).length)
+                                        height: parent.height
+                                        ToneInk { id: metricInk; tone: modelData.tone }
+                                        Column {
+                                            anchors.centerIn: parent
+                                            spacing: 3
+                                            Text {
+                                                objectName: "impactValue"
+                                                anchors.horizontalCenter: parent.horizontalCenter
+                                                text: String(modelData.value)
+                                                font.pointSize: VelmoMetrics.points(19)
+                                                font.weight: Font.DemiBold
+                                                color: metricInk.color
+                                            }
+                                            Text {
+                                                objectName: "impactLabel"
+                                                anchors.horizontalCenter: parent.horizontalCenter
+                                                text: modelData.label
+                                                font.pointSize: VelmoMetrics.points(10.5)
+                                                font.weight: Font.Medium
+                                                color: AppTheme.secondaryText
+                                            }
                                         }
                                     }
                                 }
                             }
                         }
                     }
-                }
 
-                // Why this security fix matters.
-                Column {
-                    width: parent.width
-                    visible: sheet.preview.isSecurityFix ?? false
-                    spacing: 9
-                    PreviewSectionTitle { text: qsTr("Why this security fix matters") }
-                    Rectangle {
-                        width: parent.width
-                        height: explanation.implicitHeight + 28
-                        radius: 13
-                        color: Qt.rgba(AppTheme.healthy.r, AppTheme.healthy.g, AppTheme.healthy.b, 0.08)
-                        border.width: 1
-                        border.color: Qt.rgba(AppTheme.healthy.r, AppTheme.healthy.g, AppTheme.healthy.b, 0.22)
-                        SymbolIcon { x: 18; y: 18; name: "lock.fill"; size: 13; color: AppTheme.healthy }
-                        Text {
-                            id: explanation
-                            x: 45
-                            y: 14
-                            width: parent.width - 59
-                            text: sheet.preview.securityExplanation ?? ""
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.pointSize: VelmoMetrics.points(11.5)
-                            color: AppTheme.secondaryText
-                        }
-                    }
-                }
-
-                PreviewCard {
-                    objectName: "changeSummary"
-                    width: parent.width
-                    title: qsTr("What Velmo will change")
-                    rows: sheet.preview.changeRows ?? []
-                }
-
-                PreviewCard {
-                    objectName: "attentionSummary"
-                    width: parent.width
-                    visible: (sheet.preview.attentionRows ?? []).length > 0
-                    title: qsTr("Needs attention")
-                    rows: sheet.preview.attentionRows ?? []
-                    warning: true
-                    MissingRemoteKeyButtons {
-                        x: 12
-                        visible: (sheet.preview.remoteKeyNames ?? []).length > 0
-                        names: sheet.preview.remoteKeyNames ?? []
-                        onDismissRequested: sheet.close()
-                    }
-                }
-
-                Column {
-                    objectName: "missingKeys"
-                    width: parent.width
-                    visible: (sheet.preview.missingNames ?? []).length > 0
-                    spacing: 9
-                    PreviewSectionTitle {
-                        visible: !(sheet.preview.codex ?? false)
-                        text: qsTr("Keys required before applying")
-                    }
+                    // Why this security fix matters.
                     Column {
                         width: parent.width
-                        spacing: 6
-                        Repeater {
-                            model: sheet.preview.missingNames ?? []
-                            PreviewKeyRow {
-                                id: keyRow
-                                required property string modelData
-                                width: parent.width
-                                name: modelData
-                                codex: sheet.preview.codex ?? false
-                                GlassButton {
-                                    compact: true
-                                    text: qsTr("Add Key")
-                                    onClicked: sheetModel.addKey(keyRow.name)
-                                }
-                                GlassButton {
-                                    compact: true
-                                    text: qsTr("Choose Existing")
-                                    onClicked: sheetModel.chooseExisting(keyRow.name)
-                                }
-                                GlassButton {
-                                    compact: true
-                                    destructive: true
-                                    text: qsTr("Detach From Server")
-                                    onClicked: sheetModel.detach(keyRow.name)
+                        visible: sheet.preview.isSecurityFix ?? false
+                        spacing: 9
+                        PreviewSectionTitle { text: qsTr("Why this security fix matters") }
+                        Rectangle {
+                            width: parent.width
+                            height: explanation.implicitHeight + 28
+                            radius: 13
+                            color: Qt.rgba(AppTheme.healthy.r, AppTheme.healthy.g, AppTheme.healthy.b, 0.08)
+                            border.width: 1
+                            border.color: Qt.rgba(AppTheme.healthy.r, AppTheme.healthy.g, AppTheme.healthy.b, 0.22)
+                            SymbolIcon { x: 18; y: 18; name: "lock.fill"; size: 13; color: AppTheme.healthy }
+                            Text {
+                                id: explanation
+                                x: 45
+                                y: 14
+                                width: parent.width - 59
+                                text: sheet.preview.securityExplanation ?? ""
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pointSize: VelmoMetrics.points(11.5)
+                                color: AppTheme.secondaryText
+                            }
+                        }
+                    }
+
+                    PreviewCard {
+                        objectName: "changeSummary"
+                        width: parent.width
+                        title: qsTr("What Velmo will change")
+                        rows: sheet.preview.changeRows ?? []
+                    }
+
+                    PreviewCard {
+                        objectName: "attentionSummary"
+                        width: parent.width
+                        visible: (sheet.preview.attentionRows ?? []).length > 0
+                        title: qsTr("Needs attention")
+                        rows: sheet.preview.attentionRows ?? []
+                        warning: true
+                        MissingRemoteKeyButtons {
+                            x: 12
+                            visible: (sheet.preview.remoteKeyNames ?? []).length > 0
+                            names: sheet.preview.remoteKeyNames ?? []
+                            onDismissRequested: sheet.close()
+                        }
+                    }
+
+                    Column {
+                        objectName: "missingKeys"
+                        width: parent.width
+                        visible: (sheet.preview.missingNames ?? []).length > 0
+                        spacing: 9
+                        PreviewSectionTitle {
+                            visible: !(sheet.preview.codex ?? false)
+                            text: qsTr("Keys required before applying")
+                        }
+                        Column {
+                            width: parent.width
+                            spacing: 6
+                            Repeater {
+                                model: sheet.preview.missingNames ?? []
+                                PreviewKeyRow {
+                                    id: keyRow
+                                    required property string modelData
+                                    width: parent.width
+                                    name: modelData
+                                    codex: sheet.preview.codex ?? false
+                                    GlassButton {
+                                        compact: true
+                                        text: qsTr("Add Key")
+                                        onClicked: sheetModel.addKey(keyRow.name)
+                                    }
+                                    GlassButton {
+                                        compact: true
+                                        text: qsTr("Choose Existing")
+                                        onClicked: sheetModel.chooseExisting(keyRow.name)
+                                    }
+                                    GlassButton {
+                                        compact: true
+                                        destructive: true
+                                        text: qsTr("Detach From Server")
+                                        onClicked: sheetModel.detach(keyRow.name)
+                                    }
                                 }
                             }
                         }
                     }
-                }
 
-                Column {
-                    objectName: "keyAccess"
-                    width: parent.width
-                    visible: (sheet.preview.disallowedNames ?? []).length > 0
-                    spacing: 9
-                    PreviewSectionTitle {
-                        visible: !(sheet.preview.codex ?? false)
-                        text: qsTr("Key access needs attention")
-                    }
                     Column {
+                        objectName: "keyAccess"
                         width: parent.width
-                        spacing: 6
-                        Repeater {
-                            model: sheet.preview.disallowedNames ?? []
-                            PreviewKeyRow {
-                                id: keyRow
-                                required property string modelData
-                                width: parent.width
-                                name: modelData
-                                note: sheet.preview.keyAccessText ?? ""
-                                codex: sheet.preview.codex ?? false
-                                GlassButton {
-                                    objectName: "allowAccess"
-                                    compact: true
-                                    prominent: true
-                                    text: sheet.preview.allowTitle ?? ""
-                                    onClicked: sheetModel.allow(keyRow.name)
-                                    ThemedToolTip { shown: parent.hovered; text: sheet.preview.allowTooltip ?? "" }
+                        visible: (sheet.preview.disallowedNames ?? []).length > 0
+                        spacing: 9
+                        PreviewSectionTitle {
+                            visible: !(sheet.preview.codex ?? false)
+                            text: qsTr("Key access needs attention")
+                        }
+                        Column {
+                            width: parent.width
+                            spacing: 6
+                            Repeater {
+                                model: sheet.preview.disallowedNames ?? []
+                                PreviewKeyRow {
+                                    id: keyRow
+                                    required property string modelData
+                                    width: parent.width
+                                    name: modelData
+                                    note: sheet.preview.keyAccessText ?? ""
+                                    codex: sheet.preview.codex ?? false
+                                    GlassButton {
+                                        objectName: "allowAccess"
+                                        compact: true
+                                        prominent: true
+                                        text: sheet.preview.allowTitle ?? ""
+                                        onClicked: sheetModel.allow(keyRow.name)
+                                        ThemedToolTip { shown: parent.hovered; text: sheet.preview.allowTooltip ?? "" }
+                                    }
                                 }
                             }
                         }
                     }
-                }
 
-                PreviewCard {
-                    objectName: "safetySummary"
-                    width: parent.width
-                    title: qsTr("Safety checks")
-                    rows: sheet.preview.safetyRows ?? []
-                }
+                    PreviewCard {
+                        objectName: "safetySummary"
+                        width: parent.width
+                        title: qsTr("Safety checks")
+                        rows: sheet.preview.safetyRows ?? []
+                    }
 
-                TechnicalDetails {
-                    width: parent.width
-                    model: sheetModel
+                    TechnicalDetails {
+                        width: parent.width
+                        model: sheetModel
+                    }
+                }
                 }
             }
         }

@@ -85,6 +85,7 @@ SoftPanel {
         width: parent.width
         height: 280
         active: details.expanded
+        asynchronous: true
         sourceComponent: ConfigDiffView { diff: details.model.diff }
     }
 }

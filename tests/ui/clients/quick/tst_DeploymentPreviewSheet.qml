@@ -42,6 +42,8 @@ Item {
             Store.showClaudePreview = true
             const sheet = findChild(host, "claudePreviewSheet")
             tryCompare(sheet, "opened", true)
+            // The sections are built across frames.
+            tryCompare(findChild(sheet.contentItem, "previewSections"), "status", Loader.Ready)
             return sheet
         }
         function child(sheet, name) {
@@ -97,6 +99,7 @@ Item {
             verify(!findChild(sheet.contentItem, "configDiffView"), "closed, nothing is diffed")
             compare(child(sheet, "technicalSubtitle").text, "Optional review of only the mcpServers section")
             mouseClick(child(sheet, "technicalDetailsBar"))
+            tryVerify(() => findChild(sheet.contentItem, "configDiffView") !== null)
             const diff = child(sheet, "configDiffView")
             tryCompare(diff.diff, "presentation", "precise")
             const rows = findChild(diff, "diffRows")
