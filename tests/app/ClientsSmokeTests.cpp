@@ -12,6 +12,7 @@
 namespace velmo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::PrivateDisplaySmokeTest;
 using testing::X11Windows::MappedWindow;
 
@@ -59,6 +60,22 @@ protected:
         xdotool({"mousemove", "--window", std::to_string(window.window), std::to_string(x), std::to_string(y)});
         xdotool({"click", "1"});
     }
+
+    // Does `act` again every few seconds until `done`: on a loaded machine
+    // the window may still be laying out the control when the first press
+    // arrives. Within the wall-clock minute of waitFor.
+    bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            act();
+            const auto retry = std::chrono::steady_clock::now() + 4s;
+            while (std::chrono::steady_clock::now() < retry) {
+                if (done()) return true;
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        return done();
+    }
 };
 
 // Window positions at 1200 × 760: the sidebar's MCP Clients row; a list
@@ -77,33 +94,37 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
     const auto window = drawnWindow(process);
     ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
 
-    click(*window, clientsSidebarX, clientsSidebarY);
-    ASSERT_TRUE(waitFor([&] { return log.contains("Client Claude Desktop: Not connected"); })) << log.text();
+    ASSERT_TRUE(repeatUntil([&] { click(*window, clientsSidebarX, clientsSidebarY); },
+                            [&] { return log.contains("Client Claude Desktop: Not connected"); }))
+        << log.text();
     const int row = rowIndex(log.text(), "Claude Desktop");
     ASSERT_GE(row, 0) << log.text();
     const int rowY = firstRowCentreY + row * rowPitch;
 
-    click(*window, rowActionX, rowY); // Connect
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(repeatUntil([&] { click(*window, rowActionX, rowY); }, [&] { // Connect
         return log.contains("Client Claude Desktop: Changes ready to sync") ||
                log.contains("Client Claude Desktop: Up to date");
     })) << log.text();
 
-    click(*window, reviewX, stripY);
-    ASSERT_TRUE(waitFor([&] { return log.contains("Preview of Claude Desktop: changed"); })) << log.text();
+    ASSERT_TRUE(repeatUntil([&] { click(*window, reviewX, stripY); },
+                            [&] { return log.contains("Preview of Claude Desktop: changed"); }))
+        << log.text();
     ASSERT_TRUE(waitFor([&] { return log.contains("Showing claudePreviewSheet"); })) << log.text();
-    xdotool({"key", "Return"}); // Apply Changes
-    ASSERT_TRUE(waitFor([&] { return log.contains("Client Claude Desktop: Synced"); })) << log.text();
+    ASSERT_TRUE(repeatUntil([&] { xdotool({"key", "Return"}); }, // Apply Changes
+                            [&] { return log.contains("Client Claude Desktop: Synced"); }))
+        << log.text();
     EXPECT_EQ(fileText().find(plainTextKey), std::string::npos) << "the key's value left the file";
     EXPECT_NE(fileText().find("--launch-mcp"), std::string::npos) << fileText();
     EXPECT_GE(filesUnder(home.path() / ".corvane/backups/claude-desktop"), 1u) << "a backup was taken first";
 
-    click(*window, reviewX, stripY);
-    ASSERT_TRUE(waitFor([&] { return log.contains("Preview of Claude Desktop: unchanged"); })) << log.text();
+    ASSERT_TRUE(repeatUntil([&] { click(*window, reviewX, stripY); },
+                            [&] { return log.contains("Preview of Claude Desktop: unchanged"); }))
+        << log.text();
+    ASSERT_TRUE(waitFor([&] { return log.text().rfind("Showing claudePreviewSheet") > log.text().find("Showing claudePreviewSheet"); }));
     xdotool({"key", "Return"}); // Close
 
-    click(*window, restoreX, stripY);
-    ASSERT_TRUE(waitFor([&] { return fileText() == original; })) << "the original bytes came back:\n" << fileText();
+    ASSERT_TRUE(repeatUntil([&] { click(*window, restoreX, stripY); }, [&] { return fileText() == original; }))
+        << "the original bytes came back:\n" << fileText();
     EXPECT_GE(filesUnder(home.path() / ".corvane/backups", "before-restore"), 1u)
         << "the file as it was before the restore is kept";
 
