@@ -8,7 +8,7 @@ ClientRowFeedback::ClientRowFeedback(QObject* parent) : QObject(parent) {
     connect(&hold_, &QTimer::timeout, this, &ClientRowFeedback::finishHold);
 }
 
-void ClientRowFeedback::setBusy(bool busy) {
+void ClientRowFeedback::setStoreState(bool busy, bool failed) {
     // The first value is the flag as the row found it, not a change.
     const bool isChange = hasBusyValue_ && busy != busy_;
     hasBusyValue_ = true;
@@ -17,9 +17,9 @@ void ClientRowFeedback::setBusy(bool busy) {
     emit busyChanged();
     if (!isChange) return;
     const auto before = machine_.phase();
-    machine_.busyChanged(busy, ClientRowPhase::Clock::now());
+    machine_.busyChanged(busy, failed, ClientRowPhase::Clock::now());
     if (machine_.phase() == before) return;
-    hold_.start(std::chrono::duration_cast<std::chrono::milliseconds>(ClientRowPhase::completeHold));
+    if (machine_.phase() == ClientRowPhase::Phase::complete) hold_.start(std::chrono::duration_cast<std::chrono::milliseconds>(ClientRowPhase::completeHold));
     emit phaseChanged();
 }
 

@@ -9,12 +9,13 @@
 
 namespace velmo {
 
-// One client row's progress mark for QML: the row binds `busy` to the
-// store's busy flag and calls press() when it starts Connect or Sync.
+// One client row's progress mark for QML: the clients page tells it the
+// store's busy flag and error, and the row calls press() when it starts
+// Connect or Sync.
 class ClientRowFeedback : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "" (no mark), "working" or "complete".
     Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
 
@@ -22,7 +23,9 @@ public:
     explicit ClientRowFeedback(QObject* parent = nullptr);
 
     bool busy() const { return busy_; }
-    void setBusy(bool busy);
+    // The store's flag and whether its error is set, together, as the
+    // clients page passes them on every change of the store.
+    void setStoreState(bool busy, bool failed);
     QString phase() const;
 
     Q_INVOKABLE void press();

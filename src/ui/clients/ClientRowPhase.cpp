@@ -7,8 +7,12 @@ void ClientRowPhase::press() {
     deadline_.reset();
 }
 
-void ClientRowPhase::busyChanged(bool busy, Clock::time_point now) {
+void ClientRowPhase::busyChanged(bool busy, bool failed, Clock::time_point now) {
     if (busy || phase_ != Phase::working) return;
+    if (failed) {
+        phase_ = Phase::absent;
+        return;
+    }
     phase_ = Phase::complete;
     deadline_ = now + completeHold;
 }

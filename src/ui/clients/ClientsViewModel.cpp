@@ -159,7 +159,9 @@ ClientRowFeedback* ClientsViewModel::feedbackFor(const QString& clientID) {
     auto [entry, isNew] = feedback_.try_emplace(clientID, nullptr);
     if (isNew) {
         entry->second = new ClientRowFeedback(this);
-        if (store_) entry->second->setBusy(store_->appStore().isWorkspaceBusy());
+        if (store_)
+            entry->second->setStoreState(store_->appStore().isWorkspaceBusy(),
+                                         store_->appStore().workspaceError().has_value());
     }
     return entry->second;
 }
@@ -167,7 +169,8 @@ ClientRowFeedback* ClientsViewModel::feedbackFor(const QString& clientID) {
 void ClientsViewModel::update() {
     if (!store_) return;
     const AppStore& store = store_->appStore();
-    for (const auto& [id, feedback] : feedback_) feedback->setBusy(store.isWorkspaceBusy());
+    for (const auto& [id, feedback] : feedback_)
+        feedback->setStoreState(store.isWorkspaceBusy(), store.workspaceError().has_value());
     const auto clients = filteredClients(store);
     const AgentClient* selected = selectedClient(clients, selectedClientName_);
     QVariantList rows;

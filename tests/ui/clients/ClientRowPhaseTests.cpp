@@ -15,9 +15,9 @@ TEST(ClientRowPhase, WorksUntilTheBusyFlagFallsThenHoldsCompleteForNineTenths) {
     ClientRowPhase machine;
     machine.press();
     EXPECT_EQ(machine.phase(), Phase::working);
-    machine.busyChanged(true, start);
+    machine.busyChanged(true, false, start);
     EXPECT_EQ(machine.phase(), Phase::working);
-    machine.busyChanged(false, start + 2s);
+    machine.busyChanged(false, false, start + 2s);
     EXPECT_EQ(machine.phase(), Phase::complete);
     EXPECT_EQ(machine.deadline(), start + 2s + 900ms);
     machine.advance(start + 2s + 899ms);
@@ -29,12 +29,12 @@ TEST(ClientRowPhase, WorksUntilTheBusyFlagFallsThenHoldsCompleteForNineTenths) {
 
 TEST(ClientRowPhase, IgnoresFallsWhileAbsentOrComplete) {
     ClientRowPhase machine;
-    machine.busyChanged(false, start);
+    machine.busyChanged(false, false, start);
     EXPECT_EQ(machine.phase(), Phase::absent) << "a fall without a press";
     machine.press();
-    machine.busyChanged(false, start);
-    machine.busyChanged(true, start + 100ms);
-    machine.busyChanged(false, start + 200ms);
+    machine.busyChanged(false, false, start);
+    machine.busyChanged(true, false, start + 100ms);
+    machine.busyChanged(false, false, start + 200ms);
     EXPECT_EQ(machine.deadline(), start + 900ms) << "a second fall while complete does not restart the hold";
     machine.advance(start + 900ms);
     EXPECT_EQ(machine.phase(), Phase::absent);
@@ -45,22 +45,31 @@ TEST(ClientRowPhase, TwoBusyPeriodsEachCompleteOnce) {
     for (const auto at : {start, start + 5s}) {
         SCOPED_TRACE((at - start).count());
         machine.press();
-        machine.busyChanged(true, at);
-        machine.busyChanged(false, at + 1s);
+        machine.busyChanged(true, false, at);
+        machine.busyChanged(false, false, at + 1s);
         EXPECT_EQ(machine.phase(), Phase::complete);
         machine.advance(at + 1s + 900ms);
         EXPECT_EQ(machine.phase(), Phase::absent);
     }
 }
 
+TEST(ClientRowPhase, AFailedImportOrSyncEarnsNoCompleteMark) {
+    ClientRowPhase machine;
+    machine.press();
+    machine.busyChanged(true, false, start);
+    machine.busyChanged(false, true, start + 1s);
+    EXPECT_EQ(machine.phase(), Phase::absent);
+    EXPECT_FALSE(machine.deadline());
+}
+
 TEST(ClientRowPhase, ACancelledHoldEndsAtOnceAndAPressRestarts) {
     ClientRowPhase machine;
     machine.press();
-    machine.busyChanged(false, start);
+    machine.busyChanged(false, false, start);
     machine.cancel();
     EXPECT_EQ(machine.phase(), Phase::absent);
     machine.press();
-    machine.busyChanged(false, start + 1s);
+    machine.busyChanged(false, false, start + 1s);
     machine.press();
     EXPECT_EQ(machine.phase(), Phase::working);
     EXPECT_FALSE(machine.deadline());

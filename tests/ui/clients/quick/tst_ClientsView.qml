@@ -73,6 +73,22 @@ Item {
             compare(findChild(page, "inspectorClientName").text, "Visual Studio Code", "a press selects the row")
         }
 
+        function test_theCompleteMarkFollowsOnlyASuccess_data() {
+            return [
+                { tag: "a sync that succeeds", error: null, phase: "complete" },
+                { tag: "a sync that fails", error: "Claude Desktop changed after the preview was created.", phase: "" },
+            ]
+        }
+        function test_theCompleteMarkFollowsOnlyASuccess(data) {
+            mouseClick(findChild(row("Claude Desktop"), "clientAction"))
+            const feedback = findChild(row("Claude Desktop"), "clientFeedback")
+            compare(feedback.phase, "working")
+            Store.isWorkspaceBusy = true
+            if (data.error) Store.workspaceError = data.error
+            Store.isWorkspaceBusy = false
+            compare(row("Claude Desktop").feedback.phase, data.phase)
+        }
+
         function test_anUninstalledClientOffersNothing() {
             compare(rowText("Zed", "clientStatus"), "Not found")
             verify(!findChild(row("Zed"), "clientAction").visible)
