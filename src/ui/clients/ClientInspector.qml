@@ -84,6 +84,14 @@ Rectangle {
         Column {
             id: sections
             objectName: "clientInspectorContent"
+            // Another client's content comes in from the trailing side.
+            readonly property string shownName: inspector.client.name ?? ""
+            onShownNameChanged: if (!VelmoMotion.reduceMotion && shownName !== "") entering.restart()
+            ParallelAnimation {
+                id: entering
+                InspectorAnimation { target: sections; property: "x"; from: 26; to: 14 }
+                InspectorAnimation { target: sections; property: "opacity"; from: 0; to: 1 }
+            }
             x: 14
             width: content.availableWidth - 28
             topPadding: 14
