@@ -299,8 +299,9 @@ std::span<const Field<SkillClientCompatibility>> fields<SkillClientCompatibility
     return table;
 }
 
-// The preview sheets draw the texts redacted; the bridge hands them over
-// as the store holds them.
+// The file texts stay out: they may hold secret values, and whole client
+// files can be megabytes. The preview sheets read them in C++ and show
+// only their redacted diff.
 template <>
 std::span<const Field<ClientDeploymentPreview>> fields<ClientDeploymentPreview>() {
     using P = ClientDeploymentPreview;
@@ -308,8 +309,6 @@ std::span<const Field<ClientDeploymentPreview>> fields<ClientDeploymentPreview>(
         {"id", [](const P& r) { return toVariant(r.id); }},
         {"clientName", [](const P& r) { return toVariant(r.clientName); }},
         {"targetURL", [](const P& r) { return toVariant(r.targetURL); }},
-        {"originalText", [](const P& r) { return toVariant(r.originalText); }},
-        {"proposedText", [](const P& r) { return toVariant(r.proposedText); }},
         {"configurationSectionName", [](const P& r) { return toVariant(r.configurationSectionName); }},
         {"deployedServerCount", [](const P& r) { return toVariant(r.deployedServerCount); }},
         {"preservedServerCount", [](const P& r) { return toVariant(r.preservedServerCount); }},
@@ -330,10 +329,6 @@ std::span<const Field<CodexDeploymentPreview>> fields<CodexDeploymentPreview>() 
     static const Field<P> table[] = {
         {"id", [](const P& r) { return toVariant(r.id); }},
         {"targetURL", [](const P& r) { return toVariant(r.targetURL); }},
-        {"originalText", [](const P& r) { return toVariant(r.originalText); }},
-        {"proposedText", [](const P& r) { return toVariant(r.proposedText); }},
-        {"originalManagedText", [](const P& r) { return toVariant(r.originalManagedText); }},
-        {"proposedManagedText", [](const P& r) { return toVariant(r.proposedManagedText); }},
         {"serverCount", [](const P& r) { return toVariant(r.serverCount); }},
         {"keychainSecretNames", [](const P& r) { return toVariant(r.keychainSecretNames); }},
         {"externalEnvironmentSecretNames", [](const P& r) { return toVariant(r.externalEnvironmentSecretNames); }},

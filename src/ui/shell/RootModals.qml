@@ -81,41 +81,33 @@ Item {
             }
         }
     }
-    PreviewSheet {
+    DeploymentPreviewSheet {
         id: codexPreviewSheet
         objectName: "codexPreviewSheet"
-        title: qsTr("Codex Sync Preview")
+        kind: "codex"
         requested: Store.showCodexPreview
         shown: host.shows(this)
-        hasPreview: host.isSet(Store.codexPreview)
-        onDismissRequested: Store.showCodexPreview = false
     }
-    PreviewSheet {
+    DeploymentPreviewSheet {
         id: claudePreviewSheet
         objectName: "claudePreviewSheet"
-        title: qsTr("Claude Desktop Sync Preview")
+        kind: "claude"
         requested: Store.showClaudePreview
         shown: host.shows(this)
-        hasPreview: host.isSet(Store.claudePreview)
-        onDismissRequested: Store.showClaudePreview = false
     }
-    PreviewSheet {
+    DeploymentPreviewSheet {
         id: claudeCodePreviewSheet
         objectName: "claudeCodePreviewSheet"
-        title: qsTr("Claude Code Sync Preview")
+        kind: "claudeCode"
         requested: Store.showClaudeCodePreview
         shown: host.shows(this)
-        hasPreview: host.isSet(Store.claudeCodePreview)
-        onDismissRequested: Store.showClaudeCodePreview = false
     }
-    PreviewSheet {
+    DeploymentPreviewSheet {
         id: genericPreviewSheet
         objectName: "genericPreviewSheet"
-        title: qsTr("Client Sync Preview")
+        kind: "generic"
         requested: Store.showGenericClientPreview
         shown: host.shows(this)
-        hasPreview: host.isSet(Store.genericClientPreview)
-        onDismissRequested: Store.showGenericClientPreview = false
     }
     RootSheet {
         id: secretEditorSheet

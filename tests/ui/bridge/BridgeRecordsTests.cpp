@@ -99,12 +99,12 @@ std::vector<RecordRow> recordRows() {
             "id clientName mode detail", {{"clientName", text("Cursor")}}),
         row("ClientDeploymentPreview",
             filled<ClientDeploymentPreview>([](auto& r) { r.clientName = "Zed"; r.restartRequired = true; }),
-            "id clientName targetURL originalText proposedText configurationSectionName deployedServerCount "
+            "id clientName targetURL configurationSectionName deployedServerCount "
             "preservedServerCount overwrittenServerNames skippedServerNames keychainSecretNames "
             "externalEnvironmentSecretNames missingKeychainSecretNames disallowedKeychainSecretNames restartRequired",
             {{"clientName", text("Zed")}, {"restartRequired", true}}),
         row("CodexDeploymentPreview", filled<CodexDeploymentPreview>([](auto& r) { r.serverCount = 4; }),
-            "id targetURL originalText proposedText originalManagedText proposedManagedText serverCount "
+            "id targetURL serverCount "
             "keychainSecretNames externalEnvironmentSecretNames missingKeychainSecretNames "
             "disallowedKeychainSecretNames",
             {{"serverCount", count(4)}}),
@@ -182,6 +182,22 @@ TEST(BridgeRecords, EveryRecordTypeReachesQMLWithAllItsFieldsAndItsValuesInTheir
             EXPECT_EQ(read, value);
         }
     }
+}
+
+// A client file can hold a plain-text key; the preview records QML reads
+// carry none of the file's text.
+TEST(BridgeRecords, PreviewRecordsCarryNoFileText) {
+    const std::string secret = "sk-live-0123456789abcdef";
+    const std::string file = "{\"mcpServers\": {\"x\": {\"env\": {\"API_KEY\": \"" + secret + "\"}}}}";
+    ClientDeploymentPreview client;
+    client.originalText = file;
+    client.proposedText = file;
+    CodexDeploymentPreview codex;
+    codex.originalText = codex.originalManagedText = "API_KEY = \"" + secret + "\"";
+    codex.proposedText = codex.proposedManagedText = codex.originalText;
+    for (const QVariant& converted : {BridgeValue::toVariant(client), BridgeValue::toVariant(codex)})
+        for (const QVariant& value : converted.toMap())
+            EXPECT_FALSE(value.toString().contains(QString::fromStdString(secret)));
 }
 
 } // namespace

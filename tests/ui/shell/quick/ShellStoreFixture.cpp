@@ -251,6 +251,14 @@ MCPServer serverRecord(const QVariantMap& fields) {
         server.tools.push_back(std::move(record));
     }
     return server;
+// -- The clients family's records --
+
+namespace {
+
+std::vector<std::string> texts(const QVariant& list) {
+    std::vector<std::string> result;
+    for (const QString& text : list.toStringList()) result.push_back(text.toStdString());
+    return result;
 }
 
 } // namespace
@@ -380,6 +388,8 @@ void ShellStoreFixture::setWorkModes(const QVariantList& profiles) {
 void ShellStoreFixture::setOnboardingPreview(const QVariantList& clients, const QVariantList& servers, int skillCount,
                                              const QStringList& secretNames) {
     OnboardingPreview preview;
+void ShellStoreFixture::setClientRecords(const QVariantList& clients) {
+    std::vector<AgentClient> records;
     for (const QVariant& entry : clients) {
         const QVariantMap fields = entry.toMap();
         AgentClient client;
@@ -543,6 +553,54 @@ void ShellStoreFixture::setInstructions(const QVariant& canonical, const QVarian
     }
     store_.setCanonicalInstructions(optionalTextOf(canonical));
     store_.setInstructionTargets(std::move(list));
+        client.symbol = fields.value(QStringLiteral("symbol"), QStringLiteral("brain.head.profile")).toString().toStdString();
+        if (fields.contains(QStringLiteral("configPath")))
+            client.configPath = fields.value(QStringLiteral("configPath")).toString().toStdString();
+        client.state = fields.value(QStringLiteral("installed"), true).toBool() ? ClientConnectionState::wired
+                                                                                : ClientConnectionState::notInstalled;
+        records.push_back(std::move(client));
+    }
+    store_.setClients(std::move(records));
+}
+
+void ShellStoreFixture::setClientsNeedingRestart(const QStringList& names) {
+    std::set<std::string> set;
+    for (const QString& name : names) set.insert(name.toStdString());
+    store_.setClientsNeedingRestart(std::move(set));
+}
+
+void ShellStoreFixture::setWorkspaceClients(const QStringList& importedClients, int serverCount) {
+    CanonicalWorkspaceSummary summary = store_.workspaceSummary();
+    summary.importedClients = texts(importedClients);
+    summary.serverCount = serverCount;
+    store_.setWorkspaceSummary(std::move(summary));
+}
+
+void ShellStoreFixture::setJSONPreview(const QString& kind, const QVariantMap& fields) {
+    ClientDeploymentPreview preview;
+    preview.clientName = fields.value(QStringLiteral("clientName")).toString().toStdString();
+    preview.originalText = fields.value(QStringLiteral("originalText")).toString().toStdString();
+    preview.proposedText = fields.value(QStringLiteral("proposedText")).toString().toStdString();
+    preview.configurationSectionName =
+        fields.value(QStringLiteral("configurationSectionName"), QStringLiteral("mcpServers")).toString().toStdString();
+    preview.deployedServerCount = fields.value(QStringLiteral("deployedServerCount")).toInt();
+    preview.keychainSecretNames = texts(fields.value(QStringLiteral("keychain")));
+    preview.missingKeychainSecretNames = texts(fields.value(QStringLiteral("missing")));
+    preview.disallowedKeychainSecretNames = texts(fields.value(QStringLiteral("disallowed")));
+    if (kind == QLatin1String("claudeCode"))
+        store_.setClaudeCodePreview(std::move(preview));
+    else if (kind == QLatin1String("generic"))
+        store_.setGenericClientPreview(std::move(preview));
+    else
+        store_.setClaudePreview(std::move(preview));
+}
+
+void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
+
+void ShellStoreFixture::setCodexBackupCount(int count) {
+    CanonicalWorkspaceSummary summary = store_.workspaceSummary();
+    summary.backupCount = count;
+    store_.setWorkspaceSummary(std::move(summary));
 }
 
 } // namespace velmo

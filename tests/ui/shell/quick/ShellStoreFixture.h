@@ -114,6 +114,19 @@ public:
     // The canonical document (null for none) and [{clientName, status (its
     // text), clientContent (null for none), backupCount}].
     Q_INVOKABLE void setInstructions(const QVariant& canonical, const QVariantList& targets);
+    // -- The clients family's records --
+    // [{name, symbol, configPath (absent: none), installed (default true)}]
+    Q_INVOKABLE void setClientRecords(const QVariantList& clients);
+    Q_INVOKABLE void setClientsNeedingRestart(const QStringList& names);
+    // The imported clients and the number of servers in the workspace summary.
+    Q_INVOKABLE void setWorkspaceClients(const QStringList& importedClients, int serverCount);
+    // A JSON client's preview in the slot of `kind` ("claude", "claudeCode",
+    // "generic"): {clientName, originalText, proposedText, configurationSectionName,
+    // deployedServerCount, missing: [...], disallowed: [...], keychain: [...]}
+    Q_INVOKABLE void setJSONPreview(const QString& kind, const QVariantMap& fields);
+    Q_INVOKABLE void setCodexBackupCount(int count);
+    // Runs the store's queued work (background and main) until none is left.
+    Q_INVOKABLE void runUntilIdle();
 
 signals:
     void logChanged();

@@ -1,0 +1,130 @@
+import QtQuick
+import Velmo
+
+// One client of the list: its icon, name and presented state, and its one
+// next step (Connect, Sync or Restart), replaced by the progress mark
+// while a Connect or Sync started here runs and for a moment after.
+Item {
+    id: row
+
+    // A row of ClientsViewModel.rows, and the mark of its client.
+    required property var client
+    required property ClientRowFeedback feedback
+    signal selectRequested()
+
+    readonly property bool busy: Store.isWorkspaceBusy
+
+    objectName: "clientRow-" + client.name
+    implicitHeight: 62
+    Accessible.role: Accessible.ListItem
+    Accessible.name: client.name + ", " + client.label
+
+    ToneInk {
+        id: ink
+        tone: row.client.tone
+    }
+
+    RowSelectionBackground {
+        anchors.fill: parent
+        selected: row.client.selected
+        hovering: hover.hovered
+    }
+    HoverHandler { id: hover }
+    TapHandler { onTapped: row.selectRequested() }
+
+    RowIcon {
+        id: icon
+        anchors.left: parent.left
+        anchors.leftMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        size: 38
+        symbol: row.client.symbol
+        active: row.client.installed
+    }
+    Column {
+        anchors.left: icon.right
+        anchors.leftMargin: 12
+        anchors.right: trailing.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+        Text {
+            objectName: "clientName"
+            width: parent.width
+            text: row.client.name
+            textFormat: Text.PlainText
+            font.pointSize: VelmoMetrics.points(13)
+            font.weight: Font.DemiBold
+            color: AppTheme.primaryText
+            elide: Text.ElideRight
+        }
+        StatusText {
+            objectName: "clientStatus"
+            text: row.client.label
+            color: ink.color
+            emphasized: row.client.needsAttention
+        }
+    }
+
+    Item {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: row.feedback.phase !== "" ? 30 : actionRow.implicitWidth
+        height: 30
+
+        RowOperationFeedback {
+            objectName: "clientFeedback"
+            anchors.right: parent.right
+            visible: row.feedback.phase !== ""
+            phase: row.feedback.phase === "" ? "working" : row.feedback.phase
+            accessibilityLabel: qsTr("Updating %1").arg(row.client.name)
+        }
+        Row {
+            id: actionRow
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.feedback.phase === ""
+            GlassButton {
+                objectName: "clientAction"
+                visible: ["connect", "sync", "restart"].includes(row.client.action)
+                compact: true
+                prominent: row.client.actionProminent
+                enabled: !row.busy
+                text: row.client.action === "connect" ? qsTr("Connect")
+                      : row.client.action === "restart" ? qsTr("Restart") : qsTr("Sync")
+                onClicked: {
+                    row.selectRequested()
+                    if (row.client.action === "restart") {
+                        Store.restartClient(row.client.name)
+                        return
+                    }
+                    row.feedback.press()
+                    if (row.client.action === "connect")
+                        Store.importClient(row.client.name)
+                    else
+                        Store.syncClient(row.client.name)
+                }
+                ThemedToolTip {
+                    shown: parent.hovered
+                    text: row.client.actionTooltip
+                }
+            }
+            Text {
+                objectName: "clientNoServers"
+                visible: row.client.action === "noServersYet"
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("No servers yet")
+                font.pointSize: VelmoMetrics.points(11)
+                font.weight: Font.Medium
+                color: AppTheme.tertiaryText
+                HoverHandler { id: noServersHover }
+                ThemedToolTip {
+                    shown: noServersHover.hovered
+                    text: row.client.actionTooltip
+                }
+            }
+        }
+    }
+}

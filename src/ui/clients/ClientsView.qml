@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The clients page: the client applications found on this computer, each
+// with its presented state and next step, and the selected one in the
+// inspector. The selection is kept by name, here, and starts over with
+// each new page.
+Item {
+    id: page
+
+    objectName: "page-" + SidebarViewModel.sectionTitle(Section.Clients)
+
+    ClientsViewModel {
+        id: clients
+        objectName: "clientsViewModel"
+        store: Store
+    }
+
+    InspectorSplitView {
+        id: split
+        anchors.fill: parent
+        inspectorShown: PageLayoutViewModel.showsInspector
+        listMinimumWidth: PageLayoutViewModel.listMinimumWidth
+        inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
+        inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
+        inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
+
+        list: ListScaffold {
+            controls: [
+                Text {
+                    objectName: "clientCount"
+                    text: clients.countText
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(12)
+                    color: AppTheme.secondaryText
+                },
+                Item { Layout.fillWidth: true },
+                Row {
+                    spacing: 5
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "lock.fill"
+                        size: 11
+                        color: AppTheme.secondaryText
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Local config files only")
+                        font.pointSize: VelmoMetrics.points(12)
+                        color: AppTheme.secondaryText
+                    }
+                }
+            ]
+
+            GlassList {
+                objectName: "clientList"
+                width: parent.width
+                visible: clients.rows.length > 0
+
+                // By count, so a change of the rows' values updates each row
+                // in place instead of building it again.
+                Repeater {
+                    model: clients.rows.length
+                    delegate: Column {
+                        required property int index
+                        readonly property var client: clients.rows[index]
+                        width: parent ? parent.width : 0
+
+                        ClientRow {
+                            width: parent.width
+                            client: parent.client
+                            feedback: clients.feedbackFor(parent.client.id)
+                            onSelectRequested: clients.selectedClientName = parent.client.name
+                        }
+                        Rectangle {
+                            visible: index < clients.rows.length - 1
+                            x: 64
+                            width: parent.width - 64
+                            height: 1
+                            color: AppTheme.hairline
+                        }
+                    }
+                }
+            }
+        }
+
+        inspector: ClientInspector {
+            client: clients.inspector
+        }
+    }
+
+    DiscoveryLoadingView {
+        objectName: "clientsDiscovering"
+        anchors.centerIn: parent
+        message: qsTr("Discovering installed clients…")
+        visible: opacity > 0
+        opacity: clients.showsDiscoveryOverlay ? 1 : 0
+        Behavior on opacity { enabled: !VelmoMotion.reduceMotion; StandardAnimation {} }
+    }
+}

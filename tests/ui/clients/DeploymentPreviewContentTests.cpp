@@ -1,0 +1,183 @@
+#include "ui/clients/DeploymentPreviewContent.h"
+
+#include "ui/clients/DeploymentStateContent.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+PreviewFacts claudePreview() {
+    PreviewFacts facts;
+    facts.clientName = "Claude Desktop";
+    facts.changed = true;
+    facts.configurationSectionName = "mcpServers";
+    return facts;
+}
+
+PreviewFacts codexPreview() {
+    PreviewFacts facts;
+    facts.codex = true;
+    facts.clientName = "OpenAI Codex";
+    facts.changed = true;
+    return facts;
+}
+
+template <class Change>
+PreviewFacts with(PreviewFacts facts, Change change) {
+    change(facts);
+    return facts;
+}
+
+std::vector<std::string> titles(const std::vector<PreviewSummaryRow>& rows) {
+    std::vector<std::string> result;
+    for (const auto& row : rows) result.push_back(row.title);
+    return result;
+}
+
+std::vector<std::int64_t> values(const std::vector<PreviewMetric>& metrics) {
+    std::vector<std::int64_t> result;
+    for (const auto& metric : metrics) result.push_back(metric.value);
+    return result;
+}
+
+TEST(DeploymentPreviewContent, ImpactStripAndChangeSummary) {
+    const struct {
+        const char* name;
+        PreviewFacts facts;
+        std::vector<std::int64_t> impact;
+        std::vector<std::string> changes;
+    } rows[] = {
+        {"nothing to change", with(claudePreview(), [](PreviewFacts& f) { f.changed = false; }), {0, 0, 0, 0},
+         {"No managed server changes"}},
+        {"three deployed, one overwriting",
+         with(claudePreview(), [](PreviewFacts& f) { f.deployedServerCount = 3; f.overwrittenServerNames = {"github"}; }),
+         {0, 2, 1, 0}, {"Add 2 MCP servers", "Update 1 existing server"}},
+        {"fewer deployed than overwritten",
+         with(claudePreview(), [](PreviewFacts& f) { f.deployedServerCount = 1; f.overwrittenServerNames = {"a", "b"}; }),
+         {0, 0, 2, 0}, {"Update 2 existing servers"}},
+        {"one credential in both lists counts once",
+         with(claudePreview(), [](PreviewFacts& f) {
+             f.keychainSecretNames = {"TOKEN"};
+             f.externalEnvironmentSecretNames = {"TOKEN"};
+         }),
+         {1, 0, 0, 0}, {"Use 1 protected credential"}},
+        {"a security fix with two credentials",
+         with(claudePreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.keychainSecretNames = {"A", "B"}; }),
+         {2, 0, 0, 0}, {"Remove 2 plaintext credentials"}},
+        {"Codex with no servers",
+         with(codexPreview(), [](PreviewFacts& f) { f.externalEnvironmentSecretNames = {"T", "T"}; }), {1, 0, 2},
+         {"Configure 0 MCP servers", "Use 1 protected credential"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DeploymentPreviewContent content(row.facts);
+        EXPECT_EQ(values(content.impact()), row.impact);
+        EXPECT_EQ(titles(content.changeRows()), row.changes);
+    }
+}
+
+TEST(DeploymentPreviewContent, CanApplyAndTheFooter) {
+    const struct {
+        const char* name;
+        PreviewFacts facts;
+        bool canApply;
+        DeploymentPreviewContent::ClosingControl closing;
+        std::string applyTitle;
+        bool hint;
+    } rows[] = {
+        {"changed", claudePreview(), true, DeploymentPreviewContent::ClosingControl::apply, "Apply Changes", false},
+        {"unchanged, even with a missing key",
+         with(claudePreview(), [](PreviewFacts& f) { f.changed = false; f.missingKeychainSecretNames = {"K"}; }), false,
+         DeploymentPreviewContent::ClosingControl::close, "Apply Changes", false},
+        {"busy", with(claudePreview(), [](PreviewFacts& f) { f.busy = true; }), false,
+         DeploymentPreviewContent::ClosingControl::apply, "Apply Changes", false},
+        {"a missing key: no hint",
+         with(claudePreview(), [](PreviewFacts& f) { f.missingKeychainSecretNames = {"K"}; }), false,
+         DeploymentPreviewContent::ClosingControl::apply, "Apply Changes", false},
+        {"a disallowed key: the hint",
+         with(claudePreview(), [](PreviewFacts& f) { f.disallowedKeychainSecretNames = {"K"}; }), false,
+         DeploymentPreviewContent::ClosingControl::apply, "Apply Changes", true},
+        {"a security fix", with(claudePreview(), [](PreviewFacts& f) { f.isSecurityFix = true; }), true,
+         DeploymentPreviewContent::ClosingControl::apply, "Secure Claude Desktop", false},
+        {"a Codex security fix", with(codexPreview(), [](PreviewFacts& f) { f.isSecurityFix = true; }), true,
+         DeploymentPreviewContent::ClosingControl::apply, "Secure OpenAI Codex", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DeploymentPreviewContent content(row.facts);
+        EXPECT_EQ(content.canApply(), row.canApply);
+        EXPECT_EQ(content.closingControl(), row.closing);
+        EXPECT_EQ(content.showsCancel(), row.facts.changed);
+        EXPECT_EQ(content.applyTitle(), row.applyTitle);
+        EXPECT_EQ(content.showsKeyAccessHint(), row.hint);
+    }
+}
+
+TEST(DeploymentPreviewContent, HeaderAttentionAndSafetyTexts) {
+    const DeploymentPreviewContent fix(with(claudePreview(), [](PreviewFacts& f) {
+        f.isSecurityFix = true;
+        f.newFile = true;
+        f.skippedServerNames = {"a", "b"};
+        f.externalEnvironmentSecretNames = {"REMOTE_KEY"};
+    }));
+    EXPECT_EQ(fix.title(), "Secure Claude Desktop");
+    EXPECT_EQ(fix.tileSymbol(), "lock.shield.fill");
+    EXPECT_EQ(titles(fix.attentionRows()),
+              (std::vector<std::string>{"Skipped servers will not be changed", "1 remote key not in Velmo yet"}));
+    EXPECT_EQ(fix.attentionRows()[0].detail, "a, b");
+    EXPECT_EQ(fix.attentionRows()[1].detail,
+              "Add REMOTE_KEY as Velmo API keys and the worker delivers them from Keychain when Claude Desktop "
+              "connects. No shell or environment setup.");
+    EXPECT_EQ(titles(fix.safetyRows()),
+              (std::vector<std::string>{"Unrelated settings stay unchanged", "A new configuration file will be created",
+                                        "The result is verified after writing"}));
+    EXPECT_EQ(fix.safetyRows()[0].detail, "Only the top-level mcpServers section is replaced.");
+
+    const DeploymentPreviewContent codex(with(codexPreview(), [](PreviewFacts& f) {
+        f.skippedServerNames = {"ignored"};
+        f.externalEnvironmentSecretNames = {"A", "B"};
+    }));
+    EXPECT_EQ(codex.title(), "Update OpenAI Codex");
+    EXPECT_EQ(titles(codex.attentionRows()), (std::vector<std::string>{"2 remote keys not in Velmo yet"}));
+    EXPECT_EQ(codex.safetyRows()[1].title, "A private restore point will be created first");
+    EXPECT_EQ(codex.keyAccessText(), "Codex access is required before securing");
+    EXPECT_EQ(codex.allowTitle(), "Allow for Codex");
+    EXPECT_EQ(codex.allowTooltip(), "Allow this Keychain item to be used by OpenAI Codex");
+    EXPECT_EQ(codex.technicalSubtitle(), "Optional review of the managed MCP sections");
+    EXPECT_TRUE(DeploymentPreviewContent(claudePreview()).attentionRows().empty());
+}
+
+TEST(DeploymentStateContent, StatusRowsAndButtons) {
+    const struct {
+        const char* name;
+        DeploymentStateContent content;
+        std::string symbol;
+        std::string codexRow;
+        std::string serversRow;
+        std::string snapshotsRow;
+        bool restore;
+        bool review;
+    } rows[] = {
+        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false}, "checkmark.circle.fill", "Synced", "0 servers",
+         "0 restore points", false, false},
+        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false}, "circle.dotted", "Review needed", "1 server",
+         "1 restore point", true, true},
+        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true}, "exclamationmark.triangle.fill",
+         "Review needed", "4 servers", "3 restore points", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.content.statusSymbol(), row.symbol);
+        const auto stateRows = row.content.rows();
+        EXPECT_EQ(stateRows[0].detail, row.serversRow);
+        EXPECT_EQ(stateRows[1].detail, row.codexRow);
+        EXPECT_EQ(stateRows[2].detail, row.snapshotsRow);
+        EXPECT_EQ(row.content.canRestoreLatest(), row.restore);
+        EXPECT_EQ(row.content.canReviewChanges(), row.review);
+    }
+    EXPECT_EQ((DeploymentStateContent{DeploymentStatus::pending}).statusText(), "Pending changes");
+}
+
+} // namespace
+} // namespace velmo

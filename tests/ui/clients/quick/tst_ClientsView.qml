@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The clients page on the real store: each row's presented state and next
+// step, the selection kept by name through a search, and the inspector.
+Item {
+    id: container
+
+    width: 1000
+    height: 700
+
+    Component {
+        id: pageComponent
+        ClientsView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "ClientsView"
+        when: windowShown
+
+        property var page
+
+        function init() {
+            fixture.reset()
+            fixture.setClientRecords([
+                { name: "Claude Desktop", configPath: "/home/u/.config/Claude/claude_desktop_config.json" },
+                { name: "Claude Code", configPath: "/home/u/.claude.json" },
+                { name: "Visual Studio Code", configPath: "/home/u/.config/Code/User/mcp.json" },
+                { name: "Zed", installed: false },
+            ])
+            fixture.setWorkspaceClients(["Claude Desktop", "Claude Code", "Visual Studio Code"], 2)
+            Store.selection = Section.Clients
+            page = createTemporaryObject(pageComponent, container)
+            verify(page)
+        }
+
+        function row(name) {
+            const found = findChild(page, "clientRow-" + name)
+            verify(found, name)
+            return found
+        }
+        function rowText(name, child) { return findChild(row(name), child).text }
+
+        function test_aClientWaitingForARestartSaysHowItLoadsTheChanges_data() {
+            return [
+                { tag: "Claude Desktop can be restarted", name: "Claude Desktop",
+                  label: "Synced \u00b7 restart to load changes", action: "Restart", prominent: true },
+                { tag: "Claude Code loads them in a new session", name: "Claude Code",
+                  label: "Synced \u00b7 a new session loads the changes", action: "Sync", prominent: false },
+            ]
+        }
+        function test_aClientWaitingForARestartSaysHowItLoadsTheChanges(data) {
+            fixture.setClientsNeedingRestart([data.name])
+            tryCompare(findChild(row(data.name), "clientStatus"), "text", data.label)
+            const button = findChild(row(data.name), "clientAction")
+            verify(button.visible)
+            compare(button.text, data.action)
+            compare(button.prominent, data.prominent)
+        }
+
+        function test_pressingRestartShowsNoWorkingMarkAndSyncDoes() {
+            fixture.setClientsNeedingRestart(["Claude Desktop"])
+            const restart = findChild(row("Claude Desktop"), "clientAction")
+            tryCompare(restart, "text", "Restart")
+            mouseClick(restart)
+            verify(!findChild(row("Claude Desktop"), "clientFeedback").visible)
+            const sync = findChild(row("Visual Studio Code"), "clientAction")
+            mouseClick(sync)
+            verify(findChild(row("Visual Studio Code"), "clientFeedback").visible, "the working mark")
+            compare(findChild(page, "inspectorClientName").text, "Visual Studio Code", "a press selects the row")
+        }
+
+        function test_theCompleteMarkFollowsOnlyASuccess_data() {
+            return [
+                { tag: "a sync that succeeds", error: null, phase: "complete" },
+                { tag: "a sync that fails", error: "Claude Desktop changed after the preview was created.", phase: "" },
+            ]
+        }
+        function test_theCompleteMarkFollowsOnlyASuccess(data) {
+            mouseClick(findChild(row("Claude Desktop"), "clientAction"))
+            const feedback = findChild(row("Claude Desktop"), "clientFeedback")
+            compare(feedback.phase, "working")
+            Store.isWorkspaceBusy = true
+            if (data.error) Store.workspaceError = data.error
+            Store.isWorkspaceBusy = false
+            compare(row("Claude Desktop").feedback.phase, data.phase)
+        }
+
+        function test_anUninstalledClientOffersNothing() {
+            compare(rowText("Zed", "clientStatus"), "Not found")
+            verify(!findChild(row("Zed"), "clientAction").visible)
+        }
+
+        function test_theSearchHidesClientsAndTheSelectionComesBack() {
+            compare(findChild(page, "clientCount").text, "4 clients")
+            mouseClick(row("Claude Code"))
+            compare(findChild(page, "inspectorClientName").text, "Claude Code")
+            Store.searchText = "VISUAL"
+            tryCompare(findChild(page, "clientCount"), "text", "1 client")
+            compare(findChild(page, "inspectorClientName").text, "Visual Studio Code", "the first visible one")
+            Store.searchText = "nothing matches"
+            tryCompare(findChild(page, "clientCount"), "text", "0 clients")
+            verify(findChild(page, "clientInspectorEmpty").visible)
+            Store.searchText = ""
+            tryCompare(findChild(page, "inspectorClientName"), "text", "Claude Code")
+        }
+
+        function test_theInspectorShowsBackupsAndRouting() {
+            mouseClick(row("Claude Desktop"))
+            compare(findChild(findChild(page, "backupsRow"), "infoValue").text, "None yet")
+            verify(!findChild(page, "restoreAction").enabled, "Restore needs a backup")
+            verify(findChild(page, "syncAction").enabled)
+            verify(findChild(page, "routingGroup").visible)
+            compare(findChild(page, "routingButton").text, "Switch to Routed Mode")
+            verify(!findChild(page, "lastSyncRow").visible, "no sync recorded")
+            Store.isWorkspaceBusy = true
+            verify(!findChild(page, "syncAction").enabled)
+            verify(!findChild(page, "reviewAction").enabled)
+        }
+
+        function test_aFileNotImportedOffersOnlyConnect() {
+            fixture.setWorkspaceClients([], 0)
+            mouseClick(row("Claude Desktop"))
+            tryCompare(findChild(row("Claude Desktop"), "clientAction"), "text", "Connect")
+            verify(findChild(page, "connectAction").visible)
+            verify(!findChild(page, "syncAction").visible)
+            verify(!findChild(page, "routingGroup").visible)
+        }
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The JSON and Codex deployment preview sheets on the real store: the
+// footer's rules, allowing a key, the redacted diff, and closing.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: modalsComponent
+        RootModals {
+            anchors.fill: parent
+        }
+    }
+
+    readonly property string original: '{\n  "theme": "dark",\n  "mcpServers": {\n    "github": {\n'
+        + '      "command": "npx",\n      "env": {\n        "GITHUB_TOKEN": "ghp_plaintextsecret0123456789"\n'
+        + '      }\n    }\n  }\n}\n'
+    readonly property string proposed: '{\n  "theme": "dark",\n  "mcpServers": {\n    "github": {\n'
+        + '      "command": "/home/u/.corvane/bin/velmo-worker",\n      "args": ["--launch-mcp", "1"]\n'
+        + '    }\n  }\n}\n'
+
+    TestCase {
+        name: "DeploymentPreviewSheet"
+        when: windowShown
+
+        property var host
+
+        function init() {
+            fixture.reset()
+            host = createTemporaryObject(modalsComponent, container)
+            verify(host)
+        }
+
+        function openClaude(fields) {
+            fixture.setJSONPreview("claude", Object.assign({ clientName: "Claude Desktop", originalText: original,
+                                                             proposedText: proposed, deployedServerCount: 1 }, fields))
+            Store.showClaudePreview = true
+            const sheet = findChild(host, "claudePreviewSheet")
+            tryCompare(sheet, "opened", true)
+            // The sections are built across frames.
+            tryCompare(findChild(sheet.contentItem, "previewSections"), "status", Loader.Ready)
+            return sheet
+        }
+        function child(sheet, name) {
+            const found = findChild(sheet.contentItem, name)
+            verify(found, name)
+            return found
+        }
+
+        function test_aDisallowedKeyBlocksApplyingUntilItIsAllowed() {
+            fixture.setClients(["Claude Desktop"])
+            const sheet = openClaude({ keychain: ["GITHUB_TOKEN"], disallowed: ["GITHUB_TOKEN"] })
+            const apply = child(sheet, "applyPreview")
+            compare(apply.text, "Apply Changes")
+            verify(!apply.enabled)
+            verify(child(sheet, "keyAccessHint").visible)
+            const allow = child(sheet, "allowAccess")
+            compare(allow.text, "Allow Access")
+            mouseClick(allow)
+            fixture.runUntilIdle()
+            tryVerify(() => apply.enabled, 3000, "allowing the one key enables Apply Changes")
+            verify(!child(sheet, "keyAccessHint").visible)
+        }
+
+        function test_aMissingKeyBlocksWithoutTheHint() {
+            const sheet = openClaude({ missing: ["GITHUB_TOKEN"] })
+            verify(!child(sheet, "applyPreview").enabled)
+            verify(!child(sheet, "keyAccessHint").visible)
+            verify(child(sheet, "missingKeys").visible)
+        }
+
+        function test_anUnchangedPreviewOffersClose() {
+            const sheet = openClaude({ proposedText: original })
+            compare(child(sheet, "applyPreview").text, "Close")
+            verify(child(sheet, "alreadyInSync").visible)
+            verify(!child(sheet, "cancelPreview").visible)
+            mouseClick(child(sheet, "applyPreview"))
+            compare(Store.showClaudePreview, false)
+            compare(Store.claudePreview, null, "closing drops the preview")
+        }
+
+        function test_aSecurityFixIsClearedHoweverTheSheetCloses() {
+            Store.securityFixClientName = "Claude Desktop"
+            const sheet = openClaude({})
+            verify(child(sheet, "securityFixPill").visible)
+            compare(child(sheet, "applyPreview").text, "Secure Claude Desktop")
+            keyClick(Qt.Key_Escape)
+            compare(Store.securityFixClientName, null)
+            compare(Store.claudePreview, null)
+        }
+
+        function test_theTechnicalDetailsShowTheRedactedManagedSection() {
+            const sheet = openClaude({})
+            verify(!findChild(sheet.contentItem, "configDiffView"), "closed, nothing is diffed")
+            compare(child(sheet, "technicalSubtitle").text, "Optional review of only the mcpServers section")
+            mouseClick(child(sheet, "technicalDetailsBar"))
+            tryVerify(() => findChild(sheet.contentItem, "configDiffView") !== null)
+            const diff = child(sheet, "configDiffView")
+            tryCompare(diff.diff, "presentation", "precise")
+            const rows = findChild(diff, "diffRows")
+            verify(rows)
+            const texts = []
+            for (let index = 0; index < rows.count; ++index) {
+                rows.positionViewAtIndex(index, ListView.Contain)
+                const item = rows.itemAtIndex(index)
+                texts.push(findChild(item, "diffLineText").text)
+            }
+            const shown = texts.join("\n")
+            verify(shown.indexOf("ghp_plaintextsecret") < 0, "no secret value on screen: " + shown)
+            verify(shown.indexOf("<redacted>") >= 0)
+            verify(shown.indexOf("theme") < 0, "only the managed member")
+        }
+    }
+}
