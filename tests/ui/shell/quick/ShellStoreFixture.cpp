@@ -36,6 +36,13 @@ MCPServer serverNamed(const QString& name, const QStringList& sourceClients = {}
     return server;
 }
 
+// A QML list of texts.
+std::vector<std::string> textsOf(const QVariant& value) {
+    std::vector<std::string> texts;
+    for (const QString& text : value.toStringList()) texts.push_back(text.toStdString());
+    return texts;
+}
+
 } // namespace
 
 ShellStoreFixture::ShellStoreFixture(AppStore& store, StoreBridge& bridge, ManualStoreRuntime& runtime,
@@ -217,15 +224,10 @@ void ShellStoreFixture::setRoutedCalls(int count) {
     }
     store_.setRoutedActivity(std::move(calls));
 }
+
 // -- Servers screens --------------------------------------------------------
 
 namespace {
-
-std::vector<std::string> stdTexts(const QVariant& list) {
-    std::vector<std::string> texts;
-    for (const QString& text : list.toStringList()) texts.push_back(text.toStdString());
-    return texts;
-}
 
 MCPServer serverRecord(const QVariantMap& fields) {
     MCPServer server;
@@ -239,8 +241,8 @@ MCPServer serverRecord(const QVariantMap& fields) {
     if (fields.value(QStringLiteral("checked")).toBool()) server.lastCheckedAt = Dates::TimePoint{};
     server.isDiscovered = fields.value(QStringLiteral("isDiscovered")).toBool();
     server.isGlobalNPMInstallation = fields.value(QStringLiteral("isGlobalNPMInstallation")).toBool();
-    server.sourceClients = stdTexts(fields.value(QStringLiteral("sourceClients")));
-    server.secretNames = stdTexts(fields.value(QStringLiteral("secretNames")));
+    server.sourceClients = textsOf(fields.value(QStringLiteral("sourceClients")));
+    server.secretNames = textsOf(fields.value(QStringLiteral("secretNames")));
     server.assignedClients = static_cast<std::int64_t>(server.sourceClients.size());
     for (const QVariant& entry : fields.value(QStringLiteral("tools")).toList()) {
         const QVariantMap tool = entry.toMap();
@@ -251,14 +253,6 @@ MCPServer serverRecord(const QVariantMap& fields) {
         server.tools.push_back(std::move(record));
     }
     return server;
-// -- The clients family's records --
-
-namespace {
-
-std::vector<std::string> texts(const QVariant& list) {
-    std::vector<std::string> result;
-    for (const QString& text : list.toStringList()) result.push_back(text.toStdString());
-    return result;
 }
 
 } // namespace
@@ -295,9 +289,9 @@ QString ShellStoreFixture::serverID(const QString& name) const {
     return {};
 }
 
-void ShellStoreFixture::runStoreWork() { runtime_.runUntilIdle(); }
 
 void ShellStoreFixture::observeMenuCommands() { store_.observeMenuCommands(); }
+
 // The skills family.
 
 void ShellStoreFixture::setLibrarySkills(const QStringList& names) {
@@ -336,26 +330,9 @@ void ShellStoreFixture::setMarketplaceSkillUpdateIDs(const QStringList& ids) {
 }
 
 void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
+
 // -- The profiles family ------------------------------------------------------
 
-namespace {
-
-// -- prompts family ----------------------------------------------------------
-
-namespace {
-
-std::optional<std::string> optionalTextOf(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return std::nullopt;
-    return value.toString().toStdString();
-}
-
-std::vector<std::string> textsOf(const QVariant& value) {
-    std::vector<std::string> texts;
-    for (const QString& text : value.toStringList()) texts.push_back(text.toStdString());
-    return texts;
-}
-
-} // namespace
 
 void ShellStoreFixture::setInventory(const QVariantList& servers) {
     std::vector<MCPServer> list;
@@ -388,8 +365,6 @@ void ShellStoreFixture::setWorkModes(const QVariantList& profiles) {
 void ShellStoreFixture::setOnboardingPreview(const QVariantList& clients, const QVariantList& servers, int skillCount,
                                              const QStringList& secretNames) {
     OnboardingPreview preview;
-void ShellStoreFixture::setClientRecords(const QVariantList& clients) {
-    std::vector<AgentClient> records;
     for (const QVariant& entry : clients) {
         const QVariantMap fields = entry.toMap();
         AgentClient client;
@@ -432,6 +407,8 @@ void ShellStoreFixture::setOnboardingSummary(int serverCount, const QString& bac
 
 bool ShellStoreFixture::onboardingCompletedPreference() const {
     return store_.environment().preferences.boolValue(PreferenceKeys::onboardingCompleted).value_or(false);
+}
+
 // -- The settings family ------------------------------------------------
 
 void ShellStoreFixture::setAuditReport(const QVariantList& findings, int scannedFileCount) {
@@ -488,6 +465,17 @@ void ShellStoreFixture::setFailedServer(const QString& name, const QString& heal
     server.lastCheckedAt = std::chrono::system_clock::now();
     server.healthDetail = healthDetail.toStdString();
     store_.setServers({server});
+}
+
+// -- prompts family ----------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> optionalTextOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    return value.toString().toStdString();
+}
+
 RecordingPasteboard& recordingPasteboard(AppStore& store) {
     // The Qt Quick tests' store is built on the recording fakes.
     return dynamic_cast<RecordingPasteboard&>(store.environment().pasteboard);
@@ -553,6 +541,26 @@ void ShellStoreFixture::setInstructions(const QVariant& canonical, const QVarian
     }
     store_.setCanonicalInstructions(optionalTextOf(canonical));
     store_.setInstructionTargets(std::move(list));
+}
+
+// -- The clients family's records --
+
+namespace {
+
+std::vector<std::string> texts(const QVariant& list) {
+    std::vector<std::string> result;
+    for (const QString& text : list.toStringList()) result.push_back(text.toStdString());
+    return result;
+}
+
+} // namespace
+
+void ShellStoreFixture::setClientRecords(const QVariantList& clients) {
+    std::vector<AgentClient> records;
+    for (const QVariant& entry : clients) {
+        const QVariantMap fields = entry.toMap();
+        AgentClient client;
+        client.name = fields.value(QStringLiteral("name")).toString().toStdString();
         client.symbol = fields.value(QStringLiteral("symbol"), QStringLiteral("brain.head.profile")).toString().toStdString();
         if (fields.contains(QStringLiteral("configPath")))
             client.configPath = fields.value(QStringLiteral("configPath")).toString().toStdString();
@@ -595,7 +603,6 @@ void ShellStoreFixture::setJSONPreview(const QString& kind, const QVariantMap& f
         store_.setClaudePreview(std::move(preview));
 }
 
-void ShellStoreFixture::runUntilIdle() { runtime_.runUntilIdle(); }
 
 void ShellStoreFixture::setCodexBackupCount(int count) {
     CanonicalWorkspaceSummary summary = store_.workspaceSummary();

@@ -53,6 +53,9 @@ public:
     // As many discovery warnings, each an item of the attention queue.
     Q_INVOKABLE void setWorkspaceIssueCount(int count);
 
+    // Runs the store's queued work (background and main) until none is left.
+    Q_INVOKABLE void runUntilIdle();
+
     // -- Servers screens ------------------------------------------------------
     // [{name, command, category, isActive, health ("Healthy", ...), checked,
     //   isDiscovered, isGlobalNPMInstallation, sourceClients: [...],
@@ -64,20 +67,18 @@ public:
     // The tool as the store shows it once a switch was saved.
     Q_INVOKABLE void setServerTool(const QString& serverName, const QString& toolName, bool enabled);
     Q_INVOKABLE QString serverID(const QString& name) const;
-    // Runs the store's queued work, and what it queues in turn.
-    Q_INVOKABLE void runStoreWork();
     // The store answers the menu's commands (Ctrl+N opens the add sheet).
     Q_INVOKABLE void observeMenuCommands();
+
     // The skills family: library skills written into the workspace and
-    // listed by the store, catalog skills put in place, and the store's
-    // queued work run to its end.
+    // listed by the store, catalog skills put in place.
     // Skill folders named so, each with a SKILL.md describing it.
     Q_INVOKABLE void setLibrarySkills(const QStringList& names);
     // [{id, name, summary, starsCount, starsLabel}]
     Q_INVOKABLE void setMarketplaceSkills(const QVariantList& skills);
     // The catalog ids a newer version is known for.
     Q_INVOKABLE void setMarketplaceSkillUpdateIDs(const QStringList& ids);
-    Q_INVOKABLE void runUntilIdle();
+
     // -- The profiles family: the work-mode page and the setup screen --
     // [{name, isActive, isDiscovered, category, transport}]
     Q_INVOKABLE void setInventory(const QVariantList& servers);
@@ -91,6 +92,7 @@ public:
     Q_INVOKABLE void setOnboardingProgress(const QVariantList& rows);
     Q_INVOKABLE void setOnboardingSummary(int serverCount, const QString& backupPath, const QStringList& errors);
     Q_INVOKABLE bool onboardingCompletedPreference() const;
+
     // -- The settings family --------------------------------------------
     // A completed audit report: [{clientName, secretName, serverName,
     // configPath, exposure ("Environment value" ...), autoFixSupported}].
@@ -103,6 +105,7 @@ public:
     Q_INVOKABLE QString homePath() const;
     // A switched-on server whose last check failed with this detail.
     Q_INVOKABLE void setFailedServer(const QString& name, const QString& healthDetail);
+
     // -- prompts family ------------------------------------------------------
     // [{name, summary, body, tags, availableClients, favorite, variants:
     // [{clientName, body}]}], as the library would hold them.
@@ -114,6 +117,7 @@ public:
     // The canonical document (null for none) and [{clientName, status (its
     // text), clientContent (null for none), backupCount}].
     Q_INVOKABLE void setInstructions(const QVariant& canonical, const QVariantList& targets);
+
     // -- The clients family's records --
     // [{name, symbol, configPath (absent: none), installed (default true)}]
     Q_INVOKABLE void setClientRecords(const QVariantList& clients);
@@ -125,8 +129,18 @@ public:
     // deployedServerCount, missing: [...], disallowed: [...], keychain: [...]}
     Q_INVOKABLE void setJSONPreview(const QString& kind, const QVariantMap& fields);
     Q_INVOKABLE void setCodexBackupCount(int count);
-    // Runs the store's queued work (background and main) until none is left.
-    Q_INVOKABLE void runUntilIdle();
+
+    // -- The overview family's records ------------------------------------
+    // `count` each of servers, clients, keys, prompts and activity events,
+    // every one matching the search "git", named "git <kind> <n>".
+    Q_INVOKABLE void setSearchableWorkspace(int count);
+    // One conflict over `serverName` with Cursor, with or without the
+    // incoming definition.
+    Q_INVOKABLE void setConflict(const QString& serverName, bool withIncomingDefinition);
+    // `count` configuration events, newest first ("Event 1" ...).
+    Q_INVOKABLE void setActivityEvents(int count);
+    // `count` routed calls of Cursor to github's create_issue, the first failed.
+    Q_INVOKABLE void setRoutedCalls(int count);
 
 signals:
     void logChanged();
@@ -141,19 +155,6 @@ private:
     bool recording_ = true;
     QStringList log_;
     std::size_t jobsWhenCleared_ = 0;
-
-    // -- The overview family's records ------------------------------------
-public:
-    // `count` each of servers, clients, keys, prompts and activity events,
-    // every one matching the search "git", named "git <kind> <n>".
-    Q_INVOKABLE void setSearchableWorkspace(int count);
-    // One conflict over `serverName` with Cursor, with or without the
-    // incoming definition.
-    Q_INVOKABLE void setConflict(const QString& serverName, bool withIncomingDefinition);
-    // `count` configuration events, newest first ("Event 1" ...).
-    Q_INVOKABLE void setActivityEvents(int count);
-    // `count` routed calls of Cursor to github's create_issue, the first failed.
-    Q_INVOKABLE void setRoutedCalls(int count);
 };
 
 } // namespace velmo
