@@ -107,10 +107,13 @@ protected:
 
     // Its standard error is piped, for the test to read.
     Subprocess start(const std::map<std::string, std::string>& extraVariables = {}) {
+        return Subprocess(startOptions(extraVariables));
+    }
+    Subprocess::Options startOptions(const std::map<std::string, std::string>& extraVariables) const {
         auto variables = privateEnvironment();
         for (const auto& [name, value] : extraVariables) variables[name] = value;
-        return Subprocess({.executable = velmo, .arguments = {}, .environment = variables,
-                           .pipeStdin = false, .pipeStdout = false, .pipeStderr = true});
+        return {.executable = velmo, .arguments = {}, .environment = variables,
+                .pipeStdin = false, .pipeStdout = false, .pipeStderr = true};
     }
 
     void closeAndExpectStatus0(Subprocess& process, const MappedWindow& window) {

@@ -31,6 +31,7 @@ Loader {
     })
 
     sourceComponent: pages[selection] ?? null
+    onLoaded: ShellLog.pageShown(selection)
 
     component SectionPlaceholder: PlaceholderPage {
         required property int section

@@ -1,5 +1,7 @@
 #include "ui/shell/BottomCommandBarViewModel.h"
 
+#include "ui/shell/ShellLog.h"
+
 #include "ui/shell/AppStoreCommandBar.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/shell/BottomCommandBar.h"
@@ -111,6 +113,9 @@ void BottomCommandBarViewModel::selectResult(const QString& id) {
 }
 
 void BottomCommandBarViewModel::runSelectedResult() {
+    const BottomCommandBar::Presentation& shown = state_->shown;
+    if (shown.selectedIndex && *shown.selectedIndex < shown.results.size())
+        ShellLog::resultRun(QString::fromStdString(shown.results[*shown.selectedIndex].title));
     perform([](BottomCommandBar& bar) { bar.runSelectedResult(); });
 }
 

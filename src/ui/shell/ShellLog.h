@@ -22,6 +22,10 @@ public:
 
     // "Showing addServerSheet".
     Q_INVOKABLE static void modalShown(const QString& name);
+    // "Showing the MCP Servers page": the page of a section (a Section case) is built.
+    Q_INVOKABLE static void pageShown(int section);
+    // "Running Sync Claude Desktop": the command bar runs its selected row.
+    static void resultRun(const QString& title);
     // The command bar's search field took the keyboard: typing reaches it.
     Q_INVOKABLE static void commandBarFocused();
 };
