@@ -42,7 +42,7 @@ Loader {
     Component { id: overviewPage; SectionPlaceholder { section: Section.Overview } }
     Component { id: serversPage; SectionPlaceholder { section: Section.Servers } }
     Component { id: clientsPage; SectionPlaceholder { section: Section.Clients } }
-    Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
+    Component { id: secretsPage; SecretsView {} }
     Component { id: auditPage; SectionPlaceholder { section: Section.Audit } }
     Component { id: skillsPage; SectionPlaceholder { section: Section.Skills } }
     Component { id: promptsPage; SectionPlaceholder { section: Section.Prompts } }
