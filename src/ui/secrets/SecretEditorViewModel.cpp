@@ -99,41 +99,6 @@ QVariantMap SecretEditorViewModel::permissionLook() const {
             {QStringLiteral("text"), QString::fromStdString(look.text)}};
 }
 
-QVariantList SecretEditorViewModel::providerOptions() {
-    QVariantList options;
-    for (const SecretProvider provider : allCases<SecretProvider>())
-        options.append(QVariantMap{{QStringLiteral("value"), display(provider)},
-                                   {QStringLiteral("label"), display(provider)},
-                                   {QStringLiteral("symbol"), qt(SecretProviderLooks::symbol(provider))}});
-    return options;
-}
-
-QVariantList SecretEditorViewModel::environmentOptions() {
-    QVariantList options;
-    for (const SecretEnvironment environment : allCases<SecretEnvironment>())
-        options.append(QVariantMap{{QStringLiteral("value"), display(environment)},
-                                   {QStringLiteral("label"), display(environment)},
-                                   {QStringLiteral("symbol"), QStringLiteral("shippingbox.fill")}});
-    return options;
-}
-
-QVariantList SecretEditorViewModel::followUpOptions() {
-    QVariantList options;
-    for (const SecretSaveFollowUp followUp : allCases<SecretSaveFollowUp>())
-        options.append(QVariantMap{{QStringLiteral("value"), display(followUp)},
-                                   {QStringLiteral("label"), display(followUp)},
-                                   {QStringLiteral("symbol"), qt(Content::followUpSymbol(followUp))}});
-    return options;
-}
-
-QVariantList SecretEditorViewModel::rotationOptions() {
-    QVariantList options;
-    for (const int days : Content::rotationChoices)
-        options.append(QVariantMap{{QStringLiteral("days"), days},
-                                   {QStringLiteral("label"), QString::fromStdString(Content::rotationLabel(days))}});
-    return options;
-}
-
 void SecretEditorViewModel::fillFromEditedSecret(const ManagedSecret& secret) {
     displayName_ = QString::fromStdString(secret.displayName);
     provider_ = display(secret.provider);

@@ -65,13 +65,6 @@ public:
     bool showsPermissionRow() const;
     QVariantMap permissionLook() const;
 
-    // [{value, label, symbol}], in menu order.
-    Q_INVOKABLE static QVariantList providerOptions();
-    Q_INVOKABLE static QVariantList environmentOptions();
-    Q_INVOKABLE static QVariantList followUpOptions();
-    // [{days, label}]
-    Q_INVOKABLE static QVariantList rotationOptions();
-
     // Fills the form from the key being edited, or from the proposed name
     // of a new key, and asks for the reminder permission's state.
     Q_INVOKABLE void populate();

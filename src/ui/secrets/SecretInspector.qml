@@ -161,7 +161,7 @@ Item {
                             Text {
                                 text: logic.providerTitle
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11.5
+                                font.pointSize: VelmoMetrics.points(11.5)
                                 font.weight: Font.Medium
                                 color: AppTheme.secondaryText
                             }
@@ -180,7 +180,7 @@ Item {
                             Layout.fillWidth: true
                             text: qsTr("Secret value stays in the keyring and is exported only to project env files you attach.")
                             wrapMode: Text.Wrap
-                            font.pixelSize: 10.8
+                            font.pointSize: VelmoMetrics.points(10.8)
                             font.weight: Font.Medium
                             color: AppTheme.secondaryText
                         }
@@ -291,7 +291,7 @@ Item {
                     topPadding: 11
                     text: qsTr("Not attached to any managed MCP server yet.")
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
                 Repeater {
@@ -315,7 +315,7 @@ Item {
                                     text: serverUsage.modelData.serverName
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 11.8
+                                    font.pointSize: VelmoMetrics.points(11.8)
                                     font.weight: Font.DemiBold
                                     color: AppTheme.primaryText
                                 }
@@ -324,7 +324,7 @@ Item {
                                     text: serverUsage.modelData.environmentName
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 10.8
+                                    font.pointSize: VelmoMetrics.points(10.8)
                                     font.family: SystemStyle.monospaceFamily
                                     color: AppTheme.secondaryText
                                 }
@@ -372,7 +372,7 @@ Item {
                     topPadding: 11
                     text: qsTr("Not synced to any project env file yet.")
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
                 Repeater {
@@ -402,7 +402,7 @@ Item {
                                     text: projectUsage.modelData.projectName
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 11.8
+                                    font.pointSize: VelmoMetrics.points(11.8)
                                     font.weight: Font.DemiBold
                                     color: AppTheme.primaryText
                                 }
@@ -431,7 +431,7 @@ Item {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
-                                font.pixelSize: 10.5
+                                font.pointSize: VelmoMetrics.points(10.5)
                                 color: AppTheme.secondaryText
                             }
                         }
@@ -486,7 +486,7 @@ Item {
                     text: logic.note
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11.5
+                    font.pointSize: VelmoMetrics.points(11.5)
                     color: AppTheme.secondaryText
                 }
             }

@@ -46,7 +46,7 @@ Column {
                 Layout.fillWidth: true
                 text: group.title.toUpperCase()
                 textFormat: Text.PlainText
-                font.pixelSize: 10.8
+                font.pointSize: VelmoMetrics.points(10.8)
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.5
                 color: AppTheme.secondaryText

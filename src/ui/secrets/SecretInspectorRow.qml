@@ -29,7 +29,7 @@ Item {
             text: line.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 10.8
+            font.pointSize: VelmoMetrics.points(10.8)
             color: AppTheme.secondaryText
         }
         Text {
@@ -40,7 +40,7 @@ Item {
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 3
             elide: Text.ElideRight
-            font.pixelSize: 11.8
+            font.pointSize: VelmoMetrics.points(11.8)
             font.weight: Font.Medium
             font.family: line.monospaced ? SystemStyle.monospaceFamily : Qt.application.font.family
             color: AppTheme.primaryText

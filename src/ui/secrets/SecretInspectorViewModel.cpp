@@ -16,12 +16,12 @@ namespace Content = SecretInspectorContent;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
-// The abbreviated date and the short time of the user's locale.
+// The abbreviated date and the time to the minute, in the user's locale.
 std::string dateAndTime(Dates::TimePoint time) {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(Dates::millisecondsSince1970(time));
     const QLocale locale;
     return (locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-            locale.toString(local.time(), QLocale::ShortFormat))
+            locale.toString(local.time(), QStringLiteral("HH:mm")))
         .toStdString();
 }
 

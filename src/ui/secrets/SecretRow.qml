@@ -95,7 +95,7 @@ Item {
         spacing: 12
 
         RowIcon {
-            symbol: SecretsPageViewModel.providerSymbol(row.provider)
+            symbol: SecretChoices.providerSymbol(row.provider)
             active: true
             size: 38
         }
@@ -109,7 +109,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 13.5
+                font.pointSize: VelmoMetrics.points(13.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }

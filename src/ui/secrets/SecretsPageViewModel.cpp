@@ -1,9 +1,7 @@
 #include "ui/secrets/SecretsPageViewModel.h"
 
 #include "store/Pasteboard.h"
-#include "ui/bridge/BridgeValue.h"
 #include "ui/bridge/StoreBridge.h"
-#include "ui/secrets/SecretProviderLooks.h"
 #include "ui/secrets/SecretsPageContent.h"
 
 namespace velmo {
@@ -45,11 +43,6 @@ QString SecretsPageViewModel::readinessRole(const QString& secretID) const {
 
 void SecretsPageViewModel::copyEnvironmentName(const QString& environmentName) const {
     if (AppStore* store = appStore()) store->environment().pasteboard.writeText(environmentName.toStdString());
-}
-
-QString SecretsPageViewModel::providerSymbol(const QString& provider) {
-    const auto parsed = BridgeValue::Parser<SecretProvider>::parse(provider);
-    return QString::fromUtf8(SecretProviderLooks::symbol(parsed.value_or(SecretProvider::custom)).data());
 }
 
 void SecretsPageViewModel::refresh() {

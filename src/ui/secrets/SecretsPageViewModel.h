@@ -31,7 +31,6 @@ public:
     Q_INVOKABLE QString readinessRole(const QString& secretID) const;
     // Puts the keyring name on the clipboard; the value is never copied.
     Q_INVOKABLE void copyEnvironmentName(const QString& environmentName) const;
-    Q_INVOKABLE static QString providerSymbol(const QString& provider);
 
 signals:
     void keyFilterChanged();

@@ -1,6 +1,9 @@
 #pragma once
 
+// moc cannot read the store's headers (<concepts>), and needs none of them.
+#ifndef Q_MOC_RUN
 #include "ui/secrets/StoreSubscription.h"
+#endif
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
