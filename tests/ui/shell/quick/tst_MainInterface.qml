@@ -99,7 +99,9 @@ Item {
             compare(Store.searchText, "")
             compare(fixture.written("selection").pop(), String(data.section))
             tryVerify(() => findChild(main, "page-" + data.title) !== null)
-            compare(findChild(findChild(main, "page-" + data.title), "placeholderTitle").text, data.title)
+            // Built screens have their own pages; the others show their title.
+            const placeholder = findChild(findChild(main, "page-" + data.title), "placeholderTitle")
+            if (placeholder) compare(placeholder.text, data.title)
             const pill = findChild(main, "selectionPill")
             verify(pill.visible)
             compare(place(pill, main), place(row, main), "the pill lies behind the selected row")
