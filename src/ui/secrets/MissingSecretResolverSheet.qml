@@ -11,6 +11,7 @@ ModalPopup {
     sheetWidth: 520
 
     body: FocusScope {
+        id: resolver
         implicitHeight: content.implicitHeight
         focus: true
 
@@ -18,7 +19,10 @@ ModalPopup {
             id: form
             store: Store
         }
-        Component.onCompleted: form.prepare()
+        Component.onCompleted: {
+            form.prepare()
+            resolver.forceActiveFocus()
+        }
         // Return relinks only while there is a key to relink to.
         Keys.onReturnPressed: if (form.readyKeys.length > 0) form.useExistingKey()
         Keys.onEnterPressed: if (form.readyKeys.length > 0) form.useExistingKey()

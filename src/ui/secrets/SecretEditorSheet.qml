@@ -24,7 +24,8 @@ ModalPopup {
         }
         Component.onCompleted: {
             form.populate()
-            (form.adding ? displayNameField : ownerField).forceActiveFocus()
+            const first = form.adding ? displayNameField : ownerField
+            first.forceActiveFocus()
         }
 
         function save() {
