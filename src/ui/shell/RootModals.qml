@@ -135,7 +135,10 @@ Item {
             Store.showSecretEditor = false
         }
         // Whoever closed it, a save may have chosen the sheet that follows.
-        onClosedAfterShowing: Store.continuePendingSecretSaveFollowUp()
+        // It opens once this close has been handled: without a closing
+        // animation the close happens while the host is still choosing the
+        // modal to show, which would miss the new request.
+        onClosedAfterShowing: Qt.callLater(() => Store.continuePendingSecretSaveFollowUp())
     }
     SecretServerAttachmentSheet {
         id: secretAttachmentSheet
