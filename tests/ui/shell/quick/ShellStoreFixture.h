@@ -66,6 +66,17 @@ private:
     bool recording_ = true;
     QStringList log_;
     std::size_t jobsWhenCleared_ = 0;
+
+    // -- The secrets family ---------------------------------------------------
+public:
+    // Keys by their names, in this order; `stored` of them have a keyring
+    // item (the first ones).
+    Q_INVOKABLE void setSecrets(const QStringList& environmentNames, int stored);
+    // The store's id of the key of that name; empty when there is none.
+    Q_INVOKABLE QString secretID(const QString& environmentName) const;
+    // Runs the store's work, waiting and queued meanwhile, as the
+    // application's runtime would.
+    Q_INVOKABLE void runStoreWork();
 };
 
 } // namespace velmo
