@@ -222,7 +222,7 @@ Item {
                     title: qsTr("Remove key")
                     systemImage: "trash"
                     destructive: true
-                    onClicked: Store.requestDeleteSecret(inspector.secretID)
+                    onClicked: logic.confirmRemoval()
                 }
             }
 

@@ -5,6 +5,7 @@
 #include "ui/bridge/BridgeValue.h"
 #include "ui/secrets/SecretInspectorContent.h"
 #include "ui/secrets/SecretProviderLooks.h"
+#include "ui/secrets/SecretRemoval.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -175,6 +176,10 @@ void SecretInspectorViewModel::openDashboard() const {
     const ManagedSecret* shown = secret();
     const auto address = shown ? SecretProviders::dashboardURL(shown->provider) : std::nullopt;
     if (address) appStore()->environment().opener.openURL(*address);
+}
+
+void SecretInspectorViewModel::confirmRemoval() const {
+    if (const ManagedSecret* shown = secret()) SecretRemoval::confirm(*appStore(), *shown);
 }
 
 void SecretInspectorViewModel::copyEnvironmentName() const {

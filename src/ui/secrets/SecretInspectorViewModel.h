@@ -61,6 +61,8 @@ public:
     bool hasAttachableServers() const;
 
     Q_INVOKABLE void openDashboard() const;
+    // Opens the removal alert for the key, also for one nothing uses.
+    Q_INVOKABLE void confirmRemoval() const;
     // The keyring name, never the value.
     Q_INVOKABLE void copyEnvironmentName() const;
 

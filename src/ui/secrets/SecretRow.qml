@@ -170,7 +170,7 @@ Item {
         ThemedMenuItem {
             objectName: "removeKeyItem"
             text: qsTr("Remove")
-            onTriggered: Store.requestDeleteSecret(row.secretID)
+            onTriggered: row.pageLogic.confirmRemoval(row.secretID)
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/secrets/SecretsPageViewModel.h"
 
 #include "store/Pasteboard.h"
+#include "ui/secrets/SecretRemoval.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/secrets/SecretsPageContent.h"
 
@@ -39,6 +40,12 @@ QString SecretsPageViewModel::readinessRole(const QString& secretID) const {
     const ManagedSecret* secret = store ? secretWithID(*store, secretID) : nullptr;
     if (!secret) return QStringLiteral("warning");
     return QString::fromUtf8(Content::toneRole(Content::readinessTone(store->secretReadiness(*secret))).data());
+}
+
+void SecretsPageViewModel::confirmRemoval(const QString& secretID) const {
+    AppStore* store = appStore();
+    if (const ManagedSecret* secret = store ? secretWithID(*store, secretID) : nullptr)
+        SecretRemoval::confirm(*store, *secret);
 }
 
 void SecretsPageViewModel::copyEnvironmentName(const QString& environmentName) const {

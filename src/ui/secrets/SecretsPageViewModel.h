@@ -29,6 +29,8 @@ public:
 
     // "healthy", "warning" or "error", the theme role of the key's badge.
     Q_INVOKABLE QString readinessRole(const QString& secretID) const;
+    // Opens the removal alert for the key, also for one nothing uses.
+    Q_INVOKABLE void confirmRemoval(const QString& secretID) const;
     // Puts the keyring name on the clipboard; the value is never copied.
     Q_INVOKABLE void copyEnvironmentName(const QString& environmentName) const;
 

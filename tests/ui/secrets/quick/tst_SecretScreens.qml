@@ -69,6 +69,24 @@ Item {
             tryCompare(find(page, "secretsEmptyState"), "visible", false)
         }
 
+        function test_removingAKeyNothingUsesStillAsksFirst() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            const page = createTemporaryObject(pageComponent, container)
+            tryVerify(() => findChild(page, "secretRow-OPENAI_API_KEY") !== null)
+            const row = find(page, "secretRow-OPENAI_API_KEY")
+            fixture.clearLog()
+            mouseClick(row, 100, 30, Qt.RightButton)
+            const overlay = row.Window.window.contentItem
+            tryVerify(() => findChild(overlay, "removeKeyItem") !== null)
+            mouseClick(find(overlay, "removeKeyItem"))
+            compare(Store.pendingSecretDeletion.environmentName, "OPENAI_API_KEY")
+            compare(Store.showDeleteSecretWarning, true)
+            compare(fixture.backgroundJobsStarted(), 0, "nothing is removed before the answer")
+            Store.showDeleteSecretWarning = false
+            find(page, "inspectorRemove").clicked()
+            compare(Store.showDeleteSecretWarning, true, "the inspector's remove asks as well")
+        }
+
         function test_theEditorFillsAProposedNameAndHandsTheValueOnOnce() {
             const host = createTemporaryObject(modalsComponent, container)
             Store.beginAddingSecret(" openai_api_key ")
