@@ -55,8 +55,9 @@ bool SecretServerAttachmentViewModel::canAttach() const {
                                                                environmentName_.toStdString());
 }
 
+// The server stays unpinned until the user picks one, so that it follows
+// the list while the inventory the sheet's opening asked for comes in.
 void SecretServerAttachmentViewModel::prepare() {
-    if (selectedServerID_.isEmpty()) selectedServerID_ = selectedServerID();
     if (environmentName_.isEmpty()) environmentName_ = secret().value(QStringLiteral("environmentName")).toString();
     emit formChanged();
 }

@@ -36,7 +36,7 @@ public:
     bool canAttach() const;
 
     Q_INVOKABLE QString serverLabel(const QString& id) const;
-    // Fills the defaults once the sheet shows: the first server, the key's name.
+    // Fills the default once the sheet shows: the key's own name.
     Q_INVOKABLE void prepare();
     Q_INVOKABLE void attach();
     Q_INVOKABLE void cancel();
