@@ -5,6 +5,7 @@
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
+#include "ui/secrets/SecretEditorViewModel.h"
 #include "ui/secrets/SecretProjectAttachmentViewModel.h"
 
 #include <QQuickItem>
@@ -33,18 +34,38 @@ bool capturePage(ScreenshotTour& tour) {
     return written;
 }
 
-// The project sheet chooses the demo project, so that its preview shows.
-void chooseDemoProject(ScreenshotTour& tour) {
-    // The sheet shown now: bodies of sheets closed before may wait for
-    // their deletion.
-    SecretProjectAttachmentViewModel* form = nullptr;
-    for (auto* candidate : tour.window()->findChildren<SecretProjectAttachmentViewModel*>()) {
+// The form of the sheet shown now: bodies of sheets closed before may wait
+// for their deletion.
+template <class Form>
+Form* shownForm(ScreenshotTour& tour) {
+    Form* form = nullptr;
+    for (auto* candidate : tour.window()->findChildren<Form*>()) {
         const auto* body = qobject_cast<QQuickItem*>(candidate->parent());
         if (body && body->isVisible()) form = candidate;
     }
+    return form;
+}
+
+// The project sheet chooses the demo project, so that its preview shows.
+void chooseDemoProject(ScreenshotTour& tour) {
+    auto* form = shownForm<SecretProjectAttachmentViewModel>(tour);
     if (!form || tour.store().managedProjects().empty()) return;
     form->applyProject(QString::fromStdString(tour.store().managedProjects().front().id.text()));
     ScreenshotTour::runFor(SecretProjectAttachmentViewModel::previewDelayMilliseconds + 400);
+}
+
+// The editor's lower half: the key scoped to clients, and what follows a save.
+void scopeAndScrollEditor(ScreenshotTour& tour) {
+    auto* form = shownForm<SecretEditorViewModel>(tour);
+    if (!form) return;
+    form->setProperty("availableToAll", false);
+    form->setProperty("rotationIntervalDays", 90);
+    form->setProperty("saveFollowUp", QStringLiteral("Attach to project"));
+    ScreenshotTour::runFor(100);
+    auto* body = qobject_cast<QQuickItem*>(form->parent());
+    if (auto* scroller = body ? body->findChild<QQuickItem*>(QStringLiteral("editorForm")) : nullptr)
+        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
+                                              scroller->property("height").toDouble());
 }
 
 bool captureSheets(ScreenshotTour& tour) {
@@ -60,6 +81,8 @@ bool captureSheets(ScreenshotTour& tour) {
     const std::vector<Sheet> sheets{
         {"secrets-editor-add", [&] { store.beginAddingSecret(std::nullopt); }, [] {},
          [&] { store.setShowSecretEditor(false); }},
+        {"secrets-editor-add-scoped", [&] { store.beginAddingSecret(std::string("stripe_secret_key")); },
+         [&] { scopeAndScrollEditor(tour); }, [&] { store.setShowSecretEditor(false); }},
         {"secrets-editor-edit", [&] { store.beginEditingSecret(*openAI); }, [] {},
          [&] {
              store.setShowSecretEditor(false);
