@@ -153,7 +153,9 @@ void ShellStoreFixture::setSecrets(const QStringList& environmentNames, int stor
     std::vector<ManagedSecret> secrets;
     std::vector<std::string> names;
     for (const QString& name : environmentNames) {
-        secrets.push_back(ManagedSecret({.displayName = name.toStdString() + " key", .environmentName = name.toStdString()}));
+        secrets.push_back(ManagedSecret({.displayName = name.toStdString() + " key",
+                                         .environmentName = name.toStdString(),
+                                         .provider = SecretProviders::infer(name.toStdString())}));
         if (static_cast<int>(names.size()) < stored) names.push_back(name.toStdString());
     }
     store_.setStoredSecretNames(std::move(names));

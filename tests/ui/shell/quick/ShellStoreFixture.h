@@ -69,8 +69,8 @@ private:
 
     // -- The secrets family ---------------------------------------------------
 public:
-    // Keys by their names, in this order; `stored` of them have a keyring
-    // item (the first ones).
+    // Keys by their names, in this order, of the providers their names
+    // suggest; `stored` of them have a keyring item (the first ones).
     Q_INVOKABLE void setSecrets(const QStringList& environmentNames, int stored);
     // The store's id of the key of that name; empty when there is none.
     Q_INVOKABLE QString secretID(const QString& environmentName) const;
