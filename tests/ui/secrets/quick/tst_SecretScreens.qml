@@ -32,6 +32,8 @@ Item {
 
         function init() {
             fixture.reset()
+            // The page's panes take the widths of the API Keys section.
+            Store.selection = Section.Secrets
         }
 
         function find(root, name) {
@@ -67,6 +69,25 @@ Item {
                     "the inspector keeps the chosen key the filter hides")
             find(page, "keyFilter").choose(1)
             tryCompare(find(page, "secretsEmptyState"), "visible", false)
+        }
+
+        function test_theInspectorKeepsItsGroupsAsLeftWhileOtherKeysAreSelected() {
+            fixture.setSecrets(["OPENAI_API_KEY", "NOTION_API_KEY"], 2)
+            const page = createTemporaryObject(pageComponent, container)
+            tryVerify(() => findChild(page, "groupContent-Storage") !== null)
+            const storage = find(page, "groupContent-Storage")
+            verify(storage.visible)
+            verify(!find(page, "groupContent-Health").visible, "Health starts closed")
+            compare(find(page, "usageChip").text, "Unused")
+            compare(find(page, "scopeChip").text, "All clients")
+            verify(find(page, "inspectorDashboard").visible, "OpenAI has a key page")
+            const header = find(page, "groupHeader-Storage")
+            mouseClick(header)
+            tryCompare(storage, "visible", false)
+            mouseClick(find(page, "secretRow-NOTION_API_KEY"))
+            compare(find(page, "inspectorTitle").text, "NOTION_API_KEY key")
+            verify(!find(page, "groupContent-Storage").visible, "the group stays closed")
+            verify(!find(page, "inspectorDashboard").visible, "a custom key has no key page")
         }
 
         function test_removingAKeyNothingUsesStillAsksFirst() {
