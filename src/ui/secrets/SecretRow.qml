@@ -85,7 +85,7 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => contextMenu.popup(point.position.x, point.position.y)
+        onTapped: (point) => row.openContextMenu(point.position.x, point.position.y)
     }
 
     RowLayout {
@@ -133,9 +133,14 @@ Item {
             color: row.readinessColor
             emphasized: row.readinessLabel !== "Ready"
             HoverHandler { id: badgeHover }
-            ThemedToolTip {
-                shown: badgeHover.hovered
-                text: row.readinessHelp
+            // Made while the pointer rests on the badge: a page of many
+            // rows builds none.
+            Loader {
+                active: badgeHover.hovered
+                sourceComponent: ThemedToolTip {
+                    shown: true
+                    text: row.readinessHelp
+                }
             }
         }
         SecretIconButton {
@@ -150,27 +155,36 @@ Item {
         }
     }
 
-    ThemedMenu {
-        id: contextMenu
-        objectName: "secretRowMenu"
-        ThemedMenuItem {
-            objectName: "editKeyItem"
-            text: qsTr("Edit")
-            onTriggered: {
-                row.selectRequested()
-                Store.beginEditingSecret(row.secretID)
+    // The menu is made when it is asked for, and goes when it closes.
+    function openContextMenu(x, y) {
+        const menu = contextMenuComponent.createObject(row)
+        menu.closed.connect(() => menu.destroy())
+        menu.popup(x, y)
+    }
+
+    Component {
+        id: contextMenuComponent
+        ThemedMenu {
+            objectName: "secretRowMenu"
+            ThemedMenuItem {
+                objectName: "editKeyItem"
+                text: qsTr("Edit")
+                onTriggered: {
+                    row.selectRequested()
+                    Store.beginEditingSecret(row.secretID)
+                }
             }
-        }
-        ThemedMenuItem {
-            objectName: "copyEnvItem"
-            text: qsTr("Copy Env")
-            onTriggered: row.pageLogic.copyEnvironmentName(row.environmentName)
-        }
-        ThemedMenuSeparator {}
-        ThemedMenuItem {
-            objectName: "removeKeyItem"
-            text: qsTr("Remove")
-            onTriggered: row.pageLogic.confirmRemoval(row.secretID)
+            ThemedMenuItem {
+                objectName: "copyEnvItem"
+                text: qsTr("Copy Env")
+                onTriggered: row.pageLogic.copyEnvironmentName(row.environmentName)
+            }
+            ThemedMenuSeparator {}
+            ThemedMenuItem {
+                objectName: "removeKeyItem"
+                text: qsTr("Remove")
+                onTriggered: row.pageLogic.confirmRemoval(row.secretID)
+            }
         }
     }
 }
