@@ -68,13 +68,13 @@ ModalPopup {
                 visible: form.readyKeys.length > 0
                 width: parent.width
                 title: qsTr("Use keyring value from")
-                ThemedMenuField {
+                SecretMenuField {
                     objectName: "readyKeyMenu"
                     width: parent.width
                     options: form.readyKeys.map(key => key.name)
                     label: name => form.keyLabel(name)
                     symbol: name => form.keySymbol(name)
-                    selection: form.selectedKeychainName
+                    current: form.selectedKeychainName
                     onActivated: name => form.selectedKeychainName = name
                 }
             }

@@ -127,13 +127,13 @@ ModalPopup {
                                     title: qsTr("Provider")
                                     Layout.preferredWidth: 168
                                     Layout.alignment: Qt.AlignTop
-                                    ThemedMenuField {
+                                    SecretMenuField {
                                         objectName: "providerMenu"
                                         width: parent.width
                                         options: SecretChoices.providerOptions().map(option => option.value)
                                         label: option => option
                                         symbol: option => SecretChoices.providerSymbol(option)
-                                        selection: form.provider
+                                        current: form.provider
                                         onActivated: option => form.chooseProvider(option)
                                     }
                                 }
@@ -209,13 +209,13 @@ ModalPopup {
                                     title: qsTr("Environment")
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
-                                    ThemedMenuField {
+                                    SecretMenuField {
                                         objectName: "environmentMenu"
                                         width: parent.width
                                         options: SecretChoices.environmentOptions().map(option => option.value)
                                         label: option => option
                                         symbol: option => "shippingbox.fill"
-                                        selection: form.lifecycleEnvironment
+                                        current: form.lifecycleEnvironment
                                         onActivated: option => form.lifecycleEnvironment = option
                                     }
                                 }
@@ -223,14 +223,14 @@ ModalPopup {
                                     title: qsTr("Rotation reminder")
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
-                                    ThemedMenuField {
+                                    SecretMenuField {
                                         objectName: "rotationMenu"
                                         readonly property var choices: SecretChoices.rotationOptions()
                                         width: parent.width
                                         options: choices.map(choice => choice.days)
                                         label: days => choices.find(choice => choice.days === days)?.label ?? ""
                                         symbol: days => "arrow.triangle.2.circlepath"
-                                        selection: form.rotationIntervalDays
+                                        current: form.rotationIntervalDays
                                         onActivated: days => form.rotationIntervalDays = days
                                     }
                                 }
@@ -427,14 +427,14 @@ ModalPopup {
                             width: parent.width
                             padding: 12
                             spacing: 7
-                            ThemedMenuField {
+                            SecretMenuField {
                                 objectName: "followUpMenu"
                                 readonly property var choices: SecretChoices.followUpOptions()
                                 width: parent.width - 24
                                 options: choices.map(choice => choice.value)
                                 label: option => option
                                 symbol: option => choices.find(choice => choice.value === option)?.symbol ?? "key.fill"
-                                selection: form.saveFollowUp
+                                current: form.saveFollowUp
                                 onActivated: option => form.saveFollowUp = option
                             }
                             Text {

@@ -46,7 +46,7 @@ ModalPopup {
                 visible: form.savedProjects.length > 0
                 width: parent.width
                 title: qsTr("Saved project")
-                ThemedMenuField {
+                SecretMenuField {
                     objectName: "savedProjectMenu"
                     width: parent.width
                     // The empty id stands for a new project.
@@ -56,7 +56,7 @@ ModalPopup {
                                : id === form.selectedProjectID ? form.selectedProjectLabel
                                : form.savedProjects.find(project => project.id === id)?.name ?? ""
                     symbol: id => "folder.fill"
-                    selection: form.selectedProjectID
+                    current: form.selectedProjectID
                     onActivated: id => id === "" ? form.chooseNewProject() : form.applyProject(id)
                 }
             }
@@ -82,13 +82,13 @@ ModalPopup {
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
                     title: qsTr("Environment")
-                    ThemedMenuField {
+                    SecretMenuField {
                         objectName: "projectEnvironmentMenu"
                         width: parent.width
                         options: SecretChoices.environmentOptions().map(option => option.value)
                         label: option => option
                         symbol: option => "shippingbox.fill"
-                        selection: form.lifecycleEnvironment
+                        current: form.lifecycleEnvironment
                         onActivated: option => form.lifecycleEnvironment = option
                     }
                 }

@@ -76,13 +76,13 @@ ModalPopup {
                 visible: form.servers.length > 0
                 width: parent.width
                 title: qsTr("MCP Server")
-                ThemedMenuField {
+                SecretMenuField {
                     objectName: "serverMenu"
                     width: parent.width
                     options: form.servers.map(server => server.id)
                     label: id => form.serverLabel(id)
                     symbol: id => "server.rack"
-                    selection: form.selectedServerID
+                    current: form.selectedServerID
                     onActivated: id => form.selectedServerID = id
                 }
             }
