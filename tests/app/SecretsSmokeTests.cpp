@@ -74,7 +74,7 @@ protected:
 
 TEST_F(SecretsSmokeTest, ATypedKeyGoesToTheKeyringOnlyAndReachesClaudeDesktopThroughTheLauncher) {
     const std::string value = "sk-e2e-" + UUID::generate().text();
-    Subprocess process = startWithShellLog();
+    Subprocess process = start({{"QT_LOGGING_RULES", "velmo.shell.debug=true;velmo.secrets.debug=true"}});
     const auto window = drawnWindow(process);
     ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
     ErrorLog log(process.stderrFD());
@@ -83,7 +83,8 @@ TEST_F(SecretsSmokeTest, ATypedKeyGoesToTheKeyringOnlyAndReachesClaudeDesktopThr
     // "Add API Key" leads the rows for "add"; the editor opens on its
     // display name.
     runCommand(log, "add", {"Return"});
-    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Showing secretEditorSheet"); })) << log.text();
+    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.secrets: secretEditorSheet takes the keyboard"); }))
+        << log.text();
     // Display name, variable, value.
     key({"Tab", "Tab"});
     xdotool({"type", "--delay", "40", value});
@@ -94,7 +95,7 @@ TEST_F(SecretsSmokeTest, ATypedKeyGoesToTheKeyringOnlyAndReachesClaudeDesktopThr
     key({"Return"});
     ASSERT_TRUE(waitFor([&] { return KeychainSecretStore().value(keyName) == value; }))
         << "the typed value never reached the keyring:\n" << log.text();
-    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Showing secretAttachmentSheet"); }))
+    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.secrets: secretAttachmentSheet takes the keyboard"); }))
         << "the attach sheet the save asked for did not follow:\n" << log.text();
     key({"Return"});
     const auto serverFile = home.path() / ".corvane/servers/Fetch.json";

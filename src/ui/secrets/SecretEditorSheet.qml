@@ -26,6 +26,7 @@ ModalPopup {
             form.populate()
             const first = form.adding ? displayNameField : ownerField
             first.forceActiveFocus()
+            SecretsLog.sheetFocused(sheet.objectName)
         }
 
         function save() {
