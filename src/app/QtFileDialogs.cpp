@@ -10,7 +10,12 @@ void QtFileDialogs::present(FileDialogRequest request, Answer answer) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const bool saving = request.kind == FileDialogRequest::Kind::save;
     dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool folder = request.kind == FileDialogRequest::Kind::folder;
+    dialog->setFileMode(saving ? QFileDialog::AnyFile : folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (folder) {
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.buttonTitle));
+    }
     if (request.startFolder) dialog->setDirectory(QString::fromStdString(request.startFolder->string()));
     if (saving) dialog->selectFile(QString::fromStdString(request.suggestedFileName));
     if (!request.allowedExtensions.empty()) {

@@ -10,7 +10,8 @@ namespace velmo {
 
 // What the store asks a file dialog for.
 struct FileDialogRequest {
-    enum class Kind { open, save };
+    // open: one existing file; folder: one existing folder.
+    enum class Kind { open, save, folder };
 
     Kind kind = Kind::open;
     std::string title;

@@ -43,7 +43,7 @@ Loader {
     Component { id: overviewPage; OverviewPage { launchPhase: destination.launchPhase } }
     Component { id: serversPage; ServersView { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) } }
     Component { id: clientsPage; ClientsView {} }
-    Component { id: secretsPage; SectionPlaceholder { section: Section.Secrets } }
+    Component { id: secretsPage; SecretsView {} }
     Component { id: auditPage; SecurityAuditPage {} }
     Component { id: skillsPage; SkillsView {} }
     Component { id: promptsPage; PromptsView {} }

@@ -109,44 +109,52 @@ Item {
         requested: Store.showGenericClientPreview
         shown: host.shows(this)
     }
-    RootSheet {
+    // Cancelling a key sheet lets go of its subject first, then of its flag.
+    SecretEditorSheet {
         id: secretEditorSheet
         objectName: "secretEditorSheet"
-        sheetWidth: 620
-        sheetHeight: 720
-        title: host.isSet(Store.editingSecret) ? qsTr("Edit API Key") : qsTr("Add API Key")
         requested: Store.showSecretEditor
         shown: host.shows(this)
-        onDismissRequested: Store.showSecretEditor = false
+        onDismissRequested: {
+            Store.editingSecret = null
+            Store.prefilledSecretEnvironmentName = null
+            Store.showSecretEditor = false
+        }
         // Whoever closed it, a save may have chosen the sheet that follows.
-        onClosedAfterShowing: Store.continuePendingSecretSaveFollowUp()
+        // It opens once this close has been handled: without a closing
+        // animation the close happens while the host is still choosing the
+        // modal to show, which would miss the new request.
+        onClosedAfterShowing: Qt.callLater(() => Store.continuePendingSecretSaveFollowUp())
     }
-    RootSheet {
+    SecretServerAttachmentSheet {
         id: secretAttachmentSheet
         objectName: "secretAttachmentSheet"
-        sheetWidth: 520
-        title: qsTr("Attach Key to Server")
         requested: Store.showSecretAttachment
         shown: host.shows(this)
-        onDismissRequested: Store.showSecretAttachment = false
+        onDismissRequested: {
+            Store.attachingSecret = null
+            Store.showSecretAttachment = false
+        }
     }
-    RootSheet {
+    SecretProjectAttachmentSheet {
         id: projectAttachmentSheet
         objectName: "projectAttachmentSheet"
-        sheetWidth: 620
-        title: qsTr("Attach Key to Project")
         requested: Store.showProjectAttachment
         shown: host.shows(this)
-        onDismissRequested: Store.showProjectAttachment = false
+        onDismissRequested: {
+            Store.attachingProjectSecret = null
+            Store.showProjectAttachment = false
+        }
     }
-    RootSheet {
+    MissingSecretResolverSheet {
         id: missingSecretSheet
         objectName: "missingSecretSheet"
-        sheetWidth: 520
-        title: qsTr("Resolve Missing Key")
         requested: Store.showMissingSecretResolver
         shown: host.shows(this)
-        onDismissRequested: Store.showMissingSecretResolver = false
+        onDismissRequested: {
+            Store.resolvingMissingSecretName = null
+            Store.showMissingSecretResolver = false
+        }
     }
     PromptEditorSheet {
         id: promptEditorSheet

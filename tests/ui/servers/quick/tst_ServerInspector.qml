@@ -93,7 +93,7 @@ Item {
 
             // The server is not in the workspace: the store says so, and the
             // switch stays where it was.
-            fixture.runStoreWork()
+            fixture.runUntilIdle()
             compare(Store.workspaceError, "This server is no longer in the local workspace.")
             verify(findChild(item("toolRow-query"), "toolSwitch").checked)
 

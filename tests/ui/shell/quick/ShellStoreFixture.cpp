@@ -609,5 +609,26 @@ void ShellStoreFixture::setCodexBackupCount(int count) {
     summary.backupCount = count;
     store_.setWorkspaceSummary(std::move(summary));
 }
+// -- The secrets family -------------------------------------------------------
+
+void ShellStoreFixture::setSecrets(const QStringList& environmentNames, int stored) {
+    std::vector<ManagedSecret> secrets;
+    std::vector<std::string> names;
+    for (const QString& name : environmentNames) {
+        secrets.push_back(ManagedSecret({.displayName = name.toStdString() + " key",
+                                         .environmentName = name.toStdString(),
+                                         .provider = SecretProviders::infer(name.toStdString())}));
+        if (static_cast<int>(names.size()) < stored) names.push_back(name.toStdString());
+    }
+    store_.setStoredSecretNames(std::move(names));
+    store_.setManagedSecrets(std::move(secrets));
+}
+
+QString ShellStoreFixture::secretID(const QString& environmentName) const {
+    for (const ManagedSecret& secret : store_.managedSecrets())
+        if (QString::fromStdString(secret.environmentName) == environmentName) return QString::fromStdString(secret.id.text());
+    return {};
+}
+
 
 } // namespace velmo

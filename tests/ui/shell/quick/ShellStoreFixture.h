@@ -142,6 +142,13 @@ public:
     // `count` routed calls of Cursor to github's create_issue, the first failed.
     Q_INVOKABLE void setRoutedCalls(int count);
 
+    // -- The secrets family ---------------------------------------------------
+    // Keys by their names, in this order, of the providers their names
+    // suggest; `stored` of them have a keyring item (the first ones).
+    Q_INVOKABLE void setSecrets(const QStringList& environmentNames, int stored);
+    // The store's id of the key of that name; empty when there is none.
+    Q_INVOKABLE QString secretID(const QString& environmentName) const;
+
 signals:
     void logChanged();
 

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// Points every server reference of a variable that has no keyring item at
+// a key that has one, or hands over to the editor to add the key under
+// the missing name.
+ModalPopup {
+    id: sheet
+
+    sheetWidth: 520
+
+    body: FocusScope {
+        id: resolver
+        implicitHeight: content.implicitHeight
+        focus: true
+
+        MissingSecretResolverViewModel {
+            id: form
+            store: Store
+        }
+        Component.onCompleted: {
+            form.prepare()
+            resolver.forceActiveFocus()
+        }
+        // Return relinks only while there is a key to relink to.
+        Keys.onReturnPressed: if (form.readyKeys.length > 0) form.useExistingKey()
+        Keys.onEnterPressed: if (form.readyKeys.length > 0) form.useExistingKey()
+
+        Column {
+            id: content
+            width: parent.width
+            spacing: 16
+
+            SecretSheetHeader {
+                width: parent.width
+                title: qsTr("Choose Existing Key")
+                subtitle: qsTr("Map the missing environment variable to a key already stored in the system keyring.")
+                onCloseRequested: sheet.close()
+            }
+            SecretField {
+                width: parent.width
+                title: qsTr("Missing environment variable")
+                Rectangle {
+                    width: parent.width
+                    height: Math.max(34, missing.implicitHeight + 12)
+                    radius: 9
+                    color: AppTheme.inset
+                    border.width: 1
+                    border.color: AppTheme.border
+                    Text {
+                        id: missing
+                        objectName: "missingName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 11
+                        width: parent.width - 22
+                        text: form.missingName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pointSize: VelmoMetrics.points(12.5)
+                        font.weight: Font.Medium
+                        font.family: SystemStyle.monospaceFamily
+                        color: AppTheme.primaryText
+                    }
+                }
+            }
+            SecretField {
+                visible: form.readyKeys.length > 0
+                width: parent.width
+                title: qsTr("Use keyring value from")
+                SecretMenuField {
+                    objectName: "readyKeyMenu"
+                    width: parent.width
+                    options: form.readyKeys.map(key => key.name)
+                    label: name => form.keyLabel(name)
+                    symbol: name => form.keySymbol(name)
+                    current: form.selectedKeychainName
+                    onActivated: name => form.selectedKeychainName = name
+                }
+            }
+            Column {
+                objectName: "noReadyKeys"
+                visible: form.readyKeys.length === 0
+                width: parent.width
+                topPadding: 20
+                bottomPadding: 20
+                spacing: 8
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "key.slash"
+                    size: 26
+                    color: AppTheme.secondaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No ready keys found")
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Add the missing key value before resolving this reference.")
+                    font.pixelSize: 11
+                    color: AppTheme.secondaryText
+                }
+            }
+            RowLayout {
+                width: parent.width
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                GlassButton {
+                    objectName: "cancelResolver"
+                    text: qsTr("Cancel")
+                    onClicked: sheet.close()
+                }
+                GlassButton {
+                    objectName: "useExistingKey"
+                    visible: form.readyKeys.length > 0
+                    prominent: true
+                    text: qsTr("Use Existing Key")
+                    onClicked: form.useExistingKey()
+                }
+                GlassButton {
+                    objectName: "addMissingKey"
+                    visible: form.readyKeys.length === 0
+                    prominent: true
+                    text: qsTr("Add Key")
+                    onClicked: form.addKey()
+                }
+            }
+        }
+    }
+}

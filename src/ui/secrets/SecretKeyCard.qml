@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// The key an attach sheet works on: provider tile, names and whether the
+// keyring holds its value. `secret` is a view model's key card map.
+Rectangle {
+    id: card
+
+    property var secret: ({})
+
+    implicitHeight: row.implicitHeight + 20
+    radius: 10
+    color: AppTheme.panel
+    border.width: 1
+    border.color: AppTheme.border
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 10
+        RowIcon {
+            symbol: card.secret.symbol ?? "key.fill"
+            active: true
+            size: 30
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: card.secret.displayName ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: VelmoMetrics.points(12.5)
+                font.weight: Font.DemiBold
+                color: AppTheme.primaryText
+            }
+            Text {
+                Layout.fillWidth: true
+                text: card.secret.environmentName ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: VelmoMetrics.points(10.8)
+                font.family: SystemStyle.monospaceFamily
+                color: AppTheme.secondaryText
+            }
+        }
+        StatusPill {
+            objectName: "keyReadiness"
+            text: card.secret.ready ? qsTr("Ready") : qsTr("Missing value")
+            tint: card.secret.ready ? AppTheme.healthy : AppTheme.warning
+        }
+    }
+}

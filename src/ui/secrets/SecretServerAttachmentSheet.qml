@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmo
+
+// Binds the store's attaching key to a managed server under a variable
+// name. The server keeps only the reference; the store closes the sheet
+// once the binding is saved.
+ModalPopup {
+    id: sheet
+
+    sheetWidth: 520
+
+    body: FocusScope {
+        implicitHeight: content.implicitHeight
+        focus: true
+
+        SecretServerAttachmentViewModel {
+            id: form
+            store: Store
+        }
+        Component.onCompleted: {
+            form.prepare()
+            variableField.forceActiveFocus()
+            SecretsLog.sheetFocused(sheet.objectName)
+        }
+        Keys.onReturnPressed: form.attach()
+        Keys.onEnterPressed: form.attach()
+
+        Column {
+            id: content
+            width: parent.width
+            spacing: 16
+
+            SecretSheetHeader {
+                width: parent.width
+                title: qsTr("Attach API Key")
+                subtitle: qsTr("The server stores only a reference. The value stays hidden in the system keyring.")
+                onCloseRequested: sheet.close()
+            }
+            SecretField {
+                visible: form.secret.id !== undefined
+                width: parent.width
+                title: qsTr("API key")
+                SecretKeyCard {
+                    width: parent.width
+                    secret: form.secret
+                }
+            }
+            Column {
+                objectName: "noServers"
+                visible: form.servers.length === 0
+                width: parent.width
+                topPadding: 20
+                bottomPadding: 20
+                spacing: 8
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "server.rack"
+                    size: 26
+                    color: AppTheme.secondaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No managed MCP servers yet")
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: AppTheme.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Import or add an MCP server before attaching API keys.")
+                    font.pixelSize: 11
+                    color: AppTheme.secondaryText
+                }
+            }
+            SecretField {
+                visible: form.servers.length > 0
+                width: parent.width
+                title: qsTr("MCP Server")
+                SecretMenuField {
+                    objectName: "serverMenu"
+                    width: parent.width
+                    options: form.servers.map(server => server.id)
+                    label: id => form.serverLabel(id)
+                    symbol: id => "server.rack"
+                    current: form.selectedServerID
+                    onActivated: id => form.selectedServerID = id
+                }
+            }
+            SecretField {
+                visible: form.servers.length > 0
+                width: parent.width
+                title: qsTr("Expose as environment variable")
+                ThemedTextField {
+                    id: variableField
+                    objectName: "variableField"
+                    width: parent.width
+                    monospaced: true
+                    placeholder: form.secret.environmentName ?? "OPENAI_API_KEY"
+                    text: form.environmentName
+                    onTextEdited: form.environmentName = text
+                }
+            }
+            RowLayout {
+                width: parent.width
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                GlassButton {
+                    objectName: "cancelAttachment"
+                    text: qsTr("Cancel")
+                    onClicked: sheet.close()
+                }
+                GlassButton {
+                    objectName: "attachToServer"
+                    prominent: true
+                    enabled: form.canAttach
+                    text: qsTr("Attach to MCP Server")
+                    onClicked: form.attach()
+                }
+            }
+        }
+    }
+}

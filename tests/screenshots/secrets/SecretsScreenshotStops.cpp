@@ -1,0 +1,127 @@
+// The API Keys screens on the demo home: the list with its inspector under
+// each filter, the editor adding and editing a key, both attach sheets
+// (the project one with its preview of the demo project) and the
+// missing-key resolver for the demo key that has no value.
+#include "ScreenshotTour.h"
+
+#include "store/AppStore.h"
+#include "ui/secrets/SecretEditorViewModel.h"
+#include "ui/secrets/SecretProjectAttachmentViewModel.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+#include <vector>
+
+namespace velmo {
+namespace {
+
+std::optional<ManagedSecret> demoKey(const AppStore& store, const std::string& name) {
+    for (const ManagedSecret& secret : store.managedSecrets())
+        if (secret.environmentName == name) return secret;
+    return std::nullopt;
+}
+
+bool capturePage(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::secrets);
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-list"));
+    if (const auto key = demoKey(store, "SENTRY_AUTH_TOKEN")) store.setSelectedSecretID(key->id);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-inspector-missing-key"));
+    if (const auto key = demoKey(store, "GITHUB_PERSONAL_ACCESS_TOKEN")) store.setSelectedSecretID(key->id);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-inspector-scoped-key"));
+    return written;
+}
+
+// The form of the sheet shown now: bodies of sheets closed before may wait
+// for their deletion.
+template <class Form>
+Form* shownForm(ScreenshotTour& tour) {
+    Form* form = nullptr;
+    for (auto* candidate : tour.window()->findChildren<Form*>()) {
+        const auto* body = qobject_cast<QQuickItem*>(candidate->parent());
+        if (body && body->isVisible()) form = candidate;
+    }
+    return form;
+}
+
+// The project sheet chooses the demo project, so that its preview shows.
+void chooseDemoProject(ScreenshotTour& tour) {
+    auto* form = shownForm<SecretProjectAttachmentViewModel>(tour);
+    if (!form || tour.store().managedProjects().empty()) return;
+    form->applyProject(QString::fromStdString(tour.store().managedProjects().front().id.text()));
+    ScreenshotTour::runFor(SecretProjectAttachmentViewModel::previewDelayMilliseconds + 400);
+}
+
+// The editor's lower half: the key scoped to clients, and what follows a save.
+void scopeAndScrollEditor(ScreenshotTour& tour) {
+    auto* form = shownForm<SecretEditorViewModel>(tour);
+    if (!form) return;
+    form->setProperty("availableToAll", false);
+    form->setProperty("rotationIntervalDays", 90);
+    form->setProperty("saveFollowUp", QStringLiteral("Attach to project"));
+    ScreenshotTour::runFor(100);
+    auto* body = qobject_cast<QQuickItem*>(form->parent());
+    if (auto* scroller = body ? body->findChild<QQuickItem*>(QStringLiteral("editorForm")) : nullptr)
+        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
+                                              scroller->property("height").toDouble());
+}
+
+bool captureSheets(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto openAI = demoKey(store, "OPENAI_API_KEY");
+    if (!openAI) return false;
+    struct Sheet {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> prepare;
+        std::function<void()> close;
+    };
+    const std::vector<Sheet> sheets{
+        {"secrets-editor-add", [&] { store.beginAddingSecret(std::nullopt); }, [] {},
+         [&] { store.setShowSecretEditor(false); }},
+        {"secrets-editor-add-scoped", [&] { store.beginAddingSecret(std::string("stripe_secret_key")); },
+         [&] { scopeAndScrollEditor(tour); }, [&] { store.setShowSecretEditor(false); }},
+        {"secrets-editor-edit", [&] { store.beginEditingSecret(*openAI); }, [] {},
+         [&] {
+             store.setShowSecretEditor(false);
+             store.setEditingSecret(std::nullopt);
+         }},
+        {"secrets-attach-server", [&] { store.beginAttachingSecret(*openAI); }, [] {},
+         [&] {
+             store.setShowSecretAttachment(false);
+             store.setAttachingSecret(std::nullopt);
+         }},
+        {"secrets-attach-project", [&] { store.beginAttachingSecretToProject(*openAI); },
+         [&] { chooseDemoProject(tour); },
+         [&] {
+             store.setShowProjectAttachment(false);
+             store.setAttachingProjectSecret(std::nullopt);
+         }},
+        {"secrets-missing-key-resolver", [&] { store.beginResolvingMissingSecret("SENTRY_AUTH_TOKEN"); }, [] {},
+         [&] {
+             store.setShowMissingSecretResolver(false);
+             store.setResolvingMissingSecretName(std::nullopt);
+         }},
+    };
+    bool written = true;
+    for (const Sheet& sheet : sheets) {
+        sheet.open();
+        written &= tour.waitUntilStoreIdle();
+        ScreenshotTour::runFor(300);
+        sheet.prepare();
+        written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(sheet.name));
+        sheet.close();
+        ScreenshotTour::runFor(300);
+    }
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
+bool run(ScreenshotTour& tour) { return capturePage(tour) && captureSheets(tour); }
+
+const ScreenshotStops stops("secrets", 40, run);
+
+} // namespace
+} // namespace velmo

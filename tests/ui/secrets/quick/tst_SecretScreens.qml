@@ -1,0 +1,221 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The API Keys page and the key sheets on the real store: the list follows
+// the filter, the editor fills itself from what the store proposes and
+// hands its value on once, the sheets close only when the store says the
+// work is done, a saved key goes on to the attach sheet it asked for, and
+// the resolver hands a missing key to the editor.
+Item {
+    id: container
+
+    width: 1200
+    height: 760
+
+    Component {
+        id: pageComponent
+        SecretsView {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: modalsComponent
+        RootModals {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "SecretScreens"
+        when: windowShown
+
+        function init() {
+            fixture.reset()
+            // The page's panes take the widths of the API Keys section.
+            Store.selection = Section.Secrets
+        }
+
+        function find(root, name) {
+            const found = findChild(root, name)
+            verify(found, name)
+            return found
+        }
+        function type(field, text) {
+            field.forceActiveFocus()
+            for (const character of text) keyClick(character)
+        }
+        function openModals(host) {
+            return host.modals.filter(modal => modal.visible).map(modal => modal.objectName)
+        }
+
+        function test_theFilterNarrowsTheListAndNamesItsEmptyState() {
+            fixture.setSecrets(["OPENAI_API_KEY", "SENTRY_AUTH_TOKEN"], 1)
+            const page = createTemporaryObject(pageComponent, container)
+            verify(page)
+            tryVerify(() => findChild(page, "secretRow-SENTRY_AUTH_TOKEN") !== null)
+            const missing = find(page, "secretRow-SENTRY_AUTH_TOKEN")
+            compare(missing.readinessLabel, "Missing")
+            compare(find(page, "secretRow-OPENAI_API_KEY").readinessLabel, "Ready")
+            verify(find(page, "secretRow-OPENAI_API_KEY").isSelected, "the first key stands for no choice")
+            mouseClick(missing)
+            compare(Store.selectedSecretID, fixture.secretID("SENTRY_AUTH_TOKEN"))
+            verify(missing.isSelected)
+
+            find(page, "keyFilter").choose(2)
+            tryCompare(find(page, "secretsEmptyState"), "visible", true)
+            compare(find(page, "emptyStateTitle").text, "No scoped keys")
+            compare(find(page, "inspectorTitle").text, "SENTRY_AUTH_TOKEN key",
+                    "the inspector keeps the chosen key the filter hides")
+            find(page, "keyFilter").choose(1)
+            tryCompare(find(page, "secretsEmptyState"), "visible", false)
+        }
+
+        function test_theInspectorKeepsItsGroupsAsLeftWhileOtherKeysAreSelected() {
+            fixture.setSecrets(["OPENAI_API_KEY", "NOTION_API_KEY"], 2)
+            const page = createTemporaryObject(pageComponent, container)
+            tryVerify(() => findChild(page, "groupContent-Storage") !== null)
+            const storage = find(page, "groupContent-Storage")
+            verify(storage.visible)
+            verify(!find(page, "groupContent-Health").visible, "Health starts closed")
+            compare(find(page, "usageChip").text, "Unused")
+            compare(find(page, "scopeChip").text, "All clients")
+            verify(find(page, "inspectorDashboard").visible, "OpenAI has a key page")
+            const header = find(page, "groupHeader-Storage")
+            mouseClick(header)
+            tryCompare(storage, "visible", false)
+            mouseClick(find(page, "secretRow-NOTION_API_KEY"))
+            compare(find(page, "inspectorTitle").text, "NOTION_API_KEY key")
+            verify(!find(page, "groupContent-Storage").visible, "the group stays closed")
+            verify(!find(page, "inspectorDashboard").visible, "a custom key has no key page")
+        }
+
+        function test_removingAKeyNothingUsesStillAsksFirst() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            const page = createTemporaryObject(pageComponent, container)
+            tryVerify(() => findChild(page, "secretRow-OPENAI_API_KEY") !== null)
+            const row = find(page, "secretRow-OPENAI_API_KEY")
+            fixture.clearLog()
+            mouseClick(row, 100, 30, Qt.RightButton)
+            const overlay = row.Window.window.contentItem
+            tryVerify(() => findChild(overlay, "removeKeyItem") !== null)
+            mouseClick(find(overlay, "removeKeyItem"))
+            compare(Store.pendingSecretDeletion.environmentName, "OPENAI_API_KEY")
+            compare(Store.showDeleteSecretWarning, true)
+            compare(fixture.backgroundJobsStarted(), 0, "nothing is removed before the answer")
+            Store.showDeleteSecretWarning = false
+            find(page, "inspectorRemove").clicked()
+            compare(Store.showDeleteSecretWarning, true, "the inspector's remove asks as well")
+        }
+
+        function test_theEditorFillsAProposedNameAndHandsTheValueOnOnce() {
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAddingSecret(" openai_api_key ")
+            const sheet = find(host, "secretEditorSheet")
+            tryCompare(sheet, "opened", true)
+            compare(find(sheet.contentItem, "nameField").text, "OPENAI_API_KEY")
+            compare(find(sheet.contentItem, "displayNameField").text, "OpenAI key")
+            const value = find(sheet.contentItem, "valueField")
+            compare(value.echoMode, TextInput.Password)
+            verify(value.inputMethodHints & Qt.ImhSensitiveData)
+            const save = find(sheet.contentItem, "saveSecret")
+            verify(!save.enabled, "a new key needs its value")
+            type(value, "sk-test")
+            verify(save.enabled)
+
+            fixture.clearLog()
+            mouseClick(save)
+            compare(fixture.backgroundJobsStarted(), 1, "the store stores it")
+            compare(value.text, "", "the field lets go of the value at once")
+            verify(sheet.opened, "the sheet waits for the store")
+            compare(Store.showSecretEditor, true)
+        }
+
+        function test_aNameThatNoClientCouldExportDisablesSave() {
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAddingSecret("")
+            const sheet = find(host, "secretEditorSheet")
+            tryCompare(sheet, "opened", true)
+            type(find(sheet.contentItem, "valueField"), "x")
+            const name = find(sheet.contentItem, "nameField")
+            name.selectAll()
+            type(name, "MY-KEY")
+            verify(!find(sheet.contentItem, "saveSecret").enabled)
+            verify(find(sheet.contentItem, "nameHint").visible)
+        }
+
+        function test_aSavedKeyGoesOnToTheAttachSheetItAskedFor() {
+            fixture.setServers([{ name: "GitHub", command: "npx" }])
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAddingSecret("GITHUB_TOKEN")
+            const editor = find(host, "secretEditorSheet")
+            tryCompare(editor, "opened", true)
+            type(find(editor.contentItem, "valueField"), "ghp-test")
+            find(editor.contentItem, "followUpMenu").activated("Attach to MCP server")
+            const save = find(editor.contentItem, "saveSecret")
+            compare(save.text, "Save & Choose Server")
+            mouseClick(save)
+            fixture.runUntilIdle()
+            compare(Store.workspaceError, null)
+            compare(Store.showSecretEditor, false)
+            const attach = find(host, "secretAttachmentSheet")
+            tryCompare(attach, "opened", true)
+            compare(openModals(host), ["secretAttachmentSheet"])
+            compare(Store.attachingSecret.environmentName, "GITHUB_TOKEN")
+            compare(find(attach.contentItem, "variableField").text, "GITHUB_TOKEN")
+
+            fixture.clearLog()
+            mouseClick(find(attach.contentItem, "attachToServer"))
+            verify(fixture.backgroundJobsStarted() > 0, "the store attaches it")
+            verify(attach.opened, "and the sheet stays until the store reports success")
+        }
+
+        function test_theResolverHandsAMissingKeyToTheEditor() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 0)
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginResolvingMissingSecret("GITHUB_TOKEN")
+            const resolver = find(host, "missingSecretSheet")
+            tryCompare(resolver, "opened", true)
+            verify(!find(resolver.contentItem, "useExistingKey").visible, "no key has a value")
+            mouseClick(find(resolver.contentItem, "addMissingKey"))
+            const editor = find(host, "secretEditorSheet")
+            tryCompare(editor, "opened", true)
+            compare(openModals(host), ["secretEditorSheet"])
+            compare(find(editor.contentItem, "nameField").text, "GITHUB_TOKEN")
+            compare(Store.resolvingMissingSecretName, "GITHUB_TOKEN")
+        }
+
+        function test_theResolverRelinksToTheFirstReadyKeyAndWaitsForTheStore() {
+            fixture.setSecrets(["OPENAI_API_KEY", "GH_MAIN"], 2)
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginResolvingMissingSecret("GITHUB_TOKEN")
+            const resolver = find(host, "missingSecretSheet")
+            tryCompare(resolver, "opened", true)
+            compare(find(resolver.contentItem, "readyKeyMenu").selection, "OPENAI_API_KEY")
+            fixture.clearLog()
+            keyClick(Qt.Key_Return)
+            verify(fixture.backgroundJobsStarted() > 0)
+            verify(resolver.opened)
+        }
+
+        function test_theProjectSheetRefusesAPathForItsEnvFile() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAttachingSecretToProject(fixture.secretID("OPENAI_API_KEY"))
+            const sheet = find(host, "projectAttachmentSheet")
+            tryCompare(sheet, "opened", true)
+            compare(find(sheet.contentItem, "projectVariableField").text, "OPENAI_API_KEY")
+            type(find(sheet.contentItem, "projectPathField"), "/tmp/web")
+            const attach = find(sheet.contentItem, "attachToProject")
+            verify(attach.enabled)
+            const envFile = find(sheet.contentItem, "envFileField")
+            envFile.selectAll()
+            type(envFile, "../.bashrc")
+            verify(!attach.enabled)
+            verify(find(sheet.contentItem, "envFileRefused").visible)
+            keyClick(Qt.Key_Escape)
+            compare(Store.attachingProjectSecret, null)
+            compare(Store.showProjectAttachment, false)
+        }
+    }
+}
