@@ -7,7 +7,7 @@ namespace velmo {
 void SecretsStoreViewModel::setStore(StoreBridge* store) {
     if (store == bridge_) return;
     bridge_ = store;
-    subscription_ = store ? StoreSubscription(store->appStore(), [this] { refresh(); }) : StoreSubscription();
+    subscription_.watch(store ? &store->appStore() : nullptr);
     emit storeChanged();
     refresh();
 }

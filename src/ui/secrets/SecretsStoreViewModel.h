@@ -2,7 +2,7 @@
 
 // moc cannot read the store's headers (<concepts>), and needs none of them.
 #ifndef Q_MOC_RUN
-#include "ui/secrets/StoreSubscription.h"
+#include "ui/bridge/StoreSubscription.h"
 #endif
 
 #include <QObject>
@@ -40,7 +40,7 @@ protected:
 
 private:
     StoreBridge* bridge_ = nullptr;
-    StoreSubscription subscription_;
+    StoreSubscription subscription_{[this](AppStore::Field) { refresh(); }};
 };
 
 } // namespace velmo

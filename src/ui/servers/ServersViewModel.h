@@ -3,7 +3,7 @@
 #include "ui/servers/ServerListModel.h"
 // moc cannot read the store's headers (they bring in <concepts>).
 #ifndef Q_MOC_RUN
-#include "ui/servers/StoreSubscription.h"
+#include "ui/bridge/StoreSubscription.h"
 #endif
 
 #include <QObject>
