@@ -117,11 +117,12 @@ std::vector<AccessibilityTree::Node> AccessibilityTree::children(const QString& 
     return found;
 }
 
-bool AccessibilityTree::isShowing(const Node& node) {
+std::optional<quint32> AccessibilityTree::states(const Node& node) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(node.service, node.path, accessibleInterface, QStringLiteral("GetState"));
     const QDBusReply<QList<quint32>> reply = bus_->call(call);
-    return reply.isValid() && !reply.value().isEmpty() && (reply.value().front() & showingState) != 0;
+    if (!reply.isValid() || reply.value().isEmpty()) return std::nullopt;
+    return reply.value().front();
 }
 
 std::optional<QString> AccessibilityTree::applicationService() {
@@ -142,7 +143,9 @@ std::vector<AccessibilityTree::Node> AccessibilityTree::nodes() {
     while (!pending.empty()) {
         Node node = std::move(pending.back());
         pending.pop_back();
-        if (!isShowing(node)) continue;
+        const auto state = states(node);
+        if (!state || (*state & showingState) == 0) continue;
+        node.states = *state;
         auto below = children(node.service, node.path);
         pending.insert(pending.end(), std::make_move_iterator(below.rbegin()), std::make_move_iterator(below.rend()));
         all.push_back(std::move(node));

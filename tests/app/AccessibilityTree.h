@@ -22,6 +22,10 @@ public:
         QString path;
         QString name;
         QString role;
+        // The first word of its AT-SPI state set.
+        quint32 states = 0;
+
+        bool isSelected() const { return (states & (1u << 23)) != 0; }
     };
     struct Extents {
         int x = 0, y = 0, width = 0, height = 0;
@@ -44,7 +48,8 @@ public:
 private:
     std::optional<QString> applicationService();
     std::vector<Node> children(const QString& service, const QString& path);
-    bool isShowing(const Node& node);
+    // The node's state set's first word; none when it cannot be read.
+    std::optional<quint32> states(const Node& node);
 
     pid_t pid_;
     QString connectionName_;

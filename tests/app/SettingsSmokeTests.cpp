@@ -3,14 +3,12 @@
 // file and opens its fix, and another global shortcut chosen on the
 // shortcuts page works at once. What the window does is read from the
 // shell's debug log on its standard error.
-#include "WindowSmokeTest.h"
+#include "AccessibleSmokeTest.h"
 
 #include <regex>
 
 namespace velmo::testing {
 namespace {
-
-constexpr const char* barFocused = "velmo.shell: Command bar search field focused";
 
 class SettingsSmokeTest : public PrivateDisplaySmokeTest {
 protected:
@@ -74,32 +72,25 @@ TEST_F(SettingsSmokeTest, TheAuditListsACursorKeyInPlainTextAndReviewFixOpensIts
     closeAndExpectStatus0(process, *window);
 }
 
-TEST_F(SettingsSmokeTest, AnotherGlobalShortcutChosenOnTheShortcutsPageWorksAtOnce) {
-    Subprocess process = startApplication();
-    ErrorLog log(process.stderrFD());
-    const auto window = drawnWindow(process);
-    ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+// Found by the names a screen reader reads, so the picker and its menu
+// are clicked wherever the layout puts them.
+class ShortcutsPageSmokeTest : public AccessibleSmokeTest {};
 
-    openPage(log, *window, "Hotkeys");
-    const auto picker = waitFor([&] { return placement(log, "Global shortcut picker"); });
-    ASSERT_TRUE(picker.has_value()) << "the shortcuts page did not show:\n" << log.text();
-    // Escape leaves the command bar; the picker's menu lists Alt+Space,
-    // then Ctrl+Space.
-    xdotool({"key", "Escape"});
-    click(*window, *picker);
-    xdotool({"key", "Down", "Down", "Return"});
+TEST_F(ShortcutsPageSmokeTest, AnotherGlobalShortcutChosenOnTheShortcutsPageWorksAtOnce) {
+    writeSettings(R"({"tp.onboarding.completed": true})");
+    ASSERT_NO_FATAL_FAILURE(startVelmo({{"VELMO_REDUCE_MOTION", "1"}}));
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("Hotkeys")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Global shortcut: Alt+Space")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Ctrl+Space"), QStringLiteral("menu item")));
     const auto settings = home.path() / ".config/velmo/settings.json";
     ASSERT_TRUE(waitFor([&] {
         const auto text = FileIO::readIfExists(settings);
         return text && text->find("control-space") != std::string::npos;
-    })) << "the choice was not kept:\n" << log.text();
+    })) << "the choice was not kept:\n" << log->text();
 
-    const std::size_t before = log.text().size();
-    EXPECT_TRUE(pressControlSpace([&] {
-        log.contains("");
-        return log.text().find(barFocused, before) != std::string::npos;
-    })) << "Ctrl+Space did not open the command bar:\n" << log.text();
-    closeAndExpectStatus0(process, *window);
+    const std::size_t focused = occurrences(barFocused);
+    EXPECT_TRUE(pressControlSpace([&] { return occurrences(barFocused) > focused; }))
+        << "Ctrl+Space did not open the command bar:\n" << log->text();
 }
 
 } // namespace

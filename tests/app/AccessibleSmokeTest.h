@@ -1,0 +1,90 @@
+#pragma once
+
+// Smoke tests that find the window's controls as a screen reader does: by
+// the names its accessibility tree (AT-SPI) publishes. A control is clicked
+// in the middle of where the tree says it is, so a test follows the
+// layout wherever it moves.
+#include "AccessibilityTree.h"
+#include "WindowSmokeTest.h"
+
+#include <QString>
+
+namespace velmo::testing {
+
+inline constexpr const char* barFocused = "velmo.shell: Command bar search field focused";
+
+class AccessibleSmokeTest : public PrivateDisplaySmokeTest {
+protected:
+    // Velmo with its accessibility tree published and the shell's log on.
+    void startVelmo(std::map<std::string, std::string> extraVariables = {}) {
+        extraVariables.emplace("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        extraVariables.emplace("QT_LOGGING_RULES", "velmo.shell.debug=true");
+        process.emplace(startOptions(extraVariables));
+        window = drawnWindow(*process);
+        ASSERT_TRUE(window.has_value()) << "no window was drawn within a minute";
+        log.emplace(process->stderrFD());
+        tree.emplace(process->pid());
+        xdotool({"windowfocus", "--sync", std::to_string(window->window)});
+    }
+
+    void TearDown() override {
+        if (process && window && !process->poll()) closeAndExpectStatus0(*process, *window);
+        PrivateDisplaySmokeTest::TearDown();
+    }
+
+    // Clicks the middle of the first showing control of that name.
+    void click(const QString& name, const QString& role = QStringLiteral("push button")) {
+        const auto box = waitFor([&]() -> std::optional<AccessibilityTree::Extents> {
+            const auto node = tree->find(name, role);
+            if (!node) return std::nullopt;
+            const auto extents = tree->extents(*node);
+            return extents && extents->width > 0 ? extents : std::nullopt;
+        });
+        ASSERT_TRUE(box.has_value()) << "no " << role.toStdString() << " \"" << name.toStdString() << "\" showed";
+        xdotool({"mousemove", "--sync", std::to_string(box->x + box->width / 2), std::to_string(box->y + box->height / 2),
+                 "click", "1"});
+    }
+
+    // Waits until the shell's log holds `line` once more than it did before.
+    bool logsAnother(const std::string& line, std::size_t before) {
+        return waitFor([&] { return log->contains(line) && occurrences(line) > before; });
+    }
+    std::size_t occurrences(const std::string& line) {
+        log->contains(line);
+        std::size_t count = 0;
+        for (std::size_t at = log->text().find(line); at != std::string::npos; at = log->text().find(line, at + 1)) ++count;
+        return count;
+    }
+
+    // The section whose page the window built last, by its title.
+    std::string currentPage() {
+        log->contains("");
+        const std::string& text = log->text();
+        const std::string opening = "Showing the ", closing = " page\n";
+        const auto end = text.rfind(closing);
+        if (end == std::string::npos) return {};
+        const auto start = text.rfind(opening, end);
+        return start == std::string::npos ? std::string() : text.substr(start + opening.size(), end - start - opening.size());
+    }
+
+    void showPage(const QString& section) {
+        if (currentPage() == section.toStdString()) return;
+        ASSERT_NO_FATAL_FAILURE(click(section));
+        ASSERT_TRUE(waitFor([&] { return currentPage() == section.toStdString(); })) << log->text();
+    }
+
+    // The name of the showing row whose name starts with `prefix` and that
+    // the window marks selected, when there is one.
+    std::optional<std::string> selectedRow(const QString& prefix) {
+        for (const auto& node : tree->nodes())
+            if (node.isSelected() && node.name.startsWith(prefix)) return node.name.toStdString();
+        return std::nullopt;
+    }
+
+    std::optional<Subprocess> process;
+    std::optional<MappedWindow> window;
+    std::optional<ErrorLog> log;
+    std::optional<AccessibilityTree> tree;
+};
+
+} // namespace velmo::testing
