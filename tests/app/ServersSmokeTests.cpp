@@ -2,7 +2,7 @@
 // temporary home: a server added from Ctrl+N is saved in the workspace,
 // its check against a real stdio server fills the inspector with its
 // tools, and an edit of its command shows the new launch line.
-#include "WindowSmokeTest.h"
+#include "AccessibleSmokeTest.h"
 
 #include <filesystem>
 
@@ -10,11 +10,10 @@ namespace velmo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PrivateDisplaySmokeTest;
 
 const std::string minimalServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
 
-class ServersSmokeTest : public PrivateDisplaySmokeTest {
+class ServersSmokeTest : public testing::AccessibleSmokeTest {
 protected:
     std::filesystem::path serversFolder() const { return home.path() / ".corvane/servers"; }
 
@@ -24,52 +23,37 @@ protected:
             if (entry.path().filename() == "fixture.json") return true;
         return false;
     }
-
-    // A click at a point of the window, in its own coordinates: the window
-    // has its fixed size, so the inspector's action bar has its place.
-    void clickAt(const testing::X11Windows::MappedWindow& window, int x, int y) {
-        const std::string id = std::to_string(window.window);
-        xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
-        xdotool({"click", "1"});
-    }
 };
 
 TEST_F(ServersSmokeTest, AnAddedServerIsSavedCheckedAndEdited) {
     ASSERT_TRUE(std::filesystem::exists(minimalServer)) << minimalServer;
     writeSettings(R"({"tp.onboarding.completed": true})");
-    auto process = start({{"QT_LOGGING_RULES", "velmo.shell.debug=true;velmo.servers.debug=true"}});
-    ErrorLog log(process.stderrFD());
-    const auto window = drawnWindow(process);
-    ASSERT_TRUE(window.has_value());
+    ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", "velmo.shell.debug=true;velmo.servers.debug=true"}}));
 
-    // The sidebar's "MCP Servers" row.
-    clickAt(*window, 90, 175);
-    ASSERT_TRUE(waitFor([&] { return log.contains("Servers page shows 0 MCP servers"); })) << log.text();
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Servers")));
+    ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 0 MCP servers"); })) << log->text();
     xdotool({"key", "ctrl+n"});
-    ASSERT_TRUE(waitFor([&] { return log.contains("Showing addServerSheet"); })) << log.text();
+    ASSERT_TRUE(waitFor([&] { return log->contains("Showing addServerSheet"); })) << log->text();
     xdotool({"type", "--delay", "5", "fixture"});
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "5", minimalServer});
     xdotool({"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return serverFileExists(); })) << log.text();
-    ASSERT_TRUE(waitFor([&] { return log.contains("Inspector shows \"fixture\": " + minimalServer + " (no tools)"); }))
-        << log.text();
+    ASSERT_TRUE(waitFor([&] { return serverFileExists(); })) << log->text();
+    ASSERT_TRUE(waitFor([&] { return log->contains("Inspector shows \"fixture\": " + minimalServer + " (no tools)"); }))
+        << log->text();
 
-    // The action bar's primary button: "Activate" runs the check.
-    clickAt(*window, 915, 272);
-    ASSERT_TRUE(waitFor([&] { return log.contains("\"fixture\": " + minimalServer + " (1 tool: echo)"); }))
-        << log.text();
+    // The action bar's primary button runs the check.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Activate")));
+    ASSERT_TRUE(waitFor([&] { return log->contains("\"fixture\": " + minimalServer + " (1 tool: echo)"); }))
+        << log->text();
 
-    // Active now, the bar holds five buttons; the third is "Edit".
-    clickAt(*window, 1030, 272);
-    ASSERT_TRUE(waitFor([&] { return log.contains("Showing editServerSheet"); })) << log.text();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Edit")));
+    ASSERT_TRUE(waitFor([&] { return log->contains("Showing editServerSheet"); })) << log->text();
     xdotool({"key", "Tab"});
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "5", minimalServer + " --verbose"});
     xdotool({"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return log.contains("\"fixture\": " + minimalServer + " --verbose"); })) << log.text();
-
-    closeAndExpectStatus0(process, *window);
+    ASSERT_TRUE(waitFor([&] { return log->contains("\"fixture\": " + minimalServer + " --verbose"); })) << log->text();
 }
 
 } // namespace
