@@ -54,7 +54,7 @@ OnboardingScrollArea {
             }
             OnboardingSelectionToggle {
                 objectName: "secretsToggle"
-                title: qsTr("Secrets into Keychain")
+                title: qsTr("Secrets into the system keyring")
                 detail: step.viewModel.secretNamesDetail
                 checked: step.viewModel.importSecrets
                 onToggled: on => step.viewModel.importSecrets = on

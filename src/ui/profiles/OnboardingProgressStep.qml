@@ -155,7 +155,7 @@ OnboardingScrollArea {
             }
             Text {
                 width: parent.width
-                text: qsTr("Fix the affected client or Keychain permission, then choose Retry. Successful imports will not be duplicated.")
+                text: qsTr("Fix the affected client or keyring permission, then choose Retry. Successful imports will not be duplicated.")
                 textFormat: Text.PlainText
                 font.pointSize: VelmoMetrics.points(10.5)
                 color: AppTheme.secondaryText

@@ -122,7 +122,7 @@ Item {
             compare(child("importPreviewLine").text, "2 selected servers \u00B7 2 skills \u00B7 1 secret references")
             mouseClick(child("toggle-Cursor"))
             compare(child("importPreviewLine").text, "1 selected servers \u00B7 2 skills \u00B7 1 secret references")
-            mouseClick(child("toggle-Secrets into Keychain"))
+            mouseClick(child("toggle-Secrets into the system keyring"))
             compare(child("importPreviewLine").text, "1 selected servers \u00B7 2 skills \u00B7 0 secret references")
             verify(!child("importPreviewSecretNames").visible)
         }
