@@ -279,9 +279,9 @@ public:
     Q_INVOKABLE void deleteProfile(const QString& profileID);
     Q_INVOKABLE void prepareOnboardingPreview();
     Q_INVOKABLE void runOnboardingImport(const QStringList& clientNames, bool importSkills, bool importSecrets);
-    // The section by its name (its case name or its title); an unknown
-    // name goes to the overview.
-    Q_INVOKABLE void completeOnboarding(const QString& nextSection);
+    // Then shows `nextSection` (a Section case); an unknown case shows the
+    // overview.
+    Q_INVOKABLE void completeOnboarding(int nextSection);
     Q_INVOKABLE void reopenOnboarding();
     Q_INVOKABLE void runSecurityAudit(bool announce, bool force);
     Q_INVOKABLE void beginAuditFix(const QString& clientName);

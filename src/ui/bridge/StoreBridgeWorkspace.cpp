@@ -72,8 +72,8 @@ void StoreBridge::runOnboardingImport(const QStringList& clientNames, bool impor
     store_.runOnboardingImport(std::move(selection));
 }
 
-void StoreBridge::completeOnboarding(const QString& nextSection) {
-    store_.completeOnboarding(BridgeValue::Parser<AppSection>::parse(nextSection).value_or(AppSection::overview));
+void StoreBridge::completeOnboarding(int nextSection) {
+    store_.completeOnboarding(qmlCase<AppSection>(nextSection).value_or(AppSection::overview));
 }
 
 void StoreBridge::reopenOnboarding() { store_.reopenOnboarding(); }

@@ -72,8 +72,10 @@ TEST_F(StoreBridgeOperationTest, OperationsCalledByNameReachTheStore) {
          [](QObject& b) { return QMetaObject::invokeMethod(&b, "beginResolvingMissingSecret", Q_ARG(QString, "LINEAR_KEY")); },
          [&] { return store.resolvingMissingSecretName() == "LINEAR_KEY" && store.selection() == AppSection::secrets; }},
         {"completeOnboarding(section)",
-         [](QObject& b) { return QMetaObject::invokeMethod(&b, "completeOnboarding", Q_ARG(QString, "servers")); },
-         [&] { return !store.showOnboarding(); }},
+         [](QObject& b) {
+             return QMetaObject::invokeMethod(&b, "completeOnboarding", Q_ARG(int, static_cast<int>(AppSection::servers)));
+         },
+         [&] { return !store.showOnboarding() && store.selection() == AppSection::servers; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.operation);
