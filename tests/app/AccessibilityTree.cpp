@@ -159,6 +159,12 @@ std::optional<AccessibilityTree::Node> AccessibilityTree::find(const QString& na
     return std::nullopt;
 }
 
+std::optional<AccessibilityTree::Node> AccessibilityTree::findStarting(const QString& prefix, const QString& role) {
+    for (Node& node : nodes())
+        if (node.name.startsWith(prefix) && (role.isEmpty() || node.role == role)) return std::move(node);
+    return std::nullopt;
+}
+
 std::optional<AccessibilityTree::Extents> AccessibilityTree::extents(const Node& node) {
     QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
                                                        QStringLiteral("GetExtents"));

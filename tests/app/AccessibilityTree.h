@@ -42,6 +42,8 @@ public:
     // The first showing node with this name (and role, when given: "push button", "label", ...).
     std::optional<Node> find(const QString& name, const QString& role = {});
     bool shows(const QString& name, const QString& role = {}) { return find(name, role).has_value(); }
+    // The first showing node whose name starts with `prefix`.
+    std::optional<Node> findStarting(const QString& prefix, const QString& role = {});
     // Where the node is, in screen coordinates.
     std::optional<Extents> extents(const Node& node);
 

@@ -34,15 +34,32 @@ protected:
 
     // Clicks the middle of the first showing control of that name.
     void click(const QString& name, const QString& role = QStringLiteral("push button")) {
+        clickFound([&] { return tree->find(name, role); }, role + " \"" + name + "\"");
+    }
+    // Clicks the first showing control whose name starts with `prefix`.
+    void clickStarting(const QString& prefix, const QString& role) {
+        clickFound([&] { return tree->findStarting(prefix, role); }, role + " \"" + prefix + "…\"");
+    }
+
+    void clickFound(const std::function<std::optional<AccessibilityTree::Node>()>& find, const QString& description) {
         const auto box = waitFor([&]() -> std::optional<AccessibilityTree::Extents> {
-            const auto node = tree->find(name, role);
+            const auto node = find();
             if (!node) return std::nullopt;
             const auto extents = tree->extents(*node);
             return extents && extents->width > 0 ? extents : std::nullopt;
         });
-        ASSERT_TRUE(box.has_value()) << "no " << role.toStdString() << " \"" << name.toStdString() << "\" showed";
+        ASSERT_TRUE(box.has_value()) << "no " << description.toStdString() << " showed; the window shows:\n"
+                                     << showingControls();
         xdotool({"mousemove", "--sync", std::to_string(box->x + box->width / 2), std::to_string(box->y + box->height / 2),
                  "click", "1"});
+    }
+
+    // Every showing node, "role: name" a line, for a failure's message.
+    std::string showingControls() {
+        std::string listed;
+        for (const auto& node : tree->nodes())
+            if (!node.name.isEmpty()) listed += node.role.toStdString() + ": " + node.name.toStdString() + "\n";
+        return listed;
     }
 
     // Waits until the shell's log holds `line` once more than it did before.

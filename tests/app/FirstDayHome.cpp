@@ -35,8 +35,8 @@ json request(int id, const std::string& method, const json& params) {
 
 } // namespace
 
-const std::vector<std::string>& FirstDayHome::serverNames() {
-    static const std::vector<std::string> names{"notes", "search", "files", "tracker", "docs"};
+const std::vector<std::string>& FirstDayHome::topLevelServerNames() {
+    static const std::vector<std::string> names{"notes", "search", "files", "docs"};
     return names;
 }
 

@@ -19,8 +19,9 @@ class FirstDayHome {
 public:
     static constexpr const char* openAIKey = "sk-proj-firstday7Qm2Vx9Lr4Tz8Kp3Wn6Yb1Hc5Jd0";
     static constexpr const char* keyName = "OPENAI_API_KEY";
-    // The servers' names, as the main window lists them.
-    static const std::vector<std::string>& serverNames();
+    // The names of the servers the clients keep at their top level (not
+    // Claude Code's project server, "tracker").
+    static const std::vector<std::string>& topLevelServerNames();
 
     explicit FirstDayHome(std::filesystem::path home);
 

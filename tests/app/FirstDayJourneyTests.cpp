@@ -5,6 +5,12 @@
 // window.
 #include "AccessibleSmokeTest.h"
 #include "FirstDayHome.h"
+#include "platform/FileIO.h"
+#include "platform/SecretBackend.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 namespace velmo {
 namespace {
@@ -20,6 +26,46 @@ protected:
         if (HasFatalFailure()) return;
         firstDay.write();
     }
+
+    // Setup from the first screen to the main window: the clients found,
+    // their servers imported with the key moved to the keyring.
+    void walkSetup() {
+        ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", logRules}}));
+        ASSERT_TRUE(logsAnother(footerAt(0), 0)) << log->text();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(1))) << log->text();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(2))) << log->text();
+        for (const char* client : {"Claude Desktop", "Claude Code", "Cursor"})
+            EXPECT_TRUE(waitFor([&] { return tree->findStarting(QString::fromUtf8(client)).has_value(); }))
+                << client << " was not detected";
+        ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(3))) << log->text();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Create Backup and Import"), footerAt(4) + " Review Summary"))
+            << log->text();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Review Summary"), footerAt(5))) << log->text();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review First Deployment")));
+        ASSERT_TRUE(waitFor([&] { return !currentPage().empty(); })) << "the main window did not show:\n" << log->text();
+    }
+
+    static std::string footerAt(int step) { return "Onboarding footer at step " + std::to_string(step) + " :"; }
+
+    // Presses the button until the log says it worked: a button the log
+    // showed enabled can be disabled again a moment later (discovery
+    // running once more), and a press then does nothing.
+    bool pressUntil(const QString& button, const std::string& line) {
+        const std::size_t before = occurrences(line);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            click(button);
+            const auto deadline = std::chrono::steady_clock::now() + 3s;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (occurrences(line) > before) return true;
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        return false;
+    }
+
+    std::string fileBytes(const std::filesystem::path& file) const { return FileIO::readIfExists(file).value_or(""); }
+
+    static constexpr const char* logRules = "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.clients.debug=true";
 
     FirstDayHome firstDay{home.path()};
 };
@@ -68,6 +114,66 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
         {.executable = testing::velmo, .arguments = {}, .environment = privateEnvironment(), .pipeStdin = false}, 60s);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(logsAnother(barFocused, afterShortcut)) << "a second start did not open the bar:\n" << log->text();
+}
+
+
+// A first start: setup detects the three clients and imports the servers
+// each keeps at its top level (Claude Code's project server stays with its
+// project, which Velmo does not manage); the key goes to the keyring and
+// into no file of the home but setup's own backup; no client's file
+// changes before the user syncs it.
+TEST_F(FirstDayJourney, SetupImportsTheClientsAndMovesTheKeyToTheKeyring) {
+    const std::string claudeDesktop = fileBytes(firstDay.claudeDesktopFile());
+    const std::string claudeCode = fileBytes(firstDay.claudeCodeFile());
+    const std::string cursor = fileBytes(firstDay.cursorFile());
+    ASSERT_NO_FATAL_FAILURE(walkSetup());
+
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Servers")));
+    for (const std::string& server : FirstDayHome::topLevelServerNames())
+        EXPECT_TRUE(waitFor([&] { return tree->findStarting(QString::fromStdString(server)).has_value(); }))
+            << server << " is not listed";
+    EXPECT_FALSE(tree->findStarting(QStringLiteral("tracker")).has_value());
+    std::vector<std::string> expected = FirstDayHome::topLevelServerNames();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(firstDay.workspaceServerNames(), expected);
+
+    EXPECT_EQ(SecretBackend().lookup(FirstDayHome::keyName), std::optional<std::string>(FirstDayHome::openAIKey));
+    for (const std::string& file : firstDay.filesHolding(FirstDayHome::openAIKey))
+        if (file != ".config/Claude/claude_desktop_config.json")
+            EXPECT_TRUE(file.starts_with(".corvane/backups/onboarding/")) << file << " holds the key";
+    EXPECT_EQ(fileBytes(firstDay.claudeDesktopFile()), claudeDesktop);
+    EXPECT_EQ(fileBytes(firstDay.claudeCodeFile()), claudeCode);
+    EXPECT_EQ(fileBytes(firstDay.cursorFile()), cursor);
+}
+
+// Syncing Claude Desktop from its inspector: the preview shows the change,
+// Apply writes the file after a backup with launcher entries and no key,
+// and an entry started by hand, as the client starts it, gets the key.
+TEST_F(FirstDayJourney, SyncingClaudeDesktopWritesLauncherEntriesThatInjectTheKey) {
+    ASSERT_NO_FATAL_FAILURE(walkSetup());
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Clients")));
+    ASSERT_NO_FATAL_FAILURE(clickStarting(QStringLiteral("Claude Desktop, "), QStringLiteral("list item")));
+    // The inspector's Review: the rows offer only Sync or Connect.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
+    ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: changed"); })) << log->text();
+    ASSERT_TRUE(waitFor([&] { return log->contains("Showing claudePreviewSheet"); })) << log->text();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Apply Changes")));
+    ASSERT_TRUE(waitFor([&] { return log->contains("Client Claude Desktop: Synced"); })) << log->text();
+
+    const std::string written = fileBytes(firstDay.claudeDesktopFile());
+    EXPECT_EQ(written.find(FirstDayHome::openAIKey), std::string::npos) << "the key is in the file";
+    EXPECT_TRUE(std::filesystem::exists(home.path() / ".corvane/backups/claude-desktop")) << "no backup was taken";
+    const auto document = nlohmann::json::parse(written);
+    const auto entry = testing::ClientEntry::fromJSON(document["mcpServers"]["search"]);
+    ASSERT_TRUE(entry.has_value()) << written;
+    EXPECT_TRUE(entry->command.ends_with("velmo-worker")) << entry->command;
+    ASSERT_GE(entry->arguments.size(), 2u);
+    EXPECT_EQ(entry->arguments[0], "--launch-mcp");
+
+    const auto answers = testing::askEntry(*entry, home.path(), FirstDayHome::keyName);
+    EXPECT_TRUE(answers.initialized) << answers.standardError;
+    EXPECT_FALSE(answers.tools.empty()) << answers.standardError;
+    EXPECT_EQ(answers.environmentValue, FirstDayHome::openAIKey) << answers.standardError;
 }
 
 } // namespace
