@@ -6,7 +6,6 @@
 #include "AccessibleSmokeTest.h"
 #include "FirstDayHome.h"
 #include "platform/FileIO.h"
-#include "platform/SecretBackend.h"
 
 #include <nlohmann/json.hpp>
 
@@ -137,7 +136,7 @@ TEST_F(FirstDayJourney, SetupImportsTheClientsAndMovesTheKeyToTheKeyring) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(firstDay.workspaceServerNames(), expected);
 
-    EXPECT_EQ(SecretBackend().lookup(FirstDayHome::keyName), std::optional<std::string>(FirstDayHome::openAIKey));
+    EXPECT_TRUE(testing::keyringHolds(FirstDayHome::openAIKey)) << "the key is in no keyring item";
     for (const std::string& file : firstDay.filesHolding(FirstDayHome::openAIKey))
         if (file != ".config/Claude/claude_desktop_config.json")
             EXPECT_TRUE(file.starts_with(".corvane/backups/onboarding/")) << file << " holds the key";

@@ -8,6 +8,7 @@
 #include "TemporaryDirectory.h"
 #include "X11Windows.h"
 #include "platform/FileIO.h"
+#include "platform/SecretBackend.h"
 #include "platform/Subprocess.h"
 #include "x11/PrivateXServer.h"
 #include "x11/X11TestClient.h"
@@ -28,6 +29,16 @@
 namespace velmo::testing {
 
 inline const std::string velmo = VELMO_BINARY_DIR "/velmo";
+
+// Whether an item of the session's keyring holds `value`. The tests running
+// beside one another share that keyring and may hold items of the same
+// name, so a test looks for its value among all of them.
+inline bool keyringHolds(const std::string& value) {
+    const SecretBackend keyring;
+    for (const std::string& account : keyring.accounts())
+        if (keyring.lookup(account) == value) return true;
+    return false;
+}
 
 using namespace std::chrono_literals;
 using X11Windows::MappedWindow;

@@ -28,7 +28,6 @@ Column {
             group.logged = true
             const secrets = group.group.findings.map(finding => finding.secretName)
             SettingsLog.auditListed(group.group.clientName, secrets)
-            if (reviewFix.visible) SettingsLog.placed("Review Fix for " + group.group.clientName, reviewFix)
         }
     }
     transform: Translate {

@@ -11,19 +11,9 @@ SoftPanel {
     readonly property var selectedOption: HotkeysViewModel.globalShortcutOption(Store.globalShortcutID ?? "")
     readonly property string status: Store.globalShortcutStatus ?? ""
     readonly property string statusTone: HotkeysViewModel.globalShortcutTone(status)
-    property bool logged: false
 
     cornerRadius: 16
     height: layout.implicitHeight + 28
-
-    Connections {
-        target: card.Window.window
-        enabled: !card.logged
-        function onFrameSwapped() {
-            card.logged = true
-            SettingsLog.placed("Global shortcut picker", picker)
-        }
-    }
 
     RowLayout {
         id: layout
