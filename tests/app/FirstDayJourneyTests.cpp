@@ -137,9 +137,10 @@ TEST_F(FirstDayJourney, SetupImportsTheClientsAndMovesTheKeyToTheKeyring) {
     EXPECT_EQ(firstDay.workspaceServerNames(), expected);
 
     EXPECT_TRUE(testing::keyringHolds(FirstDayHome::openAIKey)) << "the key is in no keyring item";
-    for (const std::string& file : firstDay.filesHolding(FirstDayHome::openAIKey))
-        if (file != ".config/Claude/claude_desktop_config.json")
-            EXPECT_TRUE(file.starts_with(".corvane/backups/onboarding/")) << file << " holds the key";
+    for (const std::string& file : firstDay.filesHolding(FirstDayHome::openAIKey)) {
+        if (file == ".config/Claude/claude_desktop_config.json") continue;
+        EXPECT_TRUE(file.starts_with(".corvane/backups/onboarding/")) << file << " holds the key";
+    }
     EXPECT_EQ(fileBytes(firstDay.claudeDesktopFile()), claudeDesktop);
     EXPECT_EQ(fileBytes(firstDay.claudeCodeFile()), claudeCode);
     EXPECT_EQ(fileBytes(firstDay.cursorFile()), cursor);
