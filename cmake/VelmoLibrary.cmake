@@ -53,9 +53,10 @@ endfunction()
 # One GoogleTest executable per test folder, discovered by ctest when the
 # tests run (so discovery happens inside the test session, not at build time).
 # FAMILIES: the folder holds one folder per family (tests/ui mirrors src/ui),
-# whose tests go into the same executable.
+# whose tests go into the same executable. RESOURCE_LOCK: a resource its
+# tests hold one at a time, and with every other test that names it.
 function(velmo_tests folder)
-  cmake_parse_arguments(ARG "FAMILIES" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "FAMILIES" "RESOURCE_LOCK" "LINKS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(ARG_FAMILIES)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*/*.cpp)
@@ -71,5 +72,10 @@ function(velmo_tests folder)
   target_compile_definitions(${target} PRIVATE
     VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(ARG_RESOURCE_LOCK)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
