@@ -17,6 +17,7 @@
 // (visible, filtered, the attention queue), and the servers property as a
 // binding to it would read it on every change (no view binds to it today).
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/bridge/BridgeValue.h"
@@ -127,46 +128,6 @@ std::unique_ptr<QQuickItem> addAnimatingLoader(QQmlEngine& engine, QQuickWindow&
     return loader;
 }
 
-// The times of the window's frames, taken on the render thread.
-class FrameTimes {
-public:
-    explicit FrameTimes(QQuickWindow& window) {
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            std::lock_guard lock(mutex_);
-            frames_.push_back(Clock::now());
-        }, Qt::DirectConnection);
-    }
-
-    void clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-
-    double longestGapMilliseconds() {
-        std::lock_guard lock(mutex_);
-        double longest = 0;
-        for (size_t index = 1; index < frames_.size(); ++index)
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
-        return longest;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Clock::time_point> frames_;
-};
-
-// Runs the event loop for the span, calling `tick` with the milliseconds
-// gone before each round.
-template <class Tick>
-void runEventLoop(qint64 milliseconds, Tick tick) {
-    QElapsedTimer running;
-    running.start();
-    while (running.elapsed() < milliseconds) {
-        tick(running.elapsed());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 // What a health check's new result does to the store: one server's check
 // time and start-up time change.
 void recheckOneServer(AppStore& store, int number) {
@@ -226,11 +187,11 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     FrameTimes frames(*window);
 
     // The first frames build the scene and paint the canvases: not measured.
-    runEventLoop(1000, [](qint64) {});
+    runEventLoop(1000);
     frames.clear();
     // The window's own worst gap, with nothing changing, to hold the
     // changing run's against.
-    runEventLoop(2000, [](qint64) {});
+    runEventLoop(2000);
     const double quietGap = frames.longestGapMilliseconds();
 
     double worstGap = 0;

@@ -8,6 +8,7 @@
 // stay off the GUI thread and no whole file text reaches QML. Beside it
 // `frames`, the frames drawn in those 3 s.
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
 #include "platform/FileIO.h"
 #include "store/testing/FakeStoreEnvironment.h"
@@ -29,7 +30,6 @@ namespace velmo::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using FrameClock = std::chrono::steady_clock;
 
 // About 10 MB, pretty-printed as Claude Code writes it.
 std::string largeClaudeCodeFile() {
@@ -42,45 +42,6 @@ std::string largeClaudeCodeFile() {
         text += "    \"/home/demo/src/project-" + std::to_string(index) + "\": {\n      \"history\": \"" + history +
                 "\",\n      \"allowedTools\": []\n    },\n";
     return text + "    \"/home/demo\": {}\n  }\n}\n";
-}
-
-// Records when each frame of the window was swapped, from the render thread.
-class FrameLog {
-public:
-    explicit FrameLog(QQuickWindow* window) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            std::lock_guard lock(mutex_);
-            frames_.push_back(FrameClock::now());
-        }, Qt::DirectConnection);
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return frames_.size();
-    }
-    double longestGapMilliseconds() {
-        std::lock_guard lock(mutex_);
-        double worst = 0;
-        for (std::size_t index = 1; index < frames_.size(); ++index)
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
-        return worst;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<FrameClock::time_point> frames_;
-};
-
-void runEvents(int milliseconds, const std::function<void()>& each = {}) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        if (each) each();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 void PreviewOfLargeClaudeCodeFile(benchmark::State& state) {
@@ -113,27 +74,27 @@ Window {
         state.SkipWithError("the benchmark window did not load");
         return;
     }
-    FrameLog frames(window);
+    FrameTimes frames(*window);
     // The file's servers come into the workspace first; the first frames
     // build the scene. Neither is measured.
     store.importClient("Claude Code");
-    runEvents(1000);
+    runEventLoop(1000);
     QElapsedTimer importing;
     importing.start();
-    while (store.isWorkspaceBusy() && importing.elapsed() < 30000) runEvents(50);
+    while (store.isWorkspaceBusy() && importing.elapsed() < 30000) runEventLoop(50);
     // The window's first sheet, whatever it is, pays once for the sheet
     // frame's first drawing (about 300 ms here): paid before, not measured.
     store.setShowAddServer(true);
-    runEvents(1000);
+    runEventLoop(1000);
     store.setShowAddServer(false);
-    runEvents(500);
+    runEventLoop(500);
 
     double worstGap = 0;
     bool diffShown = false;
     for (auto _ : state) {
         frames.clear();
         store.previewClient("Claude Code");
-        runEvents(3000, [&] {
+        runEventLoop(3000, [&](qint64) {
             for (QObject* model : window->findChildren<QObject*>(QStringLiteral("deploymentPreviewModel-claudeCode")))
                 if (model->property("hasPreview").toBool()) model->setProperty("showsTechnicalDetails", true);
             for (QObject* diff : window->findChildren<QObject*>(QStringLiteral("configDiffView")))

@@ -8,6 +8,7 @@
 // drawing; the aim is under 50 ms. Beside it `routed_loads`, the loads of
 // the log the switching caused.
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/bridge/StoreBridge.h"
@@ -61,48 +62,6 @@ void writeRoutedLog(const std::filesystem::path& workspaceRoot) {
     }
 }
 
-// The times of the window's frames, taken on the render thread.
-class FrameTimes {
-public:
-    explicit FrameTimes(QQuickWindow& window) {
-        QObject::connect(
-            &window, &QQuickWindow::frameSwapped, &window,
-            [this] {
-                std::lock_guard lock(mutex_);
-                frames_.push_back(Clock::now());
-            },
-            Qt::DirectConnection);
-    }
-
-    void clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-
-    double longestGapMilliseconds() {
-        std::lock_guard lock(mutex_);
-        double longest = 0;
-        for (std::size_t index = 1; index < frames_.size(); ++index)
-            longest = std::max(longest,
-                               std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
-        return longest;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Clock::time_point> frames_;
-};
-
-template <class Tick>
-void runEventLoop(qint64 milliseconds, Tick tick) {
-    QElapsedTimer running;
-    running.start();
-    while (running.elapsed() < milliseconds) {
-        tick(running.elapsed());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 void ActivityFeedSwitching(benchmark::State& state) {
     if (!qEnvironmentVariableIsSet("DISPLAY")) {
         state.SkipWithError("no X display: run through make bench");
@@ -140,11 +99,11 @@ void ActivityFeedSwitching(benchmark::State& state) {
     FrameTimes frames(*window);
     // The first frames build the scene, and the first visit of the page
     // compiles its views: neither is measured.
-    runEventLoop(1000, [](qint64) {});
+    runEventLoop(1000);
     store.setSelection(AppSection::activity);
-    runEventLoop(1000, [](qint64) {});
+    runEventLoop(1000);
     store.setSelection(AppSection::overview);
-    runEventLoop(1000, [](qint64) {});
+    runEventLoop(1000);
 
     constexpr std::array feeds{WorkspaceActivityFeed::issues, WorkspaceActivityFeed::configuration,
                                WorkspaceActivityFeed::routedCalls};

@@ -3,6 +3,7 @@
 // text changes every 500 ms, under an animating loader so that every frame
 // is drawn. Counter `max_frame_gap_ms`; the aim is under 50 ms.
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/bridge/StoreBridge.h"
@@ -61,44 +62,27 @@ Window {
         state.SkipWithError("the benchmark window did not load");
         return;
     }
-    std::mutex mutex;
-    std::vector<Clock::time_point> frames;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        std::lock_guard lock(mutex);
-        frames.push_back(Clock::now());
-    }, Qt::DirectConnection);
-
-    QElapsedTimer warming;
-    warming.start();
-    while (warming.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    FrameTimes frames(*window);
+    runEventLoop(1000);
 
     double worstGap = 0;
     for (auto _ : state) {
-        {
-            std::lock_guard lock(mutex);
-            frames.clear();
-        }
-        QElapsedTimer running;
-        running.start();
+        frames.clear();
         qint64 lastSave = 0;
         qint64 lastSearch = 0;
         std::size_t saved = 0;
-        while (running.elapsed() < 3000) {
-            if (running.elapsed() - lastSave >= 50) {
-                lastSave = running.elapsed();
+        runEventLoop(3000, [&](qint64 elapsed) {
+            if (elapsed - lastSave >= 50) {
+                lastSave = elapsed;
                 keys[saved++ % keys.size()].updatedAt = std::chrono::system_clock::now();
                 store.setManagedSecrets(keys);
             }
-            if (running.elapsed() - lastSearch >= 500) {
-                lastSearch = running.elapsed();
+            if (elapsed - lastSearch >= 500) {
+                lastSearch = elapsed;
                 store.setSearchText(store.searchText().empty() ? "key_1" : "");
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        std::lock_guard lock(mutex);
-        for (std::size_t index = 1; index < frames.size(); ++index)
-            worstGap = std::max(worstGap,
-                                std::chrono::duration<double, std::milli>(frames[index] - frames[index - 1]).count());
+        });
+        worstGap = std::max(worstGap, frames.longestGapMilliseconds());
     }
     state.counters["max_frame_gap_ms"] = worstGap;
 }

@@ -6,6 +6,7 @@
 // frame is drawn; the aim is under 50 ms. Beside it the same window's worst
 // gap with nothing changing (`quiet_max_frame_gap_ms`).
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/bridge/StoreBridge.h"
@@ -55,43 +56,6 @@ std::vector<MCPServer> servers() {
     return list;
 }
 
-// The frames' times, taken on the render thread.
-class FrameGaps {
-public:
-    explicit FrameGaps(QQuickWindow& window) {
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            std::lock_guard lock(mutex_);
-            frames_.push_back(Clock::now());
-        }, Qt::DirectConnection);
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-    double longestMilliseconds() {
-        std::lock_guard lock(mutex_);
-        double longest = 0;
-        for (std::size_t index = 1; index < frames_.size(); ++index)
-            longest = std::max(longest,
-                               std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
-        return longest;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Clock::time_point> frames_;
-};
-
-template <class Tick>
-void runEventLoop(qint64 milliseconds, Tick tick) {
-    QElapsedTimer running;
-    running.start();
-    while (running.elapsed() < milliseconds) {
-        tick(running.elapsed());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
     if (root->objectName() == name) return root;
     for (QQuickItem* child : root->childItems())
@@ -130,17 +94,17 @@ void ServersPageScrollAndSelect(benchmark::State& state) {
     std::unique_ptr<QQuickItem> loader(qobject_cast<QQuickItem*>(loaderComponent.create()));
     if (loader) loader->setParentItem(window->contentItem());
     window->show();
-    FrameGaps frames(*window);
+    FrameTimes frames(*window);
 
-    runEventLoop(2000, [](qint64) {});
+    runEventLoop(2000);
     QQuickItem* list = namedItem(window->contentItem(), QLatin1String("serverList"));
     if (!list) {
         state.SkipWithError("the servers page did not show its list");
         return;
     }
     frames.clear();
-    runEventLoop(2000, [](qint64) {});
-    const double quietGap = frames.longestMilliseconds();
+    runEventLoop(2000);
+    const double quietGap = frames.longestGapMilliseconds();
 
     const auto rows = store.servers();
     double worstGap = 0;
@@ -155,7 +119,7 @@ void ServersPageScrollAndSelect(benchmark::State& state) {
             store.setSelectedServerID(rows[static_cast<std::size_t>((selected++ * 37) % serverCount)].id());
             nextSelection += selectionIntervalMilliseconds;
         });
-        worstGap = std::max(worstGap, frames.longestMilliseconds());
+        worstGap = std::max(worstGap, frames.longestGapMilliseconds());
     }
     menuActions.detach();
     state.counters["max_frame_gap_ms"] = worstGap;

@@ -1,0 +1,68 @@
+#pragma once
+
+// What the window benchmarks measure and how they let the window run: the
+// times of its frames, taken on the render thread, and the event loop run
+// for a span.
+#include "BenchmarkSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace velmo::bench {
+
+class FrameTimes {
+public:
+    explicit FrameTimes(QQuickWindow& window) {
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            std::lock_guard lock(mutex_);
+            frames_.push_back(Clock::now());
+        }, Qt::DirectConnection);
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        frames_.clear();
+    }
+
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return frames_.size();
+    }
+
+    double longestGapMilliseconds() {
+        std::lock_guard lock(mutex_);
+        double longest = 0;
+        for (std::size_t index = 1; index < frames_.size(); ++index)
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
+        return longest;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Clock::time_point> frames_;
+};
+
+// Runs the event loop for the span, calling `tick` with the milliseconds
+// gone before each round.
+template <class Tick>
+void runEventLoop(qint64 milliseconds, Tick tick) {
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < milliseconds) {
+        tick(running.elapsed());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+inline void runEventLoop(qint64 milliseconds) {
+    runEventLoop(milliseconds, [](qint64) {});
+}
+
+} // namespace velmo::bench
