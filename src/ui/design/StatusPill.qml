@@ -12,6 +12,8 @@ Rectangle {
     implicitHeight: 22
     radius: height / 2
     color: Qt.rgba(tint.r, tint.g, tint.b, 0.12 * tint.a)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     Row {
         id: row
