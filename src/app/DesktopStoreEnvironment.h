@@ -41,6 +41,8 @@ public:
     GlobalHotkeyService globalShortcuts{commands};
     DesktopClientApplications clientApplications;
     SystemLaunchPreparation launchPreparation;
+    // GitHub's hosts, or the loopback stand-in settings.json names.
+    GitHubEndpoints gitHub;
     std::unique_ptr<MCPMarketWebCatalogLoader> webSkillCatalog;
 };
 

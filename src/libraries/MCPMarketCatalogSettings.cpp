@@ -1,34 +1,18 @@
 #include "libraries/MCPMarketCatalogSettings.h"
 
 #include "libraries/MCPMarketText.h"
-#include "platform/FileIO.h"
-#include "platform/JSONDepth.h"
+#include "libraries/SettingsFileStrings.h"
 #include "platform/URLComponents.h"
-
-#include <nlohmann/json.hpp>
 
 namespace velmo {
 
 MCPMarketCatalogSettings MCPMarketCatalogSettings::read(const std::filesystem::path& settingsFile) {
     MCPMarketCatalogSettings settings;
-    std::optional<std::string> bytes;
-    try {
-        bytes = FileIO::readTextIfExists(settingsFile);
-    } catch (const std::exception&) {
-        return settings;
-    }
-    if (!bytes) return settings;
-    const auto document = JSONDepth::parseBoundedOrDiscarded(*bytes);
-    if (!document.is_object()) return settings;
-    const auto text = [&](std::string_view key) -> std::optional<std::string> {
-        const auto member = document.find(key);
-        if (member == document.end() || !member->is_string()) return std::nullopt;
-        return member->get<std::string>();
-    };
-    if (const auto origin = text(originKey)) {
+    const auto file = SettingsFileStrings::read(settingsFile);
+    if (const auto origin = file.text(originKey)) {
         if (auto accepted = acceptableOrigin(*origin)) settings.origin = std::move(*accepted);
     }
-    if (const auto browser = text(browserKey); browser && !browser->empty()) settings.browserExecutable = *browser;
+    if (const auto browser = file.text(browserKey); browser && !browser->empty()) settings.browserExecutable = *browser;
     return settings;
 }
 

@@ -43,10 +43,12 @@ const std::string MCPMarketWebCatalogLoader::userAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 "
     "Safari/537.36 Tidepost/1.0";
 
-std::unique_ptr<MCPMarketWebCatalogLoader> MCPMarketWebCatalogLoader::forUser(const std::filesystem::path& home) {
+std::unique_ptr<MCPMarketWebCatalogLoader> MCPMarketWebCatalogLoader::forUser(const std::filesystem::path& home,
+                                                                              GitHubEndpoints gitHub) {
     const auto settings = MCPMarketCatalogSettings::read(Paths::settingsFile(home));
     Configuration configuration;
     configuration.catalogOrigin = settings.origin;
+    configuration.gitHub = std::move(gitHub);
     configuration.workspaceRoot = Paths::workspaceRoot(home);
     configuration.home = home;
     ChromiumPageEngine::Options options;

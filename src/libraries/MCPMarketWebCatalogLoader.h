@@ -60,9 +60,11 @@ public:
 
     // The loader for the user whose home folder is `home`: the catalog and
     // browser from that user's settings, the workspace under that home, the
-    // browser profile under that user's cache folder. The top-level caller
-    // (the store) makes the process's one loader with it and keeps it.
-    static std::unique_ptr<MCPMarketWebCatalogLoader> forUser(const std::filesystem::path& home);
+    // browser profile under that user's cache folder, skill documents from
+    // `gitHub`. The top-level caller (the store) makes the process's one
+    // loader with it and keeps it.
+    static std::unique_ptr<MCPMarketWebCatalogLoader> forUser(const std::filesystem::path& home,
+                                                              GitHubEndpoints gitHub = {});
 
     // Fills the memory cache from a disk cache younger than a day; a cache
     // that cannot be read leaves it empty.

@@ -144,6 +144,9 @@ InsetPanel {
                 color: messageRow.tint
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                // Read out whole, however far the line is cut.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: messageRow.message
                 HoverHandler { id: messageHover }
                 ThemedToolTip {
                     shown: messageHover.hovered
