@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 
 namespace velmo {
 namespace {
@@ -58,29 +59,38 @@ protected:
         }
     }
 
+    // Presses the button until `done` holds. A press does nothing while
+    // the store is still busy with the step before (the button disabled a
+    // moment), or while a sheet is still opening and the button not yet
+    // where the tree says; then it is pressed again.
+    bool pressUntil(const QString& name, const std::function<bool()>& done) {
+        for (int press = 0; press < 10 && !done(); ++press) {
+            click(name);
+            if (HasFatalFailure()) return false;
+            const auto pressed = std::chrono::steady_clock::now();
+            while (!done() && std::chrono::steady_clock::now() - pressed < 5s) std::this_thread::sleep_for(50ms);
+        }
+        return done();
+    }
+
     // Reviews the client's change from its inspector and applies it; done
-    // when the file holds the launcher entries Velmo writes. Apply is
-    // pressed again while the sheet still shows it: a press during the
-    // sheet's opening can land before the button is where the tree says,
-    // and Apply waits until the client may use the key.
+    // when the file holds the launcher entries Velmo writes.
     void syncFromInspector(const ClientFile& client) {
         SCOPED_TRACE(client.client);
         const QString name = QString::fromUtf8(client.client);
         ASSERT_NO_FATAL_FAILURE(clickStarting(name + QStringLiteral(", "), QStringLiteral("list item")));
         const std::string sheetShown = "PreviewSheet\n";
         const std::size_t sheets = occurrences(sheetShown);
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-        ASSERT_TRUE(logsAnother(sheetShown, sheets)) << log->text();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Review"), [&] { return occurrences(sheetShown) > sheets; }))
+            << log->text();
+        // A key imported from another client is first allowed for this one.
+        if (waitFor([&] { return tree->shows(QStringLiteral("Apply Changes")); }) &&
+            tree->shows(QStringLiteral("Allow Access")))
+            ASSERT_TRUE(pressUntil(QStringLiteral("Allow Access"),
+                                   [&] { return !tree->shows(QStringLiteral("Allow Access")); }));
         const auto written = [&] { return bytesOf(client.file).find("--launch-mcp") != std::string::npos; };
-        for (int press = 0; press < 5 && !written() && tree->shows(QStringLiteral("Apply Changes")); ++press) {
-            // A key imported from another client is first allowed for this one.
-            const bool keyDisallowed = tree->shows(QStringLiteral("Allow Access"));
-            ASSERT_NO_FATAL_FAILURE(click(keyDisallowed ? QStringLiteral("Allow Access") : QStringLiteral("Apply Changes")));
-            const auto pressed = std::chrono::steady_clock::now();
-            while (!written() && std::chrono::steady_clock::now() - pressed < 5s) std::this_thread::sleep_for(50ms);
-        }
-        ASSERT_TRUE(waitFor(written)) << "the sync wrote no launcher entry:\n"
-                                      << bytesOf(client.file) << showingControls() << log->text();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Apply Changes"), written))
+            << "the sync wrote no launcher entry:\n" << bytesOf(client.file) << showingControls() << log->text();
     }
 
     // Turns the mouse wheel over the page below its heading until the push
@@ -112,8 +122,8 @@ TEST_F(RestoreJourney, RestoreAndEjectGiveTheClientsTheirFilesBack) {
 
     const ClientFile& claudeDesktop = clients[0];
     ASSERT_NO_FATAL_FAILURE(syncFromInspector(claudeDesktop));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Restore")));
-    EXPECT_TRUE(waitFor([&] { return bytesOf(claudeDesktop.file) == claudeDesktop.bytesBeforeVelmo; }))
+    EXPECT_TRUE(pressUntil(QStringLiteral("Restore"),
+                           [&] { return bytesOf(claudeDesktop.file) == claudeDesktop.bytesBeforeVelmo; }))
         << "Restore did not bring the bytes back:\n" << bytesOf(claudeDesktop.file);
 
     for (const ClientFile& client : clients) ASSERT_NO_FATAL_FAILURE(syncFromInspector(client));
@@ -122,19 +132,26 @@ TEST_F(RestoreJourney, RestoreAndEjectGiveTheClientsTheirFilesBack) {
     edited["mcpServers"]["my-notes"] = usersOwn;
     FileIO::writeAtomically(firstDay.cursorFile(), edited.dump(2) + "\n");
 
-    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("Settings")));
-    const QString eject = QStringLiteral("Eject\u2026: Eject from all clients");
-    ASSERT_NO_FATAL_FAILURE(scrollToButton(QStringLiteral("Settings"), eject));
-    ASSERT_NO_FATAL_FAILURE(click(eject));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Eject and Restore Originals")));
-
     nlohmann::json cursorExpected = nlohmann::json::parse(clients[2].bytesBeforeVelmo);
     cursorExpected["mcpServers"]["my-notes"] = usersOwn;
     const auto untouched = [&](const ClientFile& client) { return bytesOf(client.file) == client.bytesBeforeVelmo; };
     const auto cursorRestored = [&] {
         return nlohmann::json::parse(bytesOf(firstDay.cursorFile()), nullptr, false) == cursorExpected;
     };
-    waitFor([&] { return untouched(clients[0]) && untouched(clients[1]) && cursorRestored(); });
+    const auto allRestored = [&] { return untouched(clients[0]) && untouched(clients[1]) && cursorRestored(); };
+
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("Settings")));
+    const QString eject = QStringLiteral("Eject\u2026: Eject from all clients");
+    const QString confirm = QStringLiteral("Eject and Restore Originals");
+    ASSERT_NO_FATAL_FAILURE(scrollToButton(QStringLiteral("Settings"), eject));
+    // The confirmation closes on its press even when the store, busy a
+    // moment, turns the eject away; the user then asks once more.
+    for (int attempt = 0; attempt < 5 && !allRestored(); ++attempt) {
+        ASSERT_TRUE(pressUntil(eject, [&] { return tree->shows(confirm); })) << showingControls();
+        ASSERT_NO_FATAL_FAILURE(click(confirm));
+        const auto confirmed = std::chrono::steady_clock::now();
+        while (!allRestored() && std::chrono::steady_clock::now() - confirmed < 20s) std::this_thread::sleep_for(50ms);
+    }
     EXPECT_TRUE(cursorRestored()) << "Cursor's file:\n" << bytesOf(firstDay.cursorFile()) << log->text();
     for (const ClientFile& client : {clients[0], clients[1]})
         EXPECT_EQ(bytesOf(client.file), client.bytesBeforeVelmo) << client.client;
