@@ -10,6 +10,16 @@
 // the buttons in the accessibility tree (a walk over the bus, one call per
 // node, slowest on the main window's large tree), and
 // `ratio_without_lookups`, the ratio without it.
+//
+// Where the time goes (ratio about 13 to 24, 5 to 9 without the lookups, on
+// a busy 15-core machine; the store alone about 0.2 to 0.4 s): the lookups
+// are 2 to 3 s of 4 to 5 s, the first (the tree published while the window
+// still loads) and the one on the main window's large tree about 1 s each.
+// In the window's own log, the process start to setup's first screen is
+// 0.3 s, each step's change 0.1 to 0.3 s, the import of the three clients
+// 0.5 to 0.8 s (the store's whole run with start-up takes less), the main
+// window 0.3 to 0.4 s. No step waits on a timer; with reduced motion the
+// walk is about 0.9 s shorter.
 #include "BenchmarkSupport.h"
 #include "FirstDayHome.h"
 #include "JourneyWindowDriver.h"
