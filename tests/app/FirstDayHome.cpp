@@ -131,4 +131,15 @@ EntryAnswers askEntry(const ClientEntry& entry, const fs::path& home, const std:
     return answers;
 }
 
+void writeBusyFirstDay(const FirstDayHome& home, int serverCount) {
+    const std::vector<fs::path> files{home.claudeDesktopFile(), home.claudeCodeFile(), home.cursorFile()};
+    std::vector<json> servers(files.size(), json::object());
+    for (int index = 0; index < serverCount; ++index) {
+        const std::string name = "server-" + std::to_string(index);
+        servers[static_cast<std::size_t>(index) % files.size()][name] = stdioServer(name);
+    }
+    for (std::size_t client = 0; client < files.size(); ++client)
+        writeJSON(files[client], {{"mcpServers", servers[client]}});
+}
+
 } // namespace velmo::testing

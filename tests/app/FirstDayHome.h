@@ -66,4 +66,9 @@ struct EntryAnswers {
 // `home`), says initialize, lists the tools and asks for one variable.
 EntryAnswers askEntry(const ClientEntry& entry, const std::filesystem::path& home, const std::string& variable);
 
+// A busier first day on `home`: `serverCount` stdio servers (no keys),
+// dealt in turn to the top levels of Claude Desktop, Claude Code and
+// Cursor.
+void writeBusyFirstDay(const FirstDayHome& home, int serverCount);
+
 } // namespace velmo::testing

@@ -1,0 +1,95 @@
+#include "JourneyWindowDriver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace velmo::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+Subprocess::Options startOptions(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
+                                 const std::string& logRules) {
+    auto environment = Subprocess::currentEnvironment();
+    environment["HOME"] = home.string();
+    environment["XDG_CONFIG_HOME"] = (home / ".config").string();
+    environment["XDG_RUNTIME_DIR"] = runtimeFolder.string();
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    environment["QT_LOGGING_RULES"] = logRules;
+    return {.executable = VELMO_BINARY_DIR "/velmo", .arguments = {}, .environment = environment,
+            .pipeStdin = false, .pipeStdout = false, .pipeStderr = true};
+}
+
+} // namespace
+
+JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
+                                         const std::string& logRules)
+    : process_(startOptions(home, runtimeFolder, logRules)), tree_(process_.pid()) {
+    fcntl(process_.stderrFD(), F_SETFL, fcntl(process_.stderrFD(), F_GETFL) | O_NONBLOCK);
+}
+
+JourneyWindowDriver::~JourneyWindowDriver() { process_.terminate(); }
+
+void JourneyWindowDriver::readLog() {
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(process_.stderrFD(), buffer, sizeof buffer)) > 0;) log_.append(buffer, count);
+}
+
+const std::string& JourneyWindowDriver::log() {
+    readLog();
+    return log_;
+}
+
+std::size_t JourneyWindowDriver::occurrences(const std::string& line) {
+    readLog();
+    std::size_t count = 0;
+    for (auto at = log_.find(line); at != std::string::npos; at = log_.find(line, at + 1)) ++count;
+    return count;
+}
+
+bool JourneyWindowDriver::waitForAnother(const std::string& line, std::size_t before, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (occurrences(line) <= before) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Without --sync: xdotool then waits for the pointer to move, which it
+// never does when it is already there (two buttons in the same place on
+// consecutive steps), until its own time-out many seconds later. The
+// display takes the move and the click in the order they are sent.
+bool JourneyWindowDriver::click(const QString& name) {
+    const auto looking = Clock::now();
+    const auto node = tree_.find(name, QStringLiteral("push button"));
+    const auto box = node ? tree_.extents(*node) : std::nullopt;
+    lookupSeconds_ += std::chrono::duration<double>(Clock::now() - looking).count();
+    if (!box || box->width <= 0) return false;
+    const auto clicked = Subprocess::run(
+        {.executable = "xdotool",
+         .arguments = {"mousemove", std::to_string(box->x + box->width / 2),
+                       std::to_string(box->y + box->height / 2), "click", "1"},
+         .environment = Subprocess::currentEnvironment(), .pipeStdin = false},
+        30s);
+    return clicked.exitCode == 0;
+}
+
+bool JourneyWindowDriver::pressUntil(const QString& name, const std::string& line) {
+    const std::size_t before = occurrences(line);
+    const auto deadline = Clock::now() + 60s;
+    while (Clock::now() < deadline) {
+        if (!click(name)) {
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        if (waitForAnother(line, before, 3s)) return true;
+    }
+    return false;
+}
+
+} // namespace velmo::bench

@@ -1,0 +1,55 @@
+#pragma once
+
+// The real velmo as a benchmark drives it: started on a home, its controls
+// found by the names its accessibility tree publishes and clicked with
+// xdotool on the session's display, what it did read from the log lines on
+// its standard error. The benchmark's counterpart of the journeys' test
+// fixture, without the test framework.
+#include "AccessibilityTree.h"
+#include "platform/Subprocess.h"
+
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velmo::bench {
+
+class JourneyWindowDriver {
+public:
+    // Starts velmo on `home` with the log categories `logRules` turns on;
+    // `runtimeFolder` is its own runtime folder, so no other Velmo is taken
+    // for its running instance.
+    JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
+                        const std::string& logRules);
+    ~JourneyWindowDriver();
+    JourneyWindowDriver(const JourneyWindowDriver&) = delete;
+    JourneyWindowDriver& operator=(const JourneyWindowDriver&) = delete;
+
+    // Waits until the log holds `line` more often than `before` times.
+    bool waitForAnother(const std::string& line, std::size_t before, std::chrono::milliseconds limit);
+    std::size_t occurrences(const std::string& line);
+    // Clicks the first showing push button named `name` until the log holds
+    // `line` once more: a button can be disabled again a moment after it
+    // showed enabled, and a click then does nothing.
+    bool pressUntil(const QString& name, const std::string& line);
+    // The whole log so far, for a failure's message.
+    const std::string& log();
+    // The seconds spent looking controls up in the accessibility tree: a
+    // walk of the tree over the bus, one call per node, that a user's eyes
+    // do not need.
+    double lookupSeconds() const { return lookupSeconds_; }
+
+private:
+    bool click(const QString& name);
+    void readLog();
+
+    Subprocess process_;
+    std::string log_;
+    double lookupSeconds_ = 0;
+    testing::AccessibilityTree tree_;
+};
+
+} // namespace velmo::bench
