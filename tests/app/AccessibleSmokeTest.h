@@ -50,7 +50,9 @@ protected:
         });
         ASSERT_TRUE(box.has_value()) << "no " << description.toStdString() << " showed; the window shows:\n"
                                      << showingControls();
-        xdotool({"mousemove", "--sync", std::to_string(box->x + box->width / 2), std::to_string(box->y + box->height / 2),
+        // One xdotool run: the X server takes the move before the press, so
+        // no --sync is needed (it waits seconds when the pointer is already there).
+        xdotool({"mousemove", std::to_string(box->x + box->width / 2), std::to_string(box->y + box->height / 2),
                  "click", "1"});
     }
 
