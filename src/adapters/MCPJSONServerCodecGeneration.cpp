@@ -128,6 +128,34 @@ std::vector<CanonicalMCPServer> deployableServers(const CanonicalWorkspaceServic
     return servers;
 }
 
+namespace {
+
+bool receivesTheRouter(const std::vector<CanonicalMCPServer>& deployed) {
+    return std::any_of(deployed.begin(), deployed.end(),
+                       [](const CanonicalMCPServer& server) { return isRouterEntry(server.arguments); });
+}
+
+// A client that receives the router reaches the other enabled servers
+// through it. Their entries that hold exactly what a direct sync writes
+// (entries Velmo wrote, or the same definition) would show each server
+// twice, so they go; a direct sync writes them back as they were. An entry
+// the user changed is theirs and stays.
+void dropDirectEntriesOfRoutedServers(json& section, const std::vector<CanonicalMCPServer>& servers,
+                                      const std::vector<CanonicalMCPServer>& deployed, const PlanRules& rules,
+                                      const EntryCommands& commands) {
+    for (const CanonicalMCPServer& server : servers) {
+        const bool isDeployed = std::any_of(deployed.begin(), deployed.end(),
+                                            [&](const CanonicalMCPServer& other) { return other.id == server.id; });
+        const bool directSyncWrites = server.enabled && (!rules.deploys || rules.deploys(server));
+        if (isDeployed || !directSyncWrites || isRouterEntry(server.arguments)) continue;
+        const auto entry = section.find(server.name);
+        if (entry != section.end() && *entry == generatedConfiguration(server, rules.style, commands))
+            section.erase(entry);
+    }
+}
+
+} // namespace
+
 DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<CanonicalMCPServer>& servers,
                               const json& existingServers, bool includeExistingClientServers,
                               const RoutingModeStore& routingStore, const PlanRules& rules,
@@ -153,6 +181,8 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
         if (!server.enabled)
             plan.section.erase(server.name);
     }
+    if (receivesTheRouter(deployed))
+        dropDirectEntriesOfRoutedServers(plan.section, servers, deployed, rules, commands);
     std::set<std::string> deployedNames;
     for (const CanonicalMCPServer& server : deployed) {
         auto current = existing.find(server.name);

@@ -185,6 +185,28 @@ TEST_F(DeploymentPlanTest, RoutedClientWithARouterReceivesOnlyTheRouterEntry) {
     EXPECT_EQ(result.skippedServerNames, (std::vector<std::string>{"alpha", "gone"}));
 }
 
+// Routing a client that had been synced directly: the entries the direct
+// sync wrote give way to the router, the user's own and changed entries
+// stay, and going back to direct writes the servers again.
+TEST_F(DeploymentPlanTest, RoutingADirectlySyncedClientReplacesTheEntriesVelmoWrote) {
+    const json userEntries = {{"mine", {{"command", "y"}}}};
+    json synced = plan({alpha, beta, router}, userEntries, desktopRules()).section;
+    synced["beta"]["args"] = {"--changed-by-hand"};
+
+    route();
+    const DeploymentPlan routed = plan({alpha, beta, router}, synced, desktopRules());
+    EXPECT_EQ(routed.section, (json{{"beta", synced["beta"]},
+                                    {"mine", {{"command", "y"}}},
+                                    {"velmo-router", {{"command", workerCommand()}, {"args", {"--router"}}}}}));
+    EXPECT_EQ(routed.preservedServerCount, 3);
+    EXPECT_EQ(routed.skippedServerNames, (std::vector<std::string>{"alpha", "beta"}));
+
+    routing.setMode(ClientRoutingMode::direct, "Cursor");
+    const DeploymentPlan direct = plan({alpha, beta, router}, routed.section, desktopRules());
+    EXPECT_EQ(direct.section.at("alpha"), synced.at("alpha"));
+    EXPECT_TRUE(direct.section.contains("mine"));
+}
+
 TEST_F(DeploymentPlanTest, RoutedWithoutARouterAndDirectModes) {
     route();
     EXPECT_EQ(plan({alpha, beta}, json::object(), desktopRules()).deployedServerCount, 2);
