@@ -135,11 +135,20 @@ bool receivesTheRouter(const std::vector<CanonicalMCPServer>& deployed) {
                        [](const CanonicalMCPServer& server) { return isRouterEntry(server.arguments); });
 }
 
+// Whether every member of the client's entry is one a direct sync writes,
+// with the same value: dropping it then loses nothing of the user's.
+bool holdsNothingBut(const json& entry, const json& generated) {
+    if (!entry.is_object()) return false;
+    for (const auto& [key, value] : entry.items())
+        if (!generated.contains(key) || generated.at(key) != value) return false;
+    return true;
+}
+
 // A client that receives the router reaches the other enabled servers
-// through it. Their entries that hold exactly what a direct sync writes
-// (entries Velmo wrote, or the same definition) would show each server
-// twice, so they go; a direct sync writes them back as they were. An entry
-// the user changed is theirs and stays.
+// through it. Their entries that hold nothing but what a direct sync writes
+// (entries Velmo wrote, or the definition it imported from them) would show
+// each server twice, so they go; a direct sync writes them back. An entry
+// with anything else of the user's stays as it is.
 void dropDirectEntriesOfRoutedServers(json& section, const std::vector<CanonicalMCPServer>& servers,
                                       const std::vector<CanonicalMCPServer>& deployed, const PlanRules& rules,
                                       const EntryCommands& commands) {
@@ -149,7 +158,7 @@ void dropDirectEntriesOfRoutedServers(json& section, const std::vector<Canonical
         const bool directSyncWrites = server.enabled && (!rules.deploys || rules.deploys(server));
         if (isDeployed || !directSyncWrites || isRouterEntry(server.arguments)) continue;
         const auto entry = section.find(server.name);
-        if (entry != section.end() && *entry == generatedConfiguration(server, rules.style, commands))
+        if (entry != section.end() && holdsNothingBut(*entry, generatedConfiguration(server, rules.style, commands)))
             section.erase(entry);
     }
 }
