@@ -59,6 +59,18 @@ protected:
         return false;
     }
 
+    // Applies the preview on screen and waits until Velmo has recorded the
+    // client's sync, which is what a later drift check compares with.
+    void applyAndWaitForSyncRecord(const std::string& clientName) {
+        const auto before = lastSyncOf(home.path(), clientName);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Apply Changes")));
+        ASSERT_TRUE(waitFor([&] {
+            const auto synced = lastSyncOf(home.path(), clientName);
+            return synced.has_value() && synced != before;
+        })) << "no sync of " << clientName << " was recorded:\n" << log->text() << "\nThe window shows:\n"
+            << showingControls();
+    }
+
     std::string fileBytes(const std::filesystem::path& file) const { return FileIO::readIfExists(file).value_or(""); }
 
     static constexpr const char* logRules =
