@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace velmo {
 namespace {
 
@@ -45,13 +47,20 @@ TEST_F(RoutedJourney, CursorInRoutedModeGetsTheRouterWhichRunsAManagedServersToo
     EXPECT_TRUE(entry->command.ends_with("velmo-worker")) << entry->command;
     EXPECT_EQ(entry->arguments, std::vector<std::string>{"--router"});
 
-    const auto answers =
-        testing::askRouter(*entry, home.path(), "Cursor", "search", FirstDayHome::keyName);
+    const auto answers = testing::askRouter(*entry, home.path(), "Cursor", "search", FirstDayHome::keyName);
     EXPECT_TRUE(answers.initialized) << answers.standardError;
     EXPECT_EQ(answers.tools, (std::vector<std::string>{"list_available_servers", "search_tools", "execute_tool"}))
         << answers.standardError;
     EXPECT_EQ(answers.environmentValue, FirstDayHome::openAIKey)
         << "the search server, run through the router, did not get its key:\n" << answers.standardError;
+
+    const std::string calls = fileBytes(home.path() / ".corvane/activity/routed.jsonl");
+    const auto call = nlohmann::json::parse(calls.substr(0, calls.find('\n')), nullptr, false);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << calls;
+    EXPECT_EQ(call.value("client", ""), "Cursor") << calls;
+    EXPECT_EQ(call.value("server", ""), "search") << calls;
+    EXPECT_EQ(call.value("tool", ""), "env") << calls;
+    EXPECT_EQ(calls.find(FirstDayHome::openAIKey), std::string::npos) << "the call's log holds the key";
 
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("Overview")));
     const auto counted = waitFor([&]() -> std::optional<std::string> {
