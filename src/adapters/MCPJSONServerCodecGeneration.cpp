@@ -128,6 +128,43 @@ std::vector<CanonicalMCPServer> deployableServers(const CanonicalWorkspaceServic
     return servers;
 }
 
+namespace {
+
+bool receivesTheRouter(const std::vector<CanonicalMCPServer>& deployed) {
+    return std::any_of(deployed.begin(), deployed.end(),
+                       [](const CanonicalMCPServer& server) { return isRouterEntry(server.arguments); });
+}
+
+// Whether every member of the client's entry is one a direct sync writes,
+// with the same value: dropping it then loses nothing of the user's.
+bool holdsNothingBut(const json& entry, const json& generated) {
+    if (!entry.is_object()) return false;
+    for (const auto& [key, value] : entry.items())
+        if (!generated.contains(key) || generated.at(key) != value) return false;
+    return true;
+}
+
+// A client that receives the router reaches the other enabled servers
+// through it. Their entries that hold nothing but what a direct sync writes
+// (entries Velmo wrote, or the definition it imported from them) would show
+// each server twice, so they go; a direct sync writes them back. An entry
+// with anything else of the user's stays as it is.
+void dropDirectEntriesOfRoutedServers(json& section, const std::vector<CanonicalMCPServer>& servers,
+                                      const std::vector<CanonicalMCPServer>& deployed, const PlanRules& rules,
+                                      const EntryCommands& commands) {
+    for (const CanonicalMCPServer& server : servers) {
+        const bool isDeployed = std::any_of(deployed.begin(), deployed.end(),
+                                            [&](const CanonicalMCPServer& other) { return other.id == server.id; });
+        const bool directSyncWrites = server.enabled && (!rules.deploys || rules.deploys(server));
+        if (isDeployed || !directSyncWrites || isRouterEntry(server.arguments)) continue;
+        const auto entry = section.find(server.name);
+        if (entry != section.end() && holdsNothingBut(*entry, generatedConfiguration(server, rules.style, commands)))
+            section.erase(entry);
+    }
+}
+
+} // namespace
+
 DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<CanonicalMCPServer>& servers,
                               const json& existingServers, bool includeExistingClientServers,
                               const RoutingModeStore& routingStore, const PlanRules& rules,
@@ -153,6 +190,8 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
         if (!server.enabled)
             plan.section.erase(server.name);
     }
+    if (receivesTheRouter(deployed))
+        dropDirectEntriesOfRoutedServers(plan.section, servers, deployed, rules, commands);
     std::set<std::string> deployedNames;
     for (const CanonicalMCPServer& server : deployed) {
         auto current = existing.find(server.name);

@@ -1,6 +1,7 @@
 #include "app/MenuBarController.h"
 
 #include "app/MenuBarIcon.h"
+#include "ui/shell/ShellLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -39,14 +40,17 @@ void MenuBarController::togglePanel() {
     panel_.toggle(QSystemTrayIcon::isSystemTrayAvailable() ? trayIcon_->geometry() : QRect());
 }
 
-// The icon is drawn again only when its count changes.
+// The icon is drawn again only when its count changes; a new tooltip is
+// logged for whoever watches the shell's log.
 void MenuBarController::refreshButton() {
     const QString badge = model_.iconBadge();
     if (badge != drawnBadge_) {
         trayIcon_->setIcon(MenuBarIcon::icon(badge));
         drawnBadge_ = badge;
     }
-    trayIcon_->setToolTip(model_.tooltip());
+    const QString tooltip = model_.tooltip();
+    if (tooltip != trayIcon_->toolTip()) ShellLog::trayTooltipShown(tooltip);
+    trayIcon_->setToolTip(tooltip);
 }
 
 void MenuBarController::openApp() {

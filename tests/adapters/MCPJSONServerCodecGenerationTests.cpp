@@ -185,6 +185,33 @@ TEST_F(DeploymentPlanTest, RoutedClientWithARouterReceivesOnlyTheRouterEntry) {
     EXPECT_EQ(result.skippedServerNames, (std::vector<std::string>{"alpha", "gone"}));
 }
 
+// Routing a client: the entries of the servers the router fronts that hold
+// nothing but what a direct sync writes give way to the router (one the
+// direct sync wrote, one as the user wrote it before Velmo imported it);
+// the user's own server and an entry with a change of the user's stay; and
+// going back to direct writes the servers again.
+TEST_F(DeploymentPlanTest, RoutingAClientReplacesTheEntriesOfTheServersTheRouterFronts) {
+    const CanonicalMCPServer gamma = stdioServer("gamma");
+    const std::vector<CanonicalMCPServer> servers{alpha, beta, gamma, router};
+    const json userEntries = {{"mine", {{"command", "y"}}}, {"gamma", {{"command", gamma.command}}}};
+    json synced = plan({alpha, beta, router}, userEntries, desktopRules()).section;
+    synced["beta"]["autoApprove"] = {"read"};
+
+    route();
+    const DeploymentPlan routed = plan(servers, synced, desktopRules());
+    EXPECT_EQ(routed.section, (json{{"beta", synced["beta"]},
+                                    {"mine", {{"command", "y"}}},
+                                    {"velmo-router", {{"command", workerCommand()}, {"args", {"--router"}}}}}));
+    EXPECT_EQ(routed.preservedServerCount, 4);
+    EXPECT_EQ(routed.skippedServerNames, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+
+    routing.setMode(ClientRoutingMode::direct, "Cursor");
+    const DeploymentPlan direct = plan(servers, routed.section, desktopRules());
+    EXPECT_EQ(direct.section.at("alpha"), synced.at("alpha"));
+    EXPECT_TRUE(direct.section.contains("gamma"));
+    EXPECT_TRUE(direct.section.contains("mine"));
+}
+
 TEST_F(DeploymentPlanTest, RoutedWithoutARouterAndDirectModes) {
     route();
     EXPECT_EQ(plan({alpha, beta}, json::object(), desktopRules()).deployedServerCount, 2);

@@ -4,6 +4,8 @@
 #include "platform/Subprocess.h"
 
 #include <chrono>
+#include <poll.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -93,7 +95,64 @@ std::optional<ClientEntry> ClientEntry::fromJSON(const json& entry) {
     return parsed;
 }
 
-EntryAnswers askEntry(const ClientEntry& entry, const fs::path& home, const std::string& variable) {
+namespace {
+
+// The text of a tool call's first content item; empty when it has none.
+std::string firstText(const json& result) {
+    const json content = result.value("content", json::array());
+    if (!content.is_array() || content.empty() || !content[0].is_object()) return {};
+    return content[0].value("text", "");
+}
+
+// Whether a whole line of `output` replies to the request `id`.
+bool repliesTo(const std::string& output, int id) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line) && !lines.eof();) {
+        const json reply = json::parse(line, nullptr, false);
+        if (reply.is_object() && reply.value("id", json()) == id) return true;
+    }
+    return false;
+}
+
+// Writes the requests and reads what the process writes until its reply to
+// request `lastID` is in (or 30 seconds have passed): stdin stays open
+// meanwhile, as a client keeps it open, since a server may stop at the end
+// of its input.
+struct Transcript {
+    std::string standardOutput;
+    std::string standardError;
+};
+
+Transcript converse(Subprocess& process, const std::string& input, int lastID) {
+    (void)!::write(process.stdinFD(), input.data(), input.size());
+    Transcript transcript;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!repliesTo(transcript.standardOutput, lastID) &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd streams[] = {{process.stdoutFD(), POLLIN, 0}, {process.stderrFD(), POLLIN, 0}};
+        if (::poll(streams, 2, 100) <= 0) continue;
+        std::string* texts[] = {&transcript.standardOutput, &transcript.standardError};
+        bool ended = false;
+        for (int stream = 0; stream < 2; ++stream) {
+            if (!(streams[stream].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t count = ::read(streams[stream].fd, buffer, sizeof buffer);
+            if (count > 0) texts[stream]->append(buffer, count);
+            else if (stream == 0) ended = true;
+        }
+        if (ended) break;
+    }
+    process.closeStdin();
+    const auto result = process.terminate(std::chrono::seconds(5));
+    transcript.standardOutput += result.standardOutput;
+    transcript.standardError += result.standardError;
+    return transcript;
+}
+
+// Starts the entry in `home` with its environment over the test's, says
+// initialize as `clientName`, lists the tools and makes one tool call.
+EntryAnswers talkTo(const ClientEntry& entry, const fs::path& home, const std::string& clientName,
+                    const json& call) {
     auto environment = Subprocess::currentEnvironment();
     environment["HOME"] = home.string();
     environment["XDG_CONFIG_HOME"] = (home / ".config").string();
@@ -102,19 +161,18 @@ EntryAnswers askEntry(const ClientEntry& entry, const fs::path& home, const std:
     input << request(1, "initialize",
                      {{"protocolVersion", "2025-06-18"},
                       {"capabilities", json::object()},
-                      {"clientInfo", {{"name", "journey"}, {"version", "1"}}}})
+                      {"clientInfo", {{"name", clientName}, {"version", "1"}}}})
                  .dump()
           << "\n"
           << json{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}}.dump() << "\n"
           << request(2, "tools/list", json::object()).dump() << "\n"
-          << request(3, "tools/call", {{"name", "env"}, {"arguments", {{"name", variable}}}}).dump() << "\n";
-    const auto result = Subprocess::run({.executable = entry.command, .arguments = entry.arguments,
-                                         .environment = environment, .workingDirectory = std::nullopt,
-                                         .pipeStdin = true},
-                                        std::chrono::seconds(30), input.str());
+          << request(3, "tools/call", call).dump() << "\n";
+    Subprocess process({.executable = entry.command, .arguments = entry.arguments, .environment = environment,
+                        .workingDirectory = std::nullopt, .pipeStdin = true});
+    const Transcript transcript = converse(process, input.str(), 3);
     EntryAnswers answers;
-    answers.standardError = result.standardError;
-    std::istringstream lines(result.standardOutput);
+    answers.standardError = transcript.standardError;
+    std::istringstream lines(transcript.standardOutput);
     for (std::string line; std::getline(lines, line);) {
         const json reply = json::parse(line, nullptr, false);
         if (!reply.is_object() || !reply.contains("id") || !reply.contains("result")) continue;
@@ -125,10 +183,33 @@ EntryAnswers askEntry(const ClientEntry& entry, const fs::path& home, const std:
             if (const auto tools = answer.find("tools"); tools != answer.end() && tools->is_array())
                 for (const auto& tool : *tools) answers.tools.push_back(tool.value("name", ""));
             break;
-        case 3: answers.environmentValue = answer["content"][0]["text"].get<std::string>(); break;
+        case 3: answers.environmentValue = firstText(answer); break;
         }
     }
     return answers;
+}
+
+} // namespace
+
+EntryAnswers askEntry(const ClientEntry& entry, const fs::path& home, const std::string& variable) {
+    return talkTo(entry, home, "journey", {{"name", "env"}, {"arguments", {{"name", variable}}}});
+}
+
+EntryAnswers askRouter(const ClientEntry& entry, const fs::path& home, const std::string& clientName,
+                       const std::string& server, const std::string& variable) {
+    return talkTo(entry, home, clientName,
+                  {{"name", "execute_tool"},
+                   {"arguments", {{"server", server}, {"tool", "env"}, {"arguments", {{"name", variable}}}}}});
+}
+
+std::optional<std::string> lastSyncOf(const fs::path& home, const std::string& clientName) {
+    const json stored = json::parse(bytesOf(home / ".corvane/client-sync.json"), nullptr, false);
+    const json records = stored.is_object() ? stored.value("payload", json::array()) : stored;
+    if (!records.is_array()) return std::nullopt;
+    for (const json& record : records)
+        if (record.is_object() && record.value("clientName", "") == clientName && record.contains("lastSuccessfulSyncAt"))
+            return record["lastSuccessfulSyncAt"].dump();
+    return std::nullopt;
 }
 
 void writeBusyFirstDay(const FirstDayHome& home, int serverCount) {

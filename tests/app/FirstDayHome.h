@@ -66,6 +66,16 @@ struct EntryAnswers {
 // `home`), says initialize, lists the tools and asks for one variable.
 EntryAnswers askEntry(const ClientEntry& entry, const std::filesystem::path& home, const std::string& variable);
 
+// The same through Velmo's router: its entry started as the client
+// `clientName` starts it, asked to run the `env` tool of the managed
+// server `server` for one variable.
+EntryAnswers askRouter(const ClientEntry& entry, const std::filesystem::path& home, const std::string& clientName,
+                       const std::string& server, const std::string& variable);
+
+// When Velmo's sync records last say `clientName` was synced, as they
+// store it; none before its first sync.
+std::optional<std::string> lastSyncOf(const std::filesystem::path& home, const std::string& clientName);
+
 // A busier first day on `home`: `serverCount` stdio servers (no keys),
 // dealt in turn to the top levels of Claude Desktop, Claude Code and
 // Cursor.

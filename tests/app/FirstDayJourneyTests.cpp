@@ -3,9 +3,7 @@
 // controls found by the names a screen reader reads (the accessibility
 // tree), and the outcome read back from the files, the keyring and the
 // window.
-#include "AccessibleSmokeTest.h"
-#include "FirstDayHome.h"
-#include "platform/FileIO.h"
+#include "FirstDayJourney.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,57 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::barFocused;
 using testing::FirstDayHome;
-
-class FirstDayJourney : public testing::AccessibleSmokeTest {
-protected:
-    void SetUp() override {
-        AccessibleSmokeTest::SetUp();
-        if (HasFatalFailure()) return;
-        firstDay.write();
-    }
-
-    // Setup from the first screen to the main window: the clients found,
-    // their servers imported with the key moved to the keyring.
-    void walkSetup() {
-        ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", logRules}}));
-        ASSERT_TRUE(logsAnother(footerAt(0), 0)) << log->text();
-        ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(1))) << log->text();
-        ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(2))) << log->text();
-        for (const char* client : {"Claude Desktop", "Claude Code", "Cursor"})
-            EXPECT_TRUE(waitFor([&] { return tree->findStarting(QString::fromUtf8(client)).has_value(); }))
-                << client << " was not detected";
-        ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(3))) << log->text();
-        ASSERT_TRUE(pressUntil(QStringLiteral("Create Backup and Import"), footerAt(4) + " Review Summary"))
-            << log->text();
-        ASSERT_TRUE(pressUntil(QStringLiteral("Review Summary"), footerAt(5))) << log->text();
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review First Deployment")));
-        ASSERT_TRUE(waitFor([&] { return !currentPage().empty(); })) << "the main window did not show:\n" << log->text();
-    }
-
-    static std::string footerAt(int step) { return "Onboarding footer at step " + std::to_string(step) + " :"; }
-
-    // Presses the button until the log says it worked: a button the log
-    // showed enabled can be disabled again a moment later (discovery
-    // running once more), and a press then does nothing.
-    bool pressUntil(const QString& button, const std::string& line) {
-        const std::size_t before = occurrences(line);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            click(button);
-            const auto deadline = std::chrono::steady_clock::now() + 3s;
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (occurrences(line) > before) return true;
-                std::this_thread::sleep_for(50ms);
-            }
-        }
-        return false;
-    }
-
-    std::string fileBytes(const std::filesystem::path& file) const { return FileIO::readIfExists(file).value_or(""); }
-
-    static constexpr const char* logRules = "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.clients.debug=true";
-
-    FirstDayHome firstDay{home.path()};
-};
+using testing::FirstDayJourney;
 
 // The sidebar's sections, as their rows read.
 const std::vector<QString> sidebarSections{

@@ -73,7 +73,8 @@ void OverviewViewModel::update() {
     assign(this, attention_, OverviewTileValues::attention(*store), &OverviewViewModel::attentionChanged);
     QVariantMap routed = OverviewTileValues::routed(*store, now, OverviewTileValues::startOfDay(now));
     if (routed != routed_)
-        qCDebug(overviewLog, "Routed tile: %s", qPrintable(routed.value(QStringLiteral("callCountLabel")).toString()));
+        qCDebug(overviewLog, "Routed tile: %s%s", qPrintable(routed.value(QStringLiteral("callCountLabel")).toString()),
+                routed.value(QStringLiteral("measured")).toBool() ? "" : " (shown once measured)");
     assign(this, routed_, std::move(routed), &OverviewViewModel::routedChanged);
     assign(this, servers_, OverviewTileValues::servers(*store), &OverviewViewModel::serversChanged);
     assign(this, clients_, OverviewTileValues::clients(*store), &OverviewViewModel::clientsChanged);

@@ -18,4 +18,6 @@ void ShellLog::resultRun(const QString& title) { qCDebug(shellLog).noquote() << 
 
 void ShellLog::commandBarFocused() { qCDebug(shellLog) << "Command bar search field focused"; }
 
+void ShellLog::trayTooltipShown(const QString& tooltip) { qCDebug(shellLog).noquote() << "Tray tooltip:" << tooltip; }
+
 } // namespace velmo

@@ -28,6 +28,8 @@ public:
     static void resultRun(const QString& title);
     // The command bar's search field took the keyboard: typing reaches it.
     Q_INVOKABLE static void commandBarFocused();
+    // "Tray tooltip: Velmo · 1 item needs attention": the tray icon's tooltip changed.
+    static void trayTooltipShown(const QString& tooltip);
 };
 
 } // namespace velmo
