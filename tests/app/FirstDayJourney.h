@@ -74,7 +74,8 @@ protected:
     std::string fileBytes(const std::filesystem::path& file) const { return FileIO::readIfExists(file).value_or(""); }
 
     static constexpr const char* logRules =
-        "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.clients.debug=true;velmo.overview.debug=true";
+        "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.clients.debug=true;velmo.overview.debug=true;"
+        "velmo.servers.debug=true";
 
     FirstDayHome firstDay{home.path()};
 };

@@ -1,8 +1,9 @@
 // Routed mode on the real window, after setup: the user switches Cursor to
 // routed mode in its inspector and syncs it; Cursor's file then holds the
 // router's entry alone, the router started from it by hand, as Cursor
-// starts it, offers its three tools and runs a tool of a server it fronts,
-// and the overview's routed tile counts that call.
+// starts it, offers its three tools and runs a tool of a server it fronts;
+// once the servers' checks have measured their tools, the overview's routed
+// tile shows that call.
 #include "FirstDayJourney.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,31 @@ protected:
         const auto end = log->text().find('\n', start);
         return log->text().substr(start + opening.size(), end - start - opening.size());
     }
+
+    // Selects the server on the servers page and runs its check from the
+    // inspector, until the inspector lists its tools.
+    void checkServer(const std::string& name) {
+        const std::string shown = "Inspector shows \"" + name + "\"";
+        ASSERT_NO_FATAL_FAILURE(click(QString::fromStdString(name)));
+        ASSERT_TRUE(waitFor([&] { return log->contains(shown); })) << log->text();
+        // Each unchecked row has an "Activate" of its own; the inspector's,
+        // for the selected server, comes last.
+        ASSERT_NO_FATAL_FAILURE(clickFound(
+            [&]() -> std::optional<testing::AccessibilityTree::Node> {
+                std::optional<testing::AccessibilityTree::Node> last;
+                for (const auto& node : tree->nodes())
+                    if (node.name == QStringLiteral("Activate") && node.role == QStringLiteral("push button")) last = node;
+                return last;
+            },
+            QStringLiteral("the inspector's Activate")));
+        ASSERT_TRUE(waitFor([&] {
+            log->contains("");
+            const auto at = log->text().rfind(shown);
+            return at != std::string::npos && log->text().find(" tools: ", at) < log->text().find('\n', at);
+        })) << name << " was not checked:\n" << log->text() << "\nThe window shows:\n" << showingControls();
+    }
+
+    static constexpr std::string_view unmeasured = " (shown once measured)";
 };
 
 TEST_F(RoutedJourney, CursorInRoutedModeGetsTheRouterWhichRunsAManagedServersTool) {
@@ -62,14 +88,19 @@ TEST_F(RoutedJourney, CursorInRoutedModeGetsTheRouterWhichRunsAManagedServersToo
     EXPECT_EQ(call.value("tool", ""), "env") << calls;
     EXPECT_EQ(calls.find(FirstDayHome::openAIKey), std::string::npos) << "the call's log holds the key";
 
+    // The tile shows its figures once the servers' tool lists are measured,
+    // which their health checks do.
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Servers")));
+    for (const char* server : {"notes", "search", "files"}) ASSERT_NO_FATAL_FAILURE(checkServer(server));
+
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("Overview")));
-    const auto counted = waitFor([&]() -> std::optional<std::string> {
+    const auto shown = waitFor([&]() -> std::optional<std::string> {
         const auto line = routedTileLine();
-        return line && line->find(" today") != std::string::npos ? line : std::nullopt;
+        return line && line->find(" today") != std::string::npos && !line->ends_with(unmeasured) ? line : std::nullopt;
     });
-    ASSERT_TRUE(counted.has_value()) << "the routed tile did not count the call:\n" << log->text();
-    EXPECT_TRUE(counted->starts_with("1 routed call today") || counted->find(" received today") != std::string::npos)
-        << *counted;
+    ASSERT_TRUE(shown.has_value()) << "the routed tile does not show the call:\n" << log->text();
+    EXPECT_TRUE(shown->starts_with("1 routed call today") || shown->find(" received today") != std::string::npos)
+        << *shown;
 }
 
 } // namespace
