@@ -6,7 +6,9 @@
 // calls reads the log again). Counter `max_frame_gap_ms`: the longest gap
 // between two frames of the window, which an animating loader keeps
 // drawing; the aim is under 50 ms. Beside it `routed_loads`, the loads of
-// the log the switching caused.
+// the log the switching caused, and `routed_rows_inserted`, the rows those
+// loads inserted into the bridge's list of calls (none while the log does
+// not grow: a reload of the same calls changes no row).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
@@ -15,6 +17,7 @@
 #include "ui/shell/AppUpdater.h"
 #include "ui/shell/ApplicationMenuActions.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
@@ -108,8 +111,12 @@ void ActivityFeedSwitching(benchmark::State& state) {
     constexpr std::array feeds{WorkspaceActivityFeed::issues, WorkspaceActivityFeed::configuration,
                                WorkspaceActivityFeed::routedCalls};
     double worstGap = 0;
+    qint64 rowsInserted = 0;
+    QObject::connect(bridge.routedActivityModel(), &QAbstractItemModel::rowsInserted,
+                     [&rowsInserted](const QModelIndex&, int first, int last) { rowsInserted += last - first + 1; });
     for (auto _ : state) {
         frames.clear();
+        rowsInserted = 0;
         store.setActivityFeed(WorkspaceActivityFeed::configuration);
         store.setSelection(AppSection::activity);
         int switched = 0;
@@ -126,6 +133,7 @@ void ActivityFeedSwitching(benchmark::State& state) {
     menuActions.detach();
     state.counters["max_frame_gap_ms"] = worstGap;
     state.counters["routed_loads"] = routedLoads;
+    state.counters["routed_rows_inserted"] = static_cast<double>(rowsInserted);
 }
 BENCHMARK(ActivityFeedSwitching)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

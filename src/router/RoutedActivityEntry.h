@@ -11,8 +11,10 @@
 
 namespace velmo {
 
-// One routed tool call as read back from activity/routed.jsonl. The id is
-// drawn anew at every read; it only tells rows of one listing apart.
+// One routed tool call as read back from activity/routed.jsonl. Read from
+// the log, the id names the line's place in the file, so the same call
+// keeps its id from one read to the next and a list of calls changes only
+// by the calls that came and went.
 struct RoutedActivityEntry {
     using TimePoint = std::chrono::system_clock::time_point;
 

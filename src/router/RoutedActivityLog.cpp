@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cerrno>
 #include <fcntl.h>
@@ -50,6 +51,15 @@ bool isFileOf(const struct stat& atPath, const struct stat& held) {
     return atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
 }
 
+// The id of the line that begins `offset` bytes into the log: the offset in
+// the first sixteen hex digits, zeros after them.
+UUID lineID(std::uint64_t offset) {
+    char text[37];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-0000-000000000000", static_cast<unsigned>(offset >> 32),
+                  static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));
+    return *UUID::parse(text);
+}
+
 } // namespace
 
 struct RoutedActivityLog::AppendFile {
@@ -89,7 +99,7 @@ int RoutedActivityLog::appendDescriptor() const {
 // wanted: the end of the file is read in growing windows until they hold
 // `limit` lines, the whole file, or maximumTailBytes. A window that starts
 // inside the file begins after its first line feed, so no line is cut.
-std::vector<std::string> RoutedActivityLog::newestLinesLocked(std::size_t limit) const {
+std::vector<RoutedActivityLog::Line> RoutedActivityLog::newestLinesLocked(std::size_t limit) const {
     std::shared_lock guard(processLock());
     RouterLogFile::Descriptor file(RouterLogFile::openInUnlinkedFolder(url_, O_RDONLY));
     FileLock lock(file.get(), LOCK_SH);
@@ -101,20 +111,37 @@ std::vector<std::string> RoutedActivityLog::newestLinesLocked(std::size_t limit)
         // the window's first line is whole.
         const std::uint64_t start = wholeFile ? 0 : size - window - 1;
         std::string bytes = RouterLogFile::readRange(file.get(), start, size - start);
+        std::uint64_t bytesStart = start;
         if (!wholeFile) {
             const auto lineFeed = bytes.find('\n');
-            bytes.erase(0, lineFeed == std::string::npos ? bytes.size() : lineFeed + 1);
+            const std::size_t cut = lineFeed == std::string::npos ? bytes.size() : lineFeed + 1;
+            bytes.erase(0, cut);
+            bytesStart += cut;
         }
         if (!FileIO::isValidUTF8(bytes)) return {};
-        std::vector<std::string> lines = RouterText::lines(bytes);
-        std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+        std::vector<Line> lines = linesWithOffsets(bytes, bytesStart);
         if (lines.size() >= limit || wholeFile || window == maximumTailBytes) return lines;
     }
 }
 
+// Each line is found after the one before it: the line breaks between two
+// lines cannot match the start of the second, which holds none.
+std::vector<RoutedActivityLog::Line> RoutedActivityLog::linesWithOffsets(std::string_view bytes,
+                                                                       std::uint64_t firstOffset) {
+    std::vector<Line> lines;
+    std::size_t searchFrom = 0;
+    for (std::string& text : RouterText::lines(bytes)) {
+        if (text.empty()) continue;
+        const std::size_t at = bytes.find(text, searchFrom);
+        searchFrom = at + text.size();
+        lines.push_back({.offset = firstOffset + at, .text = std::move(text)});
+    }
+    return lines;
+}
+
 std::vector<RoutedActivityEntry> RoutedActivityLog::recentEntries(std::size_t limit) const {
     if (limit == 0) return {};
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
     try {
         lines = newestLinesLocked(limit);
     } catch (const std::exception&) {
@@ -124,8 +151,12 @@ std::vector<RoutedActivityEntry> RoutedActivityLog::recentEntries(std::size_t li
 
     std::vector<RoutedActivityEntry> entries;
     for (std::size_t index = lines.size(); index > first; --index) {
-        const auto parsed = JSONDepth::parseBoundedOrDiscarded(lines[index - 1]);
-        if (auto entry = RoutedActivityEntry::fromJSON(parsed)) entries.push_back(std::move(*entry));
+        const Line& line = lines[index - 1];
+        const auto parsed = JSONDepth::parseBoundedOrDiscarded(line.text);
+        auto entry = RoutedActivityEntry::fromJSON(parsed);
+        if (!entry) continue;
+        entry->id = lineID(line.offset);
+        entries.push_back(std::move(*entry));
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 #include "router/RoutedActivityEntry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,7 +40,9 @@ public:
 
     // The newest `limit` entries, newest first; any failure gives fewer or
     // none. Damaged lines among the newest `limit` are skipped, not replaced.
-    // Reads only the end of the file, at most maximumTailBytes of it.
+    // Reads only the end of the file, at most maximumTailBytes of it. Each
+    // entry's id comes from where its line begins in the file: the same
+    // line reads back with the same id.
     std::vector<RoutedActivityEntry> recentEntries(std::size_t limit) const;
 
     static constexpr std::size_t initialTailBytes = 64 * 1024;
@@ -47,8 +50,14 @@ public:
 
 private:
     struct AppendFile;
+    struct Line {
+        std::uint64_t offset;
+        std::string text;
+    };
 
-    std::vector<std::string> newestLinesLocked(std::size_t limit) const;
+    std::vector<Line> newestLinesLocked(std::size_t limit) const;
+    // The non-empty lines of `bytes`, which begin `firstOffset` bytes into the file.
+    static std::vector<Line> linesWithOffsets(std::string_view bytes, std::uint64_t firstOffset);
     // The descriptor to append to, opened when there is none or the path
     // no longer names its file. Under the process lock.
     int appendDescriptor() const;

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <set>
 #include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,7 +57,36 @@ TEST_F(RoutedActivityLogTest, FirstAppendCreatesPrivateFolderAndFile) {
     EXPECT_EQ(entry.durationMilliseconds, 12);
     EXPECT_TRUE(entry.succeeded);
     EXPECT_EQ(entry.responseBytes, 345);
-    EXPECT_NE(log.recentEntries(1).at(0).id, entry.id);
+    EXPECT_EQ(log.recentEntries(1).at(0).id, entry.id) << "a line reads back with the id it had";
+}
+
+// Reloading the list changes it only by the calls that came: the ones read
+// before keep their ids, also when they are alike, and however much of the
+// file a read takes in.
+TEST_F(RoutedActivityLogTest, AnEntryKeepsItsIdFromReadToRead) {
+    for (int line = 0; line < 3; ++line) appendEntry({{"action", "search_tools"}});
+    const auto before = log.recentEntries(200);
+    ASSERT_EQ(before.size(), 3u);
+    appendEntry({{"action", "search_tools"}});
+    const auto after = log.recentEntries(200);
+    ASSERT_EQ(after.size(), 4u);
+    std::set<UUID> ids;
+    for (const auto& entry : after) ids.insert(entry.id);
+    EXPECT_EQ(ids.size(), 4u) << "alike lines at different places have different ids";
+    for (std::size_t index = 0; index < before.size(); ++index) EXPECT_EQ(after[index + 1].id, before[index].id);
+
+    // Enough lines that the newest one alone is read from a window at the
+    // end of the file, and all of them from the whole file.
+    const std::size_t count = RoutedActivityLog::initialTailBytes / 20;
+    std::string text;
+    for (std::size_t line = 0; line < count; ++line) text += json{{"action", "search_tools"}, {"ms", line}}.dump() + "\r\n";
+    testing::writeFile(log.url(), text);
+    const auto newest = log.recentEntries(1);
+    const auto all = log.recentEntries(count);
+    ASSERT_EQ(newest.size(), 1u);
+    ASSERT_EQ(all.size(), count);
+    EXPECT_EQ(newest.at(0).id, all.front().id);
+    EXPECT_NE(all.at(1).id, all.front().id);
 }
 
 TEST_F(RoutedActivityLogTest, TheFileKeepsItsPrivateModeBetweenAppends) {

@@ -5,11 +5,38 @@
 #include <QEvent>
 
 namespace velmo {
+namespace {
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 AnimationClock::AnimationClock(QObject* parent) : QObject(parent), seconds_(DesignClock::secondsSinceReferenceDate()) {
     timer_.setInterval(33);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &AnimationClock::tick);
+    idleTimer_.setSingleShot(true);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] {
+        resting_ = true;
+        updateTicking();
+    });
 }
 
 void AnimationClock::setInterval(int milliseconds) {
@@ -42,10 +69,34 @@ void AnimationClock::setWindow(QWindow* window) {
     emit windowChanged();
 }
 
+void AnimationClock::setRestAfterIdle(int milliseconds) {
+    if (restAfterIdle_ == milliseconds) return;
+    restAfterIdle_ = milliseconds;
+    idleTimer_.stop();
+    resting_ = false;
+    wake();
+    updateTicking();
+    emit restAfterIdleChanged();
+}
+
 bool AnimationClock::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return false;
     // The window's exposure is already updated when the event arrives.
-    if (watched == window_ && event->type() == QEvent::Expose) updateTicking();
+    if (event->type() == QEvent::Expose) {
+        if (windowShows()) wake();
+        updateTicking();
+    } else if (isUserInput(event->type())) {
+        wake();
+    }
     return false;
+}
+
+void AnimationClock::wake() {
+    if (restAfterIdle_ <= 0) return;
+    idleTimer_.start(restAfterIdle_);
+    if (!resting_) return;
+    resting_ = false;
+    updateTicking();
 }
 
 bool AnimationClock::windowShows() const {
@@ -54,7 +105,7 @@ bool AnimationClock::windowShows() const {
 }
 
 void AnimationClock::updateTicking() {
-    const bool ticking = running_ && windowShows();
+    const bool ticking = running_ && windowShows() && !resting_;
     if (ticking == timer_.isActive()) return;
     if (ticking) {
         tick();

@@ -6,7 +6,10 @@ import Velmo
 // this item's children; the auras are backgrounds and do not change its
 // size. Blurred by a shader effect: without one the aura is simply absent.
 // Each aura is drawn and blurred once into a cached layer, and the breath
-// only fades that layer: a frame of the pulse blurs nothing again.
+// only fades that layer: a frame of the pulse blurs nothing again. Every
+// step of the breath still redraws the whole window, so the aura breathes
+// while the user works in the window: it comes to rest one breath after
+// the last input and moves again with the next.
 Item {
     id: glow
 
@@ -23,6 +26,7 @@ Item {
         interval: 50
         running: !VelmoMotion.reduceMotion && glow.visible
         window: glow.Window.window
+        restAfterIdle: 5000
     }
     CommandBarGlowPulse {
         id: pulse

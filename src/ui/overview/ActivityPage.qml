@@ -20,6 +20,20 @@ Item {
 
     Component.onCompleted: activity.appear()
 
+    // A feed's list, built the first time its feed shows and kept after: the
+    // page opens with the rows of one feed, and a turn back to a feed shown
+    // before builds nothing again.
+    component FeedPane: Loader {
+        required property int shownFeed
+        readonly property bool shown: page.feed === shownFeed
+
+        anchors.fill: parent
+        visible: shown
+        active: false
+        onShownChanged: if (shown) active = true
+        Component.onCompleted: active = shown
+    }
+
     RowLayout {
         id: controls
         anchors.top: parent.top
@@ -72,23 +86,24 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        ActivityFeedList {
-            objectName: "issuesFeed"
-            anchors.fill: parent
-            visible: page.feed === ActivityFeed.Issues
-            model: Store.issueModel
-            delegate: Column {
-                id: issueCell
-                required property var model
-                required property int index
-                width: ListView.view.rowWidth
-                WorkspaceIssueRow {
-                    objectName: "workspaceIssueRow"
-                    width: parent.width
-                    issue: issueCell.model
-                    onActionPressed: Store.openWorkspaceIssue(issueCell.model.id)
+        FeedPane {
+            shownFeed: ActivityFeed.Issues
+            sourceComponent: ActivityFeedList {
+                objectName: "issuesFeed"
+                model: Store.issueModel
+                delegate: Column {
+                    id: issueCell
+                    required property var model
+                    required property int index
+                    width: ListView.view.rowWidth
+                    WorkspaceIssueRow {
+                        objectName: "workspaceIssueRow"
+                        width: parent.width
+                        issue: issueCell.model
+                        onActionPressed: Store.openWorkspaceIssue(issueCell.model.id)
+                    }
+                    FeedDivider { shown: issueCell.index < issueCell.ListView.view.count - 1 }
                 }
-                FeedDivider { shown: issueCell.index < issueCell.ListView.view.count - 1 }
             }
         }
         ActivityEmptyState {
@@ -105,41 +120,43 @@ Item {
             body: qsTr("MCP servers are healthy, client configurations are current, and discovery completed without warnings.")
         }
 
-        ActivityFeedList {
-            objectName: "configurationFeed"
-            anchors.fill: parent
-            visible: page.feed === ActivityFeed.Configuration
-            model: Store.activityModel
-            delegate: Column {
-                id: eventCell
-                required property var model
-                required property int index
-                width: ListView.view.rowWidth
-                ActivityRow {
-                    objectName: "activityRow"
-                    width: parent.width
-                    event: eventCell.model
+        FeedPane {
+            shownFeed: ActivityFeed.Configuration
+            sourceComponent: ActivityFeedList {
+                objectName: "configurationFeed"
+                model: Store.activityModel
+                delegate: Column {
+                    id: eventCell
+                    required property var model
+                    required property int index
+                    width: ListView.view.rowWidth
+                    ActivityRow {
+                        objectName: "activityRow"
+                        width: parent.width
+                        event: eventCell.model
+                    }
+                    FeedDivider { shown: eventCell.index < eventCell.ListView.view.count - 1 }
                 }
-                FeedDivider { shown: eventCell.index < eventCell.ListView.view.count - 1 }
             }
         }
 
-        ActivityFeedList {
-            objectName: "routedFeed"
-            anchors.fill: parent
-            visible: page.feed === ActivityFeed.RoutedCalls
-            model: Store.routedActivityModel
-            delegate: Column {
-                id: callCell
-                required property var model
-                required property int index
-                width: ListView.view.rowWidth
-                RoutedCallRow {
-                    objectName: "routedCallRow"
-                    width: parent.width
-                    call: callCell.model
+        FeedPane {
+            shownFeed: ActivityFeed.RoutedCalls
+            sourceComponent: ActivityFeedList {
+                objectName: "routedFeed"
+                model: Store.routedActivityModel
+                delegate: Column {
+                    id: callCell
+                    required property var model
+                    required property int index
+                    width: ListView.view.rowWidth
+                    RoutedCallRow {
+                        objectName: "routedCallRow"
+                        width: parent.width
+                        call: callCell.model
+                    }
+                    FeedDivider { shown: callCell.index < callCell.ListView.view.count - 1 }
                 }
-                FeedDivider { shown: callCell.index < callCell.ListView.view.count - 1 }
             }
         }
         ActivityEmptyState {

@@ -1,12 +1,14 @@
 #include "ui/bridge/StoreBridge.h"
 
 #include "TemporaryDirectory.h"
+#include "router/RoutedActivityLog.h"
 #include "store/testing/FakeStoreEnvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace velmo {
 namespace {
@@ -203,6 +205,35 @@ TEST_F(StoreBridgeTest, AChangeOfOneRecordTouchesOneRow) {
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 2);
     EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 2);
     EXPECT_EQ(structure.count(), 0);
+}
+
+// The routed calls reload whenever their feed shows: a reload that finds
+// one new call in the log inserts one row and leaves the others be.
+TEST_F(StoreBridgeTest, AReloadOfTheRoutedCallsChangesOnlyTheRowsOfNewCalls) {
+    const RoutedActivityLog log(fakes.environment().workspaceRoot);
+    const auto append = [&log] { log.appendLocked(nlohmann::json{{"action", "execute_tool"}}.dump() + "\n"); };
+    const auto reload = [this] {
+        store.loadRoutedActivity();
+        fakes.runtime.runUntilIdle();
+    };
+    for (int call = 0; call < 3; ++call) append();
+    reload();
+    QAbstractItemModel& model = *bridge.routedActivityModel();
+    ASSERT_EQ(model.rowCount(), 3);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    reload();
+    EXPECT_EQ(inserted.count() + removed.count() + changed.count() + resets.count(), 0) << "the same calls again";
+
+    append();
+    reload();
+    EXPECT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0) << "the newest call leads";
+    EXPECT_EQ(removed.count() + changed.count() + resets.count(), 0);
 }
 
 } // namespace

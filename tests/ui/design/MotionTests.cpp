@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QVariant>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 #include <functional>
@@ -181,6 +184,48 @@ TEST(AnimationClock, RestsWhileItsWindowIsOutOfSight) {
         settle();
         EXPECT_EQ(clock.isTicking(), step.ticking);
     }
+}
+
+// A clock that rests for want of input ticks from the moment its window
+// shows, rests once no input has come for its span, and ticks again with
+// the next input of any kind.
+TEST(AnimationClock, RestsAfterATimeWithoutInputAndTicksAgainWithTheNext) {
+    QWindow window;
+    window.resize(200, 100);
+    AnimationClock clock;
+    clock.setInterval(10);
+    clock.setRestAfterIdle(300);
+    clock.setRunning(true);
+    clock.setWindow(&window);
+    const auto reaches = [&clock](bool ticking) {
+        QElapsedTimer waited;
+        waited.start();
+        while (clock.isTicking() != ticking && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return clock.isTicking() == ticking;
+    };
+    window.show();
+    EXPECT_TRUE(reaches(true)) << "shown";
+
+    const QPointF at(10, 10);
+    QMouseEvent move(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QWheelEvent wheel(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const struct {
+        const char* input;
+        QEvent* event;
+    } inputs[] = {{"pointer move", &move}, {"button press", &press}, {"key press", &key}, {"wheel", &wheel}};
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.input);
+        ASSERT_TRUE(reaches(false)) << "no input for the span";
+        QCoreApplication::sendEvent(&window, input.event);
+        EXPECT_TRUE(clock.isTicking()) << "the input wakes the clock at once";
+    }
+
+    ASSERT_TRUE(reaches(false));
+    clock.setRestAfterIdle(0);
+    EXPECT_TRUE(clock.isTicking()) << "a clock without a span never rests for want of input";
 }
 
 TEST(AnimationClock, AFrozenClockHoldsItsMomentWhileTicking) {

@@ -86,6 +86,30 @@ Item {
             compare(fixture.backgroundJobsStarted(), 2)
         }
 
+        // A page of a thousand events and two hundred calls opens with the
+        // rows of its one shown feed; a feed shown once keeps its rows.
+        function test_onlyTheShownFeedsBuildTheirRows() {
+            fixture.setActivityEvents(1000)
+            const page = makePage()
+            fixture.setRoutedCalls(200)
+            const configuration = findChild(page, "configurationFeed")
+            verify(configuration)
+            compare(configuration.count, 1000)
+            compare(findChild(page, "routedFeed"), null, "the hidden routed feed builds no rows")
+            compare(findChild(page, "routedCallRow"), null)
+            compare(findChild(page, "issuesFeed"), null)
+
+            Store.activityFeed = ActivityFeed.RoutedCalls
+            const routed = findChild(page, "routedFeed")
+            verify(routed && routed.visible)
+            tryVerify(() => findChild(page, "routedCallRow") !== null)
+            verify(!configuration.visible)
+            Store.activityFeed = ActivityFeed.Configuration
+            compare(findChild(page, "configurationFeed"), configuration, "the feed shown before is kept")
+            verify(configuration.visible)
+            compare(findChild(page, "routedFeed"), routed)
+        }
+
         function test_routedCallsShowTheirRowsOrTheEmptyState() {
             Store.activityFeed = ActivityFeed.RoutedCalls
             const page = makePage()
