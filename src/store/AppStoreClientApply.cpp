@@ -10,8 +10,6 @@
 #include "store/SecurityAuditTexts.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
-#include <algorithm>
-
 namespace velmo {
 namespace {
 
@@ -23,26 +21,29 @@ struct VerifiedApply {
 };
 
 // Where a security fix runs, what the client's files still hold in plain
-// text once it was written that the fix meant to move (findings left to
-// be fixed by hand do not count), as "NAME in server"; nothing for other
-// applies.
-// A fix is judged by what the audit finds afterwards, not by what the
-// preview meant to write.
+// text once it was written that the fix meant to move (findings left to be
+// fixed by hand do not count), as "NAME in server"; nothing for other
+// applies. A fix is judged by what the audit finds afterwards, not by what
+// the preview meant to write.
 class FixCheck {
 public:
-    FixCheck(bool securityFix, std::string clientName, const StoreEnvironment& environment)
-        : securityFix_(securityFix), clientName_(std::move(clientName)), home_(environment.home),
-          descriptors_(MCPDiscoveryService::clientDescriptors(environment.home, environment.systemRoot)) {}
+    FixCheck(bool securityFix, const std::string& clientName, const StoreEnvironment& environment)
+        : home_(environment.home)
+    {
+        if (!securityFix)
+            return;
+        for (auto& descriptor : MCPDiscoveryService::clientDescriptors(environment.home, environment.systemRoot)) {
+            if (descriptor.name == clientName)
+                ownDescriptors_.push_back(std::move(descriptor));
+        }
+    }
 
     std::vector<std::string> plaintextLeft() const
     {
         std::vector<std::string> left;
-        if (!securityFix_)
+        if (ownDescriptors_.empty())
             return left;
-        std::vector<ClientCatalogue::ClientDescriptor> own;
-        std::copy_if(descriptors_.begin(), descriptors_.end(), std::back_inserter(own),
-                     [this](const auto& descriptor) { return descriptor.name == clientName_; });
-        for (const auto& finding : SecurityAuditService(home_).audit(own).findings) {
+        for (const auto& finding : SecurityAuditService(home_).audit(ownDescriptors_).findings) {
             if (finding.autoFixSupported)
                 left.push_back(finding.secretName + " in " + finding.serverName);
         }
@@ -50,10 +51,8 @@ public:
     }
 
 private:
-    bool securityFix_;
-    std::string clientName_;
     std::filesystem::path home_;
-    std::vector<ClientCatalogue::ClientDescriptor> descriptors_;
+    std::vector<ClientCatalogue::ClientDescriptor> ownDescriptors_;
 };
 
 } // namespace
