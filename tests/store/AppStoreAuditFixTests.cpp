@@ -93,6 +93,13 @@ TEST_F(AuditFixTest, TheFixMovesThePlainTextTokenIntoTheKeyringAndOutOfTheFile) 
         ASSERT_EQ(entry["args"].size(), 2u) << entry.dump();
         EXPECT_EQ(entry["args"][0], "--launch-mcp") << "the launcher injects the key when Cursor starts the server";
         EXPECT_EQ(everyServerFileText().find(value), std::string::npos) << "the workspace keeps no plain copy";
+        // The server the launcher starts asks the keyring for the key.
+        const auto servers = workspace().loadServers();
+        const auto launched = std::find_if(servers.begin(), servers.end(), [&](const CanonicalMCPServer& server) {
+            return server.id.text() == entry["args"][1].get<std::string>();
+        });
+        ASSERT_NE(launched, servers.end());
+        EXPECT_EQ(launched->keychainSecretNames(), std::vector<std::string>{token});
     }
 }
 
