@@ -43,6 +43,9 @@ void AppStore::startSecurityAudit(bool announce)
 
 void AppStore::applySecurityAudit(SecurityAuditReport report, bool announce)
 {
+    // Shown as "Scanned 9:30", so it is the store's time of day, not the
+    // audit's own clock.
+    report.completedAt = environment_.runtime.wallNow();
     const bool hadReport = auditReport_.has_value();
     const auto previousFindings = hadReport ? auditReport_->findings.size() : 0;
     const auto findings = report.findings.size();

@@ -319,6 +319,7 @@ void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
             // The audit reports its own trouble in the report; an exception
             // here counts as a scan of nothing.
             auto report = audited.isSuccess() ? std::move(audited.value()) : SecurityAuditReport{};
+            report.completedAt = environment_.runtime.wallNow();
             auto progress = SecurityAuditTexts::progressDetail(report);
             auto title = SecurityAuditTexts::activityTitle(report);
             auto detail = SecurityAuditTexts::activityDetail(report);

@@ -70,6 +70,14 @@ TEST_F(AuditTest, CleanNeedsAScannedFileAndNoWarning) {
     }
 }
 
+TEST_F(AuditTest, TheReportIsStampedWithTheStoresTimeOfDay) {
+    fakes.runtime.advance(std::chrono::hours(30));
+    store->runSecurityAudit(true, false);
+    run();
+    ASSERT_TRUE(store->auditReport());
+    EXPECT_EQ(store->auditReport()->completedAt, fakes.runtime.wallNow());
+}
+
 TEST_F(AuditTest, ASecondRunWithoutForceWaitsForTheFirst) {
     store->runSecurityAudit(true, false);
     store->runSecurityAudit(true, false);
