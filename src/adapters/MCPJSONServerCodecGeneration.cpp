@@ -180,9 +180,18 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
                 candidates.push_back(server);
         }
     }
+    // A client's own entry of a server that needs the launcher is replaced
+    // by a launcher entry even where the client would not get the server
+    // otherwise: kept as it is, the entry would keep the credentials the
+    // fix is there to remove, and the launcher serves remote servers too.
+    const auto deploysByRule = [&](const CanonicalMCPServer& server) { return !rules.deploys || rules.deploys(server); };
+    const auto securesOwnEntry = [&](const CanonicalMCPServer& server) {
+        return includeExistingClientServers && existing.contains(server.name) && needsLauncher(server);
+    };
     std::vector<CanonicalMCPServer> deployed;
-    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(deployed),
-                 [&](const CanonicalMCPServer& server) { return server.enabled && (!rules.deploys || rules.deploys(server)); });
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(deployed), [&](const CanonicalMCPServer& server) {
+        return server.enabled && (deploysByRule(server) || securesOwnEntry(server));
+    });
 
     DeploymentPlan plan;
     plan.section = existing;
@@ -200,7 +209,8 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
         deployedNames.insert(server.name);
         if (current != existing.end())
             plan.overwrittenServerNames.push_back(server.name);
-        if (!rules.keychainNamesFromLocalServersOnly || isLocalServer(server)) {
+        // The launcher reads the keys of an entry secured against the rule.
+        if (!rules.keychainNamesFromLocalServersOnly || isLocalServer(server) || !deploysByRule(server)) {
             for (const std::string& name : server.keychainSecretNames())
                 plan.keychainSecretNames.push_back(name);
         }

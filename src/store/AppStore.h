@@ -401,11 +401,6 @@ public:
     // Imports the client the first time, previews it afterwards.
     void performClaudePrimaryAction();
     void performClaudeCodePrimaryAction();
-    // What fixing a security finding runs once the client's import has
-    // succeeded: marks the client as the fix and opens its preview, which is
-    // then built with the client's own entries of managed servers. Holds the
-    // store weakly. The audit's fix passes it to importClient.
-    std::function<void()> securityFixContinuation(std::string clientName);
     // How the client loads a changed configuration, in one sentence.
     static std::string reloadInstruction(std::string_view clientName);
 
@@ -846,9 +841,11 @@ private:
                       std::function<void()> onSuccess);
     void prepareJSONPreview(ClientFamily family, ClientAdapterHandle adapter, bool presentWhenUnchanged);
     void applyJSONPreview(ClientFamily family, ClientAdapterHandle adapter);
-    // The completion of an apply that verified: `backupCount` none for Codex.
+    // The completion of an apply that verified: `backupCount` none for Codex;
+    // `plaintextLeft` the credentials a security fix left in plain text.
     void finishApply(ClientFamily family, const std::string& clientName, CanonicalWorkspaceSummary summary,
-                     std::optional<std::int64_t> backupCount, const ClientSyncRecord& record, std::int64_t serverCount);
+                     std::optional<std::int64_t> backupCount, const ClientSyncRecord& record, std::int64_t serverCount,
+                     const std::vector<std::string>& plaintextLeft);
     void syncDedicatedClient(ClientFamily family);
     void finishSync(ClientFamily family, const std::string& clientName, CanonicalWorkspaceSummary summary,
                     std::optional<std::int64_t> backupCount, const ClientSyncRecord& record, bool written);

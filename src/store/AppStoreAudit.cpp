@@ -2,24 +2,13 @@
 
 #include "adapters/ClientConfigurationAdapter.h"
 #include "discovery/MCPDiscoveryService.h"
-#include "platform/PlatformTerms.h"
 #include "secrets/SecurityAuditService.h"
 #include "store/AppStoreOperation.h"
+#include "store/SecurityAuditTexts.h"
 
 #include <memory>
 
 namespace velmo {
-namespace {
-
-// Clean needs evidence: a file was read and nothing got in the way. A scan
-// that read nothing, or could not read a file, found nothing only because
-// it did not look.
-bool isClean(const SecurityAuditReport& report)
-{
-    return report.findings.empty() && report.warnings.empty() && report.scannedFileCount >= 1;
-}
-
-} // namespace
 
 void AppStore::runSecurityAudit(bool announce, bool force)
 {
@@ -54,25 +43,20 @@ void AppStore::startSecurityAudit(bool announce)
 
 void AppStore::applySecurityAudit(SecurityAuditReport report, bool announce)
 {
+    // Shown as "Scanned 9:30", so it is the store's time of day, not the
+    // audit's own clock.
+    report.completedAt = environment_.runtime.wallNow();
     const bool hadReport = auditReport_.has_value();
     const auto previousFindings = hadReport ? auditReport_->findings.size() : 0;
-    const bool clean = isClean(report);
     const auto findings = report.findings.size();
-    const auto scannedFiles = report.scannedFileCount;
-    const auto affectedFiles = report.affectedFileCount();
+    auto title = SecurityAuditTexts::activityTitle(report);
+    auto detail = SecurityAuditTexts::activityDetail(report);
+    auto symbol = SecurityAuditTexts::activitySymbol(report);
     setAuditReport(std::move(report));
     setIsAuditing(false);
     if (!announce && hadReport && findings == previousFindings)
         return;
-    if (clean)
-        recordActivity("Security audit clean",
-                       "No plaintext credentials in " + std::to_string(scannedFiles) + " scanned config files",
-                       "checkmark.shield.fill");
-    else
-        recordActivity("Security audit found " + std::to_string(findings) + " plaintext credentials",
-                       PlatformTerms::localize("Across " + std::to_string(affectedFiles) +
-                                               " config files \u00B7 fix moves values into Keychain"),
-                       "exclamationmark.shield.fill");
+    recordActivity(std::move(title), std::move(detail), std::move(symbol));
 }
 
 void AppStore::beginAuditFix(const std::string& clientName)

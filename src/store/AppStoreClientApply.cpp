@@ -2,9 +2,12 @@
 
 #include "adapters/ClientConfigurationAdapter.h"
 #include "adapters/ClientSyncMetadataService.h"
+#include "discovery/MCPDiscoveryService.h"
+#include "secrets/SecurityAuditService.h"
 #include "store/AppStoreOperation.h"
 #include "store/ClientFamily.h"
 #include "store/ClientSyncTexts.h"
+#include "store/SecurityAuditTexts.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 namespace velmo {
@@ -14,6 +17,42 @@ struct VerifiedApply {
     CanonicalWorkspaceSummary summary;
     std::optional<std::int64_t> backupCount;
     ClientSyncRecord record;
+    std::vector<std::string> plaintextLeft;
+};
+
+// Where a security fix runs, what the client's files still hold in plain
+// text once it was written that the fix meant to move (findings left to be
+// fixed by hand do not count), as "NAME in server"; nothing for other
+// applies. A fix is judged by what the audit finds afterwards, not by what
+// the preview meant to write.
+class FixCheck {
+public:
+    FixCheck(bool securityFix, const std::string& clientName, const StoreEnvironment& environment)
+        : home_(environment.home)
+    {
+        if (!securityFix)
+            return;
+        for (auto& descriptor : MCPDiscoveryService::clientDescriptors(environment.home, environment.systemRoot)) {
+            if (descriptor.name == clientName)
+                ownDescriptors_.push_back(std::move(descriptor));
+        }
+    }
+
+    std::vector<std::string> plaintextLeft() const
+    {
+        std::vector<std::string> left;
+        if (ownDescriptors_.empty())
+            return left;
+        for (const auto& finding : SecurityAuditService(home_).audit(ownDescriptors_).findings) {
+            if (finding.autoFixSupported)
+                left.push_back(finding.secretName + " in " + finding.serverName);
+        }
+        return left;
+    }
+
+private:
+    std::filesystem::path home_;
+    std::vector<ClientCatalogue::ClientDescriptor> ownDescriptors_;
 };
 
 } // namespace
@@ -29,20 +68,22 @@ void AppStore::applyCodexPreview()
     }
     const auto workspace = workspaceService();
     const auto metadata = syncMetadata();
+    const std::string clientName(CanonicalWorkspaceService::codexClientName);
     perform(
         {.busy = Field::isWorkspaceBusy, .clears = Clears::error, .priority = TaskPriority::userInitiated,
          .document = clientSyncDocument()},
-        [workspace, metadata, preview = *codexPreview_] {
+        [workspace, metadata, preview = *codexPreview_,
+         check = FixCheck(securityFixClientName_ == clientName, clientName, environment_)] {
             workspace.applyAndVerifyCodexDeployment(preview);
             auto summary = workspace.summary();
             auto record = metadata.recordSuccessfulSync(CanonicalWorkspaceService::codexClientName, preview.targetURL,
                                                         summary.backupCount);
-            return VerifiedApply{std::move(summary), std::nullopt, std::move(record)};
+            return VerifiedApply{std::move(summary), std::nullopt, std::move(record), check.plaintextLeft()};
         },
-        [this](VerifiedApply applied) {
+        [this, clientName](VerifiedApply applied) {
             const auto serverCount = applied.summary.serverCount;
-            finishApply(ClientFamily::codex, std::string(CanonicalWorkspaceService::codexClientName),
-                        std::move(applied.summary), std::nullopt, applied.record, serverCount);
+            finishApply(ClientFamily::codex, clientName, std::move(applied.summary), std::nullopt, applied.record,
+                        serverCount, applied.plaintextLeft);
         });
 }
 
@@ -79,20 +120,22 @@ void AppStore::applyJSONPreview(ClientFamily family, ClientAdapterHandle adapter
     perform(
         {.busy = Field::isWorkspaceBusy, .clears = Clears::error, .priority = TaskPriority::userInitiated,
          .document = clientSyncDocument()},
-        [workspace, metadata, adapter, clientName, preview = *slot] {
+        [workspace, metadata, adapter, clientName, preview = *slot,
+         check = FixCheck(securityFixClientName_ == clientName, clientName, environment_)] {
             adapter->applyAndVerify(preview, workspace);
             const auto count = adapter->backupCount(workspace);
             auto record = metadata.recordSuccessfulSync(clientName, adapter->configurationURL(), count);
-            return VerifiedApply{workspace.summary(), count, std::move(record)};
+            return VerifiedApply{workspace.summary(), count, std::move(record), check.plaintextLeft()};
         },
         [this, family, clientName, serverCount = slot->deployedServerCount](VerifiedApply applied) {
-            finishApply(family, clientName, std::move(applied.summary), applied.backupCount, applied.record, serverCount);
+            finishApply(family, clientName, std::move(applied.summary), applied.backupCount, applied.record, serverCount,
+                        applied.plaintextLeft);
         });
 }
 
 void AppStore::finishApply(ClientFamily family, const std::string& clientName, CanonicalWorkspaceSummary summary,
                            std::optional<std::int64_t> backupCount, const ClientSyncRecord& record,
-                           std::int64_t serverCount)
+                           std::int64_t serverCount, const std::vector<std::string>& plaintextLeft)
 {
     const bool securityFix = securityFixClientName_ == clientName;
     setWorkspaceSummary(std::move(summary));
@@ -106,7 +149,10 @@ void AppStore::finishApply(ClientFamily family, const std::string& clientName, C
         setSecurityFixClientName(std::nullopt);
     closePreview(family);
     setDeploymentStatus(DeploymentStatus::deployed);
-    setWorkspaceNotice(ClientSyncTexts::appliedNotice(family, clientName));
+    if (plaintextLeft.empty())
+        setWorkspaceNotice(ClientSyncTexts::appliedNotice(family, clientName));
+    else
+        setWorkspaceError(SecurityAuditTexts::fixIncompleteError(clientName, plaintextLeft));
     updateClientAfterDeployment(clientName, serverCount);
     recordActivity(clientName + " synced", ClientSyncTexts::appliedDetail(family, serverCount), "checkmark.circle.fill");
     if (securityFix)

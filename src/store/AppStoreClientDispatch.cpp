@@ -351,14 +351,4 @@ void AppStore::performClaudeCodePrimaryAction()
         importClaudeCodeConfiguration();
 }
 
-std::function<void()> AppStore::securityFixContinuation(std::string clientName)
-{
-    return [this, lifetime = std::weak_ptr<char>(lifetime_), clientName = std::move(clientName)] {
-        if (lifetime.expired())
-            return;
-        setSecurityFixClientName(clientName);
-        previewClient(clientName);
-    };
-}
-
 } // namespace velmo

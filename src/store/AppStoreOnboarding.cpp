@@ -6,13 +6,13 @@
 #include "discovery/MCPDiscoveryService.h"
 #include "discovery/OnboardingBackupService.h"
 #include "platform/Paths.h"
-#include "platform/PlatformTerms.h"
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecurityAuditService.h"
 #include "store/AppStoreContinuation.h"
 #include "store/AppStoreOperation.h"
 #include "store/ClientFileImport.h"
 #include "store/Preferences.h"
+#include "store/SecurityAuditTexts.h"
 #include "store/StoreServices.h"
 
 #include <algorithm>
@@ -99,11 +99,6 @@ struct VerifiedWorkspace {
     std::vector<ManagedSecret> secrets;
     std::vector<ManagedSkill> skills;
 };
-
-bool isClean(const SecurityAuditReport& report)
-{
-    return report.findings.empty() && report.warnings.empty() && report.scannedFileCount > 0;
-}
 
 } // namespace
 
@@ -324,23 +319,14 @@ void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
             // The audit reports its own trouble in the report; an exception
             // here counts as a scan of nothing.
             auto report = audited.isSuccess() ? std::move(audited.value()) : SecurityAuditReport{};
-            const auto findings = std::to_string(report.findings.size());
-            const auto affected = std::to_string(report.affectedFileCount());
-            const auto scanned = std::to_string(report.scannedFileCount);
-            const bool clean = isClean(report);
+            report.completedAt = environment_.runtime.wallNow();
+            auto progress = SecurityAuditTexts::progressDetail(report);
+            auto title = SecurityAuditTexts::activityTitle(report);
+            auto detail = SecurityAuditTexts::activityDetail(report);
+            auto symbol = SecurityAuditTexts::activitySymbol(report);
             setAuditReport(std::move(report));
-            if (clean) {
-                updateOnboardingProgress("audit", State::completed, "No plaintext credentials in " + scanned + " config files");
-                recordActivity("Security audit clean", "No plaintext credentials in " + scanned + " scanned config files",
-                               "checkmark.shield.fill");
-            } else {
-                updateOnboardingProgress("audit", State::completed,
-                                         findings + " plaintext credentials across " + affected + " config files");
-                recordActivity("Security audit found " + findings + " plaintext credentials",
-                               PlatformTerms::localize("Across " + affected +
-                                                       " config files · fix moves values into Keychain"),
-                               "exclamationmark.shield.fill");
-            }
+            updateOnboardingProgress("audit", State::completed, std::move(progress));
+            recordActivity(std::move(title), std::move(detail), std::move(symbol));
             if (!run->renamedSecretsNotice.empty())
                 setWorkspaceNotice(run->renamedSecretsNotice.substr(1));
             setIsWorkspaceBusy(false);

@@ -270,6 +270,44 @@ TEST_F(DeploymentPlanTest, ClientRulesLeaveServersOutAndSplitSecretNames) {
     EXPECT_EQ(desktop.keychainSecretNames, std::vector<std::string>{"L_KEY"});
 }
 
+// A client rule that leaves a server out must not leave the client's own
+// entry of it, credentials in plain text, in place when the security fix
+// runs: the fix writes the launcher entry, which serves remote servers too.
+TEST_F(DeploymentPlanTest, TheSecurityFixSecuresTheClientsOwnEntryOfAServerItsRulesLeaveOut) {
+    const PlanRules stdioOnly{.style = {.remoteURLKey = "url", .remoteType = true},
+                              .deploys = [](const CanonicalMCPServer& server) { return server.transport == "stdio"; },
+                              .keychainNamesFromLocalServersOnly = true};
+    CanonicalMCPServer github = withSecret(remoteServer("github", "https://api.example/mcp/"), "GITHUB_TOKEN", "GITHUB_TOKEN");
+    github.bearerTokenEnvironmentVariable = "GITHUB_TOKEN";
+    const CanonicalMCPServer docs = remoteServer("docs", "https://docs.example/mcp/");
+    const json plainEntry = {{"command", "npx"}, {"args", {"-y", "server-github"}}, {"env", {{"GITHUB_TOKEN", "ghp_plain"}}}};
+    const json docsEntry = {{"url", "https://docs.example/old/"}};
+    struct Row {
+        std::string description;
+        bool securityFix;
+        json existing;
+        json expectedGitHub; // null: no entry
+        std::vector<std::string> skipped;
+        std::vector<std::string> keychainNames;
+    };
+    const std::vector<Row> rows{
+        {"the fix replaces the plain entry by the launcher's", true, {{"github", plainEntry}},
+         {{"command", workerCommand()}, {"args", {"--launch-mcp", github.id.text()}}}, {"docs"}, {"GITHUB_TOKEN"}},
+        {"an ordinary sync leaves the client's entry alone", false, {{"github", plainEntry}}, plainEntry,
+         {"docs", "github"}, {}},
+        {"the fix adds no entry the client did not have", true, json::object(), nullptr, {"docs", "github"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        const DeploymentPlan result = plan({docs, github}, row.existing, stdioOnly, row.securityFix);
+        EXPECT_EQ(result.section.contains("github") ? result.section.at("github") : json(nullptr), row.expectedGitHub);
+        EXPECT_EQ(result.skippedServerNames, row.skipped);
+        EXPECT_EQ(result.keychainSecretNames, row.keychainNames);
+    }
+    const DeploymentPlan withDocs = plan({docs, github}, {{"docs", docsEntry}}, stdioOnly, true);
+    EXPECT_EQ(withDocs.section.at("docs"), docsEntry) << "a server without keys keeps the client's own rule";
+}
+
 TEST(DeployableServersTest, AnEmptyWorkspaceHasNothingToDeploy) {
     TemporaryDirectory temporary;
     CanonicalWorkspaceService workspace(temporary / "root", temporary.path());

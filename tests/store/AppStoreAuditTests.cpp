@@ -38,10 +38,14 @@ TEST_F(AuditTest, CleanNeedsAScannedFileAndNoWarning) {
         {"no file scanned", {}, "Security audit found 0 plaintext credentials",
          "Across 0 config files \u00B7 fix moves values into keyring", "exclamationmark.shield.fill"},
         {"one clean file", {{cursor, cleanCursor}}, "Security audit clean",
-         "No plaintext credentials in 1 scanned config files", "checkmark.shield.fill"},
+         "No plaintext credentials in 1 scanned config file", "checkmark.shield.fill"},
         {"a clean file and one that cannot be scanned", {{cursor, cleanCursor}, {visualStudioCode, "{ not json"}},
          "Security audit found 0 plaintext credentials", "Across 0 config files \u00B7 fix moves values into keyring",
          "exclamationmark.shield.fill"},
+        {"one finding in one file", {{cursor, leakyCursor}}, "Security audit found 1 plaintext credential",
+         "Across 1 config file \u00B7 fix moves values into keyring", "exclamationmark.shield.fill"},
+        {"two clean files", {{cursor, cleanCursor}, {claudeCode, R"({"mcpServers": {}})"}}, "Security audit clean",
+         "No plaintext credentials in 2 scanned config files", "checkmark.shield.fill"},
         {"findings in two files", {{cursor, leakyCursor}, {claudeCode, leakyClaudeCode}},
          "Security audit found 3 plaintext credentials", "Across 2 config files \u00B7 fix moves values into keyring",
          "exclamationmark.shield.fill"},
@@ -64,6 +68,14 @@ TEST_F(AuditTest, CleanNeedsAScannedFileAndNoWarning) {
         EXPECT_EQ(store->activity().front().detail, row.detail);
         EXPECT_EQ(store->activity().front().symbol, row.symbol);
     }
+}
+
+TEST_F(AuditTest, TheReportIsStampedWithTheStoresTimeOfDay) {
+    fakes.runtime.advance(std::chrono::hours(30));
+    store->runSecurityAudit(true, false);
+    run();
+    ASSERT_TRUE(store->auditReport());
+    EXPECT_EQ(store->auditReport()->completedAt, fakes.runtime.wallNow());
 }
 
 TEST_F(AuditTest, ASecondRunWithoutForceWaitsForTheFirst) {

@@ -124,9 +124,9 @@ TEST_F(ClientApplyTest, ASecurityFixPreviewIsAppliedOnceAndItsMarkClears) {
     previewAndApply(client);
     EXPECT_EQ(store->securityFixClientName(), "Claude Desktop") << "another client's fix stays marked";
 
-    store->securityFixContinuation("Claude Code")();
-    EXPECT_EQ(store->securityFixClientName(), "Claude Code");
+    store->beginAuditFix("Claude Code");
     run();
+    EXPECT_EQ(store->securityFixClientName(), "Claude Code");
     ASSERT_TRUE(showsPreview(client));
     store->applyClientPreview("Claude Code");
     run();

@@ -166,7 +166,7 @@ TEST_F(ClientImportTest, TheSecurityFixImportsFirstThenOpensTheMarkedPreview) {
     testing::writeFile(clientFile(client),
                        R"({"mcpServers": {"shared": {"command": "/opt/tools/server", "args": ["--theirs"]}}})");
 
-    store->importClient(client.name, store->securityFixContinuation(client.name));
+    store->beginAuditFix(client.name);
     run();
     EXPECT_EQ(store->securityFixClientName(), "Cursor");
     ASSERT_TRUE(showsPreview(client));
@@ -177,11 +177,13 @@ TEST_F(ClientImportTest, TheSecurityFixImportsFirstThenOpensTheMarkedPreview) {
     EXPECT_EQ(store->securityFixClientName(), std::nullopt);
     EXPECT_FALSE(store->genericClientPreview());
 
-    // Once the store is gone the continuation does nothing.
-    auto continuation = store->securityFixContinuation("Cursor");
+    // A fix begun by a store that is gone by the time the import finishes
+    // opens nothing.
+    store->beginAuditFix("Cursor");
     rebuildStore();
-    continuation();
+    run();
     EXPECT_EQ(store->securityFixClientName(), std::nullopt);
+    EXPECT_FALSE(store->genericClientPreview());
 }
 
 } // namespace

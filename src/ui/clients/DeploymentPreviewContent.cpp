@@ -10,6 +10,13 @@ constexpr std::string_view codexName = "OpenAI Codex";
 
 PreviewTone countTone(std::int64_t count) { return count > 0 ? PreviewTone::warning : PreviewTone::secondaryText; }
 
+// Each count's label agrees with it: "1 server added", "2 servers added".
+PreviewMetric countedMetric(std::int64_t count, std::string_view noun, std::string_view rest, PreviewTone tone) {
+    std::string label = std::string(noun) + (count == 1 ? "" : "s");
+    if (!rest.empty()) label += " " + std::string(rest);
+    return {count, std::move(label), tone};
+}
+
 } // namespace
 
 std::string countedTitle(std::string_view verb, std::int64_t count, std::string_view noun) {
@@ -78,20 +85,20 @@ PreviewTone DeploymentPreviewContent::tileTone() const {
 
 std::vector<PreviewMetric> DeploymentPreviewContent::impact() const {
     const auto credentials = static_cast<std::int64_t>(credentialCount());
-    const PreviewTone credentialTone = facts_.isSecurityFix ? PreviewTone::healthy : PreviewTone::primaryText;
-    const std::string credentialLabel =
-        facts_.isSecurityFix ? "credentials removed" : (facts_.codex ? "protected keys" : "Keychain keys");
+    const PreviewMetric credentialMetric =
+        facts_.isSecurityFix ? countedMetric(credentials, "credential", "removed", PreviewTone::healthy)
+                             : countedMetric(credentials, facts_.codex ? "protected key" : "Keychain key", "",
+                                             PreviewTone::primaryText);
     if (facts_.codex) {
         const auto manualSteps = static_cast<std::int64_t>(facts_.externalEnvironmentSecretNames.size());
-        return {{credentials, credentialLabel, credentialTone},
-                {facts_.serverCount, "servers configured", PreviewTone::primaryText},
-                {manualSteps, "manual steps", countTone(manualSteps)}};
+        return {credentialMetric, countedMetric(facts_.serverCount, "server", "configured", PreviewTone::primaryText),
+                countedMetric(manualSteps, "manual step", "", countTone(manualSteps))};
     }
+    const auto updated = static_cast<std::int64_t>(facts_.overwrittenServerNames.size());
     const auto skipped = static_cast<std::int64_t>(facts_.skippedServerNames.size());
-    return {{credentials, credentialLabel, credentialTone},
-            {addedCount(), "servers added", PreviewTone::primaryText},
-            {static_cast<std::int64_t>(facts_.overwrittenServerNames.size()), "servers updated", PreviewTone::primaryText},
-            {skipped, "servers skipped", countTone(skipped)}};
+    return {credentialMetric, countedMetric(addedCount(), "server", "added", PreviewTone::primaryText),
+            countedMetric(updated, "server", "updated", PreviewTone::primaryText),
+            countedMetric(skipped, "server", "skipped", countTone(skipped))};
 }
 
 std::string DeploymentPreviewContent::securityExplanation() const {

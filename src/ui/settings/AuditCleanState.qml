@@ -11,6 +11,18 @@ Item {
 
     implicitHeight: Math.max(340, column.implicitHeight)
 
+    // Once a verdict is on screen, the log says which.
+    property string loggedVerdict: ""
+    onVisibleChanged: if (!visible) loggedVerdict = ""
+    Connections {
+        target: cleanState.Window.window
+        enabled: cleanState.visible && cleanState.opacity === 1 && cleanState.loggedVerdict !== cleanState.audit.verdict
+        function onFrameSwapped() {
+            cleanState.loggedVerdict = cleanState.audit.verdict
+            SettingsLog.auditVerdict(cleanState.audit.verdict)
+        }
+    }
+
     Column {
         id: column
         anchors.centerIn: parent

@@ -9,4 +9,8 @@ void SettingsLog::auditListed(const QString& clientName, const QStringList& secr
                                 << secretNames.join(QStringLiteral(", "));
 }
 
+void SettingsLog::auditVerdict(const QString& verdict) {
+    qCDebug(shellLog).noquote() << "Audit verdict:" << verdict;
+}
+
 } // namespace velmo

@@ -21,6 +21,9 @@ public:
 
     // "Audit lists Cursor: GITHUB_TOKEN, API_KEY".
     Q_INVOKABLE static void auditListed(const QString& clientName, const QStringList& secretNames);
+    // "Audit verdict: No supported exposures found", when a report without
+    // findings is on screen.
+    Q_INVOKABLE static void auditVerdict(const QString& verdict);
 };
 
 } // namespace velmo

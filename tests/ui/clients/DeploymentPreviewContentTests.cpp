@@ -77,6 +77,52 @@ TEST(DeploymentPreviewContent, ImpactStripAndChangeSummary) {
     }
 }
 
+std::vector<std::string> labels(const std::vector<PreviewMetric>& metrics) {
+    std::vector<std::string> result;
+    for (const auto& metric : metrics) result.push_back(std::to_string(metric.value) + " " + metric.label);
+    return result;
+}
+
+TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
+    const struct {
+        const char* name;
+        PreviewFacts facts;
+        std::vector<std::string> impact;
+    } rows[] = {
+        {"a security fix of one entry",
+         with(claudePreview(), [](PreviewFacts& f) {
+             f.isSecurityFix = true;
+             f.keychainSecretNames = {"GITHUB_TOKEN"};
+             f.deployedServerCount = 1;
+             f.overwrittenServerNames = {"github"};
+         }),
+         {"1 credential removed", "0 servers added", "1 server updated", "0 servers skipped"}},
+        {"an update adding one and skipping one",
+         with(claudePreview(), [](PreviewFacts& f) {
+             f.keychainSecretNames = {"A", "B"};
+             f.deployedServerCount = 3;
+             f.overwrittenServerNames = {"a", "b"};
+             f.skippedServerNames = {"c"};
+         }),
+         {"2 Keychain keys", "1 server added", "2 servers updated", "1 server skipped"}},
+        {"an update with one key", with(claudePreview(), [](PreviewFacts& f) { f.keychainSecretNames = {"A"}; }),
+         {"1 Keychain key", "0 servers added", "0 servers updated", "0 servers skipped"}},
+        {"Codex with one server and two manual steps",
+         with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 1; f.externalEnvironmentSecretNames = {"A", "B"}; }),
+         {"2 protected keys", "1 server configured", "2 manual steps"}},
+        {"Codex with one manual step",
+         with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 2; f.externalEnvironmentSecretNames = {"A"}; }),
+         {"1 protected key", "2 servers configured", "1 manual step"}},
+        {"a Codex security fix of one key",
+         with(codexPreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.keychainSecretNames = {"A"}; }),
+         {"1 credential removed", "0 servers configured", "0 manual steps"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(labels(DeploymentPreviewContent(row.facts).impact()), row.impact);
+    }
+}
+
 TEST(DeploymentPreviewContent, CanApplyAndTheFooter) {
     const struct {
         const char* name;

@@ -1,0 +1,60 @@
+#include "store/SecurityAuditTexts.h"
+
+#include "platform/PlatformTerms.h"
+
+namespace velmo::SecurityAuditTexts {
+namespace {
+
+std::string counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+} // namespace
+
+// A scan that read nothing, or could not read a file, found nothing only
+// because it did not look.
+bool isClean(const SecurityAuditReport& report)
+{
+    return report.findings.empty() && report.warnings.empty() && report.scannedFileCount >= 1;
+}
+
+std::string activityTitle(const SecurityAuditReport& report)
+{
+    if (isClean(report))
+        return "Security audit clean";
+    return "Security audit found " + counted(report.findings.size(), "plaintext credential");
+}
+
+std::string activityDetail(const SecurityAuditReport& report)
+{
+    if (isClean(report))
+        return "No plaintext credentials in " + counted(report.scannedFileCount, "scanned config file");
+    return PlatformTerms::localize("Across " + counted(report.affectedFileCount(), "config file") +
+                                   " \u00B7 fix moves values into Keychain");
+}
+
+std::string activitySymbol(const SecurityAuditReport& report)
+{
+    return isClean(report) ? "checkmark.shield.fill" : "exclamationmark.shield.fill";
+}
+
+std::string progressDetail(const SecurityAuditReport& report)
+{
+    if (isClean(report))
+        return "No plaintext credentials in " + counted(report.scannedFileCount, "config file");
+    return counted(report.findings.size(), "plaintext credential") + " across " +
+           counted(report.affectedFileCount(), "config file");
+}
+
+std::string fixIncompleteError(std::string_view clientName, const std::vector<std::string>& findings)
+{
+    std::string names;
+    for (const auto& finding : findings)
+        names += (names.empty() ? "" : ", ") + finding;
+    return std::string(clientName) + " still holds " + counted(findings.size(), "plaintext credential") +
+           " the fix could not move: " + names + ". Open How to Fix on the Security Audit page to remove " +
+           (findings.size() == 1 ? "it" : "them") + " by hand.";
+}
+
+} // namespace velmo::SecurityAuditTexts
