@@ -26,6 +26,28 @@ Item {
     function isSet(value) { return value !== null && value !== undefined }
     function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
 
+    // Sheets fade in, and the first translucent drawing of a texture (the
+    // panels' edges are canvases) makes the renderer prepare a program for
+    // it: on a software renderer a long frame in the middle of the first
+    // sheet's opening. A tiny, wholly transparent canvas drawn translucent
+    // for a moment after start-up pays for it before any sheet opens.
+    Loader {
+        id: translucentTextureWarmUp
+        active: true
+        sourceComponent: Canvas {
+            width: 3
+            height: 3
+            opacity: 0.5
+            onPaint: getContext("2d").reset()
+            onPainted: warmUpEnd.start()
+        }
+        Timer {
+            id: warmUpEnd
+            interval: 1000
+            onTriggered: translucentTextureWarmUp.active = false
+        }
+    }
+
     AddServerSheet {
         id: addServerSheet
         objectName: "addServerSheet"
