@@ -31,11 +31,11 @@ Item {
     // translucent and then opaque, and of a soft shadow makes the renderer
     // prepare a program for each: on a software renderer long frames in the
     // middle of the first sheet's opening. Wholly transparent stand-ins,
-    // drawn the same ways for a moment after start-up, pay for them before
-    // any sheet opens.
+    // drawn the same ways for a moment once the window's first frames are
+    // out, pay for them before any sheet opens.
     Loader {
         id: renderingWarmUp
-        active: true
+        active: false
         sourceComponent: Item {
             width: 12
             height: 12
@@ -59,6 +59,11 @@ Item {
                 height: 3
                 SoftShadow { blurRadius: 2; color: "transparent" }
             }
+        }
+        Timer {
+            interval: 1000
+            running: true
+            onTriggered: renderingWarmUp.active = true
         }
         Timer {
             id: warmUpEnd
