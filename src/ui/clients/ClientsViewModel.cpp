@@ -127,23 +127,15 @@ void assign(ClientsViewModel* model, Value& member, Value value, Signal signal) 
 
 } // namespace
 
-ClientsViewModel::ClientsViewModel(QObject* parent) : QObject(parent) {}
+ClientsViewModel::ClientsViewModel(QObject* parent)
+    : QObject(parent), subscription_([this](AppStore::Field) { update(); }) {}
 
-ClientsViewModel::~ClientsViewModel() { detach(); }
-
-void ClientsViewModel::detach() {
-    if (store_ && observing_) store_->appStore().removeObserver(observer_);
-    observing_ = false;
-}
+ClientsViewModel::~ClientsViewModel() = default;
 
 void ClientsViewModel::setStore(StoreBridge* store) {
     if (store_ == store) return;
-    detach();
     store_ = store;
-    if (store_) {
-        observer_ = store_->appStore().addObserver([this](AppStore::Field, AppStore::Revision) { update(); });
-        observing_ = true;
-    }
+    subscription_.watch(store ? &store->appStore() : nullptr);
     emit storeChanged();
     update();
 }

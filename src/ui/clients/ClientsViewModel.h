@@ -1,6 +1,9 @@
 #pragma once
 
-#include "store/ObserverList.h"
+// moc cannot read the store's headers (they bring in <concepts>).
+#ifndef Q_MOC_RUN
+#include "ui/bridge/StoreSubscription.h"
+#endif
 
 #include <QObject>
 #include <QPointer>
@@ -67,12 +70,10 @@ signals:
     void showsDiscoveryOverlayChanged();
 
 private:
-    void detach();
     void update();
 
     QPointer<StoreBridge> store_;
-    ObserverList<>::ID observer_ = 0;
-    bool observing_ = false;
+    StoreSubscription subscription_;
     QString selectedClientName_;
     QVariantList rows_;
     QString countText_;

@@ -120,23 +120,21 @@ const ClientDeploymentPreview* jsonPreview(const AppStore& store, const QString&
 
 } // namespace
 
-DeploymentPreviewViewModel::DeploymentPreviewViewModel(QObject* parent) : QObject(parent) {}
+// The fields content() and the diff are made of: the previews, whether
+// this one is a security fix, and the workspace's progress and error.
+DeploymentPreviewViewModel::DeploymentPreviewViewModel(QObject* parent)
+    : QObject(parent),
+      subscription_({AppStore::Field::codexPreview, AppStore::Field::claudePreview, AppStore::Field::claudeCodePreview,
+                     AppStore::Field::genericClientPreview, AppStore::Field::securityFixClientName,
+                     AppStore::Field::isWorkspaceBusy, AppStore::Field::workspaceError},
+                    [this](AppStore::Field) { update(); }) {}
 
-DeploymentPreviewViewModel::~DeploymentPreviewViewModel() { detachObserver(); }
-
-void DeploymentPreviewViewModel::detachObserver() {
-    if (store_ && observing_) store_->appStore().removeObserver(observer_);
-    observing_ = false;
-}
+DeploymentPreviewViewModel::~DeploymentPreviewViewModel() = default;
 
 void DeploymentPreviewViewModel::setStore(StoreBridge* store) {
     if (store_ == store) return;
-    detachObserver();
     store_ = store;
-    if (store_) {
-        observer_ = store_->appStore().addObserver([this](AppStore::Field, AppStore::Revision) { update(); });
-        observing_ = true;
-    }
+    subscription_.watch(store ? &store->appStore() : nullptr);
     emit storeChanged();
     update();
 }

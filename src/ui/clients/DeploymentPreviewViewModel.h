@@ -1,6 +1,9 @@
 #pragma once
 
-#include "store/ObserverList.h"
+// moc cannot read the store's headers (they bring in <concepts>).
+#ifndef Q_MOC_RUN
+#include "ui/bridge/StoreSubscription.h"
+#endif
 #include "ui/clients/ConfigDiffModel.h"
 
 #include <QObject>
@@ -64,14 +67,12 @@ signals:
     void contentChanged();
 
 private:
-    void detachObserver();
     void update();
     void computeDiff();
     QString clientName() const;
 
     QPointer<StoreBridge> store_;
-    ObserverList<>::ID observer_ = 0;
-    bool observing_ = false;
+    StoreSubscription subscription_;
     QString kind_;
     bool showsTechnicalDetails_ = false;
     QVariantMap content_;

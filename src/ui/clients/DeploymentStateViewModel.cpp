@@ -17,27 +17,17 @@ DeploymentStateContent contentOf(StoreBridge* bridge) {
 
 } // namespace
 
-DeploymentStateViewModel::DeploymentStateViewModel(QObject* parent) : QObject(parent) {}
+DeploymentStateViewModel::DeploymentStateViewModel(QObject* parent)
+    : QObject(parent),
+      subscription_({AppStore::Field::deploymentStatus, AppStore::Field::workspaceSummary, AppStore::Field::isWorkspaceBusy},
+                    [this](AppStore::Field) { emit changed(); }) {}
 
-DeploymentStateViewModel::~DeploymentStateViewModel() { detachObserver(); }
-
-void DeploymentStateViewModel::detachObserver() {
-    if (store_ && observing_) store_->appStore().removeObserver(observer_);
-    observing_ = false;
-}
+DeploymentStateViewModel::~DeploymentStateViewModel() = default;
 
 void DeploymentStateViewModel::setStore(StoreBridge* store) {
     if (store_ == store) return;
-    detachObserver();
     store_ = store;
-    if (store_) {
-        observer_ = store_->appStore().addObserver([this](AppStore::Field field, AppStore::Revision) {
-            if (field == AppStore::Field::deploymentStatus || field == AppStore::Field::workspaceSummary ||
-                field == AppStore::Field::isWorkspaceBusy)
-                emit changed();
-        });
-        observing_ = true;
-    }
+    subscription_.watch(store ? &store->appStore() : nullptr);
     emit storeChanged();
     emit changed();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "store/ObserverList.h"
+// moc cannot read the store's headers (they bring in <concepts>).
+#ifndef Q_MOC_RUN
+#include "ui/bridge/StoreSubscription.h"
+#endif
 
 #include <QObject>
 #include <QPointer>
@@ -49,11 +52,9 @@ signals:
     void changed();
 
 private:
-    void detachObserver();
 
     QPointer<StoreBridge> store_;
-    ObserverList<>::ID observer_ = 0;
-    bool observing_ = false;
+    StoreSubscription subscription_;
 };
 
 } // namespace velmo

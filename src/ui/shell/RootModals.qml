@@ -26,6 +26,52 @@ Item {
     function isSet(value) { return value !== null && value !== undefined }
     function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
 
+    // A sheet's body is clipped by its scrolling frame and fades in. The
+    // first clipped drawing of a texture (the panels' edges are canvases),
+    // translucent and then opaque, and of a soft shadow makes the renderer
+    // prepare a program for each: on a software renderer long frames in the
+    // middle of the first sheet's opening. Wholly transparent stand-ins,
+    // drawn the same ways for a moment once the window's first frames are
+    // out, pay for them before any sheet opens.
+    Loader {
+        id: renderingWarmUp
+        active: false
+        sourceComponent: Item {
+            width: 12
+            height: 12
+            clip: true
+            Canvas {
+                width: 3
+                height: 3
+                onPaint: getContext("2d").reset()
+                onPainted: warmUpEnd.start()
+            }
+            Canvas {
+                x: 4
+                width: 3
+                height: 3
+                opacity: 0.5
+                onPaint: getContext("2d").reset()
+            }
+            Item {
+                x: 8
+                width: 3
+                height: 3
+                SoftShadow { blurRadius: 2; color: "transparent" }
+            }
+        }
+        Timer {
+            interval: 1000
+            running: true
+            onTriggered: renderingWarmUp.active = true
+        }
+        Timer {
+            id: warmUpEnd
+            interval: 1000
+            onTriggered: renderingWarmUp.active = false
+        }
+    }
+
     AddServerSheet {
         id: addServerSheet
         objectName: "addServerSheet"

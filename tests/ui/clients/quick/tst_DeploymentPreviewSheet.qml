@@ -94,6 +94,19 @@ Item {
             compare(Store.claudePreview, null)
         }
 
+        function test_anOpenSheetFollowsTheWorkspacesProgressAndError() {
+            const sheet = openClaude({})
+            const busy = child(sheet, "previewBusy")
+            const error = child(sheet, "previewError")
+            verify(!busy.visible)
+            verify(!error.visible)
+            Store.isWorkspaceBusy = true
+            tryVerify(() => busy.visible, 3000, "the footer shows the workspace at work")
+            Store.isWorkspaceBusy = false
+            Store.workspaceError = "The configuration could not be written."
+            tryVerify(() => !busy.visible && error.visible, 3000, "then the footer shows the error")
+        }
+
         function test_theTechnicalDetailsShowTheRedactedManagedSection() {
             const sheet = openClaude({})
             verify(!findChild(sheet.contentItem, "configDiffView"), "closed, nothing is diffed")
