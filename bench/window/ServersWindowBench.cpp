@@ -4,7 +4,12 @@
 // inspector rebuilt for it). Counter `max_frame_gap_ms`: the longest gap
 // between two frames, with a loader animating over the window so that every
 // frame is drawn; the aim is under 50 ms. Beside it the same window's worst
-// gap with nothing changing (`quiet_max_frame_gap_ms`).
+// gap with nothing changing (`quiet_max_frame_gap_ms`), and what the GUI
+// thread alone spent, which a loaded machine's slow software rendering
+// does not blur: `longest_loop_turn_ms`, the longest turn of the event loop
+// (the scroll, a selection, the events and the frame's synchronisation
+// between two turns), and `selection_ms` and `slowest_selection_ms`, the
+// store's change of the selection with every view it updates at once.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
@@ -25,6 +30,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 namespace velmo::bench {
@@ -54,6 +60,10 @@ std::vector<MCPServer> servers() {
         list.push_back(std::move(server));
     }
     return list;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
@@ -108,15 +118,22 @@ void ServersPageScrollAndSelect(benchmark::State& state) {
 
     const auto rows = store.servers();
     double worstGap = 0;
-    int selected = 0;
+    double longestTurn = 0;
+    std::vector<double> selections;
     for (auto _ : state) {
         frames.clear();
         qint64 nextSelection = 0;
+        Clock::time_point turnStarted = Clock::now();
         runEventLoop(runMilliseconds, [&](qint64 elapsed) {
+            longestTurn = std::max(longestTurn, millisecondsSince(turnStarted));
+            turnStarted = Clock::now();
             const double contentHeight = list->property("contentHeight").toDouble();
             list->setProperty("contentY", std::fmod(elapsed * 2.0, std::max(1.0, contentHeight - list->height())));
             if (elapsed < nextSelection) return;
-            store.setSelectedServerID(rows[static_cast<std::size_t>((selected++ * 37) % serverCount)].id());
+            const auto& next = rows[(selections.size() * 37) % serverCount];
+            const Clock::time_point selecting = Clock::now();
+            store.setSelectedServerID(next.id());
+            selections.push_back(millisecondsSince(selecting));
             nextSelection += selectionIntervalMilliseconds;
         });
         worstGap = std::max(worstGap, frames.longestGapMilliseconds());
@@ -124,7 +141,11 @@ void ServersPageScrollAndSelect(benchmark::State& state) {
     menuActions.detach();
     state.counters["max_frame_gap_ms"] = worstGap;
     state.counters["quiet_max_frame_gap_ms"] = quietGap;
-    state.counters["selections"] = selected;
+    state.counters["longest_loop_turn_ms"] = longestTurn;
+    state.counters["selections"] = static_cast<double>(selections.size());
+    state.counters["selection_ms"] =
+        std::accumulate(selections.begin(), selections.end(), 0.0) / std::max<std::size_t>(1, selections.size());
+    state.counters["slowest_selection_ms"] = selections.empty() ? 0 : *std::max_element(selections.begin(), selections.end());
 }
 BENCHMARK(ServersPageScrollAndSelect)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -14,7 +14,7 @@ std::vector<MCPServer> AppStore::visibleServers() const
 
 std::optional<MCPServer> AppStore::selectedServer() const
 {
-    return ListFilters::selectedServer(visibleServers(), selectedServerID_);
+    return ListFilters::selectedServer(servers_, selectedServerID_);
 }
 
 std::vector<MCPServer> AppStore::filteredServers() const

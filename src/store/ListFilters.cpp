@@ -40,16 +40,19 @@ std::vector<MCPServer> visibleServers(const std::vector<MCPServer>& servers)
     return visible;
 }
 
-std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& visibleServers,
+std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& servers,
                                         const std::optional<UUID>& selectedServerID)
 {
+    const auto visible = [](const MCPServer& row) { return !isRouterEntry(row); };
     if (selectedServerID) {
-        const auto found = std::find_if(visibleServers.begin(), visibleServers.end(),
-                                        [&](const MCPServer& row) { return row.id() == *selectedServerID; });
-        if (found != visibleServers.end())
+        const auto found = std::find_if(servers.begin(), servers.end(), [&](const MCPServer& row) {
+            return row.id() == *selectedServerID && visible(row);
+        });
+        if (found != servers.end())
             return *found;
     }
-    return firstOf(visibleServers);
+    const auto first = std::find_if(servers.begin(), servers.end(), visible);
+    return first == servers.end() ? std::nullopt : std::optional<MCPServer>(*first);
 }
 
 std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query)

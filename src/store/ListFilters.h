@@ -17,8 +17,10 @@ namespace ListFilters {
 
 // Without the router's own entry (isRouterEntry).
 std::vector<MCPServer> visibleServers(const std::vector<MCPServer>& servers);
-// The visible row with the id, else the first visible row, else none.
-std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& visibleServers,
+// The visible row with the id, else the first visible row, else none. It
+// takes all the servers and copies only the one it returns: the inspector
+// asks on every change of the selection.
+std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& servers,
                                         const std::optional<UUID>& selectedServerID);
 // Matched on the name, the category, then each tool's name and summary.
 std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query);

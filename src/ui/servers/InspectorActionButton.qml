@@ -38,14 +38,16 @@ T.AbstractButton {
                     size: 12
                     color: control.iconTint
                 }
-                ActivitySpinner {
-                    objectName: "actionSpinner"
+                // Made only while it shows: most buttons never wait.
+                Loader {
                     anchors.centerIn: parent
-                    visible: control.disabled
-                    running: visible
-                    width: 12
-                    height: 12
-                    tint: control.iconTint
+                    active: control.disabled
+                    sourceComponent: ActivitySpinner {
+                        objectName: "actionSpinner"
+                        width: 12
+                        height: 12
+                        tint: control.iconTint
+                    }
                 }
             }
             // A long title shrinks to 80 % of its size before it is cut.
@@ -82,7 +84,7 @@ T.AbstractButton {
             controlRadius: 8
         }
     }
-    ThemedToolTip {
+    HoverToolTip {
         shown: control.hovered
         text: control.title
     }

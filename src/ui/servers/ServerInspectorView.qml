@@ -95,18 +95,33 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
     }
-    // One detail per server: another server replaces it whole, scroll
-    // position included.
-    Repeater {
-        model: serverModel.hasServer ? [serverModel.serverID] : []
-        delegate: Basic.ScrollView {
+    // The detail is built when a server shows and kept while one does:
+    // another server brings it back to its top, rebuilds the chosen tab (its
+    // groups start expanded again) and replays the entrance, as a detail of
+    // its own would, without building the card and the tabs anew.
+    Loader {
+        y: details.y
+        width: details.width
+        height: details.height
+        active: serverModel.hasServer
+        sourceComponent: Basic.ScrollView {
             id: scroller
             objectName: "inspectorScroller"
-            y: details.y
-            width: details.width
-            height: details.height
+
+            readonly property string shownServer: serverModel.serverID
+
+            function enter() {
+                if (!VelmoMotion.reduceMotion) entering.restart()
+            }
+
             contentWidth: availableWidth
-            Component.onCompleted: if (!VelmoMotion.reduceMotion) entering.start()
+            Component.onCompleted: enter()
+            onShownServerChanged: {
+                contentItem.contentY = 0
+                tabContent.active = false
+                tabContent.active = true
+                enter()
+            }
             ParallelAnimation {
                 id: entering
                 NumberAnimation { target: scroller; property: "opacity"; from: 0; to: 1; duration: VelmoMotion.inspector.duration }
@@ -133,6 +148,7 @@ Rectangle {
                     Accessible.name: qsTr("Inspector tab")
                 }
                 Loader {
+                    id: tabContent
                     objectName: "tabContent"
                     width: parent.width
                     readonly property string shown: serverModel.shownTab(pane.tab, serverModel.isDiscovered)

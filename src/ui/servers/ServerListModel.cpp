@@ -82,4 +82,15 @@ void ServerListModel::setRows(std::vector<Row> rows) {
     }
 }
 
+void ServerListModel::select(const std::string& id) {
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        Row& row = rows_[index];
+        const bool selected = !id.empty() && row.id == id;
+        if (row.selected == selected) continue;
+        row.selected = selected;
+        const QModelIndex changed = this->index(static_cast<int>(index));
+        emit dataChanged(changed, changed, {SelectedRole});
+    }
+}
+
 } // namespace velmo

@@ -56,6 +56,9 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
     void setRows(std::vector<Row> rows);
+    // Marks the row with the id selected (none for an empty id) and the
+    // others not, changing only the rows whose mark moves.
+    void select(const std::string& id);
 
 private:
     std::vector<Row> rows_;

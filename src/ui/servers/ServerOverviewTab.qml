@@ -14,6 +14,7 @@ InspectorGroup {
     symbol: "checkmark.circle.fill"
 
     Item {
+        id: phaseRow
         objectName: "phaseRow"
         visible: tab.inspector.phaseText !== ""
         width: parent.width
@@ -22,12 +23,15 @@ InspectorGroup {
             x: 11
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            ActivitySpinner {
+            // Made only while a check runs.
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 12
                 height: 12
-                running: parent.parent.visible
-                tint: AppTheme.interactive
+                active: phaseRow.visible
+                sourceComponent: ActivitySpinner {
+                    tint: AppTheme.interactive
+                }
             }
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter

@@ -128,7 +128,7 @@ T.AbstractButton {
             text: row.trailingTitle
             enabled: row.trailingEnabled
             onClicked: row.page.performTrailing(row.serverID)
-            ThemedToolTip {
+            HoverToolTip {
                 shown: parent.hovered
                 text: row.trailingTooltip
             }

@@ -74,6 +74,9 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: pageModel.servers
+                // A row scrolled out is kept for the next one scrolled in:
+                // only its bound values change.
+                reuseItems: true
                 opacity: count > 0 ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity {

@@ -151,10 +151,7 @@ void ServersViewModel::rebuild() {
 void ServersViewModel::reselect() {
     if (!store_) return;
     const auto& selectedID = store_->appStore().selectedServerID();
-    const std::string selected = selectedID ? selectedID->text() : std::string();
-    std::vector<ServerListModel::Row> rows = rows_.rows();
-    for (ServerListModel::Row& row : rows) row.selected = !selected.empty() && row.id == selected;
-    rows_.setRows(std::move(rows));
+    rows_.select(selectedID ? selectedID->text() : std::string());
 }
 
 void ServersViewModel::select(const QString& serverID) {

@@ -125,7 +125,7 @@ Item {
                     controlRadius: parent.radius
                 }
             }
-            ThemedToolTip {
+            HoverToolTip {
                 shown: toggle.hovered
                 text: row.tool.tooltip
             }

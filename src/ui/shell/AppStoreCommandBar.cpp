@@ -5,6 +5,8 @@
 namespace velmo {
 namespace {
 
+using Field = AppStore::Field;
+
 template <class Map>
 std::vector<std::string> keys(const Map& map) {
     std::vector<std::string> names;
@@ -15,10 +17,15 @@ std::vector<std::string> keys(const Map& map) {
 } // namespace
 
 AppStoreCommandBar::AppStoreCommandBar(AppStore& store, std::function<void()> changed)
-    : store_(store), changed_(std::move(changed)),
-      observer_(store.addObserver([this](AppStore::Field, AppStore::Revision) { changed_(); })) {}
+    : store_(store),
+      subscription_({Field::selection, Field::searchText, Field::clients, Field::servers, Field::prompts,
+                     Field::managedSecrets, Field::keyUsageByName, Field::projectUsageByName,
+                     Field::storedSecretNames, Field::discoveryWarnings, Field::deploymentStatus},
+                    [changed = std::move(changed)](Field) { changed(); }) {
+    subscription_.watch(&store);
+}
 
-AppStoreCommandBar::~AppStoreCommandBar() { store_.removeObserver(observer_); }
+AppStoreCommandBar::~AppStoreCommandBar() = default;
 
 AppSection AppStoreCommandBar::selection() const { return store_.selection(); }
 std::string AppStoreCommandBar::searchText() const { return store_.searchText(); }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "ui/bridge/StoreSubscription.h"
 #include "ui/shell/CommandBarStoreActions.h"
 #include "ui/shell/CommandBarStoreValues.h"
 
-#include <cstdint>
 #include <functional>
 
 namespace velmo {
 
-class AppStore;
-
 // The command bar's view of the application store: its values read and
 // its setters and operations called under the same names. `changed` is
-// called after every change of the store, so the bar can evaluate itself
-// again.
+// called after each change of a store field those values are read from,
+// so the bar can evaluate itself again; a change of any other field (a
+// selection, a sheet shown) leaves its rows as they were, and the bar
+// does not build them anew.
 class AppStoreCommandBar final : public CommandBarStoreValues, public CommandBarStoreActions {
 public:
     AppStoreCommandBar(AppStore& store, std::function<void()> changed);
@@ -57,8 +57,7 @@ public:
 
 private:
     AppStore& store_;
-    std::function<void()> changed_;
-    std::uint64_t observer_;
+    StoreSubscription subscription_;
 };
 
 } // namespace velmo

@@ -73,6 +73,20 @@ TEST_F(CommandBarStoreTest, TheBarReadsTheStoresValues) {
     EXPECT_TRUE(view.hasWorkspaceIssues()) << "the discovery warnings are in the attention queue";
 }
 
+// The bar builds its rows anew on each call: a change of a value it does
+// not read, such as the selected server on every click in the servers
+// list, must not make it do so.
+TEST_F(CommandBarStoreTest, TheBarIsNotToldOfValuesItDoesNotRead) {
+    int changes = 0;
+    AppStoreCommandBar view(store, [&changes] { ++changes; });
+    store.setSelectedServerID(fixedID("00000000-0000-0000-0000-0000000000A1"));
+    store.setShowInspector(!store.showInspector());
+    store.setIsWorkspaceBusy(true);
+    EXPECT_EQ(changes, 0);
+    store.setDeploymentStatus(DeploymentStatus::pending);
+    EXPECT_EQ(changes, 1) << "the pending sync is in the attention queue the bar reads";
+}
+
 TEST_F(CommandBarStoreTest, AViewGoneStopsListening) {
     int changes = 0;
     {

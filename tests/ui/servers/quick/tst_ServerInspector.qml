@@ -129,6 +129,29 @@ Item {
             verify(findChild(group, "groupBody").visible)
         }
 
+        function test_anotherServerShowsFromItsTopWithItsGroupsExpanded() {
+            const tools = []
+            for (let index = 0; index < 30; ++index) tools.push({ name: "tool" + index, summary: "s" })
+            fixture.setServerRecords([{ name: "first", checked: true, health: "Healthy", tools: tools },
+                                      { name: "second", checked: true, health: "Healthy", tools: tools }])
+            Store.selectedServerID = fixture.serverID("first")
+            pane.tab = "Tools"
+            tryVerify(() => findChild(pane, "toolRow-tool29") !== null)
+            const flickable = item("inspectorScroller").contentItem
+            flickable.contentY = 400
+            compare(flickable.contentY, 400)
+            Store.selectedServerID = fixture.serverID("second")
+            tryCompare(item("inspectorName"), "text", "second")
+            compare(item("inspectorScroller").contentItem.contentY, 0, "the new server shows from its top")
+
+            mouseClick(findChild(item("toolsGroup"), "groupHeader"))
+            verify(!findChild(item("toolsGroup"), "groupBody").visible)
+            Store.selectedServerID = fixture.serverID("first")
+            tryCompare(item("inspectorName"), "text", "first")
+            verify(findChild(item("toolsGroup"), "groupBody").visible, "a group folded for one server is open for the next")
+            compare(pane.tab, "Tools")
+        }
+
         function test_fortyRowsShowOfManyTools() {
             const tools = []
             for (let index = 0; index < 41; ++index) tools.push({ name: "tool" + index, summary: "s" })

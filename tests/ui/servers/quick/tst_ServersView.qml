@@ -118,6 +118,41 @@ Item {
             tryVerify(() => findChild(item("serverRow-fresh"), "workingMark") !== null)
         }
 
+        function test_aRowsButtonExplainsItselfOnlyOnceHovered() {
+            fixture.setServerRecords([{ name: "fresh" }, { name: "other" }])
+            const button = findChild(item("serverRow-fresh"), "trailingButton")
+            compare(findChild(item("serverRow-fresh"), "toolTip"), null, "no row carries a tooltip before it is hovered")
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(() => findChild(item("serverRow-fresh"), "toolTip") !== null)
+            const tip = findChild(item("serverRow-fresh"), "toolTip")
+            tryCompare(tip, "opened", true)
+            compare(tip.text, "Connect fresh and make it ready in an MCP Client")
+            compare(findChild(item("serverRow-other"), "toolTip"), null)
+            mouseMove(item("serverCount"), 1, 1)
+            tryCompare(findChild(item("serverRow-fresh"), "trailingButton"), "hovered", false)
+            tryVerify(() => findChild(item("serverRow-fresh"), "toolTip") === null, 5000, "the pointer gone, the tooltip goes")
+        }
+
+        function test_rowsScrolledOutAndBackShowTheirOwnServers() {
+            const records = []
+            for (let index = 0; index < 60; ++index)
+                records.push({ name: "server-" + index, isActive: index % 2 === 0, health: index % 4 === 0 ? "Healthy" : "Unknown" })
+            fixture.setServerRecords(records)
+            Store.selectedServerID = fixture.serverID("server-1")
+            const list = item("serverList")
+            list.contentY = list.contentHeight - list.height
+            tryVerify(() => findChild(page, "serverRow-server-59") !== null)
+            list.contentY = 0
+            for (let index = 0; index < 8; ++index) {
+                list.currentIndex = index
+                const row = list.currentItem
+                compare(row.name, "server-" + index)
+                compare(findChild(row, "serverName").text, row.name)
+                compare(row.selected, index === 1, row.name)
+                compare(findChild(row, "trailingButton").text, row.trailingTitle, row.name)
+            }
+        }
+
         function test_aClickSelectsTheRowAndOpensTheInspector() {
             fixture.setServerRecords([{ name: "one", category: "Database" }, { name: "two" }])
             Store.showInspector = false
