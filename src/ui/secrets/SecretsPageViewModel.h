@@ -26,7 +26,6 @@ public:
     void setKeyFilter(const QString& filter);
     static QStringList filterOptions();
     QAbstractItemModel* keys() { return &rows_; }
-    const SecretListModel& rows() const { return rows_; }
     QString emptyStateTitle() const;
 
     // Opens the removal alert for the key, also for one nothing uses.

@@ -116,6 +116,9 @@ InspectorSplitView {
                 readonly property real overhang: 48
 
                 objectName: "secretListCard"
+                // Under the rows, which the list lays out on its content.
+                parent: keyList.contentItem
+                z: 0
                 y: Math.max(0, Math.min(keyList.contentY - overhang, rowsHeight - height))
                 width: keyList.rowWidth
                 height: Math.min(rowsHeight, keyList.height + 2 * overhang)
