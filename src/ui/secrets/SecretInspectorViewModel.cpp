@@ -46,11 +46,32 @@ const std::vector<Usage>& usagesOf(const std::map<std::string, std::vector<Usage
 
 SecretInspectorViewModel::SecretInspectorViewModel(QObject* parent) : SecretsStoreViewModel(parent) {}
 
+void SecretInspectorViewModel::setSecretID(const QString& secretID) {
+    if (secretID == secretID_) return;
+    secretID_ = secretID;
+    parsedID_ = UUID::parse(secretID.toStdString());
+    refresh();
+}
+
+void SecretInspectorViewModel::refresh() {
+    QVariantList values = presentedValues();
+    if (values == presented_) return;
+    presented_ = std::move(values);
+    emit secretChanged();
+}
+
+QVariantList SecretInspectorViewModel::presentedValues() const {
+    return {secretID_,      hasSecret(),      displayName(),     environmentName(),      providerTitle(),
+            providerSymbol(), providerTint(),   dashboardTitle(),  lifecycleWord(),        usageSummary(),
+            scopeLabel(),   note(),           storageRows(),     ownershipRows(),        healthRows(),
+            availabilityRows(), serverUsages(), projectUsages(),   hasAttachableServers()};
+}
+
 const ManagedSecret* SecretInspectorViewModel::secret() const {
     const AppStore* store = appStore();
-    if (!store || secretID_.isEmpty()) return nullptr;
+    if (!store || !parsedID_) return nullptr;
     for (const ManagedSecret& candidate : store->managedSecrets())
-        if (qt(candidate.id.text()) == secretID_) return &candidate;
+        if (candidate.id == *parsedID_) return &candidate;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <optional>
 
 namespace velmo {
 
@@ -14,7 +15,7 @@ namespace velmo {
 class SecretInspectorViewModel : public SecretsStoreViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString secretID MEMBER secretID_ NOTIFY secretChanged)
+    Q_PROPERTY(QString secretID READ secretID WRITE setSecretID NOTIFY secretChanged)
     Q_PROPERTY(bool hasSecret READ hasSecret NOTIFY secretChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY secretChanged)
     Q_PROPERTY(QString environmentName READ environmentName NOTIFY secretChanged)
@@ -41,6 +42,8 @@ class SecretInspectorViewModel : public SecretsStoreViewModel {
 public:
     explicit SecretInspectorViewModel(QObject* parent = nullptr);
 
+    QString secretID() const { return secretID_; }
+    void setSecretID(const QString& secretID);
     bool hasSecret() const { return secret() != nullptr; }
     QString displayName() const;
     QString environmentName() const;
@@ -70,12 +73,19 @@ signals:
     void secretChanged();
 
 protected:
-    void refresh() override { emit secretChanged(); }
+    // Tells the view only when something it shows changed: the store
+    // changes for every save of any key, and each telling rebuilds the
+    // inspector's rows.
+    void refresh() override;
 
 private:
     const ManagedSecret* secret() const;
+    // Every value the properties show, to tell a change from none.
+    QVariantList presentedValues() const;
 
     QString secretID_;
+    std::optional<UUID> parsedID_;
+    QVariantList presented_;
 };
 
 } // namespace velmo

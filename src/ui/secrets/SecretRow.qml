@@ -22,20 +22,11 @@ Item {
     property bool hovering: hover.hovered
     property bool confirmationFlash: false
     property bool hasAppeared: false
-    // The label follows the keyring names and the key's dates.
-    readonly property string readinessLabel: {
-        Store.storedSecretNames
-        updatedAt
-        return Store.secretReadiness(secretID)
-    }
-    readonly property string readinessHelp: {
-        readinessLabel
-        return Store.secretReadinessHelp(secretID)
-    }
-    readonly property color readinessColor: {
-        readinessLabel
-        return AppTheme[pageLogic.readinessRole(secretID)]
-    }
+    // The badge: its text, its tooltip and the theme role of its colour.
+    required property string readinessLabel
+    required property string readinessHelp
+    required property string readinessRole
+    readonly property color readinessColor: AppTheme[readinessRole]
 
     objectName: "secretRow-" + environmentName
     implicitHeight: 62

@@ -1,6 +1,8 @@
 #include "ui/secrets/SecretsPageViewModel.h"
 
 #include "store/Pasteboard.h"
+#include "store/SecretReadiness.h"
+#include "ui/bridge/BridgeValue.h"
 #include "ui/secrets/SecretRemoval.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/secrets/SecretsPageContent.h"
@@ -14,6 +16,18 @@ const ManagedSecret* secretWithID(const AppStore& store, const QString& id) {
     for (const ManagedSecret& secret : store.managedSecrets())
         if (QString::fromStdString(secret.id.text()) == id) return &secret;
     return nullptr;
+}
+
+SecretListModel::Row rowOf(const AppStore& store, const ManagedSecret& secret) {
+    const SecretReadiness readiness = store.secretReadiness(secret);
+    return {.id = QString::fromStdString(secret.id.text()),
+            .displayName = QString::fromStdString(secret.displayName),
+            .environmentName = QString::fromStdString(secret.environmentName),
+            .provider = BridgeValue::toVariant(secret.provider).toString(),
+            .updatedAt = QString::fromStdString(Dates::iso8601(secret.updatedAt)),
+            .readinessLabel = BridgeValue::displayText(readiness),
+            .readinessHelp = QString::fromStdString(SecretReadinesses::help(readiness)),
+            .readinessRole = QString::fromUtf8(Content::toneRole(Content::readinessTone(readiness)).data())};
 }
 
 } // namespace
@@ -35,13 +49,6 @@ QString SecretsPageViewModel::emptyStateTitle() const {
     return QString::fromStdString(Content::emptyStateTitle(keyFilter_.toStdString()));
 }
 
-QString SecretsPageViewModel::readinessRole(const QString& secretID) const {
-    const AppStore* store = appStore();
-    const ManagedSecret* secret = store ? secretWithID(*store, secretID) : nullptr;
-    if (!secret) return QStringLiteral("warning");
-    return QString::fromUtf8(Content::toneRole(Content::readinessTone(store->secretReadiness(*secret))).data());
-}
-
 void SecretsPageViewModel::confirmRemoval(const QString& secretID) const {
     AppStore* store = appStore();
     if (const ManagedSecret* secret = store ? secretWithID(*store, secretID) : nullptr)
@@ -53,15 +60,13 @@ void SecretsPageViewModel::copyEnvironmentName(const QString& environmentName) c
 }
 
 void SecretsPageViewModel::refresh() {
-    QStringList ids;
+    std::vector<SecretListModel::Row> rows;
     if (const AppStore* store = appStore()) {
         const Content::KeyFilter filter = Content::keyFilter(keyFilter_.toStdString());
         for (const ManagedSecret& secret : store->filteredSecrets())
-            if (Content::isDisplayed(filter, secret.allowedClients)) ids.append(QString::fromStdString(secret.id.text()));
+            if (Content::isDisplayed(filter, secret.allowedClients)) rows.push_back(rowOf(*store, secret));
     }
-    if (ids == displayedIDs_) return;
-    displayedIDs_ = ids;
-    emit displayedIDsChanged();
+    rows_.setRows(rows);
 }
 
 } // namespace velmo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/secrets/SecretListModel.h"
 #include "ui/secrets/SecretsStoreViewModel.h"
 
 #include <QString>
@@ -7,15 +8,15 @@
 
 namespace velmo {
 
-// The API Keys page: which of the store's filtered keys the page's filter
-// shows (by id, in the store's order), the empty state's title, each
-// row's readiness colour, and the rows' "Copy Env".
+// The API Keys page: the rows of the store's filtered keys the page's
+// filter shows (in the store's order, each with its readiness badge), the
+// empty state's title, and the rows' "Copy Env".
 class SecretsPageViewModel : public SecretsStoreViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString keyFilter READ keyFilter WRITE setKeyFilter NOTIFY keyFilterChanged)
     Q_PROPERTY(QStringList filterOptions READ filterOptions CONSTANT)
-    Q_PROPERTY(QStringList displayedIDs READ displayedIDs NOTIFY displayedIDsChanged)
+    Q_PROPERTY(QAbstractItemModel* keys READ keys CONSTANT)
     Q_PROPERTY(QString emptyStateTitle READ emptyStateTitle NOTIFY keyFilterChanged)
 
 public:
@@ -24,11 +25,9 @@ public:
     QString keyFilter() const { return keyFilter_; }
     void setKeyFilter(const QString& filter);
     static QStringList filterOptions();
-    QStringList displayedIDs() const { return displayedIDs_; }
+    QAbstractItemModel* keys() { return &rows_; }
     QString emptyStateTitle() const;
 
-    // "healthy", "warning" or "error", the theme role of the key's badge.
-    Q_INVOKABLE QString readinessRole(const QString& secretID) const;
     // Opens the removal alert for the key, also for one nothing uses.
     Q_INVOKABLE void confirmRemoval(const QString& secretID) const;
     // Puts the keyring name on the clipboard; the value is never copied.
@@ -36,14 +35,13 @@ public:
 
 signals:
     void keyFilterChanged();
-    void displayedIDsChanged();
 
 protected:
     void refresh() override;
 
 private:
     QString keyFilter_ = QStringLiteral("All");
-    QStringList displayedIDs_;
+    SecretListModel rows_;
 };
 
 } // namespace velmo

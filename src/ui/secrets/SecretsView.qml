@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Velmo
 
@@ -21,8 +22,20 @@ InspectorSplitView {
 
     readonly property string selectedID: Store.selectedSecret ? Store.selectedSecret.id : ""
 
-    list: ListScaffold {
-        controls: [
+    // The page's own frame of a list page (controls on top, the list
+    // scrolling below, its last row 96 points clear of the bottom), with a
+    // list view that makes only the rows on screen.
+    list: Item {
+        RowLayout {
+            id: controls
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            height: Math.max(46, implicitHeight)
+            spacing: 10
+
             GlassSegmented {
                 objectName: "keyFilter"
                 Layout.preferredWidth: 240
@@ -30,8 +43,8 @@ InspectorSplitView {
                 selection: logic.keyFilter
                 Accessible.name: qsTr("Key filter")
                 onActivated: option => logic.keyFilter = option
-            },
-            Item { Layout.fillWidth: true },
+            }
+            Item { Layout.fillWidth: true }
             Row {
                 spacing: 5
                 SymbolIcon {
@@ -48,105 +61,137 @@ InspectorSplitView {
                     color: AppTheme.tertiaryText
                 }
             }
-        ]
-
-        HintBanner {
-            width: parent.width
-            hintID: "secrets"
-            symbol: "key.fill"
-            text: qsTr("Key values live only in the system keyring. Config files get references. Attach a key to servers or project .env files, and rotation syncs everywhere.")
-        }
-        Item {
-            width: 1
-            height: 10
         }
 
-        GlassList {
+        ListView {
             id: keyList
             objectName: "secretList"
-            width: parent.width
-            visible: logic.displayedIDs.length > 0
-            opacity: visible ? 1 : 0
-            Behavior on opacity {
+
+            readonly property real rowWidth: width - leftMargin - rightMargin
+            readonly property real rowHeight: 62
+            // The rows and their card fade in together when the first key
+            // shows.
+            property real rowsOpacity: count > 0 ? 1 : 0
+            Behavior on rowsOpacity {
                 enabled: !VelmoMotion.reduceMotion
                 StandardAnimation {}
             }
 
-            Repeater {
-                model: Store.filteredSecrets
-                delegate: Column {
-                    id: entry
-                    required property var model
-                    readonly property string secretID: model.id
-                    readonly property int position: logic.displayedIDs.indexOf(secretID)
+            anchors.top: controls.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            topMargin: 4
+            leftMargin: 20
+            rightMargin: 20
+            bottomMargin: 96
+            // The hairline between two rows.
+            spacing: 1
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+            model: logic.keys
 
-                    width: keyList.width
-                    visible: position >= 0
-
-                    Rectangle {
-                        objectName: "secretDivider"
-                        visible: entry.position > 0
-                        x: 64
-                        width: parent.width - 64
-                        height: 1
-                        color: AppTheme.hairline
-                    }
-                    SecretRow {
-                        width: parent.width
-                        secretID: entry.secretID
-                        displayName: entry.model.displayName
-                        environmentName: entry.model.environmentName
-                        provider: entry.model.provider
-                        updatedAt: entry.model.updatedAt
-                        pageLogic: logic
-                        isSelected: entry.secretID === secretsPage.selectedID
-                        onSelectRequested: Store.selectedSecretID = entry.secretID
-                    }
+            header: Column {
+                width: keyList.rowWidth
+                HintBanner {
+                    width: parent.width
+                    hintID: "secrets"
+                    symbol: "key.fill"
+                    text: qsTr("Key values live only in the system keyring. Config files get references. Attach a key to servers or project .env files, and rotation syncs everywhere.")
+                }
+                Item {
+                    width: 1
+                    height: 10
                 }
             }
-        }
 
-        Column {
-            objectName: "secretsEmptyState"
-            width: parent.width
-            visible: logic.displayedIDs.length === 0
-            topPadding: 60
-            bottomPadding: 60
-            spacing: 12
-            SymbolIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "key.radiowaves.forward.fill"
-                size: 28
-                color: AppTheme.secondaryText
+            // The glass card behind the rows. Its edge is painted into an
+            // image of its size whenever that changes, so a long list gets
+            // only the stretch around the view, a little taller than the
+            // view so that its ends stay out of sight until the list's own
+            // ends scroll in, and of one height while the rows come and go.
+            SoftPanel {
+                readonly property real rowsHeight: Math.max(0, keyList.count * (keyList.rowHeight + keyList.spacing) - keyList.spacing)
+                readonly property real overhang: 48
+
+                objectName: "secretListCard"
+                // Under the rows, which the list lays out on its content.
+                parent: keyList.contentItem
+                z: 0
+                y: Math.max(0, Math.min(keyList.contentY - overhang, rowsHeight - height))
+                width: keyList.rowWidth
+                height: Math.min(rowsHeight, keyList.height + 2 * overhang)
+                visible: keyList.count > 0
+                opacity: keyList.rowsOpacity
+                cornerRadius: 16
+                selected: false
             }
-            Column {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 4
-                Text {
-                    objectName: "emptyStateTitle"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: logic.emptyStateTitle
-                    textFormat: Text.PlainText
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    color: AppTheme.primaryText
+
+            delegate: SecretRow {
+                required property int index
+
+                width: keyList.rowWidth
+                height: keyList.rowHeight
+                opacity: keyList.rowsOpacity
+                pageLogic: logic
+                isSelected: secretID === secretsPage.selectedID
+                onSelectRequested: Store.selectedSecretID = secretID
+
+                Rectangle {
+                    objectName: "secretDivider"
+                    visible: index > 0
+                    x: 64
+                    y: -keyList.spacing
+                    width: parent.width - 64
+                    height: keyList.spacing
+                    color: AppTheme.hairline
                 }
-                Text {
+            }
+
+            footer: Column {
+                objectName: "secretsEmptyState"
+                width: keyList.rowWidth
+                visible: keyList.count === 0
+                height: visible ? implicitHeight : 0
+                topPadding: 60
+                bottomPadding: 60
+                spacing: 12
+                SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(360, implicitWidth)
-                    text: qsTr("Add a provider key once, then scope it to a client or keep it global.")
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    name: "key.radiowaves.forward.fill"
+                    size: 28
                     color: AppTheme.secondaryText
                 }
-            }
-            GlassButton {
-                objectName: "emptyStateAddKey"
-                anchors.horizontalCenter: parent.horizontalCenter
-                prominent: true
-                text: qsTr("Add Key")
-                onClicked: Store.beginAddingSecret()
+                Column {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 4
+                    Text {
+                        objectName: "emptyStateTitle"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: logic.emptyStateTitle
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: AppTheme.primaryText
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(360, implicitWidth)
+                        text: qsTr("Add a provider key once, then scope it to a client or keep it global.")
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 11
+                        color: AppTheme.secondaryText
+                    }
+                }
+                GlassButton {
+                    objectName: "emptyStateAddKey"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    prominent: true
+                    text: qsTr("Add Key")
+                    onClicked: Store.beginAddingSecret()
+                }
             }
         }
     }

@@ -41,6 +41,13 @@ Item {
             verify(found, name)
             return found
         }
+        // The list makes its rows as it lays itself out: the row, once the
+        // page is drawn with it in place.
+        function shownRow(page, name) {
+            tryVerify(() => findChild(page, name) !== null, 5000, name)
+            waitForRendering(page)
+            return find(page, name)
+        }
         function type(field, text) {
             field.forceActiveFocus()
             for (const character of text) keyClick(character)
@@ -84,7 +91,7 @@ Item {
             const header = find(page, "groupHeader-Storage")
             mouseClick(header)
             tryCompare(storage, "visible", false)
-            mouseClick(find(page, "secretRow-NOTION_API_KEY"))
+            mouseClick(shownRow(page, "secretRow-NOTION_API_KEY"))
             compare(find(page, "inspectorTitle").text, "NOTION_API_KEY key")
             verify(!find(page, "groupContent-Storage").visible, "the group stays closed")
             verify(!find(page, "inspectorDashboard").visible, "a custom key has no key page")
@@ -93,8 +100,7 @@ Item {
         function test_removingAKeyNothingUsesStillAsksFirst() {
             fixture.setSecrets(["OPENAI_API_KEY"], 1)
             const page = createTemporaryObject(pageComponent, container)
-            tryVerify(() => findChild(page, "secretRow-OPENAI_API_KEY") !== null)
-            const row = find(page, "secretRow-OPENAI_API_KEY")
+            const row = shownRow(page, "secretRow-OPENAI_API_KEY")
             fixture.clearLog()
             mouseClick(row, 100, 30, Qt.RightButton)
             const overlay = row.Window.window.contentItem
