@@ -6,7 +6,12 @@ import Velmo
 // (filters, folds) starts over; choosing the section already shown keeps
 // it. Only the overview is given the launch phase. Sections whose screen
 // is not built yet show a placeholder page.
-Loader {
+//
+// The first page is made at once, with the window. Later pages are made
+// in the background, a little each frame, while the page shown stays:
+// building a page whole between two frames would stop the window for as
+// long. The new page takes the old one's place once it is complete.
+Item {
     id: destination
 
     // A Section case: the store's selection.
@@ -30,8 +35,41 @@ Loader {
         [Section.Settings]: settingsPage
     })
 
-    sourceComponent: pages[selection] ?? null
-    onLoaded: ShellLog.pageShown(selection)
+    // The slot whose page shows; the other builds the next page.
+    property Loader shown: firstSlot
+    readonly property Loader building: shown === firstSlot ? secondSlot : firstSlot
+
+    onSelectionChanged: {
+        const page = pages[selection] ?? null
+        // Back to the page still shown: the one being built is dropped.
+        building.sourceComponent = shown.sourceComponent === page ? null : page
+    }
+
+    function pageBuilt(slot) {
+        if (shown === slot) return
+        shown.sourceComponent = null
+        shown = slot
+        ShellLog.pageShown(selection)
+    }
+
+    Loader {
+        id: firstSlot
+        anchors.fill: parent
+        visible: destination.shown === firstSlot
+        onLoaded: destination.pageBuilt(firstSlot)
+        Component.onCompleted: {
+            sourceComponent = destination.pages[destination.selection] ?? null
+            ShellLog.pageShown(destination.selection)
+            asynchronous = true
+        }
+    }
+    Loader {
+        id: secondSlot
+        anchors.fill: parent
+        asynchronous: true
+        visible: destination.shown === secondSlot
+        onLoaded: destination.pageBuilt(secondSlot)
+    }
 
     component SectionPlaceholder: PlaceholderPage {
         required property int section

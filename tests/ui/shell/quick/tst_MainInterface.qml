@@ -128,15 +128,15 @@ Item {
         function test_thePageIsMadeAnewOnlyWhenTheSectionChanges() {
             const main = makeMain(1200)
             Store.selection = Section.Secrets
+            tryVerify(() => findChild(main, "page-API Keys") !== null)
             const first = findChild(main, "page-API Keys")
-            verify(first)
             Store.selection = Section.Secrets
             compare(findChild(main, "page-API Keys"), first, "the same section keeps its page")
             Store.selection = Section.Skills
+            tryVerify(() => findChild(main, "page-API Keys") === null, 5000, "the built page takes its place")
             Store.selection = Section.Secrets
-            const second = findChild(main, "page-API Keys")
-            verify(second)
-            verify(second !== first, "coming back builds the page again")
+            tryVerify(() => findChild(main, "page-API Keys") !== null)
+            verify(findChild(main, "page-API Keys") !== first, "coming back builds the page again")
         }
 
         function test_theFirstSyncCoversOnlyThePage() {
