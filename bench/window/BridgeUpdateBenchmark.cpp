@@ -147,10 +147,7 @@ void reportPartsOfAnUpdate(benchmark::State& state, const AppStore& store, const
 }
 
 void BridgeUpdatePerServerChange(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;

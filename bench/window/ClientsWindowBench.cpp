@@ -45,10 +45,7 @@ std::string largeClaudeCodeFile() {
 }
 
 void PreviewOfLargeClaudeCodeFile(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     BenchmarkFolder folder;
     const fs::path home = folder.path() / "home";
     FileIO::writeAtomically(home / ".claude.json", largeClaudeCodeFile());

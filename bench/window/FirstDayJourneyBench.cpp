@@ -21,6 +21,7 @@
 // window 0.3 to 0.4 s. No step waits on a timer; with reduced motion the
 // walk is about 0.9 s shorter.
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "FirstDayHome.h"
 #include "JourneyWindowDriver.h"
 #include "store/AppStore.h"
@@ -91,10 +92,7 @@ double secondsOfStoreImport(const fs::path& home) {
 }
 
 void FirstStartImport(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     double window = 0, lookups = 0, alone = 0;
     try {
         for (auto _ : state) {

@@ -2,12 +2,13 @@
 
 // What the window benchmarks measure and how they let the window run: the
 // times of its frames, taken on the render thread, and the event loop run
-// for a span.
+// for a span; and whether they have a display to run on.
 #include "BenchmarkSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace velmo::bench {
+
+// Whether the session's X display is there; without it the benchmark is
+// skipped with a word on how to run it.
+inline bool hasSessionDisplay(benchmark::State& state) {
+    if (qEnvironmentVariableIsSet("DISPLAY")) return true;
+    state.SkipWithError("no X display: run through make bench");
+    return false;
+}
 
 class FrameTimes {
 public:

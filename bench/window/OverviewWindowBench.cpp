@@ -66,10 +66,7 @@ void writeRoutedLog(const std::filesystem::path& workspaceRoot) {
 }
 
 void ActivityFeedSwitching(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;

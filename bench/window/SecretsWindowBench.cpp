@@ -32,10 +32,7 @@ std::vector<ManagedSecret> manyKeys(std::size_t count) {
 }
 
 void SecretsPageWhileKeysChange(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;

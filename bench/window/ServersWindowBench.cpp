@@ -74,10 +74,7 @@ QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
 }
 
 void ServersPageScrollAndSelect(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;

@@ -21,6 +21,7 @@
 // BridgeUpdatePerServerChange (BridgeUpdateBenchmark.cpp): the main window
 // over 1,000 servers while one changes every 100 ms.
 #include "BenchmarkSupport.h"
+#include "FrameTimes.h"
 #include "X11Windows.h"
 #include "app/QtStoreRuntime.h"
 #include "ui/bridge/StoreBridge.h"
@@ -205,10 +206,7 @@ fs::path writeSlowNPM(const fs::path& folder) {
 }
 
 void FrameGapsWhileRefreshing(benchmark::State& state) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) {
-        state.SkipWithError("no X display: run through make bench");
-        return;
-    }
+    if (!hasSessionDisplay(state)) return;
     BenchmarkFolder folder;
     const fs::path home = copyOfDemoHome(folder);
     // The tests' recording ports on the application's Qt runtime.
