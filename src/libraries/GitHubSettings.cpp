@@ -21,9 +21,7 @@ GitHubSettings GitHubSettings::read(const std::filesystem::path& settingsFile) {
 
 std::optional<std::string> GitHubSettings::acceptableOrigin(std::string_view text) {
     const auto parts = URLComponents::parse(text);
-    if (!parts || !parts->isLoopbackHost() || parts->user || parts->password || parts->query || parts->fragment ||
-        parts->path != "/")
-        return std::nullopt;
+    if (!parts || !parts->isOriginOnly() || !parts->isLoopbackHost()) return std::nullopt;
     if (parts->scheme != "http" && parts->scheme != "https") return std::nullopt;
     return MCPMarketText::origin(text);
 }

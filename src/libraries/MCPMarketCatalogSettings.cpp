@@ -18,9 +18,7 @@ MCPMarketCatalogSettings MCPMarketCatalogSettings::read(const std::filesystem::p
 
 std::optional<std::string> MCPMarketCatalogSettings::acceptableOrigin(std::string_view text) {
     const auto parts = URLComponents::parse(text);
-    if (!parts || parts->host.empty() || parts->user || parts->password || parts->query || parts->fragment ||
-        parts->path != "/")
-        return std::nullopt;
+    if (!parts || !parts->isOriginOnly()) return std::nullopt;
     if (parts->scheme != "https" && !(parts->scheme == "http" && parts->isLoopbackHost())) return std::nullopt;
     return MCPMarketText::origin(text);
 }

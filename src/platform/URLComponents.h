@@ -34,6 +34,12 @@ struct URLComponents {
     // Back to text; none when the parts do not form a URL.
     std::optional<std::string> text() const;
 
+    // A host and nothing after it but "/": no user, password, query or
+    // fragment, what a setting naming a server's origin may hold.
+    bool isOriginOnly() const {
+        return !host.empty() && !user && !password && !query && !fragment && path == "/";
+    }
+
     bool isLoopbackHost() const { return isLoopbackHost(host); }
     // localhost, 127.0.0.0/8 in dotted-quad form, [::1] and ::1, in any
     // letter case: the hosts credentials may be sent to over plain http.
