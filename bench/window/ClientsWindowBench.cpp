@@ -88,18 +88,25 @@ Window {
 
     double worstGap = 0;
     bool diffShown = false;
+    // The sheet's view model lives as long as the window, and the diff view
+    // is looked for once the frames are taken: the harness's own walks of
+    // the object tree stay off the measured frames.
+    QObject* sheetModel = window->findChild<QObject*>(QStringLiteral("deploymentPreviewModel-claudeCode"));
+    if (!sheetModel) {
+        state.SkipWithError("the window holds no Claude Code preview sheet");
+        return;
+    }
     for (auto _ : state) {
         frames.clear();
         store.previewClient("Claude Code");
         runEventLoop(3000, [&](qint64) {
-            for (QObject* model : window->findChildren<QObject*>(QStringLiteral("deploymentPreviewModel-claudeCode")))
-                if (model->property("hasPreview").toBool()) model->setProperty("showsTechnicalDetails", true);
-            for (QObject* diff : window->findChildren<QObject*>(QStringLiteral("configDiffView")))
-                diffShown = diffShown || diff->property("visible").toBool();
+            if (sheetModel->property("hasPreview").toBool()) sheetModel->setProperty("showsTechnicalDetails", true);
         });
         worstGap = std::max(worstGap, frames.longestGapMilliseconds());
         state.counters["frames"] = static_cast<double>(frames.count());
     }
+    for (QObject* diff : window->findChildren<QObject*>(QStringLiteral("configDiffView")))
+        diffShown = diffShown || diff->property("visible").toBool();
     if (!store.claudeCodePreview())
         state.SkipWithError(("the store built no preview: " + store.workspaceError().value_or("no error")).c_str());
     state.counters["max_frame_gap_ms"] = worstGap;

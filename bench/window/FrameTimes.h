@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,14 +60,20 @@ private:
 };
 
 // Runs the event loop for the span, calling `tick` with the milliseconds
-// gone before each round.
+// gone before each round. Between rounds the thread sleeps until an event
+// comes, as the application's own loop does, and a round comes at least
+// every 5 ms: a loop that spun would take a core from the software
+// renderer and lengthen the very frames measured.
 template <class Tick>
 void runEventLoop(qint64 milliseconds, Tick tick) {
+    QTimer wakeUp;
+    wakeUp.setTimerType(Qt::PreciseTimer);
+    wakeUp.start(5);
     QElapsedTimer running;
     running.start();
     while (running.elapsed() < milliseconds) {
         tick(running.elapsed());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

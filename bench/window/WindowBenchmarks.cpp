@@ -25,12 +25,12 @@
 #include "X11Windows.h"
 #include "app/QtStoreRuntime.h"
 #include "ui/bridge/StoreBridge.h"
+#include "platform/RunningExecutable.h"
 #include "platform/Subprocess.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/design/DesignSystem.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -40,11 +40,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -242,39 +243,37 @@ Window {
         state.SkipWithError("the benchmark window did not load");
         return;
     }
-    std::mutex mutex;
-    std::vector<Clock::time_point> frames;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        std::lock_guard lock(mutex);
-        frames.push_back(Clock::now());
-    }, Qt::DirectConnection);
-
+    FrameTimes frames(*window);
     // The first frames build the scene and paint the canvases: not measured.
-    QElapsedTimer warming;
-    warming.start();
-    while (warming.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runEventLoop(1000);
 
     double worstGap = 0;
     for (auto _ : state) {
-        {
-            std::lock_guard lock(mutex);
-            frames.clear();
-        }
-        QElapsedTimer running;
-        running.start();
-        while (running.elapsed() < 3000) {
+        frames.clear();
+        runEventLoop(3000, [&](qint64) {
             if (!store.isDiscovering()) store.refreshDiscovery();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        std::lock_guard lock(mutex);
-        for (size_t index = 1; index < frames.size(); ++index)
-            worstGap = std::max(worstGap, std::chrono::duration<double, std::milli>(frames[index] - frames[index - 1]).count());
+        });
+        worstGap = std::max(worstGap, frames.longestGapMilliseconds());
     }
     state.counters["max_frame_gap_ms"] = worstGap;
 }
 BENCHMARK(FrameGapsWhileRefreshing)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+// The software renderer compiles each new way of drawing once per machine
+// and keeps it in its shader cache under ~/.cache, which a user's machine
+// keeps from one start to the next. The test session's home is new on
+// every run, so the cache is kept beside the benchmark instead: the frames
+// measured are those of a machine where Velmo has run before, not those of
+// the renderer's one-off compiling. A cache chosen by the caller is kept.
+void keepShaderCacheBesideTheBenchmark() {
+    if (qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DIR")) return;
+    const std::optional<std::filesystem::path> executable = runningExecutable();
+    if (!executable) return;
+    qputenv("MESA_SHADER_CACHE_DIR", QByteArray::fromStdString((executable->parent_path() / "shader-cache").string()));
+}
+
 } // namespace velmo::bench
 
 int main(int argc, char** argv) {
@@ -282,6 +281,7 @@ int main(int argc, char** argv) {
     // motion does not apply here.
     qunsetenv("VELMO_REDUCE_MOTION");
     qputenv("QT_QPA_PLATFORM", "xcb");
+    velmo::bench::keepShaderCacheBesideTheBenchmark();
     QGuiApplication application(argc, argv);
     velmo::DesignSystem::prepareApplication();
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SharedText.h"
 #include "platform/UUID.h"
 
 #include <cstdint>
@@ -17,8 +18,8 @@ struct ClientDeploymentPreview {
     std::string clientName;
     std::filesystem::path targetURL;
     std::string originalHash; // SHA-256 of the bytes read (of none for a missing file)
-    std::string originalText;
-    std::string proposedText;
+    SharedText originalText;
+    SharedText proposedText;
     std::int64_t deployedServerCount = 0;
     std::int64_t preservedServerCount = 0;
     std::vector<std::string> overwrittenServerNames;

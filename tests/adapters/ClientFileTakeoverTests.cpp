@@ -129,7 +129,7 @@ TEST_P(ClientFileTakeoverTest, ALinkedClientFileStaysALinkThroughApplyRestoreAnd
     EXPECT_EQ(fileMode(dotfile), 0600u);
 
     // An edit made since is kept beside the backups, then the backup goes back.
-    writeFile(dotfile, preview.proposedText + " ");
+    writeFile(dotfile, preview.proposedText.str() + " ");
     adapter()->restoreLatestBackup(workspace);
     EXPECT_TRUE(fs::is_symlink(clientFile));
     EXPECT_EQ(readFile(dotfile), userFile());

@@ -230,7 +230,7 @@ TEST_P(JSONClientAdapterTest, AMissingFileBecomesANewDocument) {
     ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(preview.originalText, "");
     EXPECT_EQ(preview.originalHash, ClientConfigurationAdapter::hash(""));
-    json proposed = json::parse(preview.proposedText);
+    json proposed = json::parse(preview.proposedText.str());
     EXPECT_EQ(proposed.size(), 1u);
     EXPECT_TRUE(proposed.at(client().section).contains("alpha"));
     EXPECT_EQ(preview.preservedServerCount, 0);
@@ -259,7 +259,7 @@ TEST_P(JSONClientAdapterTest, FilesThatAreNotObjectsOrTextAreRefused) {
 
     writeFile(clientFile(), "");
     EXPECT_THROW(adapter()->importConfiguration(workspace), UserFacingError);
-    EXPECT_EQ(json::parse(adapter()->previewDeployment(workspace, entryCommands()).proposedText).size(), 1u);
+    EXPECT_EQ(json::parse(adapter()->previewDeployment(workspace, entryCommands()).proposedText.str()).size(), 1u);
 }
 
 TEST_P(JSONClientAdapterTest, AServersMemberThatIsNotAnObjectHoldsNoEntries) {
@@ -268,7 +268,7 @@ TEST_P(JSONClientAdapterTest, AServersMemberThatIsNotAnObjectHoldsNoEntries) {
     workspace.saveServers({stdioServer("alpha")});
     ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
     EXPECT_EQ(preview.preservedServerCount, 0);
-    json proposed = json::parse(preview.proposedText);
+    json proposed = json::parse(preview.proposedText.str());
     EXPECT_EQ(proposed.at("other"), 1);
     EXPECT_EQ(proposed.at(client().section).size(), 1u);
 }
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(EveryJSONClient, JSONClientAdapterTest, ::testing::Valu
 class ClientEntriesTest : public ::testing::Test {
 protected:
     json previewServers(JSONClientAdapter& adapter, const std::string& section) const {
-        return json::parse(adapter.previewDeployment(workspace, entryCommands()).proposedText).at(section);
+        return json::parse(adapter.previewDeployment(workspace, entryCommands()).proposedText.str()).at(section);
     }
 
     TemporaryDirectory temporary;
@@ -339,12 +339,12 @@ TEST_F(ClientEntriesTest, RemoteServersFollowEachClientsRules) {
 
     ClaudeDesktopAdapter desktop(temporary / "desktop.json", routing);
     ClientDeploymentPreview desktopPreview = desktop.previewDeployment(workspace, entryCommands());
-    EXPECT_EQ(json::parse(desktopPreview.proposedText).at("mcpServers"), json::object());
+    EXPECT_EQ(json::parse(desktopPreview.proposedText.str()).at("mcpServers"), json::object());
     EXPECT_EQ(desktopPreview.skippedServerNames, (Names{"docs", "keyed"}));
 
     ClaudeCodeAdapter code(temporary / "claude.json", routing);
     ClientDeploymentPreview codePreview = code.previewDeployment(workspace, entryCommands());
-    json codeServers = json::parse(codePreview.proposedText).at("mcpServers");
+    json codeServers = json::parse(codePreview.proposedText.str()).at("mcpServers");
     EXPECT_EQ(codeServers.at("docs"),
               (json{{"type", "sse"},
                     {"url", "https://docs.example/mcp"},
@@ -355,7 +355,7 @@ TEST_F(ClientEntriesTest, RemoteServersFollowEachClientsRules) {
 
     CursorAdapter cursor(temporary / "cursor.json", routing);
     ClientDeploymentPreview cursorPreview = cursor.previewDeployment(workspace, entryCommands());
-    EXPECT_EQ(json::parse(cursorPreview.proposedText).at("mcpServers"),
+    EXPECT_EQ(json::parse(cursorPreview.proposedText.str()).at("mcpServers"),
               (json{{"docs", {{"type", "sse"}, {"url", "https://docs.example/mcp"}, {"headers", {{"X-Team", "blue"}}}}}}));
     EXPECT_EQ(cursorPreview.skippedServerNames, Names{"keyed"});
 
@@ -378,7 +378,7 @@ TEST_F(ClientEntriesTest, VisualStudioCodeLeavesAnMcpServersMemberAlone) {
     EXPECT_EQ(vscode.importConfiguration(workspace).importedServerCount, 0);
 
     workspace.saveServers({stdioServer("alpha")});
-    json proposed = json::parse(vscode.previewDeployment(workspace, entryCommands()).proposedText);
+    json proposed = json::parse(vscode.previewDeployment(workspace, entryCommands()).proposedText.str());
     EXPECT_EQ(proposed.at("mcpServers"), (json{{"old", {{"command", "x"}}}}));
     EXPECT_TRUE(proposed.at("servers").at("alpha").at("env").contains("PATH"));
 }
@@ -406,12 +406,12 @@ TEST_F(ClientEntriesTest, SecurityFixRedeploysTheClientsOwnEntriesOfManagedServe
     workspace.saveServers({alpha, stdioServer("velmo-router", "/old/velmo", {"--router"})});
     CursorAdapter cursor(temporary / "cursor.json", routing);
 
-    EXPECT_EQ(json::parse(cursor.previewDeployment(workspace, entryCommands()).proposedText).at("mcpServers").at("alpha"),
+    EXPECT_EQ(json::parse(cursor.previewDeployment(workspace, entryCommands()).proposedText.str()).at("mcpServers").at("alpha"),
               (json{{"command", "/old"}, {"env", {{"TOKEN", plainSecret}}}}));
     ClientDeploymentPreview fix = cursor.previewSecurityFixDeployment(workspace, entryCommands());
-    EXPECT_EQ(json::parse(fix.proposedText).at("mcpServers").at("alpha"),
+    EXPECT_EQ(json::parse(fix.proposedText.str()).at("mcpServers").at("alpha"),
               (json{{"command", workerCommand()}, {"args", {"--launch-mcp", alpha.id.text()}}}));
-    EXPECT_EQ(fix.proposedText.find(plainSecret), std::string::npos);
+    EXPECT_EQ(fix.proposedText.str().find(plainSecret), std::string::npos);
 }
 
 // After a client's plain-text credential is imported and the workspace is

@@ -46,7 +46,7 @@ ConfigDiffModel::ConfigDiffModel(QObject* parent) : QAbstractListModel(parent) {
 
 ConfigDiffModel::~ConfigDiffModel() = default;
 
-void ConfigDiffModel::compute(std::string current, std::string proposed, Cut cut) {
+void ConfigDiffModel::compute(SharedText current, SharedText proposed, Cut cut) {
     const std::uint64_t generation = ++generation_;
     QPointer<ConfigDiffModel> model(this);
     QThreadPool::globalInstance()->start([model, generation, current = std::move(current),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SharedText.h"
 #include "ui/clients/ConfigDiffContent.h"
 
 #include <QAbstractListModel>
@@ -34,9 +35,10 @@ public:
 
     // Texts as the caller cut them; `cut` (run on the worker too) turns
     // each given text into the one compared, for texts that must first be
-    // narrowed to their managed section.
+    // narrowed to their managed section. The texts are shared, not copied:
+    // a file of megabytes reaches the worker at no cost to the window.
     using Cut = std::function<std::string(const std::string&)>;
-    void compute(std::string current, std::string proposed, Cut cut = {});
+    void compute(SharedText current, SharedText proposed, Cut cut = {});
     void clear();
 
     QString presentation() const { return presentation_; }
