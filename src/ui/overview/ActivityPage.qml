@@ -20,17 +20,30 @@ Item {
 
     Component.onCompleted: activity.appear()
 
+    // The feed on screen: the store's feed once its list is built, and the
+    // one before it until then.
+    property int displayedFeed: -1
+
     // A feed's list, built the first time its feed shows and kept after: the
     // page opens with the rows of one feed, and a turn back to a feed shown
-    // before builds nothing again.
+    // before builds nothing again. The page's first feed is built with the
+    // page; a later one in the background, a little each frame, while the
+    // feed before it stays on screen, so a turn never stalls the window.
     component FeedPane: Loader {
         required property int shownFeed
         readonly property bool shown: page.feed === shownFeed
+        readonly property bool ready: status === Loader.Ready
 
         anchors.fill: parent
-        visible: shown
+        visible: page.displayedFeed === shownFeed
         active: false
-        onShownChanged: if (shown) active = true
+        onShownChanged: {
+            if (!shown) return
+            asynchronous = true
+            active = true
+            if (ready) page.displayedFeed = shownFeed
+        }
+        onReadyChanged: if (ready && shown) page.displayedFeed = shownFeed
         Component.onCompleted: active = shown
     }
 
@@ -113,7 +126,7 @@ Item {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             y: 4
-            visible: page.feed === ActivityFeed.Issues && Store.workspaceIssueCount === 0
+            visible: page.displayedFeed === ActivityFeed.Issues && Store.workspaceIssueCount === 0
             symbol: "checkmark.circle.fill"
             symbolColor: AppTheme.healthy
             title: qsTr("No workspace issues")
@@ -166,7 +179,7 @@ Item {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             y: 4
-            visible: page.feed === ActivityFeed.RoutedCalls && page.activity.routedCallCount === 0
+            visible: page.displayedFeed === ActivityFeed.RoutedCalls && page.activity.routedCallCount === 0
             symbol: "point.3.connected.trianglepath.dotted"
             symbolSize: 26
             symbolColor: AppTheme.tertiaryText
