@@ -16,6 +16,7 @@ ModalPopup {
 
     sheetWidth: 820
     sheetHeight: 680
+    buildsBodyInBackground: true
     padding: 0
     onDismissRequested: sheetModel.dismiss()
 

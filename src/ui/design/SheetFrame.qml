@@ -15,6 +15,10 @@ T.Popup {
     property real sheetWidth: 480
     property real sheetHeight: 0
     property Component body
+    // Whether the body is built in the background, a little each frame,
+    // while the frame fades in; for a large body in a sheet of fixed height.
+    // With reduced motion nothing fades, and the body comes with the frame.
+    property bool buildsBodyInBackground: false
     readonly property Item bodyItem: bodyLoader.item
 
     readonly property real wantedHeight: sheetHeight > 0 ? sheetHeight
@@ -81,6 +85,7 @@ T.Popup {
             // its bottom; taller bodies scroll.
             height: Math.max(implicitHeight, scroller.height)
             active: frame.visible
+            asynchronous: frame.buildsBodyInBackground && !VelmoMotion.reduceMotion
             sourceComponent: frame.body
         }
     }

@@ -26,8 +26,8 @@ Item {
 
     // A feed's list, built the first time its feed shows and kept after: the
     // page opens with the rows of one feed, and a turn back to a feed shown
-    // before builds nothing again. The page's first feed is built with the
-    // page; a later one in the background, a little each frame, while the
+    // before builds nothing again. The first feed the page shows is built at
+    // once; a later one in the background, a little each frame, while the
     // feed before it stays on screen, so a turn never stalls the window.
     component FeedPane: Loader {
         required property int shownFeed
@@ -39,7 +39,7 @@ Item {
         active: false
         onShownChanged: {
             if (!shown) return
-            asynchronous = true
+            asynchronous = page.displayedFeed !== -1
             active = true
             if (ready) page.displayedFeed = shownFeed
         }

@@ -99,9 +99,12 @@ Item {
             compare(findChild(page, "routedCallRow"), null)
             compare(findChild(page, "issuesFeed"), null)
 
+            // A feed not built yet is built in the background while the one
+            // before it stays on screen.
             Store.activityFeed = ActivityFeed.RoutedCalls
+            verify(configuration.visible)
+            tryVerify(() => findChild(page, "routedFeed") !== null && findChild(page, "routedFeed").visible)
             const routed = findChild(page, "routedFeed")
-            verify(routed && routed.visible)
             tryVerify(() => findChild(page, "routedCallRow") !== null)
             verify(!configuration.visible)
             Store.activityFeed = ActivityFeed.Configuration
