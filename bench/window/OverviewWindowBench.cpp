@@ -1,9 +1,9 @@
 // ActivityFeedSwitching: the real main window over a store that holds 1,000
 // activity events, with 10,000 routed calls in the workspace's routed-call
-// log, while the activity page is opened (again: its first visit, which
-// compiles its views, is not measured) and its feed switches every
-// 300 ms (issues, configuration, routed calls: each turn to the routed
-// calls reads the log again). Counter `max_frame_gap_ms`: the longest gap
+// log, while the activity page is opened (again: its first visit, through
+// each feed, which compiles its views, is not measured) and its feed
+// switches every 300 ms (issues, configuration, routed calls: each turn to
+// the routed calls reads the log again). Counter `max_frame_gap_ms`: the longest gap
 // between two frames of the window, which an animating loader keeps
 // drawing; the aim is under 50 ms. Beside it `routed_loads`, the loads of
 // the log the switching caused, and `routed_rows_inserted`, the rows those
@@ -97,16 +97,19 @@ void ActivityFeedSwitching(benchmark::State& state) {
     if (loader) loader->setParentItem(window->contentItem());
     window->show();
     FrameTimes frames(*window);
-    // The first frames build the scene, and the first visit of the page
-    // compiles its views: neither is measured.
-    runEventLoop(1000);
-    store.setSelection(AppSection::activity);
-    runEventLoop(1000);
-    store.setSelection(AppSection::overview);
-    runEventLoop(1000);
-
     constexpr std::array feeds{WorkspaceActivityFeed::issues, WorkspaceActivityFeed::configuration,
                                WorkspaceActivityFeed::routedCalls};
+    // The first frames build the scene, and the first visit of the page,
+    // through each of its feeds, compiles its views: neither is measured.
+    runEventLoop(1000);
+    store.setSelection(AppSection::activity);
+    runEventLoop(500);
+    for (const WorkspaceActivityFeed feed : feeds) {
+        store.setActivityFeed(feed);
+        runEventLoop(500);
+    }
+    store.setSelection(AppSection::overview);
+    runEventLoop(1000);
     double worstGap = 0;
     qint64 rowsInserted = 0;
     QObject::connect(bridge.routedActivityModel(), &QAbstractItemModel::rowsInserted,
@@ -114,6 +117,7 @@ void ActivityFeedSwitching(benchmark::State& state) {
     for (auto _ : state) {
         frames.clear();
         rowsInserted = 0;
+        routedLoads = 0;
         store.setActivityFeed(WorkspaceActivityFeed::configuration);
         store.setSelection(AppSection::activity);
         int switched = 0;
