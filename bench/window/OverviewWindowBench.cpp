@@ -1,14 +1,14 @@
 // ActivityFeedSwitching: the real main window over a store that holds 1,000
 // activity events, with 10,000 routed calls in the workspace's routed-call
-// log, while the activity page is opened (again: its first visit, through
-// each feed, which compiles its views, is not measured) and its feed
+// log, while the activity page is opened (again: a first pass of the same
+// stretch, which compiles its views, is not measured) and its feed
 // switches every 300 ms (issues, configuration, routed calls: each turn to
-// the routed calls reads the log again). Counter `max_frame_gap_ms`: the longest gap
-// between two frames of the window, which an animating loader keeps
-// drawing; the aim is under 50 ms. Beside it `routed_loads`, the loads of
-// the log the switching caused, and `routed_rows_inserted`, the rows those
-// loads inserted into the bridge's list of calls (none while the log does
-// not grow: a reload of the same calls changes no row).
+// the routed calls reads the log again). Counter `max_frame_gap_ms`: the
+// longest gap between two frames of the window, which an animating loader
+// keeps drawing; the aim is under 50 ms. Beside it `routed_loads`, the
+// loads of the log the switching caused, and `routed_rows_inserted`, the
+// rows those loads inserted into the bridge's list of calls (none while
+// the log does not grow: a reload of the same calls changes no row).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
@@ -99,25 +99,9 @@ void ActivityFeedSwitching(benchmark::State& state) {
     FrameTimes frames(*window);
     constexpr std::array feeds{WorkspaceActivityFeed::issues, WorkspaceActivityFeed::configuration,
                                WorkspaceActivityFeed::routedCalls};
-    // The first frames build the scene, and the first visit of the page,
-    // through each of its feeds, compiles its views: neither is measured.
-    runEventLoop(1000);
-    store.setSelection(AppSection::activity);
-    runEventLoop(500);
-    for (const WorkspaceActivityFeed feed : feeds) {
-        store.setActivityFeed(feed);
-        runEventLoop(500);
-    }
-    store.setSelection(AppSection::overview);
-    runEventLoop(1000);
-    double worstGap = 0;
-    qint64 rowsInserted = 0;
-    QObject::connect(bridge.routedActivityModel(), &QAbstractItemModel::rowsInserted,
-                     [&rowsInserted](const QModelIndex&, int first, int last) { rowsInserted += last - first + 1; });
-    for (auto _ : state) {
-        frames.clear();
-        rowsInserted = 0;
-        routedLoads = 0;
+    // Opens the activity page on the configuration feed and turns its feed
+    // every interval for the span.
+    const auto openAndSwitchFeeds = [&] {
         store.setActivityFeed(WorkspaceActivityFeed::configuration);
         store.setSelection(AppSection::activity);
         int switched = 0;
@@ -127,6 +111,24 @@ void ActivityFeedSwitching(benchmark::State& state) {
             store.setActivityFeed(feeds[static_cast<std::size_t>(switched++) % feeds.size()]);
             nextSwitch += switchIntervalMilliseconds;
         });
+    };
+    // The first frames build the scene, and a first pass of the same
+    // stretch compiles the page's views and whatever the renderer draws
+    // for the first time in the process: neither is measured.
+    runEventLoop(1000);
+    openAndSwitchFeeds();
+    store.setSelection(AppSection::overview);
+    runEventLoop(1000);
+
+    double worstGap = 0;
+    qint64 rowsInserted = 0;
+    QObject::connect(bridge.routedActivityModel(), &QAbstractItemModel::rowsInserted,
+                     [&rowsInserted](const QModelIndex&, int first, int last) { rowsInserted += last - first + 1; });
+    for (auto _ : state) {
+        frames.clear();
+        rowsInserted = 0;
+        routedLoads = 0;
+        openAndSwitchFeeds();
         worstGap = std::max(worstGap, frames.longestGapMilliseconds());
         store.setSelection(AppSection::overview);
     }
