@@ -88,5 +88,15 @@ Item {
             compare(sheet.bodiesBuilt, 2)
             compare(sheet.bodyItem.marker, 0, "a new body, not the one that was changed")
         }
+
+        // Nothing fades in with reduced motion (as these tests run), so a
+        // body meant for the background comes with the frame all the same.
+        function test_withReducedMotionABackgroundBodyComesWithTheFrame() {
+            verify(VelmoMotion.reduceMotion)
+            const sheet = createTemporaryObject(sheetComponent, container, { buildsBodyInBackground: true })
+            sheet.open()
+            compare(sheet.bodiesBuilt, 1)
+            verify(sheet.bodyItem)
+        }
     }
 }
