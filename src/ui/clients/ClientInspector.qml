@@ -158,19 +158,19 @@ Rectangle {
                 }
             }
 
-            ClientInspectorGroup {
+            InspectorGroup {
                 objectName: "statusGroup"
                 width: parent.width
                 title: qsTr("Status")
                 symbol: "waveform.path.ecg"
-                ClientStateRow {
+                InspectorStateRow {
                     width: parent.width
                     label: qsTr("Status")
                     value: inspector.client.label ?? ""
                     detail: inspector.client.detail ?? ""
                     color: ink.color
                 }
-                ClientInfoRow {
+                InspectorRow {
                     objectName: "lastSyncRow"
                     width: parent.width
                     visible: (inspector.client.lastSync ?? "") !== ""
@@ -179,19 +179,19 @@ Rectangle {
                 }
             }
 
-            ClientInspectorGroup {
+            InspectorGroup {
                 objectName: "configurationGroup"
                 width: parent.width
                 visible: inspector.client.showsConfiguration ?? false
                 title: qsTr("Configuration")
                 symbol: "doc.text.fill"
-                ClientInfoRow {
+                InspectorRow {
                     width: parent.width
                     label: qsTr("Config file")
                     value: inspector.client.configPath ?? ""
                     monospaced: true
                 }
-                ClientInfoRow {
+                InspectorRow {
                     objectName: "backupsRow"
                     width: parent.width
                     label: qsTr("Backups")
@@ -199,13 +199,13 @@ Rectangle {
                 }
             }
 
-            ClientInspectorGroup {
+            InspectorGroup {
                 objectName: "routingGroup"
                 width: parent.width
                 visible: inspector.client.showsRouting ?? false
                 title: qsTr("Routing")
                 symbol: "point.3.connected.trianglepath.dotted"
-                ClientStateRow {
+                InspectorStateRow {
                     width: parent.width
                     label: qsTr("Mode")
                     value: inspector.client.routingValue ?? ""
@@ -214,11 +214,12 @@ Rectangle {
                 }
                 Item {
                     width: parent.width
-                    height: routingButton.height + 10
+                    height: routingButton.height + 20
                     GlassButton {
                         id: routingButton
                         objectName: "routingButton"
                         x: 11
+                        y: 10
                         compact: true
                         text: inspector.client.routingButton ?? ""
                         onClicked: Store.setClientRoutingMode(inspector.client.routingTarget, inspector.client.name)

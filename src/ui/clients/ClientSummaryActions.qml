@@ -14,67 +14,73 @@ Rectangle {
     readonly property bool busy: Store.isWorkspaceBusy
 
     visible: kind !== "none"
-    width: kind === "connect" ? connect.implicitWidth : strip.implicitWidth
-    height: 50
+    width: parent ? parent.width : implicitWidth
+    height: 44
     radius: 8
     color: AppTheme.fillSubtle
     border.width: 1
     border.color: AppTheme.border
 
-    ClientActionButton {
+    InspectorActionButton {
         id: connect
         objectName: "connectAction"
         visible: actions.kind === "connect"
-        implicitWidth: 84
-        text: qsTr("Connect")
+        width: parent.width
+        title: qsTr("Connect")
         symbol: "link"
         iconTint: AppTheme.interactive
         labelTint: AppTheme.interactive
-        enabled: !actions.busy
+        disabled: actions.busy
         onClicked: Store.importClient(actions.client.name)
     }
     Row {
         id: strip
         visible: actions.kind === "strip"
+        // Four buttons share the card's width, less the three dividers.
+        readonly property real buttonWidth: (actions.width - 3) / 4
         component StripDivider: Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 1
             height: 30
             color: AppTheme.border
         }
-        ClientActionButton {
+        InspectorActionButton {
             objectName: "syncAction"
-            text: qsTr("Sync")
+            width: strip.buttonWidth
+            title: qsTr("Sync")
             symbol: "arrow.triangle.2.circlepath"
             iconTint: actions.client.needsAttention ? AppTheme.interactive : AppTheme.secondaryText
             labelTint: actions.client.needsAttention ? AppTheme.interactive : AppTheme.primaryText
-            enabled: !actions.busy
+            disabled: actions.busy
             onClicked: Store.syncClient(actions.client.name)
         }
         StripDivider {}
-        ClientActionButton {
+        InspectorActionButton {
             objectName: "reviewAction"
-            text: qsTr("Review")
+            width: strip.buttonWidth
+            title: qsTr("Review")
             symbol: "doc.text.magnifyingglass"
-            enabled: !actions.busy
+            disabled: actions.busy
             onClicked: Store.previewClient(actions.client.name)
         }
         StripDivider {}
-        ClientActionButton {
+        InspectorActionButton {
             objectName: "restoreAction"
-            text: qsTr("Restore")
+            width: strip.buttonWidth
+            title: qsTr("Restore")
             symbol: "clock.arrow.circlepath"
-            enabled: (actions.client.backupCount ?? 0) > 0
+            disabled: (actions.client.backupCount ?? 0) === 0
             onClicked: Store.restoreClient(actions.client.name)
         }
         StripDivider {}
-        ClientActionButton {
+        InspectorActionButton {
             objectName: "unwireAction"
-            text: qsTr("Unwire")
+            width: strip.buttonWidth
+            title: qsTr("Unwire")
             symbol: "personalhotspot.slash"
             iconTint: AppTheme.error
             labelTint: AppTheme.error
-            enabled: (actions.client.backupCount ?? 0) > 0
+            disabled: (actions.client.backupCount ?? 0) === 0
             onClicked: Store.unwireClient(actions.client.name)
         }
     }

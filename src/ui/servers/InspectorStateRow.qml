@@ -1,70 +1,8 @@
 import QtQuick
 import Velmo
 
-// A label with a state: a dot and the state's name in its colour, and the
-// sentence that explains it, never cut.
-Item {
-    id: row
-
-    property string label
-    property string value
-    property string detail
-    property color color: AppTheme.secondaryText
-
-    width: parent ? parent.width : 0
-    implicitHeight: Math.max(labelText.implicitHeight + 1, stateColumn.implicitHeight) + 20
-    Accessible.role: Accessible.StaticText
-    Accessible.name: label + ", " + value + ". " + detail
-
-    Text {
-        id: labelText
-        x: 11
-        y: 11
-        width: 74
-        text: row.label
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pointSize: VelmoMetrics.points(11.5)
-        color: AppTheme.secondaryText
-    }
-    Column {
-        id: stateColumn
-        x: 11 + 74 + 10
-        y: 10
-        width: row.width - x - 11
-        spacing: 3
-        Row {
-            spacing: 6
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 6
-                height: 6
-                radius: 3
-                color: row.color
-            }
-            Text {
-                objectName: "stateValue"
-                text: row.value
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(11.5)
-                font.weight: Font.DemiBold
-                color: row.color
-            }
-        }
-        Text {
-            objectName: "stateDetail"
-            width: parent.width
-            text: row.detail
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pointSize: VelmoMetrics.points(11)
-            color: AppTheme.secondaryText
-        }
-    }
-    Rectangle {
-        anchors.bottom: parent.bottom
-        width: parent.width
-        height: 1
-        color: AppTheme.border
-    }
+// A label with a state of the server and client inspectors, its label in
+// the groups' 74-point column.
+StateRow {
+    labelWidth: 74
 }

@@ -110,7 +110,7 @@ Item {
 
         function test_theInspectorShowsBackupsAndRouting() {
             mouseClick(row("Claude Desktop"))
-            compare(findChild(findChild(page, "backupsRow"), "infoValue").text, "None yet")
+            compare(findChild(findChild(page, "backupsRow"), "rowValue").text, "None yet")
             verify(!findChild(page, "restoreAction").enabled, "Restore needs a backup")
             verify(findChild(page, "syncAction").enabled)
             verify(findChild(page, "routingGroup").visible)
