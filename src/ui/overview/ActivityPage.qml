@@ -119,7 +119,15 @@ Item {
                 }
             }
         }
-        ActivityEmptyState {
+        EmptyState {
+            fades: true
+            minimumHeight: 300
+            symbolGap: 8
+            titleGap: 8
+            titleSize: 13.5
+            detailSize: 11.5
+            detailWidth: 420
+            maximumDetailLines: 4
             objectName: "issuesEmptyState"
             anchors.left: parent.left
             anchors.right: parent.right
@@ -130,7 +138,7 @@ Item {
             symbol: "checkmark.circle.fill"
             symbolColor: AppTheme.healthy
             title: qsTr("No workspace issues")
-            body: qsTr("MCP servers are healthy, client configurations are current, and discovery completed without warnings.")
+            detail: qsTr("MCP servers are healthy, client configurations are current, and discovery completed without warnings.")
         }
 
         FeedPane {
@@ -172,7 +180,12 @@ Item {
                 }
             }
         }
-        ActivityEmptyState {
+        EmptyState {
+            fades: true
+            minimumHeight: 300
+            symbolGap: 8
+            titleGap: 8
+            maximumDetailLines: 4
             objectName: "routedEmptyState"
             anchors.left: parent.left
             anchors.right: parent.right
@@ -185,9 +198,9 @@ Item {
             symbolColor: AppTheme.tertiaryText
             title: qsTr("No routed calls yet")
             titleSize: 13
-            body: page.activity.routedEmptyBody
-            bodySize: 11
-            bodyWidth: 380
+            detail: page.activity.routedEmptyBody
+            detailSize: 11
+            detailWidth: 380
         }
     }
 }

@@ -41,8 +41,11 @@ Item {
             elide: Text.ElideRight
         }
     }
-    OnboardingSwitch {
+    ThemedSwitch {
         id: toggle
+        trackWidth: 32
+        trackHeight: 18
+        onColor: AppTheme.interactive
         objectName: "toggle-" + row.title
         anchors.right: parent.right
         anchors.rightMargin: 13

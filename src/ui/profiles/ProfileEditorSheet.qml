@@ -144,7 +144,7 @@ Column {
                             objectName: "editorServer-" + modelData.name
                             width: parent.width
                             height: 40
-                            ProfileCheckBox {
+                            ThemedCheckBox {
                                 objectName: "serverCheck"
                                 x: 12
                                 width: parent.width - 24

@@ -123,6 +123,7 @@ Item {
         ThemedMenuItem {
             objectName: "deleteProfile"
             text: qsTr("Delete")
+            destructive: true
             onTriggered: row.viewModel.remove(row.profile.id)
         }
     }
@@ -135,6 +136,7 @@ Item {
         }
         ThemedMenuItem {
             text: qsTr("Delete")
+            destructive: true
             onTriggered: row.viewModel.remove(row.profile.id)
         }
     }

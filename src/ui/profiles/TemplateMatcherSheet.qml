@@ -84,7 +84,7 @@ Column {
                     objectName: "candidate-" + modelData.serverName
                     width: candidates.width
                     height: 42
-                    ProfileCheckBox {
+                    ThemedCheckBox {
                         objectName: "candidateCheck"
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter

@@ -171,6 +171,7 @@ Item {
         ThemedMenuItem {
             objectName: "removeItem"
             text: qsTr("Remove")
+            destructive: true
             onTriggered: Store.deletePrompt(row.promptID)
         }
     }

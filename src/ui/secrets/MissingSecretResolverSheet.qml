@@ -32,7 +32,12 @@ ModalPopup {
             width: parent.width
             spacing: 16
 
-            SecretSheetHeader {
+            SheetHeader {
+                closable: true
+                titleSize: 17
+                subtitleSize: 11.5
+                titleSpacing: 4
+                subtitleWraps: true
                 width: parent.width
                 title: qsTr("Choose Existing Key")
                 subtitle: qsTr("Map the missing environment variable to a key already stored in the system keyring.")

@@ -396,10 +396,12 @@ ModalPopup {
                                 rowSpacing: 8
                                 Repeater {
                                     model: form.clientNames
-                                    SecretCheckBox {
+                                    ThemedCheckBox {
                                         required property string modelData
                                         objectName: "client-" + modelData
                                         width: 160
+                                        checkedColor: AppTheme.accent
+                                        uncheckedFill: AppTheme.inset
                                         text: modelData
                                         checked: form.selectedClients.indexOf(modelData) >= 0
                                         onToggled: form.setClientAllowed(modelData, checked)

@@ -31,7 +31,12 @@ ModalPopup {
             width: parent.width
             spacing: 16
 
-            SecretSheetHeader {
+            SheetHeader {
+                closable: true
+                titleSize: 17
+                subtitleSize: 11.5
+                titleSpacing: 4
+                subtitleWraps: true
                 width: parent.width
                 title: qsTr("Attach API Key to Project")
                 subtitle: qsTr("Velmo writes a managed block in the project env file so any editor or terminal can run the project normally.")

@@ -174,6 +174,7 @@ Item {
             ThemedMenuItem {
                 objectName: "removeKeyItem"
                 text: qsTr("Remove")
+                destructive: true
                 onTriggered: row.pageLogic.confirmRemoval(row.secretID)
             }
         }

@@ -31,7 +31,12 @@ ModalPopup {
             width: parent.width
             spacing: 16
 
-            SecretSheetHeader {
+            SheetHeader {
+                closable: true
+                titleSize: 17
+                subtitleSize: 11.5
+                titleSpacing: 4
+                subtitleWraps: true
                 width: parent.width
                 title: qsTr("Attach API Key")
                 subtitle: qsTr("The server stores only a reference. The value stays hidden in the system keyring.")

@@ -31,6 +31,8 @@ ModalPopup {
         }
 
         SheetHeader {
+            inset: 20
+            minimumHeight: 70
             id: header
             width: parent.width
             symbol: bodyItem.header.symbol ?? ""

@@ -39,6 +39,8 @@ ModalPopup {
         }
 
         SheetHeader {
+            inset: 20
+            minimumHeight: 70
             width: parent.width
             symbol: "envelope.badge.fill"
             symbolSize: 20
@@ -100,34 +102,24 @@ ModalPopup {
                 color: AppTheme.inset
                 border.width: 1
                 border.color: AppTheme.border
-                RowLayout {
+                ToggleRow {
                     anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
+                    title: qsTr("Include Velmo version and system details")
+                    detail: qsTr("Adds the version, the distribution, and the architecture to the draft.")
+                    isOn: form.includeSystemDetails
                     spacing: 10
-                    Column {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Text {
-                            text: qsTr("Include Velmo version and system details")
-                            textFormat: Text.PlainText
-                            font.pointSize: VelmoMetrics.points(11.5)
-                            font.weight: Font.Medium
-                            color: AppTheme.primaryText
-                        }
-                        Text {
-                            text: qsTr("Adds the version, the distribution, and the architecture to the draft.")
-                            textFormat: Text.PlainText
-                            font.pointSize: VelmoMetrics.points(9.8)
-                            color: AppTheme.secondaryText
-                        }
-                    }
-                    SettingsSwitch {
-                        objectName: "includeSystemDetails"
-                        checked: form.includeSystemDetails
-                        Accessible.name: qsTr("Include Velmo version and system details")
-                        onToggled: form.includeSystemDetails = checked
-                    }
+                    minimumHeight: 0
+                    titleSize: 11.5
+                    titleWeight: Font.Medium
+                    detailSize: 9.8
+                    maximumDetailLines: 1
+                    switchWidth: 38
+                    switchHeight: 22
+                    switchOnColor: AppTheme.healthy
+                    switchKnobColor: AppTheme.buttonProminentFill
+                    switchGap: 0
+                    switchObjectName: "includeSystemDetails"
+                    onToggled: on => form.includeSystemDetails = on
                 }
             }
             Row {

@@ -81,7 +81,7 @@ ListScaffold {
     Column {
         width: parent.width
 
-        SkillsEmptyState {
+        EmptyState {
             objectName: "browseEmptyState"
             visible: pane.skillsModel.marketplaceRows.length === 0
             width: parent.width

@@ -82,7 +82,7 @@ ListScaffold {
             // Untrimmed: the store trims the link and refuses an empty one.
             onInstall: Store.installSkill(pane.skillsModel.skillURLText)
         }
-        SkillsEmptyState {
+        EmptyState {
             objectName: "installedEmptyState"
             visible: pane.skillsModel.installedRows.length === 0
             width: parent.width

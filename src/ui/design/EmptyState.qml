@@ -1,41 +1,59 @@
 import QtQuick
 import Velmo
 
-// What a mode's list shows when it has no rows: a symbol, a title, a
-// sentence and, as children, the buttons below them.
+// What a list or feed shows when it has nothing: a symbol, a title, a
+// sentence and, as children, the buttons below them, centred in at least
+// `minimumHeight`. With `fades` it fades in and out as it shows and hides.
 Item {
     id: empty
 
     property string symbol
+    property real symbolSize: 28
+    property color symbolColor: AppTheme.secondaryText
     property string title
     property string detail
-    property real detailWidth: 400
+    property bool fades: false
     default property alias buttons: buttonRow.data
 
-    implicitHeight: Math.max(320, column.implicitHeight)
+    // Metrics, from the Part that names the list.
+    property real titleSize: 14
+    property real detailSize: 11
+    property real detailWidth: 400
+    property int maximumDetailLines: 0
+    property real minimumHeight: 320
+    property real symbolGap: 12
+    property real titleGap: 4
+
+    implicitHeight: Math.max(minimumHeight, column.implicitHeight)
+    opacity: visible || !fades ? 1 : 0
+    Behavior on opacity {
+        enabled: empty.fades && !VelmoMotion.reduceMotion
+        NumberAnimation { duration: VelmoMotion.standard.duration }
+    }
 
     Column {
         id: column
         anchors.centerIn: parent
         width: parent.width
-        spacing: 12
+        spacing: empty.symbolGap
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: empty.symbol
-            size: 28
-            color: AppTheme.secondaryText
+            size: empty.symbolSize
+            color: empty.symbolColor
         }
         Column {
             width: parent.width
-            spacing: 4
+            spacing: empty.titleGap
             Text {
                 objectName: "emptyTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: empty.title
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                elide: Text.ElideRight
+                font.pixelSize: empty.titleSize
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
@@ -46,7 +64,9 @@ Item {
                 text: empty.detail
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 11
+                maximumLineCount: empty.maximumDetailLines > 0 ? empty.maximumDetailLines : 1000
+                elide: Text.ElideRight
+                font.pixelSize: empty.detailSize
                 color: AppTheme.secondaryText
             }
         }

@@ -1,0 +1,178 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The design system's shared controls that every inspector, sheet and
+// menu is built from: the foldable group, the action button and the
+// destructive menu item.
+Item {
+    id: container
+    width: 600
+    height: 500
+
+    Component {
+        id: groupComponent
+        Item {
+            id: inspector
+            // What the inspector shows; another subject rebuilds the rows,
+            // not the group.
+            property string subject: "first"
+            width: 400
+            height: 300
+            FoldableGroup {
+                objectName: "group"
+                title: "Status"
+                symbol: "waveform.path.ecg"
+                InspectorRow {
+                    objectName: "row"
+                    label: "Name"
+                    value: inspector.subject
+                }
+            }
+        }
+    }
+    Component {
+        id: buttonComponent
+        ActionButton {
+            width: 80
+            title: "Restore"
+            symbol: "clock.arrow.circlepath"
+            iconTint: AppTheme.interactive
+            labelTint: AppTheme.interactive
+        }
+    }
+    Component {
+        id: menuItemComponent
+        ThemedMenuItem {
+            width: 160
+        }
+    }
+    SignalSpy {
+        id: clicks
+        signalName: "clicked"
+    }
+
+    TestCase {
+        name: "SharedControls"
+        when: windowShown
+
+        function sameColor(shown, expected) {
+            return Qt.colorEqual(shown, expected)
+        }
+
+        function test_aGroupFoldsByClickSpaceAndReturn() {
+            const inspector = createTemporaryObject(groupComponent, container)
+            const group = findChild(inspector, "group")
+            const header = findChild(group, "groupHeader")
+            const body = findChild(group, "groupBody")
+            const chevron = findChild(group, "groupChevron")
+            verify(group.expanded, "a group starts open")
+            verify(body.visible)
+            compare(chevron.rotation, 0, "the chevron points down")
+            verify(findChild(group, "groupDivider").visible)
+
+            mouseClick(header)
+            verify(!group.expanded)
+            verify(!body.visible, "a folded group shows only its header")
+            compare(chevron.rotation, -90, "the chevron points right")
+            verify(!findChild(group, "groupDivider").visible, "no divider under a folded header")
+            compare(group.implicitHeight, header.height)
+
+            header.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            verify(group.expanded, "Space opens it")
+            verify(body.visible)
+            keyClick(Qt.Key_Return)
+            verify(!group.expanded, "Return folds it")
+            keyClick(Qt.Key_Enter)
+            verify(group.expanded, "so does the keypad's Enter")
+            compare(group.implicitHeight, header.height + findChild(group, "row").height)
+        }
+
+        function test_aGroupGivesItsStateToScreenReaders() {
+            const inspector = createTemporaryObject(groupComponent, container)
+            const header = findChild(findChild(inspector, "group"), "groupHeader")
+            compare(header.Accessible.role, Accessible.Button)
+            compare(header.Accessible.name, "Status")
+            verify(header.Accessible.checkable)
+            verify(header.Accessible.checked, "open is the header's state")
+            compare(header.Accessible.description, "", "not a description")
+            mouseClick(header)
+            verify(!header.Accessible.checked, "folded is the header's state")
+        }
+
+        function test_aGroupStaysFoldedWhileItsInspectorShowsAnotherSubject() {
+            const inspector = createTemporaryObject(groupComponent, container)
+            const group = findChild(inspector, "group")
+            mouseClick(findChild(group, "groupHeader"))
+            inspector.subject = "second"
+            verify(!group.expanded)
+            compare(findChild(group, "row").value, "second")
+            mouseClick(findChild(group, "groupHeader"))
+            verify(group.expanded)
+            inspector.subject = "third"
+            verify(group.expanded)
+        }
+
+        function test_aGroupItsCallerKeepsOnlyAsksToFold() {
+            const inspector = createTemporaryObject(groupComponent, container)
+            const group = findChild(inspector, "group")
+            group.foldsItself = false
+            let asked = 0
+            group.toggled.connect(() => ++asked)
+            mouseClick(findChild(group, "groupHeader"))
+            compare(asked, 1)
+            verify(group.expanded, "the caller decides")
+        }
+
+        function test_aWorkingButtonShowsItsSpinnerAndSecondaryTitle() {
+            const button = createTemporaryObject(buttonComponent, container)
+            clicks.target = button
+            clicks.clear()
+            const title = findChild(button, "actionTitle")
+            verify(findChild(button, "actionSymbol").visible)
+            verify(sameColor(title.color, AppTheme.interactive))
+            mouseClick(button)
+            compare(clicks.count, 1)
+
+            button.working = true
+            verify(!button.enabled)
+            verify(!findChild(button, "actionSymbol").visible)
+            const spinner = findChild(button, "actionSpinner")
+            verify(spinner && spinner.visible, "a spinner takes the symbol's place")
+            verify(sameColor(spinner.tint, AppTheme.interactive), "in the icon's tint")
+            verify(sameColor(title.color, AppTheme.secondaryText))
+            compare(title.text, "Restore")
+            mouseClick(button)
+            compare(clicks.count, 1, "a working button takes no presses")
+
+            button.working = false
+            verify(button.enabled)
+            verify(!findChild(button, "actionSpinner"), "the spinner is gone")
+        }
+
+        function test_aDisabledButtonStillShowsItsTooltip() {
+            const button = createTemporaryObject(buttonComponent, container, { x: 200, y: 200, working: true })
+            compare(button.Accessible.name, "Restore")
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(() => findChild(button, "actionToolTip").item !== null, 2000)
+            const tip = findChild(button, "actionToolTip").item
+            compare(tip.text, "Restore")
+            tryVerify(() => tip.visible, 3000, "the tooltip shows after its delay")
+            mouseMove(container, 5, 5)
+            tryVerify(() => findChild(button, "actionToolTip").item === null, 2000)
+        }
+
+        function test_aDestructiveMenuItemDrawsInTheDestructiveColour() {
+            const plain = createTemporaryObject(menuItemComponent, container, { text: "Duplicate" })
+            const remove = createTemporaryObject(menuItemComponent, container, { text: "Remove", destructive: true })
+            verify(sameColor(findChild(plain, "menuItemTitle").color, AppTheme.primaryText))
+            verify(sameColor(findChild(remove, "menuItemTitle").color, AppTheme.error))
+            remove.highlighted = true
+            plain.highlighted = true
+            verify(sameColor(findChild(remove, "menuItemFill").color, AppTheme.error))
+            verify(sameColor(findChild(plain, "menuItemFill").color, AppTheme.interactive))
+            verify(sameColor(findChild(remove, "menuItemTitle").color, "white"))
+        }
+    }
+}
