@@ -3,17 +3,15 @@ import QtQuick.Layouts
 import Velmo
 
 // The key an attach sheet works on: provider tile, names and whether the
-// keyring holds its value. `secret` is a view model's key card map.
-Rectangle {
+// keyring holds its value, on the classic panel. `secret` is a view
+// model's key card map.
+ClassicPanel {
     id: card
 
     property var secret: ({})
 
     implicitHeight: row.implicitHeight + 20
-    radius: 10
-    color: AppTheme.panel
-    border.width: 1
-    border.color: AppTheme.border
+    cornerRadius: 10
 
     RowLayout {
         id: row

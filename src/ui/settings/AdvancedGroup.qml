@@ -1,43 +1,32 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Velmo
 
 // The folded advanced and troubleshooting tools: the clients' routing,
 // the router diagnostics switch (when the workspace has the router's
-// entry), the first-run setup again and the dismissed hints back.
-SoftPanel {
+// entry), the first-run setup again and the dismissed hints back, on the
+// classic panel as the settings groups are. The page keeps whether it is
+// open.
+FoldableGroup {
     id: group
 
     objectName: "advancedGroup"
     required property SettingsViewModel settings
-    property bool expanded: false
     readonly property bool hasRouter: Store.routerServer !== null && Store.routerServer !== undefined
 
-    signal toggled()
-
-    cornerRadius: 12
-    height: column.implicitHeight
-
-    Column {
-        id: column
-        width: group.width
-        spacing: 8
-
-        T.Button {
-            id: header
-            objectName: "advancedHeader"
-            width: parent.width
+    title: qsTr("Advanced and Troubleshooting")
+    expanded: false
+    foldsItself: false
+    headerInPanel: true
+    headerInset: 0
+    focusRadius: 12
+    contentSpacing: 8
+    contentTopPadding: 8
+    headerObjectName: "advancedHeader"
+    surface: Component { ClassicPanel { cornerRadius: 12 } }
+    headerContent: Component {
+        Item {
             implicitHeight: headerRow.implicitHeight + 28
-            Accessible.name: qsTr("Advanced and Troubleshooting")
-            Accessible.description: group.expanded ? qsTr("Expanded") : qsTr("Collapsed")
-            onClicked: group.toggled()
-            background: FocusRing {
-                shown: header.visualFocus
-                controlRadius: 12
-            }
-            contentItem: Item {}
-
             RowLayout {
                 id: headerRow
                 x: 14
@@ -73,54 +62,37 @@ SoftPanel {
                     name: "chevron.right"
                     size: 10
                     color: AppTheme.tertiaryText
-                    rotation: group.expanded ? 90 : 0
-                    Behavior on rotation {
-                        enabled: !VelmoMotion.reduceMotion
-                        NumberAnimation {
-                            duration: VelmoMotion.standard.duration
-                            easing.type: Easing.Bezier
-                            easing.bezierCurve: VelmoMotion.standard.bezierCurve
-                        }
-                    }
+                    rotation: 90 * group.progress
                 }
             }
         }
+    }
 
-        Rectangle {
-            visible: group.expanded
-            width: parent.width
-            height: 1
-            color: AppTheme.border
-        }
-        SettingActionRow {
-            objectName: "clientRoutingRow"
-            visible: group.expanded
-            title: qsTr("Client routing")
-            detail: qsTr("Choose Direct or Routed mode for each connected client.")
-            primaryAction: qsTr("Open Clients")
-            showsDivider: true
-            onPrimaryTriggered: Store.selection = Section.Clients
-        }
-        RouterDiagnosticsRow {
-            visible: group.expanded && group.hasRouter
-            settings: group.settings
-        }
-        SettingActionRow {
-            objectName: "setupRow"
-            visible: group.expanded
-            title: qsTr("Run setup again")
-            detail: qsTr("Review workspace access and client discovery without removing your data.")
-            primaryAction: qsTr("Open Setup")
-            showsDivider: true
-            onPrimaryTriggered: Store.reopenOnboarding()
-        }
-        SettingActionRow {
-            objectName: "hintsRow"
-            visible: group.expanded
-            title: qsTr("Feature hints")
-            detail: qsTr("Show dismissed guidance throughout Velmo again.")
-            primaryAction: qsTr("Reset Hints")
-            onPrimaryTriggered: HintStore.reset()
-        }
+    SettingActionRow {
+        objectName: "clientRoutingRow"
+        title: qsTr("Client routing")
+        detail: qsTr("Choose Direct or Routed mode for each connected client.")
+        primaryAction: qsTr("Open Clients")
+        showsDivider: true
+        onPrimaryTriggered: Store.selection = Section.Clients
+    }
+    RouterDiagnosticsRow {
+        visible: group.hasRouter
+        settings: group.settings
+    }
+    SettingActionRow {
+        objectName: "setupRow"
+        title: qsTr("Run setup again")
+        detail: qsTr("Review workspace access and client discovery without removing your data.")
+        primaryAction: qsTr("Open Setup")
+        showsDivider: true
+        onPrimaryTriggered: Store.reopenOnboarding()
+    }
+    SettingActionRow {
+        objectName: "hintsRow"
+        title: qsTr("Feature hints")
+        detail: qsTr("Show dismissed guidance throughout Velmo again.")
+        primaryAction: qsTr("Reset Hints")
+        onPrimaryTriggered: HintStore.reset()
     }
 }

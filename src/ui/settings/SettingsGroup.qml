@@ -2,7 +2,7 @@ import QtQuick
 import Velmo
 
 // A titled group of the settings page: the heading above a panel holding
-// the rows, stacked without gaps.
+// the rows, stacked without gaps, on the classic panel.
 Column {
     id: group
 
@@ -21,7 +21,7 @@ Column {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    SoftPanel {
+    ClassicPanel {
         width: group.width
         height: rowColumn.implicitHeight
         cornerRadius: 12
