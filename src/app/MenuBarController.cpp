@@ -1,7 +1,7 @@
 #include "app/MenuBarController.h"
 
 #include "app/MenuBarIcon.h"
-#include "ui/shell/ShellLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -49,7 +49,7 @@ void MenuBarController::refreshButton() {
         drawnBadge_ = badge;
     }
     const QString tooltip = model_.tooltip();
-    if (tooltip != trayIcon_->toolTip()) ShellLog::trayTooltipShown(tooltip);
+    if (tooltip != trayIcon_->toolTip()) ViewLog::trayTooltipShown(tooltip);
     trayIcon_->setToolTip(tooltip);
 }
 

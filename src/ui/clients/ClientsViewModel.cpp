@@ -5,7 +5,7 @@
 #include "ui/clients/ClientFactsReader.h"
 #include "ui/clients/ClientInspectorContent.h"
 #include "ui/clients/ClientRowFeedback.h"
-#include "ui/clients/ClientsLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include <algorithm>
 
@@ -109,12 +109,12 @@ void logChanges(const QVariantList& before, const QVariantList& after) {
     for (const QVariant& row : after) names.append(rowName(row));
     QStringList namesBefore;
     for (const QVariant& row : before) namesBefore.append(rowName(row));
-    if (names != namesBefore) ClientsLog::listed(names);
+    if (names != namesBefore) ViewLog::clientsListed(names);
     for (const QVariant& row : after) {
         const auto previous = std::find_if(before.begin(), before.end(),
                                            [&](const QVariant& old) { return rowName(old) == rowName(row); });
         if (previous == before.end() || rowLabel(*previous) != rowLabel(row))
-            ClientsLog::clientState(rowName(row), rowLabel(row));
+            ViewLog::clientState(rowName(row), rowLabel(row));
     }
 }
 

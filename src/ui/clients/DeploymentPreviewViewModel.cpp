@@ -1,7 +1,7 @@
 #include "ui/clients/DeploymentPreviewViewModel.h"
 
 #include "ui/bridge/StoreBridge.h"
-#include "ui/clients/ClientsLog.h"
+#include "ui/bridge/ViewLog.h"
 #include "ui/clients/DeploymentPreviewContent.h"
 #include "ui/clients/ManagedSectionText.h"
 
@@ -169,7 +169,7 @@ void DeploymentPreviewViewModel::update() {
     }
     if (content != content_) {
         if (!content.isEmpty())
-            ClientsLog::preview(content.value(QStringLiteral("clientName")).toString(),
+            ViewLog::clientPreview(content.value(QStringLiteral("clientName")).toString(),
                                 content.value(QStringLiteral("changed")).toBool());
         content_ = std::move(content);
         emit contentChanged();

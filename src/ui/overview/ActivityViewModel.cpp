@@ -3,7 +3,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/overview/ActivityContent.h"
-#include "ui/overview/OverviewLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include <algorithm>
 #include <iterator>

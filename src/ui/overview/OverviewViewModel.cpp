@@ -3,7 +3,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/BridgeEnumerations.h"
 #include "ui/bridge/StoreBridge.h"
-#include "ui/overview/OverviewLog.h"
+#include "ui/bridge/ViewLog.h"
 #include "ui/overview/OverviewSearchContent.h"
 #include "ui/overview/OverviewTileValues.h"
 #include "ui/overview/RelativeTimeClock.h"

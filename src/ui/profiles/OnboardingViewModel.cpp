@@ -4,7 +4,7 @@
 #include "store/AppStore.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/profiles/OnboardingContent.h"
-#include "ui/profiles/ProfilesLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include <QVariantMap>
 

@@ -26,7 +26,7 @@ ModalPopup {
             form.populate()
             const first = form.adding ? displayNameField : ownerField
             first.forceActiveFocus()
-            SecretsLog.sheetFocused(sheet.objectName)
+            ViewLog.sheetFocused(sheet.objectName)
         }
 
         function save() {

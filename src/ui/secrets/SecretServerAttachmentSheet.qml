@@ -21,7 +21,7 @@ ModalPopup {
         Component.onCompleted: {
             form.prepare()
             variableField.forceActiveFocus()
-            SecretsLog.sheetFocused(sheet.objectName)
+            ViewLog.sheetFocused(sheet.objectName)
         }
         Keys.onReturnPressed: form.attach()
         Keys.onEnterPressed: form.attach()

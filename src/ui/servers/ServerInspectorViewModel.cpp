@@ -4,7 +4,7 @@
 #include "ui/bridge/StoreBridge.h"
 #include "ui/servers/ServerInspectorContent.h"
 #include "ui/servers/ServerToolsContent.h"
-#include "ui/servers/ServersLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include <QVariantMap>
 
@@ -132,7 +132,7 @@ void ServerInspectorViewModel::refresh() {
     }
     if (selected_) {
         std::string summary = shownSummary(selected_->server);
-        if (summary != loggedSummary_) ServersLog::inspectorShows(summary);
+        if (summary != loggedSummary_) ViewLog::serverInspectorShows(summary);
         loggedSummary_ = std::move(summary);
     }
     emit changed();

@@ -5,7 +5,7 @@
 #include "ui/bridge/StoreBridge.h"
 #include "ui/servers/ServerRowContent.h"
 #include "ui/servers/ServersPageContent.h"
-#include "ui/servers/ServersLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ void ServersViewModel::setStore(StoreBridge* store) {
     store_ = store;
     subscription_.watch(store ? &store->appStore() : nullptr);
     rebuild();
-    if (store) ServersLog::pageShows(countText().toStdString());
+    if (store) ViewLog::serversPageShows(countText().toStdString());
     emit storeChanged();
 }
 

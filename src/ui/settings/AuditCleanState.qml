@@ -19,7 +19,7 @@ Item {
         enabled: cleanState.visible && cleanState.opacity === 1 && cleanState.loggedVerdict !== cleanState.audit.verdict
         function onFrameSwapped() {
             cleanState.loggedVerdict = cleanState.audit.verdict
-            SettingsLog.auditVerdict(cleanState.audit.verdict)
+            ViewLog.auditVerdict(cleanState.audit.verdict)
         }
     }
 

@@ -27,7 +27,7 @@ Column {
         function onFrameSwapped() {
             group.logged = true
             const secrets = group.group.findings.map(finding => finding.secretName)
-            SettingsLog.auditListed(group.group.clientName, secrets)
+            ViewLog.auditListed(group.group.clientName, secrets)
         }
     }
     transform: Translate {

@@ -49,7 +49,7 @@ Item {
         if (shown === slot) return
         shown.sourceComponent = null
         shown = slot
-        ShellLog.pageShown(selection)
+        ViewLog.pageShown(selection)
     }
 
     Loader {
@@ -59,7 +59,7 @@ Item {
         onLoaded: destination.pageBuilt(firstSlot)
         Component.onCompleted: {
             sourceComponent = destination.pages[destination.selection] ?? null
-            ShellLog.pageShown(destination.selection)
+            ViewLog.pageShown(destination.selection)
             asynchronous = true
         }
     }
@@ -69,13 +69,6 @@ Item {
         asynchronous: true
         visible: destination.shown === secondSlot
         onLoaded: destination.pageBuilt(secondSlot)
-    }
-
-    component SectionPlaceholder: PlaceholderPage {
-        required property int section
-        objectName: "page-" + title
-        title: SidebarViewModel.sectionTitle(section)
-        symbol: SidebarViewModel.sectionSymbol(section)
     }
 
     Component { id: overviewPage; OverviewPage { launchPhase: destination.launchPhase } }

@@ -1,6 +1,6 @@
 #include "ui/shell/BottomCommandBarViewModel.h"
 
-#include "ui/shell/ShellLog.h"
+#include "ui/bridge/ViewLog.h"
 
 #include "ui/shell/AppStoreCommandBar.h"
 #include "ui/bridge/StoreBridge.h"
@@ -115,7 +115,7 @@ void BottomCommandBarViewModel::selectResult(const QString& id) {
 void BottomCommandBarViewModel::runSelectedResult() {
     const BottomCommandBar::Presentation& shown = state_->shown;
     if (shown.selectedIndex && *shown.selectedIndex < shown.results.size())
-        ShellLog::resultRun(QString::fromStdString(shown.results[*shown.selectedIndex].title));
+        ViewLog::resultRun(QString::fromStdString(shown.results[*shown.selectedIndex].title));
     perform([](BottomCommandBar& bar) { bar.runSelectedResult(); });
 }
 

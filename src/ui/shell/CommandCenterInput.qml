@@ -49,7 +49,7 @@ CommandBarGlow {
             onTextEdited: Store.searchText = text
             onActiveFocusChanged: {
                 input.logic.searchFocused = activeFocus
-                if (activeFocus) ShellLog.commandBarFocused()
+                if (activeFocus) ViewLog.commandBarFocused()
             }
             Keys.onUpPressed: input.logic.moveSelection(-1)
             Keys.onDownPressed: input.logic.moveSelection(1)

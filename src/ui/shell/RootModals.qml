@@ -21,7 +21,7 @@ Item {
     onRequestsChanged: shownIndex = RootModalsViewModel.modalToShow(shownIndex, requests)
     Component.onCompleted: shownIndex = RootModalsViewModel.modalToShow(-1, requests)
 
-    onShownIndexChanged: if (shownIndex >= 0) ShellLog.modalShown(modals[shownIndex].objectName)
+    onShownIndexChanged: if (shownIndex >= 0) ViewLog.modalShown(modals[shownIndex].objectName)
 
     function isSet(value) { return value !== null && value !== undefined }
     function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
