@@ -56,8 +56,14 @@ Item {
         name: "SharedControls"
         when: windowShown
 
+        // Colours as their 8-bit channels: a colour given by name ("white")
+        // becomes a colour first.
+        function channels(colour) {
+            const value = typeof colour === "string" ? Qt.lighter(colour, 1.0) : colour
+            return [value.r, value.g, value.b, value.a].map(channel => Math.round(channel * 255)).join(",")
+        }
         function sameColor(shown, expected) {
-            return Qt.colorEqual(shown, expected)
+            return channels(shown) === channels(expected)
         }
 
         function test_aGroupFoldsByClickSpaceAndReturn() {
@@ -148,7 +154,7 @@ Item {
 
             button.working = false
             verify(button.enabled)
-            verify(!findChild(button, "actionSpinner"), "the spinner is gone")
+            verify(findChild(button, "actionSymbol").visible, "the symbol is back")
         }
 
         function test_aDisabledButtonStillShowsItsTooltip() {
