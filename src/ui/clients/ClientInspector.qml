@@ -132,23 +132,13 @@ Rectangle {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                             }
-                            Row {
-                                spacing: 6
-                                Rectangle {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 6
-                                    height: 6
-                                    radius: 3
-                                    color: ink.color
-                                }
-                                Text {
-                                    objectName: "inspectorLabel"
-                                    text: inspector.client.label ?? ""
-                                    textFormat: Text.PlainText
-                                    font.pointSize: VelmoMetrics.points(11)
-                                    font.weight: Font.DemiBold
-                                    color: ink.color
-                                }
+                            StatusText {
+                                textObjectName: "inspectorLabel"
+                                text: inspector.client.label ?? ""
+                                color: ink.color
+                                emphasized: true
+                                size: 11
+                                weight: Font.DemiBold
                             }
                         }
                     }

@@ -79,8 +79,10 @@ Item {
             id: trailingRow
             Layout.alignment: head.closable ? Qt.AlignTop : Qt.AlignVCenter
             spacing: 8
+            // Named only where it shows: a sheet's own trailing button may
+            // be its "closeSheet".
             GlassIconButton {
-                objectName: "closeSheet"
+                objectName: head.closable ? "closeSheet" : ""
                 visible: head.closable
                 systemImage: "xmark"
                 help: qsTr("Close")

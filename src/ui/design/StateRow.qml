@@ -40,23 +40,13 @@ Item {
         y: 10
         width: row.width - x - row.inset
         spacing: 3
-        Row {
-            spacing: 6
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 6
-                height: 6
-                radius: 3
-                color: row.color
-            }
-            Text {
-                objectName: "stateValue"
-                text: row.value
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(row.valueSize)
-                font.weight: Font.DemiBold
-                color: row.color
-            }
+        StatusText {
+            textObjectName: "stateValue"
+            text: row.value
+            color: row.color
+            emphasized: true
+            size: row.valueSize
+            weight: Font.DemiBold
         }
         Text {
             objectName: "stateDetail"

@@ -8,6 +8,9 @@ Row {
     property string text
     property color color: AppTheme.secondaryText
     property bool emphasized: false
+    property real size: 11.5
+    property int weight: Font.Normal
+    property string textObjectName
 
     spacing: 6
     Accessible.role: Accessible.StaticText
@@ -21,10 +24,12 @@ Row {
         color: status.color
     }
     Text {
+        objectName: status.textObjectName
         anchors.verticalCenter: parent.verticalCenter
         text: status.text
         textFormat: Text.PlainText
-        font.pointSize: VelmoMetrics.points(11.5)
+        font.pointSize: VelmoMetrics.points(status.size)
+        font.weight: status.weight
         color: status.emphasized ? status.color : AppTheme.secondaryText
         Accessible.ignored: true
     }
