@@ -140,9 +140,9 @@ void recheckOneServer(AppStore& store, int number) {
 
 // What a change of the servers makes the bridge ask for, one by one.
 void reportPartsOfAnUpdate(benchmark::State& state, const AppStore& store, const StoreBridge& bridge) {
-    state.counters["visible_servers_us"] = microsecondsPerCall([&] { return store.visibleServers(); });
-    state.counters["filtered_servers_us"] = microsecondsPerCall([&] { return store.filteredServers(); });
-    state.counters["workspace_issues_us"] = microsecondsPerCall([&] { return store.workspaceIssues(); });
+    state.counters["visible_servers_us"] = microsecondsPerCall([&]() -> const auto& { return store.visibleServers(); });
+    state.counters["filtered_servers_us"] = microsecondsPerCall([&]() -> const auto& { return store.filteredServers(); });
+    state.counters["workspace_issues_us"] = microsecondsPerCall([&]() -> const auto& { return store.workspaceIssues(); });
     state.counters["servers_property_us"] = microsecondsPerCall([&] { return bridge.servers(); });
 }
 
