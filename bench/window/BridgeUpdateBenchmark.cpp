@@ -14,8 +14,10 @@
 //                            is at most 20.
 // Beside them, in microseconds, what the bridge's work per change is made
 // of: the store's computed lists it asks for on a change of the servers
-// (visible, filtered, the attention queue), and the servers property as a
-// binding to it would read it on every change (no view binds to it today).
+// (visible, filtered, the attention queue; kept by the store, so a second
+// read costs next to nothing, and a change of one server makes them look
+// at that server alone), and the servers property as a binding to it would
+// read it on every change (no view binds to it today).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
