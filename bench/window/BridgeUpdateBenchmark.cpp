@@ -14,8 +14,10 @@
 //                            is at most 20.
 // Beside them, in microseconds, what the bridge's work per change is made
 // of: the store's computed lists it asks for on a change of the servers
-// (visible, filtered, the attention queue), and the servers property as a
-// binding to it would read it on every change (no view binds to it today).
+// (visible, filtered, the attention queue; kept by the store, so a second
+// read costs next to nothing, and a change of one server makes them look
+// at that server alone), and the servers property as a binding to it would
+// read it on every change (no view binds to it today).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
@@ -140,9 +142,9 @@ void recheckOneServer(AppStore& store, int number) {
 
 // What a change of the servers makes the bridge ask for, one by one.
 void reportPartsOfAnUpdate(benchmark::State& state, const AppStore& store, const StoreBridge& bridge) {
-    state.counters["visible_servers_us"] = microsecondsPerCall([&] { return store.visibleServers(); });
-    state.counters["filtered_servers_us"] = microsecondsPerCall([&] { return store.filteredServers(); });
-    state.counters["workspace_issues_us"] = microsecondsPerCall([&] { return store.workspaceIssues(); });
+    state.counters["visible_servers_us"] = microsecondsPerCall([&]() -> const auto& { return store.visibleServers(); });
+    state.counters["filtered_servers_us"] = microsecondsPerCall([&]() -> const auto& { return store.filteredServers(); });
+    state.counters["workspace_issues_us"] = microsecondsPerCall([&]() -> const auto& { return store.workspaceIssues(); });
     state.counters["servers_property_us"] = microsecondsPerCall([&] { return bridge.servers(); });
 }
 

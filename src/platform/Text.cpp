@@ -160,6 +160,8 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
 }
 
 std::string foldCaseAndDiacritics(std::string_view text) {
+    // ASCII has no marks to strip, and folds as it lowercases.
+    if (isASCII(text)) return asciiMapped(text, asciiLower);
     const std::u16string decomposed = normalizedOrSame(utf16(text), ICUText::NormalForm::decomposed);
     std::u16string stripped;
     forEachCodePoint(decomposed, [&](UChar32 c) {

@@ -3,6 +3,8 @@
 #include "mcp/MCPProtocolVersion.h"
 #include "mcp/MCPRequestID.h"
 
+#include <utility>
+
 namespace velmo {
 
 using nlohmann::json;
@@ -26,7 +28,7 @@ std::optional<std::string> canonicalID(const json* id) {
 
 std::optional<MCPRouterReply> plainReply(std::optional<json> message) {
     if (!message) return std::nullopt;
-    return MCPRouterReply{std::move(*message), std::nullopt, std::nullopt};
+    return MCPRouterReply{std::move(*message), std::nullopt, std::nullopt, nullptr};
 }
 
 constexpr const char* instructions =
@@ -102,6 +104,12 @@ const std::map<std::string, MCPRouterCore::Method, std::less<>>& MCPRouterCore::
 }
 
 std::optional<MCPRouterReply> MCPRouterCore::reply(const MCPRouterMessage& received) {
+    auto answer = replyRecordingLater(received);
+    if (answer && answer->record) std::exchange(answer->record, nullptr)();
+    return answer;
+}
+
+std::optional<MCPRouterReply> MCPRouterCore::replyRecordingLater(const MCPRouterMessage& received) {
     const json& message = received.value;
     const json* methodValue = member(message, "method");
     const std::string method = methodValue && methodValue->is_string() ? methodValue->get<std::string>() : "";
@@ -142,15 +150,20 @@ std::optional<json> MCPRouterCore::handleInitialize(const json* id, const json* 
 
 std::optional<MCPRouterReply> MCPRouterCore::handleToolsCall(const json* id, const json* params,
                                                              const std::string* toolArguments) {
+    static const json noParams = json::object();
     Token token = registerRequest(id);
     std::optional<MCPRouterReply> reply;
     try {
-        reply = handleToolCall(id, params ? *params : json::object(), token, toolArguments);
+        reply = handleToolCall(id, params ? *params : noParams, token, toolArguments);
     } catch (...) {
         forgetRequest(id, token);
         throw;
     }
-    if (token->isCancelled()) reply.reset();
+    if (token->isCancelled()) {
+        // No reply goes out, but the call is recorded all the same.
+        if (reply->record) reply->record();
+        reply.reset();
+    }
     forgetRequest(id, token);
     return reply;
 }

@@ -68,8 +68,11 @@ public:
     // The same, with a downstream result's text kept for writing.
     std::optional<MCPRouterReply> reply(const nlohmann::json& message);
     // The same for a message as the reader passes it on, tool arguments
-    // kept as text.
+    // kept as text. The call is recorded before it returns.
     std::optional<MCPRouterReply> reply(const MCPRouterMessage& message);
+    // The same, the call's record left to the caller: it runs the reply's
+    // `record` once the reply is written.
+    std::optional<MCPRouterReply> replyRecordingLater(const MCPRouterMessage& message);
     // Cancels running tool calls and stops every downstream session; only
     // the first call does anything.
     void shutdown();
@@ -158,8 +161,12 @@ private:
     std::string callOnce(const CanonicalMCPServer& server, const std::string& tool, std::string_view argumentsJSON,
                          const Token& cancellation, bool& delivered);
     void dropSessionAndTools(const CanonicalMCPServer& server);
-    void logToolCall(const std::string& action, const ToolOutcome& outcome, TimePoint started,
-                     const std::string* serverArgument, const std::string* toolArgument);
+    // The record of one router tool call, to run once its reply is written.
+    std::function<void()> toolCallRecord(std::string action, const ToolOutcome& outcome, TimePoint started,
+                                         std::optional<std::string> serverArgument,
+                                         std::optional<std::string> toolArgument);
+    void logToolCall(const std::string& action, bool ok, std::optional<std::int64_t> bytes, std::int64_t milliseconds,
+                     const std::optional<std::string>& serverArgument, const std::optional<std::string>& toolArgument);
     static nlohmann::json toolErrorResult(const std::string& message);
 
     const SessionFactory sessionFactory_;

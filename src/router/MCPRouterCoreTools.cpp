@@ -53,9 +53,11 @@ std::string stringMember(const json& object, const char* key) {
     return {};
 }
 
-json objectMember(const json& object, const char* key) {
-    if (object.is_object() && object.contains(key) && object.at(key).is_object()) return object.at(key);
-    return json::object();
+const json& objectMember(const json& object, const char* key) {
+    static const json none = json::object();
+    if (!object.is_object()) return none;
+    const auto found = object.find(key);
+    return found != object.end() && found->is_object() ? *found : none;
 }
 
 json textResult(const std::string& text, bool isError) {
@@ -133,7 +135,7 @@ json MCPRouterCore::toolErrorResult(const std::string& message) {
 MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params, const Token& cancellation,
                                              const std::string* toolArguments) {
     const std::string name = stringMember(params, "name");
-    const json arguments = objectMember(params, "arguments");
+    const json& arguments = objectMember(params, "arguments");
     const auto started = std::chrono::system_clock::now();
 
     auto outcomeOf = [&](auto&& run) {
@@ -146,13 +148,13 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
 
     if (name == "list_available_servers") {
         auto outcome = ToolOutcome::text(listAvailableServers());
-        logToolCall(name, outcome, started, nullptr, nullptr);
-        return {response(id, std::move(outcome.result)), std::nullopt, std::nullopt};
+        auto record = toolCallRecord(name, outcome, started, std::nullopt, std::nullopt);
+        return {response(id, std::move(outcome.result)), std::nullopt, std::nullopt, std::move(record)};
     }
     if (name == "search_tools") {
         auto outcome = outcomeOf([&] { return ToolOutcome::text(searchTools(stringMember(arguments, "query"), cancellation)); });
-        logToolCall(name, outcome, started, nullptr, nullptr);
-        return {response(id, std::move(outcome.result)), std::nullopt, std::nullopt};
+        auto record = toolCallRecord(name, outcome, started, std::nullopt, std::nullopt);
+        return {response(id, std::move(outcome.result)), std::nullopt, std::nullopt, std::move(record)};
     }
     if (name == "execute_tool") {
         const std::string server = stringMember(arguments, "server");
@@ -164,14 +166,24 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
                               : std::string_view(encoded = JSONText::compact(objectMember(arguments, "arguments")));
             return ToolOutcome::relayed(executeTool(server, tool, argumentsJSON, cancellation));
         });
-        logToolCall(name, outcome, started, &server, &tool);
-        return {response(id, std::move(outcome.result)), std::move(outcome.serializedResult), std::nullopt};
+        auto record = toolCallRecord(name, outcome, started, server, tool);
+        return {response(id, std::move(outcome.result)), std::move(outcome.serializedResult), std::nullopt,
+                std::move(record)};
     }
-    return {errorResponse(id, -32602, "Unknown tool: " + name), std::nullopt, std::nullopt};
+    return {errorResponse(id, -32602, "Unknown tool: " + name), std::nullopt, std::nullopt, nullptr};
 }
 
-void MCPRouterCore::logToolCall(const std::string& action, const ToolOutcome& outcome, TimePoint started,
-                                const std::string* serverArgument, const std::string* toolArgument) {
+std::function<void()> MCPRouterCore::toolCallRecord(std::string action, const ToolOutcome& outcome, TimePoint started,
+                                                    std::optional<std::string> serverArgument,
+                                                    std::optional<std::string> toolArgument) {
+    return [this, action = std::move(action), ok = outcome.ok, bytes = outcome.bytes,
+            milliseconds = millisecondsSince(started), server = std::move(serverArgument),
+            tool = std::move(toolArgument)] { logToolCall(action, ok, bytes, milliseconds, server, tool); };
+}
+
+void MCPRouterCore::logToolCall(const std::string& action, bool ok, std::optional<std::int64_t> bytes,
+                                std::int64_t milliseconds, const std::optional<std::string>& serverArgument,
+                                const std::optional<std::string>& toolArgument) {
     const std::string client = clientName();
     if (activityLog_) {
         // Names, timing, outcome and size only: never the arguments or
@@ -179,22 +191,23 @@ void MCPRouterCore::logToolCall(const std::string& action, const ToolOutcome& ou
         json entry = {{"at", Dates::iso8601(std::chrono::system_clock::now())},
                       {"client", client},
                       {"action", action},
-                      {"ms", millisecondsSince(started)},
-                      {"ok", outcome.ok}};
+                      {"ms", milliseconds},
+                      {"ok", ok}};
         if (serverArgument) entry["server"] = *serverArgument;
         if (toolArgument) entry["tool"] = *toolArgument;
-        if (outcome.ok && outcome.bytes) entry["bytes"] = *outcome.bytes;
+        if (ok && bytes) entry["bytes"] = *bytes;
         try {
             activityLog_->appendLocked(entry.dump(-1, ' ', false, json::error_handler_t::strict) + "\n");
         } catch (const std::exception&) {
             // A lost log line never changes the reply.
         }
     }
-    if (serverArgument && toolArgument)
+    // The fields are made only while the debug log is on.
+    if (serverArgument && toolArgument && debugLog_ && debugLog_->configuration().isEnabled())
         record("tool_call_completed", {{"server", *serverArgument},
                                        {"tool", *toolArgument},
-                                       {"outcome", outcome.ok ? "succeeded" : "failed"},
-                                       {"milliseconds", std::to_string(millisecondsSince(started))}});
+                                       {"outcome", ok ? "succeeded" : "failed"},
+                                       {"milliseconds", std::to_string(milliseconds)}});
 }
 
 std::string MCPRouterCore::listAvailableServers() const {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct MCPRouterReply {
     // The request's id as the client wrote it; written in place of the
     // message's "id" when set.
     std::optional<std::string> idText;
+    // What is recorded of the call (its routed-call log line), run once the
+    // reply is written so that the client does not wait for the log.
+    std::function<void()> record;
 
     // The message as one compact JSON line, without the line feed: "jsonrpc",
     // "id", then "result" or "error". Throws nlohmann::json::exception when

@@ -103,12 +103,15 @@ int MCPRouterServer::run() {
             if (requests.tryAdmit())
                 return {[&core, &writer, &lifecycle, message] {
                     if (lifecycle.isShuttingDown()) return;
-                    if (auto reply = core->reply(*message)) writer.write(*reply);
+                    if (auto reply = core->replyRecordingLater(*message)) {
+                        writer.write(*reply);
+                        if (reply->record) reply->record();
+                    }
                 }};
             if (value.contains("id"))
                 writer.write(
                     {MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),
-                     std::nullopt, message->idText});
+                     std::nullopt, message->idText, nullptr});
         }
         return {};
     });

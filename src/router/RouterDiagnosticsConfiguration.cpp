@@ -10,7 +10,7 @@
 namespace velmo {
 
 RouterDiagnosticsConfiguration::RouterDiagnosticsConfiguration(std::optional<std::filesystem::path> rootURL)
-    : root_(rootURL ? std::move(*rootURL) : Paths::defaultWorkspaceRoot()) {}
+    : root_(rootURL ? std::move(*rootURL) : Paths::defaultWorkspaceRoot()), marker_(markerURL().string()) {}
 
 std::filesystem::path RouterDiagnosticsConfiguration::markerURL() const {
     return root_ / "activity" / "router-debug.enabled";
@@ -21,8 +21,8 @@ std::filesystem::path RouterDiagnosticsConfiguration::logURL() const {
 }
 
 bool RouterDiagnosticsConfiguration::isEnabled() const {
-    std::error_code ignored;
-    return std::filesystem::exists(markerURL(), ignored);
+    struct stat info {};
+    return ::stat(marker_.c_str(), &info) == 0;
 }
 
 void RouterDiagnosticsConfiguration::setEnabled(bool enabled) const {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace velmo {
 
@@ -24,6 +25,8 @@ public:
 
 private:
     std::filesystem::path root_;
+    // markerURL() as text, made once: isEnabled runs on every routed call.
+    std::string marker_;
 };
 
 } // namespace velmo

@@ -3,6 +3,7 @@
 #include "store/Preferences.h"
 
 #include <type_traits>
+#include <utility>
 
 // The store is plain C++: the worker and the tests link it without Qt, and
 // the windowed application reaches it only through its bridge. A build that
@@ -42,9 +43,21 @@ std::string_view AppStore::fieldName(Field field)
     return {};
 }
 
+const std::vector<std::size_t>* AppStore::changedPositionsSince(Field field, Revision since) const
+{
+    const auto index = static_cast<std::size_t>(field);
+    const ListChange& change = listChanges_[index];
+    if (change.from != since || change.to != fieldRevisions_[index] || !change.positions)
+        return nullptr;
+    return &*change.positions;
+}
+
 void AppStore::didChange(Field field)
 {
     ++revision_;
+    const auto index = static_cast<std::size_t>(field);
+    listChanges_[index] = {fieldRevisions_[index], revision_, std::exchange(changingPositions_, std::nullopt)};
+    fieldRevisions_[index] = revision_;
     observers_.notify(field, revision_);
     // Changes not yet in any client: no client has been synced since.
     if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending)

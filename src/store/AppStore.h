@@ -3,6 +3,7 @@
 #include "libraries/ProfileService.h"
 #include "store/AppStoreValues.h"
 #include "store/CommandBus.h"
+#include "store/FilteredListCache.h"
 #include "store/ObserverList.h"
 #include "store/RequestGeneration.h"
 #include "store/StoreEnvironment.h"
@@ -20,6 +21,7 @@
 // The argument of the onboarding import.
 #include "store/OnboardingImportSelection.h"
 
+#include <array>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -65,8 +67,9 @@ class ClientSyncMetadataService;
 // setter setName() that tells the observers only when the value changes,
 // and an enumerator of Field. Observers hear which field changed and the
 // store's revision after the change. Computed values (visibleServers,
-// workspaceIssues, filtered*, selected*) are member functions, recomputed
-// on every call.
+// workspaceIssues, filtered*, selected*) are member functions; the lists
+// of servers and the attention queue are kept until an input of theirs
+// changes and handed out by reference, valid until the store's next change.
 //
 // The class is split by feature: this header and AppStore.cpp hold the
 // state and its observation, AppStoreWorkspace.cpp the deployment status,
@@ -108,6 +111,12 @@ public:
     Revision revision() const { return revision_; }
     // The field's name as the table spells it ("searchText").
     static std::string_view fieldName(Field field);
+    // The store's revision at the field's last change (0 before any).
+    Revision fieldRevision(Field field) const { return fieldRevisions_[static_cast<std::size_t>(field)]; }
+    // The positions of a list field whose records differ between the
+    // field's revision `since` and now, when the one change since then kept
+    // the list's length; null when that is not known.
+    const std::vector<std::size_t>* changedPositionsSince(Field field, Revision since) const;
 
     // -- Presented values ---------------------------------------------------
 
@@ -145,17 +154,17 @@ public:
     bool hasPendingChanges(std::string_view clientName) const;
     // The issues of the visible servers, the clients and the discovery
     // warnings, led by "pending-sync" while changes wait for the clients.
-    std::vector<WorkspaceIssue> workspaceIssues() const;
+    const std::vector<WorkspaceIssue>& workspaceIssues() const;
     // Goes where the issue points; the target is not checked for existence.
     void openWorkspaceIssue(const WorkspaceIssue& issue);
 
     // -- Selection and list filters (AppStoreFilters.cpp) -------------------
 
     // The server rows without the router's own entry.
-    std::vector<MCPServer> visibleServers() const;
+    const std::vector<MCPServer>& visibleServers() const;
     // The remembered row while it is visible, else the first visible row.
     std::optional<MCPServer> selectedServer() const;
-    std::vector<MCPServer> filteredServers() const;
+    const std::vector<MCPServer>& filteredServers() const;
     // The clients whose files define a server of this name (any case),
     // in the user's order.
     std::vector<std::string> configuredClientNames(const MCPServer& server) const;
@@ -909,6 +918,21 @@ private:
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
     ObserverList<Field, Revision> observers_;
     Revision revision_ = 0;
+    std::array<Revision, fieldCount> fieldRevisions_{};
+    // A list field's last change: from the field's revision `from` to `to`,
+    // at these positions (none when the length changed or the list was
+    // changed in place).
+    struct ListChange {
+        Revision from = 0;
+        Revision to = 0;
+        std::optional<std::vector<std::size_t>> positions;
+    };
+    std::array<ListChange, fieldCount> listChanges_;
+    // Set by assign for the change didChange is about to count.
+    std::optional<std::vector<std::size_t>> changingPositions_;
+    mutable FilteredListCache<MCPServer> visibleServersCache_;
+    mutable FilteredListCache<MCPServer> filteredServersCache_;
+    mutable std::optional<std::pair<Revision, std::vector<WorkspaceIssue>>> workspaceIssuesCache_;
     bool hasPlayedAppEntrance_ = false;
 
 #define VELMO_STORE_FIELD(Type, name, Name, initial) Type name##_ = initial;
@@ -1017,13 +1041,29 @@ struct IsComparable<std::set<Element>> : IsComparable<Element> {};
 template <class Key, class Element>
 struct IsComparable<std::map<Key, Element>> : std::bool_constant<IsComparable<Key>::value && IsComparable<Element>::value> {};
 
+template <class Value>
+struct IsVector : std::false_type {};
+template <class Element>
+struct IsVector<std::vector<Element>> : std::true_type {};
+
 } // namespace AppStoreDetail
 
 template <class Value>
 void AppStore::assign(Value& member, Value value, Field field)
 {
     // Values whose type cannot be compared count as changed on every set.
-    if constexpr (AppStoreDetail::IsComparable<Value>::value) {
+    if constexpr (AppStoreDetail::IsComparable<Value>::value && AppStoreDetail::IsVector<Value>::value) {
+        // A list that keeps its length tells which of its records changed.
+        if (member.size() == value.size()) {
+            std::vector<std::size_t> positions;
+            for (std::size_t position = 0; position < value.size(); ++position)
+                if (!(member[position] == value[position]))
+                    positions.push_back(position);
+            if (positions.empty())
+                return;
+            changingPositions_ = std::move(positions);
+        }
+    } else if constexpr (AppStoreDetail::IsComparable<Value>::value) {
         if (member == value)
             return;
     }

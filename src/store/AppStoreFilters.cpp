@@ -7,9 +7,20 @@
 
 namespace velmo {
 
-std::vector<MCPServer> AppStore::visibleServers() const
+namespace {
+
+template <class Store>
+auto serverChangesOf(const Store& store)
 {
-    return ListFilters::visibleServers(servers_);
+    return [&store](AppStore::Revision since) { return store.changedPositionsSince(AppStore::Field::servers, since); };
+}
+
+} // namespace
+
+const std::vector<MCPServer>& AppStore::visibleServers() const
+{
+    return visibleServersCache_.rows(servers_, {fieldRevision(Field::servers), 0}, serverChangesOf(*this),
+                                     ListFilters::isVisibleServer);
 }
 
 std::optional<MCPServer> AppStore::selectedServer() const
@@ -17,9 +28,12 @@ std::optional<MCPServer> AppStore::selectedServer() const
     return ListFilters::selectedServer(servers_, selectedServerID_);
 }
 
-std::vector<MCPServer> AppStore::filteredServers() const
+const std::vector<MCPServer>& AppStore::filteredServers() const
 {
-    return ListFilters::filteredServers(visibleServers(), SearchQuery(searchText_));
+    const SearchQuery query(searchText_);
+    return filteredServersCache_.rows(
+        servers_, {fieldRevision(Field::servers), fieldRevision(Field::searchText)}, serverChangesOf(*this),
+        [&query](const MCPServer& row) { return ListFilters::isVisibleServer(row) && ListFilters::matches(row, query); });
 }
 
 std::vector<std::string> AppStore::configuredClientNames(const MCPServer& server) const

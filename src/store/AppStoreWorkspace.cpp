@@ -11,13 +11,17 @@ bool AppStore::hasPendingChanges(std::string_view clientName) const
            !clientsSyncedSinceWorkspaceChange_.contains(std::string(clientName));
 }
 
-std::vector<WorkspaceIssue> AppStore::workspaceIssues() const
+// Kept for one revision of the whole store, so that it may read any value.
+const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
 {
+    if (workspaceIssuesCache_ && workspaceIssuesCache_->first == revision_)
+        return workspaceIssuesCache_->second;
     auto issues = WorkspaceIssueBuilder::build(visibleServers(), clients_, discoveryWarnings_,
                                                ServerFailureClassifier::failureHeadline);
     if (deploymentStatus_ == DeploymentStatus::pending)
         issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
-    return issues;
+    workspaceIssuesCache_.emplace(revision_, std::move(issues));
+    return workspaceIssuesCache_->second;
 }
 
 void AppStore::openWorkspaceIssue(const WorkspaceIssue& issue)

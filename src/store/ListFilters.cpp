@@ -35,15 +35,19 @@ std::optional<Row> firstOf(const std::vector<Row>& rows)
 std::vector<MCPServer> visibleServers(const std::vector<MCPServer>& servers)
 {
     std::vector<MCPServer> visible;
-    std::copy_if(servers.begin(), servers.end(), std::back_inserter(visible),
-                 [](const MCPServer& row) { return !isRouterEntry(row); });
+    std::copy_if(servers.begin(), servers.end(), std::back_inserter(visible), isVisibleServer);
     return visible;
+}
+
+bool isVisibleServer(const MCPServer& row)
+{
+    return !isRouterEntry(row);
 }
 
 std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& servers,
                                         const std::optional<UUID>& selectedServerID)
 {
-    const auto visible = [](const MCPServer& row) { return !isRouterEntry(row); };
+    const auto visible = isVisibleServer;
     if (selectedServerID) {
         const auto found = std::find_if(servers.begin(), servers.end(), [&](const MCPServer& row) {
             return row.id() == *selectedServerID && visible(row);
@@ -57,12 +61,15 @@ std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& servers,
 
 std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query)
 {
-    return matching(visibleServers, query, [&](const MCPServer& row) {
-        return query.matches(row.name) || query.matches(row.category) ||
-               std::any_of(row.tools.begin(), row.tools.end(), [&](const MCPTool& tool) {
-                   return query.matches(tool.name) || query.matches(tool.summary);
-               });
-    });
+    return matching(visibleServers, query, [&](const MCPServer& row) { return matches(row, query); });
+}
+
+bool matches(const MCPServer& row, const SearchQuery& query)
+{
+    return query.isEmpty() || query.matches(row.name) || query.matches(row.category) ||
+           std::any_of(row.tools.begin(), row.tools.end(), [&](const MCPTool& tool) {
+               return query.matches(tool.name) || query.matches(tool.summary);
+           });
 }
 
 std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& discoveredServers,

@@ -17,6 +17,7 @@ namespace ListFilters {
 
 // Without the router's own entry (isRouterEntry).
 std::vector<MCPServer> visibleServers(const std::vector<MCPServer>& servers);
+bool isVisibleServer(const MCPServer& row);
 // The visible row with the id, else the first visible row, else none. It
 // takes all the servers and copies only the one it returns: the inspector
 // asks on every change of the selection.
@@ -24,6 +25,7 @@ std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& servers,
                                         const std::optional<UUID>& selectedServerID);
 // Matched on the name, the category, then each tool's name and summary.
 std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query);
+bool matches(const MCPServer& row, const SearchQuery& query);
 // The source clients of the discovered rows with the server's name (any
 // case), each once, in the user's order.
 std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& discoveredServers,

@@ -1,6 +1,7 @@
 // The three router tools: their texts, the search, execute_tool's lookup,
 // refusals and retry rule, and what each call leaves in the logs.
 #include "mcp/MCPSessionError.h"
+#include "router/MCPRouterMessage.h"
 #include "router/RouterText.h"
 
 #include "RouterCoreFixture.h"
@@ -151,6 +152,21 @@ TEST_F(RouterToolsTest, ExecuteToolFindsTheServerIgnoringCaseAndReturnsTheResult
     EXPECT_EQ(completed.at(0).at("server"), "NOTES");
     EXPECT_EQ(completed.at(0).at("outcome"), "succeeded");
     EXPECT_EQ(completed.at(0).size(), 6u); // at, event, server, tool, outcome, milliseconds
+}
+
+// The router writes a reply before it logs the call, so the client never
+// waits for the log: the call's line is written when the reply's record runs.
+TEST_F(RouterToolsTest, AReplyCanBeWrittenBeforeItsCallIsLogged) {
+    makeCore({server("notes")});
+    const MCPRouterMessage message{
+        {{"jsonrpc", "2.0"}, {"id", 7}, {"method", "tools/call"}, {"params", testing::executeToolParams("notes", "echo")}},
+        std::nullopt, std::nullopt};
+    auto reply = core->replyRecordingLater(message);
+    ASSERT_TRUE(reply && reply->record);
+    EXPECT_TRUE(routedLog().empty());
+    reply->record();
+    ASSERT_EQ(routedLog().size(), 1u);
+    EXPECT_EQ(routedLog().front().at("action"), "execute_tool");
 }
 
 TEST_F(RouterToolsTest, ExecuteToolRefusals) {

@@ -1,4 +1,7 @@
 #include "StoreTestFixture.h"
+#include "mcp/ServerFailureClassifier.h"
+#include "store/ListFilters.h"
+#include "workspace/WorkspaceIssueBuilder.h"
 
 #include <functional>
 
@@ -211,6 +214,80 @@ TEST_F(FiltersTest, ReadingTheFiltersChangesNothing) {
     store->selectedSecret();
     store->workspaceIssues();
     EXPECT_TRUE(changes.empty());
+}
+
+// The kept lists follow every change of what they are computed from, a
+// change at one position as much as a new list or a new search.
+TEST_F(FiltersTest, TheKeptListsFollowEveryChangeOfTheirInputs) {
+    // Read once, so that every change below finds lists kept from before it.
+    const auto readAll = [this] {
+        store->visibleServers();
+        store->filteredServers();
+        store->workspaceIssues();
+    };
+    const auto at = [this](const std::string& name) {
+        auto servers = store->servers();
+        for (auto& row : servers)
+            if (row.name == name) return std::pair{servers, &row - servers.data()};
+        return std::pair{servers, std::ptrdiff_t{0}};
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a search", [&] { store->setSearchText("u"); }},
+        {"one server renamed out of the search", [&] { auto [servers, row] = at("Filesystem");
+                                                         servers[row].name = "Disk";
+                                                         servers[row].category = "Storage";
+                                                         servers[row].tools.clear();
+                                                         store->setServers(servers); }},
+        {"one server renamed into the search", [&] { auto [servers, row] = at("GitHub");
+                                                       servers[row].name = "Hub";
+                                                       store->setServers(servers); }},
+        {"one server becomes the router's entry", [&] { auto [servers, row] = at("Postgres");
+                                                          servers[row].command = "/usr/bin/velmo-worker --router";
+                                                          store->setServers(servers); }},
+        {"one server goes offline", [&] { auto [servers, row] = at("Hub");
+                                            servers[row].health = HealthState::offline;
+                                            store->setServers(servers); }},
+        {"a server more", [&] { auto servers = store->servers();
+                                  servers.push_back(server("Umbrella", "Utility", "npx umbrella", true));
+                                  store->setServers(servers); }},
+        {"the search cleared", [&] { store->setSearchText(""); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        readAll();
+        change.apply();
+        const auto visible = ListFilters::visibleServers(store->servers());
+        EXPECT_EQ(names(store->visibleServers()), names(visible));
+        EXPECT_EQ(names(store->filteredServers()),
+                  names(ListFilters::filteredServers(visible, SearchQuery(store->searchText()))));
+        std::vector<std::string> issues, fresh;
+        for (const auto& issue : store->workspaceIssues()) issues.push_back(issue.id);
+        for (const auto& issue : WorkspaceIssueBuilder::build(visible, store->clients(), store->discoveryWarnings(),
+                                                              ServerFailureClassifier::failureHeadline))
+            fresh.push_back(issue.id);
+        EXPECT_EQ(issues, fresh);
+    }
+}
+
+TEST_F(FiltersTest, TheStoreTellsWhichServersChangedSinceARevision) {
+    const auto before = store->fieldRevision(AppStore::Field::servers);
+    auto servers = store->servers();
+    servers[3].summary = "Changed";
+    store->setServers(servers);
+    const auto* positions = store->changedPositionsSince(AppStore::Field::servers, before);
+    ASSERT_TRUE(positions);
+    EXPECT_EQ(*positions, std::vector<std::size_t>{3});
+    EXPECT_FALSE(store->changedPositionsSince(AppStore::Field::servers, before - 1)) << "not the change since then";
+
+    const auto afterOne = store->fieldRevision(AppStore::Field::servers);
+    servers.pop_back();
+    store->setServers(servers);
+    EXPECT_FALSE(store->changedPositionsSince(AppStore::Field::servers, afterOne)) << "a shorter list";
+    store->setServers(servers);
+    EXPECT_FALSE(store->changedPositionsSince(AppStore::Field::servers, afterOne)) << "an equal list is no change";
 }
 
 } // namespace

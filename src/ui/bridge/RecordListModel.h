@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -55,7 +56,21 @@ public:
 
 private:
     static auto keyOf(const Record& record) { return BridgeRecords::key(record); }
+
+public:
     using Key = decltype(keyOf(std::declval<const Record&>()));
+
+    // The same as update(next) when the caller knows that only the records
+    // with these keys can differ from the rows: the other rows are not
+    // compared. A list whose keys moved is updated whole.
+    void update(const std::vector<Record>& next, std::vector<Key> changedKeys) {
+        if (!sameKeys(next)) return update(next);
+        std::sort(changedKeys.begin(), changedKeys.end());
+        for (size_t row = 0; row < rows_.size(); ++row)
+            if (std::binary_search(changedKeys.begin(), changedKeys.end(), keyOf(rows_[row]))) placeRow(row, next[row]);
+    }
+
+private:
 
     bool sameKeys(const std::vector<Record>& next) const {
         if (next.size() != rows_.size()) return false;

@@ -85,8 +85,10 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
     const auto changed = [&field](std::initializer_list<Field> candidates) {
         return !field || std::find(candidates.begin(), candidates.end(), *field) != candidates.end();
     };
-    if (changed({Field::servers})) servers_.update(store_.visibleServers());
-    if (changed({Field::servers, Field::searchText})) filteredServers_.update(store_.filteredServers());
+    if (changed({Field::servers})) updateServerRows(servers_, serversSource_, store_.visibleServers(), 0);
+    if (changed({Field::servers, Field::searchText}))
+        updateServerRows(filteredServers_, filteredServersSource_, store_.filteredServers(),
+                         store_.fieldRevision(Field::searchText));
     if (changed({Field::managedSecrets, Field::projectUsageByName, Field::searchText}))
         filteredSecrets_.update(store_.filteredSecrets());
     if (changed({Field::prompts, Field::searchText})) filteredPrompts_.update(store_.filteredPrompts());
@@ -104,6 +106,22 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
     // The attention queue is computed from these.
     if (changed({Field::servers, Field::clients, Field::discoveryWarnings, Field::deploymentStatus}))
         issues_.update(store_.workspaceIssues());
+}
+
+// Only the rows of the servers that changed are compared when the store
+// tells which changed since the model's last update.
+void StoreBridge::updateServerRows(RecordListModel<MCPServer>& model, std::optional<ServerRowsSource>& source,
+                                   const std::vector<MCPServer>& rows, AppStore::Revision other) {
+    const auto* positions =
+        source && source->other == other ? store_.changedPositionsSince(AppStore::Field::servers, source->servers) : nullptr;
+    if (positions) {
+        std::vector<UUID> changed;
+        for (std::size_t position : *positions) changed.push_back(store_.servers()[position].id());
+        model.update(rows, std::move(changed));
+    } else {
+        model.update(rows);
+    }
+    source = ServerRowsSource{store_.fieldRevision(AppStore::Field::servers), other};
 }
 
 QVariant StoreBridge::selectedServer() const { return BridgeValue::toVariant(store_.selectedServer()); }

@@ -302,6 +302,14 @@ signals:
 private:
     void storeChanged(AppStore::Field field);
     void updateModels(std::optional<AppStore::Field> field);
+    // What a model of server rows was last brought up to date from: the
+    // servers' revision and its other input's (the search's, or 0).
+    struct ServerRowsSource {
+        AppStore::Revision servers = 0;
+        AppStore::Revision other = 0;
+    };
+    void updateServerRows(RecordListModel<MCPServer>& model, std::optional<ServerRowsSource>& source,
+                          const std::vector<MCPServer>& rows, AppStore::Revision other);
     void announceComputedValues(AppStore::Field field);
 
     AppStore& store_;
@@ -321,6 +329,8 @@ private:
     RecordListModel<RoutedActivityEntry> routedActivity_;
     RecordListModel<InstructionTarget> instructionTargets_;
     RecordListModel<MCPServer> filteredServers_;
+    std::optional<ServerRowsSource> serversSource_;
+    std::optional<ServerRowsSource> filteredServersSource_;
     RecordListModel<ManagedSecret> filteredSecrets_;
     RecordListModel<ManagedPrompt> filteredPrompts_;
 };

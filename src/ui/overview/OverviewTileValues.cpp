@@ -141,7 +141,7 @@ QVariantMap attentionRow(const AttentionQueueContent::AttentionRow& row) {
 } // namespace
 
 QVariantList searchRows(const AppStore& store) {
-    const std::vector<MCPServer> servers = store.filteredServers();
+    const std::vector<MCPServer>& servers = store.filteredServers();
     const std::vector<ManagedSecret> secrets = store.filteredSecrets();
     const std::vector<ManagedPrompt> prompts = store.filteredPrompts();
     QVariantList rows;
@@ -157,7 +157,7 @@ QVariantList searchRows(const AppStore& store) {
 }
 
 QVariantMap attention(const AppStore& store) {
-    const std::vector<WorkspaceIssue> issues = store.workspaceIssues();
+    const std::vector<WorkspaceIssue>& issues = store.workspaceIssues();
     const auto queue = AttentionQueueContent::queue(
         {.permissionBlockedClients = store.permissionBlockedClients(),
          .auditReport = store.auditReport(),

@@ -3,6 +3,9 @@
 #include "TemporaryDirectory.h"
 #include "router/RoutedActivityLog.h"
 #include "store/testing/FakeStoreEnvironment.h"
+#include "ui/bridge/BridgeValue.h"
+
+#include <functional>
 
 #include <QAbstractItemModelTester>
 #include <QMetaProperty>
@@ -205,6 +208,38 @@ TEST_F(StoreBridgeTest, AChangeOfOneRecordTouchesOneRow) {
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 2);
     EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 2);
     EXPECT_EQ(structure.count(), 0);
+}
+
+// One server's change compares only its rows, and still moves a row in
+// or out of the search and out of sight as the store's lists do.
+TEST_F(StoreBridgeTest, OneServersChangeKeepsBothServerModelsAsTheStoreListsThem) {
+    QAbstractItemModel& all = *bridge.serverModel();
+    QAbstractItemModel& found = *bridge.filteredServers();
+    QAbstractItemModelTester allTester(&all, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester foundTester(&found, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<MCPServer> servers;
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) servers.push_back(namedServer(name));
+    store.setServers(servers);
+    store.setSearchText("a");
+    const struct {
+        const char* change;
+        std::function<void(std::vector<MCPServer>&)> apply;
+        QStringList all, found;
+    } changes[] = {
+        {"out of the search", [](auto& rows) { rows[1].name = "Bet"; }, {"Alpha", "Bet", "Gamma", "Delta"}, {"Alpha", "Gamma", "Delta"}},
+        {"into the search", [](auto& rows) { rows[1].name = "Beta"; }, {"Alpha", "Beta", "Gamma", "Delta"}, {"Alpha", "Beta", "Gamma", "Delta"}},
+        {"out of sight", [](auto& rows) { rows[2].command = "/usr/bin/velmo-worker --router"; }, {"Alpha", "Beta", "Delta"}, {"Alpha", "Beta", "Delta"}},
+        {"a record in place", [](auto& rows) { rows[3].health = HealthState::healthy; }, {"Alpha", "Beta", "Delta"}, {"Alpha", "Beta", "Delta"}},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        change.apply(servers);
+        store.setServers(servers);
+        EXPECT_EQ(rowNames(all), change.all);
+        EXPECT_EQ(rowNames(found), change.found);
+        EXPECT_EQ(all.index(all.rowCount() - 1, 0).data(all.roleNames().key("health")),
+                  BridgeValue::toVariant(store.visibleServers().back().health));
+    }
 }
 
 // The routed calls reload whenever their feed shows: a reload that finds
