@@ -3,6 +3,7 @@
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/JSONDepth.h"
+#include "platform/JSONSpanScan.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -136,6 +138,42 @@ std::optional<std::string> readableText(const std::filesystem::path& location) {
     }
 }
 
+// "servers" is read second, so its value wins for a name in both.
+constexpr std::array<const char*, 2> serverMembers{"mcpServers", "servers"};
+
+void addEntries(EntryMap& entries, const nlohmann::json& section) {
+    if (!section.is_object()) return;
+    for (const auto& [name, entry] : section.items()) entries.insert_or_assign(name, canonicalJSON(entry));
+}
+
+// The digest as the whole document gives it: the rule for every text the
+// member scan does not read alone.
+EntryMap entriesFromDocument(std::string_view text) {
+    const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
+    const nlohmann::json document = JSONDepth::parseBoundedOrDiscarded(normalized);
+    if (document.is_discarded() || !document.is_object()) return {};
+    EntryMap result;
+    for (const char* member : serverMembers) {
+        if (const auto section = document.find(member); section != document.end()) addEntries(result, *section);
+    }
+    return result;
+}
+
+// A root member's value parsed alone, so that a client file of megabytes
+// (Claude Code's project history) is never built as a document: null when
+// the root is an object without it, or no object at all. None where only
+// the whole document tells (text that is not JSON, a repeated member).
+// A value starts and ends outside any comment, so it is blanked alone.
+std::optional<nlohmann::json> memberValue(std::string_view text, std::string_view member) {
+    const JSONSpanScan scan = JSONSpanScan::of(text, {member}, JSONSpanScan::Syntax::withComments);
+    if (!scan.isValidJSON || scan.pathRepeats) return std::nullopt;
+    if (!scan.rootIsObject || !scan.value) return nlohmann::json();
+    nlohmann::json value =
+        JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(scan.valueText(text), true));
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 EntryMap entriesFromTOML(std::string_view text) {
@@ -145,16 +183,11 @@ EntryMap entriesFromTOML(std::string_view text) {
 }
 
 EntryMap entriesFromJSON(std::string_view text) {
-    const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
-    const nlohmann::json document = JSONDepth::parseBoundedOrDiscarded(normalized);
-    if (document.is_discarded() || !document.is_object()) return {};
     EntryMap result;
-    // "servers" is read second, so its value wins for a name in both.
-    for (const char* member : {"mcpServers", "servers"}) {
-        const auto section = document.find(member);
-        if (section == document.end() || !section->is_object()) continue;
-        for (const auto& [name, entry] : section->items())
-            result.insert_or_assign(name, canonicalJSON(entry));
+    for (const char* member : serverMembers) {
+        const std::optional<nlohmann::json> section = memberValue(text, member);
+        if (!section) return entriesFromDocument(text);
+        addEntries(result, *section);
     }
     return result;
 }

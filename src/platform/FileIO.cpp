@@ -154,20 +154,55 @@ void writeNamedFile(const fs::path& temporary, std::string_view bytes, mode_t mo
     }
 }
 
+
+// A folder keeps the system's own reason, "Is a directory".
+[[noreturn]] void refuseNonRegular(std::string_view action, const fs::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) fail(action, path, EISDIR);
+    throw OperationError("Could not " + std::string(action) + " " + path.string() + ": Is " + fileKind(mode) +
+                             ", not a regular file.",
+                         std::make_error_code(std::errc::invalid_argument));
+}
+
+// The file opened for reading, or none when nothing is there. Opening never
+// waits (a FIFO with no writer would block a plain open for ever, and its
+// reads after it), and anything but a regular file is refused before a
+// byte is read.
+std::optional<Descriptor> openRegularFile(const fs::path& path, struct stat& info) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) return std::nullopt;
+        // A socket cannot be opened at all; say what it is.
+        if (error == ENXIO && ::stat(path.c_str(), &info) == 0) refuseNonRegular("read", path, info.st_mode);
+        fail("read", path, error);
+    }
+    if (::fstat(fd.get(), &info) != 0) fail("read", path, errno);
+    if (!S_ISREG(info.st_mode)) refuseNonRegular("read", path, info.st_mode);
+    return std::optional<Descriptor>(std::in_place, fd.release());
+}
 } // namespace
 
-UserFacingError operationError(std::string_view verb, const fs::path& path, const std::error_code& reason) {
-    return UserFacingError("Could not " + std::string(verb) + " " + path.string() + ": " + reason.message() + ".");
+std::string fileKind(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
+OperationError::OperationError(const std::string& text, std::error_code reason)
+    : UserFacingError(text), reason_(reason) {}
+
+OperationError operationError(std::string_view verb, const fs::path& path, const std::error_code& reason) {
+    return OperationError("Could not " + std::string(verb) + " " + path.string() + ": " + reason.message() + ".", reason);
 }
 
 std::optional<std::string> readIfExists(const fs::path& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        fail("read", path, errno);
-    }
     struct stat info{};
-    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) fail("read", path, EISDIR);
+    std::optional<Descriptor> fd = openRegularFile(path, info);
+    if (!fd) return std::nullopt;
     // Read straight into the result, sized by fstat; keep going past that in
     // case the file grew (or reports no size, as /proc files do).
     std::string bytes;
@@ -175,7 +210,7 @@ std::optional<std::string> readIfExists(const fs::path& path) {
     bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 4096);
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        ssize_t count = ::read(fd->get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
             fail("read", path, errno);
@@ -188,18 +223,14 @@ std::optional<std::string> readIfExists(const fs::path& path) {
 }
 
 bool readInPieces(const fs::path& path, const std::function<void(std::string_view)>& piece) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return false;
-        fail("read", path, errno);
-    }
     struct stat info{};
-    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) fail("read", path, EISDIR);
+    std::optional<Descriptor> fd = openRegularFile(path, info);
+    if (!fd) return false;
     // Small enough to stay in the processor's cache between the kernel's
     // copy and the caller's look.
     std::string buffer(256 * 1024, '\0');
     for (;;) {
-        ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+        ssize_t count = ::read(fd->get(), buffer.data(), buffer.size());
         if (count < 0) {
             if (errno == EINTR) continue;
             fail("read", path, errno);

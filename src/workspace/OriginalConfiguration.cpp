@@ -2,12 +2,14 @@
 
 #include "platform/FileIO.h"
 #include "platform/JSONText.h"
+#include "platform/OwnedFile.h"
 #include "platform/UUID.h"
 #include "workspace/JSONCoding.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace velmo::OriginalConfiguration {
@@ -17,11 +19,12 @@ namespace {
 
 constexpr const char* snapshotFileName = "original.snapshot";
 
-// The content of original.snapshot: where the file was and its bytes, none
-// when it did not exist.
+// The content of original.snapshot: where the file was, its bytes and its
+// permission bits, none when it did not exist.
 struct Snapshot {
     std::string target;
     std::optional<std::string> contents;
+    std::optional<mode_t> mode;
 };
 
 std::string base64Encoded(std::string_view bytes) {
@@ -58,6 +61,9 @@ std::string encoded(const Snapshot& snapshot) {
     if (snapshot.contents) {
         document["contents"] = base64Encoded(*snapshot.contents);
     }
+    if (snapshot.mode) {
+        document["mode"] = *snapshot.mode;
+    }
     return JSONText::compact(document, JSONText::Slashes::escaped);
 }
 
@@ -66,7 +72,13 @@ Snapshot decoded(std::string_view text) {
     if (!document.is_object() || !document.contains("target") || !document.at("target").is_string()) {
         throw DecodingError("The pre-Velmo original has no valid \"target\".");
     }
-    Snapshot snapshot{document.at("target").get<std::string>(), std::nullopt};
+    Snapshot snapshot{document.at("target").get<std::string>(), std::nullopt, std::nullopt};
+    // Snapshots taken before the mode was kept have none: the file's mode
+    // at restore time stands.
+    if (const auto mode = document.find("mode"); mode != document.end() && mode->is_number_unsigned() &&
+                                                 mode->get<std::uint64_t>() <= 07777) {
+        snapshot.mode = static_cast<mode_t>(mode->get<std::uint64_t>());
+    }
     const auto contents = document.find("contents");
     if (contents == document.end() || contents->is_null()) {
         return snapshot;
@@ -115,22 +127,32 @@ bool referencesWorker(const std::optional<std::string>& contents) {
             contents->find("velmo-worker") != std::string::npos);
 }
 
-void writeVerified(const fs::path& target, const std::string& contents) {
-    write(contents, target);
-    if (FileIO::readIfExists(target) != contents) {
+void writeVerified(const OwnedFile::Target& file, const std::string& contents, std::optional<mode_t> mode,
+                   const fs::path& target) {
+    OwnedFile::write(file, contents, mode);
+    if (FileIO::readIfExists(file.file) != contents) {
         throw FileError(FileError::Case::writeFailed, target);
     }
 }
 
 // A client file that is a link keeps its link: the file it points at goes,
 // as it was absent before the takeover.
-void removeFile(const fs::path& target) {
-    const fs::path file = FileIO::resolveLinkTarget(target);
-    std::error_code error;
-    fs::remove(file, error);
-    if (itemExists(file)) {
+void removeFile(const OwnedFile::Target& file, const fs::path& target) {
+    try {
+        OwnedFile::remove(file);
+    } catch (const UserFacingError&) {
+    }
+    if (itemExists(file.file)) {
         throw FileError(FileError::Case::writeFailed, target);
     }
+}
+
+std::optional<mode_t> permissionBits(const fs::path& file) {
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_mode & 07777;
 }
 
 std::string fileErrorText(FileError::Case errorCase, const fs::path& file) {
@@ -168,11 +190,14 @@ void capture(const fs::path& target, const fs::path& directory, std::string_view
         return;
     }
     FileIO::createDirectories(directory);
-    const Snapshot snapshot{standardized(target), FileIO::readIfExists(target)};
+    Snapshot snapshot{standardized(target), FileIO::readIfExists(target), std::nullopt};
+    if (snapshot.contents) {
+        snapshot.mode = permissionBits(target);
+    }
     write(encoded(snapshot), directory / snapshotFileName);
 }
 
-fs::path restore(const fs::path& target, const fs::path& directory, const Merge& merging) {
+fs::path restore(const fs::path& target, const fs::path& directory, const fs::path& home, const Merge& merging) {
     const fs::path snapshotPath = directory / snapshotFileName;
     const auto stored = FileIO::readIfExists(snapshotPath);
     if (!stored) {
@@ -188,6 +213,8 @@ fs::path restore(const fs::path& target, const fs::path& directory, const Merge&
         throw EjectError(EjectError::Case::originalReferencesWorker);
     }
 
+    // Refused before the before-eject copy, so a refusal changes nothing.
+    const OwnedFile::Target file = OwnedFile::resolve(target, home);
     std::optional<std::string> restored = snapshot.contents;
     if (const auto current = FileIO::readIfExists(target)) {
         write(*current, directory / ("before-eject-" + UUID::generate().text() + ".snapshot"));
@@ -196,9 +223,9 @@ fs::path restore(const fs::path& target, const fs::path& directory, const Merge&
         }
     }
     if (restored) {
-        writeVerified(target, *restored);
+        writeVerified(file, *restored, snapshot.mode, target);
     } else {
-        removeFile(target);
+        removeFile(file, target);
     }
     return snapshotPath;
 }

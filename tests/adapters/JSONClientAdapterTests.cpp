@@ -262,15 +262,35 @@ TEST_P(JSONClientAdapterTest, FilesThatAreNotObjectsOrTextAreRefused) {
     EXPECT_EQ(json::parse(adapter()->previewDeployment(workspace, entryCommands()).proposedText.str()).size(), 1u);
 }
 
-TEST_P(JSONClientAdapterTest, AServersMemberThatIsNotAnObjectHoldsNoEntries) {
-    writeFile(clientFile(), "{\"" + client().section + "\": [\"x\"], \"other\": 1}");
-    EXPECT_EQ(adapter()->importConfiguration(workspace).importedServerCount, 0);
+// The user's entries are in that member: a sync that replaced it by an
+// object would drop them from the live file without a word.
+TEST_P(JSONClientAdapterTest, AServersMemberOfAnotherTypeIsRefusedBeforeAnyWrite) {
     workspace.saveServers({stdioServer("alpha")});
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
-    EXPECT_EQ(preview.preservedServerCount, 0);
-    json proposed = json::parse(preview.proposedText.str());
-    EXPECT_EQ(proposed.at("other"), 1);
-    EXPECT_EQ(proposed.at(client().section).size(), 1u);
+    const std::string section = "\"" + client().section + "\"";
+    const struct {
+        std::string value, kind;
+    } rows[]{{"[\"x\"]", "an array"}, {"\"x\"", "a string"}, {"7", "a number"}, {"null", "null"},
+             {"{}, " + section + ": true", "a boolean"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        const std::string text = "{" + section + ": " + row.value + ", \"other\": 1}";
+        writeFile(clientFile(), text);
+        const std::string refusal = client().name + " configuration holds " + section + " as " + row.kind +
+                                    " where an object belongs; Velmo left the file as it is.";
+        for (const auto& operation : std::vector<std::function<void()>>{
+                 [&] { adapter()->previewDeployment(workspace, entryCommands()); },
+                 [&] { adapter()->importConfiguration(workspace); },
+             }) {
+            try {
+                operation();
+                ADD_FAILURE() << "expected: " << refusal;
+            } catch (const UserFacingError& error) {
+                EXPECT_EQ(error.what(), refusal);
+            }
+        }
+        EXPECT_EQ(readFile(clientFile()), text);
+    }
+    EXPECT_EQ(workspace.loadServers().size(), 1u);
 }
 
 TEST_P(JSONClientAdapterTest, AnEmptyWorkspaceHasNothingToPreview) {
