@@ -3,10 +3,10 @@
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/JSONDepth.h"
-#include "platform/JSONSpanScan.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
+#include "workspace/JSONRootMember.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,21 +159,6 @@ EntryMap entriesFromDocument(std::string_view text) {
     return result;
 }
 
-// A root member's value parsed alone, so that a client file of megabytes
-// (Claude Code's project history) is never built as a document: null when
-// the root is an object without it, or no object at all. None where only
-// the whole document tells (text that is not JSON, a repeated member).
-// A value starts and ends outside any comment, so it is blanked alone.
-std::optional<nlohmann::json> memberValue(std::string_view text, std::string_view member) {
-    const JSONSpanScan scan = JSONSpanScan::of(text, {member}, JSONSpanScan::Syntax::withComments);
-    if (!scan.isValidJSON || scan.pathRepeats) return std::nullopt;
-    if (!scan.rootIsObject || !scan.value) return nlohmann::json();
-    nlohmann::json value =
-        JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(scan.valueText(text), true));
-    if (value.is_discarded()) return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 EntryMap entriesFromTOML(std::string_view text) {
@@ -185,7 +170,7 @@ EntryMap entriesFromTOML(std::string_view text) {
 EntryMap entriesFromJSON(std::string_view text) {
     EntryMap result;
     for (const char* member : serverMembers) {
-        const std::optional<nlohmann::json> section = memberValue(text, member);
+        const std::optional<nlohmann::json> section = JSONRootMember::value(text, member);
         if (!section) return entriesFromDocument(text);
         addEntries(result, *section);
     }

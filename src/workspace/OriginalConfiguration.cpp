@@ -1,6 +1,7 @@
 #include "workspace/OriginalConfiguration.h"
 
 #include "platform/FileIO.h"
+#include "platform/FileIOPieces.h"
 #include "platform/JSONText.h"
 #include "platform/OwnedFile.h"
 #include "platform/UUID.h"
@@ -9,6 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -27,14 +31,60 @@ struct Snapshot {
     std::optional<mode_t> mode;
 };
 
-std::string base64Encoded(std::string_view bytes) {
-    std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(length));
-    return encoded;
+std::string standardized(const fs::path& target) {
+    return fs::absolute(target).lexically_normal().string();
 }
+
+// Base64 of bytes that come in pieces, each piece's whole groups of three
+// at once; slashes escaped, as the JSON encoder writes them.
+class Base64Stream {
+public:
+    explicit Base64Stream(const std::function<void(std::string_view)>& sink) : sink_(sink) {}
+
+    void add(std::string_view bytes) {
+        if (!pending_.empty()) {
+            const std::size_t taken = std::min(bytes.size(), 3 - pending_.size());
+            pending_.append(bytes.substr(0, taken));
+            bytes.remove_prefix(taken);
+            if (pending_.size() < 3) {
+                return;
+            }
+            encode(pending_);
+            pending_.clear();
+        }
+        const std::size_t whole = bytes.size() - bytes.size() % 3;
+        encode(bytes.substr(0, whole));
+        pending_.assign(bytes.substr(whole));
+    }
+    // The last group, padded.
+    void finish() {
+        if (!pending_.empty())
+            encode(pending_);
+        pending_.clear();
+    }
+
+private:
+    void encode(std::string_view bytes) {
+        if (bytes.empty()) {
+            return;
+        }
+        std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+        const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                           reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()));
+        text.resize(static_cast<std::size_t>(length));
+        std::size_t start = 0;
+        for (std::size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', start)) {
+            sink_(std::string_view(text).substr(start, slash - start));
+            sink_("\\/");
+            start = slash + 1;
+        }
+        sink_(std::string_view(text).substr(start));
+    }
+
+    const std::function<void(std::string_view)>& sink_;
+    std::string pending_;
+};
 
 std::optional<std::string> base64Decoded(std::string_view text) {
     if (text.size() % 4 != 0) {
@@ -56,15 +106,23 @@ std::optional<std::string> base64Decoded(std::string_view text) {
     return decoded;
 }
 
-std::string encoded(const Snapshot& snapshot) {
-    nlohmann::json document = {{"target", snapshot.target}};
-    if (snapshot.contents) {
-        document["contents"] = base64Encoded(*snapshot.contents);
-    }
-    if (snapshot.mode) {
-        document["mode"] = *snapshot.mode;
-    }
-    return JSONText::compact(document, JSONText::Slashes::escaped);
+// original.snapshot as the JSON encoder writes it, its contents read from
+// the client file and encoded as they are written: a client file of
+// megabytes is held neither whole nor in Base64. No mode: the file is
+// missing, and so are the contents.
+FileIO::Pieces encodedSnapshot(const fs::path& target, std::optional<mode_t> mode) {
+    return [target, mode](const std::function<void(std::string_view)>& sink) {
+        sink("{\"target\":" + JSONText::compact(nlohmann::json(standardized(target)), JSONText::Slashes::escaped));
+        if (mode) {
+            sink(",\"contents\":\"");
+            Base64Stream base64(sink);
+            if (!FileIO::readInPieces(target, [&](std::string_view piece) { base64.add(piece); }))
+                throw FileIO::operationError("read", target, std::make_error_code(std::errc::no_such_file_or_directory));
+            base64.finish();
+            sink("\",\"mode\":" + std::to_string(*mode));
+        }
+        sink("}");
+    };
 }
 
 Snapshot decoded(std::string_view text) {
@@ -91,10 +149,6 @@ Snapshot decoded(std::string_view text) {
         throw DecodingError("The pre-Velmo original has no valid \"contents\".");
     }
     return snapshot;
-}
-
-std::string standardized(const fs::path& target) {
-    return fs::absolute(target).lexically_normal().string();
 }
 
 bool itemExists(const fs::path& path) {
@@ -147,10 +201,14 @@ void removeFile(const OwnedFile::Target& file, const fs::path& target) {
     }
 }
 
+// The file's permission bits; none when it does not exist.
 std::optional<mode_t> permissionBits(const fs::path& file) {
     struct stat info{};
     if (::stat(file.c_str(), &info) != 0) {
-        return std::nullopt;
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw FileIO::operationError("read", file, std::error_code(errno, std::generic_category()));
     }
     return info.st_mode & 07777;
 }
@@ -190,11 +248,7 @@ void capture(const fs::path& target, const fs::path& directory, std::string_view
         return;
     }
     FileIO::createDirectories(directory);
-    Snapshot snapshot{standardized(target), FileIO::readIfExists(target), std::nullopt};
-    if (snapshot.contents) {
-        snapshot.mode = permissionBits(target);
-    }
-    write(encoded(snapshot), directory / snapshotFileName);
+    FileIO::writeAtomically(directory / snapshotFileName, encodedSnapshot(target, permissionBits(target)), 0600);
 }
 
 fs::path restore(const fs::path& target, const fs::path& directory, const fs::path& home, const Merge& merging) {
