@@ -9,6 +9,16 @@
 //
 // Each sync runs once on a fresh home: a second sync of one home would
 // measure a file the store already saw change.
+//
+// Where the memory went (ratios 10.8 first and 5.3 later before, 2.1 and
+// 2.0 now): every whole read of a file doubled its buffer before it saw
+// the end; the pre-takeover snapshot held the file, its Base64 and the
+// JSON text of both; the managed-section digest, discovery and the
+// security audit each built the whole document (the audit a blanked copy
+// too). Now a read holds the file once, the snapshot is encoded as it is
+// written, and the three build only the servers members. What is left is
+// the preview's two texts of the file and, after it, the audit's read and
+// its blanked copy.
 #include "BenchmarkSupport.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
