@@ -119,6 +119,7 @@ protected:
 TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMember) {
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
+    fs::permissions(clientFile(), static_cast<fs::perms>(0640));
 
     ClientImportResult imported = adapter()->importConfiguration(workspace);
     EXPECT_EQ(imported.importedServerCount, 2);
@@ -146,7 +147,7 @@ TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMem
 
     const std::string written = readFile(clientFile());
     EXPECT_EQ(written, preview.proposedText);
-    EXPECT_EQ(fileMode(clientFile()), 0600u);
+    EXPECT_EQ(fileMode(clientFile()), 0640u) << "the file keeps its mode";
     ASSERT_TRUE(backup);
     EXPECT_EQ(backup->parent_path(), backups());
     EXPECT_TRUE(std::regex_match(backup->filename().string(), std::regex(R"(config-\d{8}-\d{6}-\d{3}\.json)")));
@@ -183,6 +184,7 @@ TEST_P(JSONClientAdapterTest, AFileChangedAfterThePreviewIsRefusedAndNothingIsWr
 TEST_P(JSONClientAdapterTest, UnwireKeepsTheCapturedServersTheUsersLaterServerAndEdits) {
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
+    fs::permissions(clientFile(), static_cast<fs::perms>(0640));
     adapter()->importConfiguration(workspace);
     adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
 
@@ -201,7 +203,7 @@ TEST_P(JSONClientAdapterTest, UnwireKeepsTheCapturedServersTheUsersLaterServerAn
     EXPECT_EQ(servers.at("files").at("env").at("API_KEY"), plainSecret);
     EXPECT_EQ(servers.at("notes").at("command"), "/opt/notes/server");
     EXPECT_EQ(servers.at("mine").at("command"), "/home/me/bin/mine");
-    EXPECT_EQ(fileMode(clientFile()), 0600u);
+    EXPECT_EQ(fileMode(clientFile()), 0640u) << "the original mode";
 }
 
 TEST_P(JSONClientAdapterTest, UnwireWithNothingChangedGivesBackTheExactBytes) {
