@@ -6,8 +6,8 @@
 #include "platform/Dates.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
-#include "platform/UUID.h"
 #include "platform/UserFacingError.h"
+#include "workspace/BeforeRestoreCopy.h"
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/OriginalConfiguration.h"
 #include "workspace/StoreBackup.h"
@@ -101,12 +101,14 @@ std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeployment
     const ReadBack current = readBack(preview.targetURL, preview.originalText, true);
     if (current.sha256 != preview.originalHash)
         throw ClientAdapterError(ClientAdapterError::Case::configurationChanged, clientName());
+    // Refused before the snapshot and the backup, so a refusal changes nothing.
+    const OwnedFile::Target target = OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
     fs::path directory = backupDirectory(workspace);
     OriginalConfiguration::capture(preview.targetURL, directory, backupFileExtension());
     std::optional<fs::path> backup;
     if (current.exists)
         backup = writeBackup(directory, current.matchesExpected ? std::string_view(preview.originalText) : current.bytes);
-    FileIO::writeAtomically(preview.targetURL, preview.proposedText);
+    OwnedFile::write(target, preview.proposedText);
     return backup;
 }
 
@@ -119,10 +121,11 @@ std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientD
         // Back to exactly what this apply replaced: its own backup, not
         // whichever backup is newest, and no file where there was none.
         try {
+            const OwnedFile::Target target = OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
             if (backup)
-                putBack(*backup, preview.targetURL);
+                putBack(*backup, target);
             else
-                fs::remove(FileIO::resolveLinkTarget(preview.targetURL));
+                OwnedFile::remove(target);
         } catch (const std::exception&) {
             // The verification's sentence is what the user needs to see.
         }
@@ -169,7 +172,7 @@ fs::path ClientConfigurationAdapter::unwire(const CanonicalWorkspaceService& wor
     }
     const std::string section = configurationSectionName();
     return OriginalConfiguration::restore(
-        configurationURL(), backupDirectory(workspace),
+        configurationURL(), backupDirectory(workspace), workspace.homeDirectory(),
         [&](const std::optional<std::string>& original, const std::string& current) {
             return EjectMerge::json(original, current, section, managedNames);
         });
@@ -187,10 +190,11 @@ fs::path ClientConfigurationAdapter::restoreLatestBackup(const CanonicalWorkspac
         if (backup.modified > latest->modified)
             latest = &backup;
     }
+    const OwnedFile::Target target = OwnedFile::resolve(configurationURL(), workspace.homeDirectory());
     // The file as it is now may hold changes made since the backup; keep it.
     if (std::optional<std::string> current = FileIO::readIfExists(configurationURL()))
-        FileIO::writeAtomically(directory / ("before-restore-" + UUID::generate().text() + ".snapshot"), *current);
-    putBack(latest->location, configurationURL());
+        BeforeRestoreCopy::keep(directory, *current);
+    putBack(latest->location, target);
     return latest->location;
 }
 
@@ -212,8 +216,8 @@ fs::path ClientConfigurationAdapter::writeBackup(const fs::path& directory, std:
     return backup;
 }
 
-void ClientConfigurationAdapter::putBack(const fs::path& backup, const fs::path& target) const {
-    FileIO::writeAtomically(target, FileIO::read(backup));
+void ClientConfigurationAdapter::putBack(const fs::path& backup, const OwnedFile::Target& target) const {
+    OwnedFile::write(target, FileIO::read(backup));
 }
 
 } // namespace velmo

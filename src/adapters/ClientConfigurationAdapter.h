@@ -2,6 +2,7 @@
 
 #include "adapters/ClientDeploymentPreview.h"
 #include "adapters/ClientImportResult.h"
+#include "platform/OwnedFile.h"
 #include "workspace/EntryCommands.h"
 #include "workspace/MCPJSONServerCodec.h"
 
@@ -20,8 +21,9 @@ class CanonicalWorkspaceService;
 // (apply with the hash check, backup and pre-takeover snapshot, apply and
 // verify with rollback, restore, unwire, backup counting).
 //
-// Files written here are created 0600 and replaced atomically; a client
-// file that is a symbolic link is written at its target.
+// Files written here are created 0600 and replaced atomically. A client
+// file is written under the rules of OwnedFile: at the target of its
+// links, keeping its mode, and only where it is the user's own.
 class ClientConfigurationAdapter {
 public:
     virtual ~ClientConfigurationAdapter() = default;
@@ -74,7 +76,7 @@ public:
 
 private:
     std::filesystem::path writeBackup(const std::filesystem::path& directory, std::string_view bytes) const;
-    void putBack(const std::filesystem::path& backup, const std::filesystem::path& target) const;
+    void putBack(const std::filesystem::path& backup, const OwnedFile::Target& target) const;
 };
 
 } // namespace velmo

@@ -18,6 +18,20 @@ std::string described(const std::string& clientName) {
     throw UserFacingError(described(clientName) + " is not valid JSON: its top level is neither an object nor an array.");
 }
 
+std::string kindWithArticle(const nlohmann::json& value) {
+    const std::string kind = value.type_name();
+    if (value.is_null())
+        return kind;
+    return (value.is_array() ? "an " : "a ") + kind;
+}
+
+// The user's entries live in that member: replacing it by an object would
+// drop them from the live file without a word.
+[[noreturn]] void throwWrongType(std::string_view section, const nlohmann::json& value, const std::string& clientName) {
+    throw UserFacingError(described(clientName) + " holds \"" + std::string(section) + "\" as " +
+                          kindWithArticle(value) + " where an object belongs; Velmo left the file as it is.");
+}
+
 } // namespace
 
 nlohmann::json parse(std::string_view bytes, const std::string& clientName) {
@@ -50,16 +64,18 @@ std::optional<nlohmann::json> serversMember(std::string_view bytes, const JSONSp
             throwFragment(clientName);
         return std::nullopt;
     }
-    if (!scanOfBytes.firstMember || !scanOfBytes.lastMemberIsObject)
+    if (!scanOfBytes.firstMember)
         return nlohmann::json::object();
     // A value starts and ends outside any comment, so it is blanked alone.
     const JSONSpanScan::Span& span = scanOfBytes.firstMember->value;
     nlohmann::json value = JSONText::parse(
         JSONConfiguration::normalizedBytes(bytes.substr(span.start, span.end - span.start), true), described(clientName));
-    // A repeated member whose first value is not an object: the parser's
-    // rule (the last one wins) needs the whole document.
+    // A repeated member: the parser's rule (the last one wins) needs the
+    // whole document.
+    if (!scanOfBytes.lastMemberIsObject || !value.is_object())
+        value = parse(bytes, clientName).at(std::string(section));
     if (!value.is_object())
-        return parse(bytes, clientName).at(std::string(section));
+        throwWrongType(section, value, clientName);
     return value;
 }
 

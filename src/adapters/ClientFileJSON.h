@@ -23,8 +23,8 @@ JSONSpanScan scan(std::string_view bytes, std::string_view section, const std::s
 
 // What a client's servers member holds, read without building the rest of
 // the document. The same checks and errors as parse(); none when the root
-// is an array. A missing member, or one that is not an object, gives an
-// empty object.
+// is an array. A missing member gives an empty object; one that is not an
+// object is refused.
 std::optional<nlohmann::json> serversMember(std::string_view bytes, std::string_view section,
                                             const std::string& clientName);
 // The same from the bytes' scan() for that section.

@@ -6,10 +6,12 @@
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "workspace/JSONConfiguration.h"
+#include "workspace/JSONRootMember.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -136,6 +138,27 @@ std::optional<std::string> readableText(const std::filesystem::path& location) {
     }
 }
 
+// "servers" is read second, so its value wins for a name in both.
+constexpr std::array<const char*, 2> serverMembers{"mcpServers", "servers"};
+
+void addEntries(EntryMap& entries, const nlohmann::json& section) {
+    if (!section.is_object()) return;
+    for (const auto& [name, entry] : section.items()) entries.insert_or_assign(name, canonicalJSON(entry));
+}
+
+// The digest as the whole document gives it: the rule for every text the
+// member scan does not read alone.
+EntryMap entriesFromDocument(std::string_view text) {
+    const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
+    const nlohmann::json document = JSONDepth::parseBoundedOrDiscarded(normalized);
+    if (document.is_discarded() || !document.is_object()) return {};
+    EntryMap result;
+    for (const char* member : serverMembers) {
+        if (const auto section = document.find(member); section != document.end()) addEntries(result, *section);
+    }
+    return result;
+}
+
 } // namespace
 
 EntryMap entriesFromTOML(std::string_view text) {
@@ -145,16 +168,11 @@ EntryMap entriesFromTOML(std::string_view text) {
 }
 
 EntryMap entriesFromJSON(std::string_view text) {
-    const std::string normalized = JSONConfiguration::normalizedBytes(text, true);
-    const nlohmann::json document = JSONDepth::parseBoundedOrDiscarded(normalized);
-    if (document.is_discarded() || !document.is_object()) return {};
     EntryMap result;
-    // "servers" is read second, so its value wins for a name in both.
-    for (const char* member : {"mcpServers", "servers"}) {
-        const auto section = document.find(member);
-        if (section == document.end() || !section->is_object()) continue;
-        for (const auto& [name, entry] : section->items())
-            result.insert_or_assign(name, canonicalJSON(entry));
+    for (const char* member : serverMembers) {
+        const std::optional<nlohmann::json> section = JSONRootMember::value(text, member);
+        if (!section) return entriesFromDocument(text);
+        addEntries(result, *section);
     }
     return result;
 }

@@ -1,11 +1,9 @@
 #include "discovery/FullDiskAccessProbe.h"
 
+#include "platform/FileIO.h"
 #include "platform/Subprocess.h"
 
-#include <array>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace velmo::FullDiskAccessProbe {
 namespace fs = std::filesystem;
@@ -27,19 +25,14 @@ bool applicationPresent(const MCPDiscoveryService::ClientDescriptor& descriptor)
 } // namespace
 
 void readWholeFile(const fs::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw std::system_error(errno, std::generic_category(), file.string());
-    std::array<char, 65536> buffer{};
-    int failure = 0;
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
-        if (count > 0) continue;
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) failure = errno;
-        break;
+    // The reader every other read uses, so that a FIFO or a socket where a
+    // client file belongs is refused at once instead of blocking the probe.
+    try {
+        if (!FileIO::readInPieces(file, [](std::string_view) {}))
+            throw std::system_error(ENOENT, std::generic_category(), file.string());
+    } catch (const FileIO::OperationError& error) {
+        throw std::system_error(error.reason(), file.string());
     }
-    ::close(descriptor);
-    if (failure != 0) throw std::system_error(failure, std::generic_category(), file.string());
 }
 
 bool isPermissionError(const std::error_code& error) {

@@ -5,6 +5,7 @@
 #include "platform/JSONDepth.h"
 #include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/JSONConfiguration.h"
+#include "workspace/JSONRootMember.h"
 
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
@@ -63,6 +64,15 @@ std::string readFile(const fs::path& file) {
     }
 }
 
+// The member as a parse of the whole text gives it; null when the root is
+// no object or lacks it.
+nlohmann::json wholeDocumentMember(const std::string& bytes, std::string_view member, const fs::path& file) {
+    const nlohmann::json root = JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(bytes, true));
+    if (root.is_discarded()) throw MCPDiscoveryService::ConfigurationReadError(file);
+    const auto found = root.is_object() ? root.find(member) : root.end();
+    return found == root.end() ? nlohmann::json() : *found;
+}
+
 // The secret names Codex's own table of the server declares: its
 // credential-like "env" keys and the variable that holds its bearer token.
 std::vector<std::string> codexSecretNames(const toml::table& document, const std::string& serverName) {
@@ -84,14 +94,13 @@ std::vector<std::string> codexSecretNames(const toml::table& document, const std
 std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseJSONConfiguration(const fs::path& file) const {
     const std::string bytes = readFile(file);
     if (isBlankConfiguration(bytes)) return {};
-    const nlohmann::json root =
-        JSONDepth::parseBoundedOrDiscarded(JSONConfiguration::normalizedBytes(bytes, true));
-    if (root.is_discarded()) throw ConfigurationReadError(file);
-    if (!root.is_object()) return {};
     std::vector<ParsedServer> servers;
     for (const std::string_view member : {"mcpServers", "servers"}) {
-        const auto entries = root.find(member);
-        if (entries == root.end() || !entries->is_object()) continue;
+        // Only the servers members are built; the whole document only for
+        // text that needs it (not JSON, a member named twice).
+        std::optional<nlohmann::json> entries = JSONRootMember::value(bytes, member);
+        if (!entries) entries = wholeDocumentMember(bytes, member, file);
+        if (!entries->is_object()) continue;
         for (const auto& [name, value] : entries->items()) {
             if (auto server = parsedEntry(name, value)) servers.push_back(std::move(*server));
         }

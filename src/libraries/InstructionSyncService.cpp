@@ -5,8 +5,8 @@
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "platform/UUID.h"
 #include "platform/UserFacingError.h"
+#include "workspace/BeforeRestoreCopy.h"
 
 #include <algorithm>
 #include <chrono>
@@ -193,10 +193,7 @@ fs::path InstructionSyncService::restoreLatestBackup(const InstructionTarget& ta
 
     const std::string bytes = FileIO::read(*newest);
     // The file being replaced may hold edits made since the backup; keep them.
-    if (const auto current = FileIO::readIfExists(target.url)) {
-        FileIO::writeAtomically(folder / ("before-restore-" + UUID::generate().text() + ".snapshot"), *current,
-                                privateMode);
-    }
+    if (const auto current = FileIO::readIfExists(target.url)) BeforeRestoreCopy::keep(folder, *current);
     const mode_t mode = modeForRewrite(target.url);
     FileIO::createDirectories(target.url.parent_path());
     FileIO::writeAtomically(target.url, bytes, mode);

@@ -1,5 +1,7 @@
 #include "platform/FileIO.h"
 
+#include "platform/FileIOPieces.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -119,19 +121,19 @@ void removeStaleTemporaries(const fs::path& folder) {
 
 // The mode set exactly (the umask may have narrowed it) before any byte is
 // written, then the bytes, flushed to the disk.
-void fill(int fd, std::string_view bytes, mode_t mode, const fs::path& destination) {
+void fill(int fd, const Pieces& pieces, mode_t mode, const fs::path& destination) {
     if (::fchmod(fd, mode) != 0) fail("set permissions on", destination, errno);
-    writeAll(fd, bytes, destination);
+    pieces([&](std::string_view piece) { writeAll(fd, piece, destination); });
     if (::fsync(fd) != 0) fail("write", destination, errno);
 }
 
 // A file with no name in the folder, so that a writer killed while it
 // writes leaves nothing; none where the file system cannot make one.
-std::optional<Descriptor> filledUnnamedFile(const fs::path& folder, std::string_view bytes, mode_t mode,
+std::optional<Descriptor> filledUnnamedFile(const fs::path& folder, const Pieces& pieces, mode_t mode,
                                             const fs::path& destination) {
     Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd.get() < 0) return std::nullopt;
-    fill(fd.get(), bytes, mode, destination);
+    fill(fd.get(), pieces, mode, destination);
     return std::optional<Descriptor>(std::in_place, fd.release());
 }
 
@@ -142,11 +144,11 @@ bool link(const Descriptor& unnamed, const fs::path& temporary) {
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-void writeNamedFile(const fs::path& temporary, std::string_view bytes, mode_t mode, const fs::path& destination) {
+void writeNamedFile(const fs::path& temporary, const Pieces& pieces, mode_t mode, const fs::path& destination) {
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd.get() < 0) fail("write", destination, errno);
     try {
-        fill(fd.get(), bytes, mode, destination);
+        fill(fd.get(), pieces, mode, destination);
         if (::close(fd.release()) != 0) fail("write", destination, errno);
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -154,58 +156,100 @@ void writeNamedFile(const fs::path& temporary, std::string_view bytes, mode_t mo
     }
 }
 
+
+// What one read gives, 0 at the end.
+size_t readSome(int fd, char* into, size_t room, const fs::path& path) {
+    for (;;) {
+        const ssize_t count = ::read(fd, into, room);
+        if (count >= 0) return static_cast<size_t>(count);
+        if (errno != EINTR) fail("read", path, errno);
+    }
+}
+
+// A folder keeps the system's own reason, "Is a directory".
+[[noreturn]] void refuseNonRegular(std::string_view action, const fs::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) fail(action, path, EISDIR);
+    throw OperationError("Could not " + std::string(action) + " " + path.string() + ": Is " + fileKind(mode) +
+                             ", not a regular file.",
+                         std::make_error_code(std::errc::invalid_argument));
+}
+
+// The file opened for reading, or none when nothing is there. Opening never
+// waits (a FIFO with no writer would block a plain open for ever, and its
+// reads after it), and anything but a regular file is refused before a
+// byte is read.
+std::optional<Descriptor> openRegularFile(const fs::path& path, struct stat& info) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) return std::nullopt;
+        // A socket cannot be opened at all; say what it is.
+        if (error == ENXIO && ::stat(path.c_str(), &info) == 0) refuseNonRegular("read", path, info.st_mode);
+        fail("read", path, error);
+    }
+    if (::fstat(fd.get(), &info) != 0) fail("read", path, errno);
+    if (!S_ISREG(info.st_mode)) refuseNonRegular("read", path, info.st_mode);
+    return std::optional<Descriptor>(std::in_place, fd.release());
+}
 } // namespace
 
-UserFacingError operationError(std::string_view verb, const fs::path& path, const std::error_code& reason) {
-    return UserFacingError("Could not " + std::string(verb) + " " + path.string() + ": " + reason.message() + ".");
+std::string fileKind(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
+OperationError::OperationError(const std::string& text, std::error_code reason)
+    : UserFacingError(text), reason_(reason) {}
+
+OperationError operationError(std::string_view verb, const fs::path& path, const std::error_code& reason) {
+    return OperationError("Could not " + std::string(verb) + " " + path.string() + ": " + reason.message() + ".", reason);
 }
 
 std::optional<std::string> readIfExists(const fs::path& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        fail("read", path, errno);
-    }
     struct stat info{};
-    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) fail("read", path, EISDIR);
+    std::optional<Descriptor> fd = openRegularFile(path, info);
+    if (!fd) return std::nullopt;
     // Read straight into the result, sized by fstat; keep going past that in
-    // case the file grew (or reports no size, as /proc files do).
+    // case the file grew (or reports no size, as /proc files do). The room
+    // grows only once a read past the size finds more, so a file of
+    // megabytes is never held in twice its size.
     std::string bytes;
     size_t filled = 0;
     bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 4096);
     for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            fail("read", path, errno);
+        if (filled == bytes.size()) {
+            char probe[4096];
+            const size_t count = readSome(fd->get(), probe, sizeof probe, path);
+            if (count == 0) break;
+            bytes.resize(bytes.size() * 2);
+            std::memcpy(bytes.data() + filled, probe, count);
+            filled += count;
+            continue;
         }
+        const size_t count = readSome(fd->get(), bytes.data() + filled, bytes.size() - filled, path);
         if (count == 0) break;
-        filled += static_cast<size_t>(count);
+        filled += count;
     }
     bytes.resize(filled);
     return bytes;
 }
 
 bool readInPieces(const fs::path& path, const std::function<void(std::string_view)>& piece) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return false;
-        fail("read", path, errno);
-    }
     struct stat info{};
-    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) fail("read", path, EISDIR);
+    std::optional<Descriptor> fd = openRegularFile(path, info);
+    if (!fd) return false;
     // Small enough to stay in the processor's cache between the kernel's
     // copy and the caller's look.
     std::string buffer(256 * 1024, '\0');
     for (;;) {
-        ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            fail("read", path, errno);
-        }
+        const size_t count = readSome(fd->get(), buffer.data(), buffer.size(), path);
         if (count == 0) return true;
-        piece(std::string_view(buffer.data(), static_cast<size_t>(count)));
+        piece(std::string_view(buffer.data(), count));
     }
 }
 
@@ -237,16 +281,20 @@ fs::path resolveLinkTarget(const fs::path& path) {
 }
 
 void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, Links links) {
+    writeAtomically(path, Pieces([bytes](const auto& sink) { sink(bytes); }), mode, links);
+}
+
+void writeAtomically(const fs::path& path, const Pieces& pieces, mode_t mode, Links links) {
     const fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
     if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
     const fs::path folder = folderOf(destination);
     // The slow part, writing and flushing, happens before the lock is taken.
-    const auto unnamed = filledUnnamedFile(folder, bytes, mode, destination);
+    const auto unnamed = filledUnnamedFile(folder, pieces, mode, destination);
 
     const FolderLock lock(folder);
     if (lock.isHeld()) removeStaleTemporaries(folder);
     const fs::path temporary = temporarySibling(destination);
-    if (!unnamed || !link(*unnamed, temporary)) writeNamedFile(temporary, bytes, mode, destination);
+    if (!unnamed || !link(*unnamed, temporary)) writeNamedFile(temporary, pieces, mode, destination);
     if (::rename(temporary.c_str(), destination.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());

@@ -17,12 +17,26 @@ namespace velmo {
 // for, throws a UserFacingError naming the file.
 namespace FileIO {
 
+// A file operation that failed, with the system's reason kept for callers
+// that act on it (a permission probe).
+class OperationError : public UserFacingError {
+public:
+    OperationError(const std::string& text, std::error_code reason);
+    const std::error_code& reason() const { return reason_; }
+
+private:
+    std::error_code reason_;
+};
+
 // "Could not <verb> <path>: <reason>.": the one sentence for a file
 // operation that failed, whichever layer tried it ("Could not read
 // /home/ann/.claude.json: Permission denied.").
-UserFacingError operationError(std::string_view verb, const std::filesystem::path& path, const std::error_code& reason);
+OperationError operationError(std::string_view verb, const std::filesystem::path& path, const std::error_code& reason);
 
-// The file's bytes, or nullopt when it does not exist.
+// The file's bytes, or nullopt when it does not exist. Every read opens
+// without blocking and refuses anything but a regular file (a FIFO, a
+// socket, a device, a folder) with an error naming the path, so no read
+// can wait for a writer that never comes.
 std::optional<std::string> readIfExists(const std::filesystem::path& path);
 
 // The same, but text that is not valid UTF-8 is refused.
@@ -59,6 +73,10 @@ void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
 std::filesystem::path resolveLinkTarget(const std::filesystem::path& path);
 
 bool isValidUTF8(std::string_view text);
+
+// What a file of this type is, for sentences: "a named pipe", "a socket",
+// "a device", "a folder", "a regular file".
+std::string fileKind(mode_t mode);
 
 // "<stem>.<extension>" in the folder, or "<stem>-2.<extension>", "-3" ...
 // when that name is taken (by anything, a dangling link included), so that two

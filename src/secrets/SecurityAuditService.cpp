@@ -1,6 +1,7 @@
 #include "secrets/SecurityAuditService.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
@@ -48,6 +49,31 @@ bool findingOrder(const SecurityAuditFinding& a, const SecurityAuditFinding& b) 
     if (a.serverName != b.serverName)
         return lessIgnoringCase(a.serverName, b.serverName);
     return lessIgnoringCase(a.secretName, b.secretName);
+}
+
+// The members the audit reads and no more: the servers members of the root
+// and of each project. The rest of a Claude Code file, megabytes of project
+// history, is skipped as it is read and never built. Text that is not
+// JSON, or nests too deep, gets the strict parser's own error.
+nlohmann::json auditedMembers(const std::string& normalized, const std::string& what) {
+    std::string rootMember;
+    const auto kept = [&rootMember](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event != nlohmann::json::parse_event_t::key)
+            return true;
+        const auto& key = parsed.get_ref<const std::string&>();
+        if (depth == 1) {
+            rootMember = key;
+            return key == "mcpServers" || key == "servers" || key == "projects";
+        }
+        return depth != 3 || rootMember != "projects" || key == "mcpServers";
+    };
+    if (!JSONDepth::nestsDeeperThan(normalized)) {
+        try {
+            return nlohmann::json::parse(normalized, kept);
+        } catch (const nlohmann::json::exception&) {
+        }
+    }
+    return JSONText::parse(normalized, what);
 }
 
 } // namespace
@@ -117,8 +143,7 @@ SecurityAuditService::FileFindings SecurityAuditService::scanJSONConfiguration(c
     const std::string bytes = FileIO::read(file);
     if (CredentialNames::isBlankConfiguration(bytes))
         return {};
-    const auto document =
-        JSONText::parse(JSONConfiguration::normalizedBytes(bytes, true), file.filename().string());
+    const auto document = auditedMembers(JSONConfiguration::normalizedBytes(bytes, true), file.filename().string());
     if (!document.is_object())
         return {};
 

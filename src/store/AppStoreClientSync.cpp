@@ -55,6 +55,9 @@ SyncOutcome<ClientDeploymentPreview> syncJSONClient(const CanonicalWorkspaceServ
         adapter.applyAndVerify(preview, workspace);
     else
         adapter.verifyDeployment(preview, workspace);
+    // Its two texts of the file may run to megabytes each: gone before the
+    // record reads the file once more.
+    preview = {};
     const auto count = adapter.backupCount(workspace);
     auto record = metadata.recordSuccessfulSync(adapter.clientName(), adapter.configurationURL(), count);
     return {.summary = workspace.summary(), .backupCount = count, .record = std::move(record), .written = written};

@@ -8,8 +8,10 @@
 #include "platform/Dates.h"
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
+#include "platform/OwnedFile.h"
 #include "platform/Paths.h"
 #include "platform/UserFacingError.h"
+#include "workspace/BeforeRestoreCopy.h"
 #include "workspace/CanonicalWorkspaceError.h"
 #include "workspace/CodexTOML.h"
 #include "workspace/MCPJSONServerCodec.h"
@@ -27,15 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view backupExtension = "toml";
-
-void createParentFolder(const fs::path& file)
-{
-    const auto folder = FileIO::resolveLinkTarget(file).parent_path();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error && !fs::is_directory(folder))
-        throw FileIO::operationError("create the folder", folder, error);
-}
 
 void writePrivateFile(const fs::path& file, std::string_view bytes)
 {
@@ -149,6 +142,11 @@ CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const E
     // UTF-8 refuses the preview, so its settings are never replaced.
     const auto original = FileIO::readTextIfExists(file).value_or(std::string());
     const auto document = CodexTOML::parse(original, describedFile(*this, file));
+    // The user's servers live in that table: one of another type is refused
+    // rather than dropped from the live file.
+    if (const auto* servers = document.get("mcp_servers"); servers && !servers->is_table())
+        throw UserFacingError(describedFile(*this, file) +
+                              " holds \"mcp_servers\" where a table belongs; Velmo left the file as it is.");
 
     if (includeExistingClientServers) {
         const auto listed = CodexTOML::serverNames(document);
@@ -184,12 +182,13 @@ std::optional<fs::path> CanonicalWorkspaceService::applyCodexDeployment(const Co
     const auto current = FileIO::readIfExists(preview.targetURL);
     if (hash(current.value_or(std::string())) != preview.originalHash)
         throw CanonicalWorkspaceError(CanonicalWorkspaceError::Case::configurationChanged);
+    // Refused before the snapshot and the backup, so a refusal changes nothing.
+    const auto target = OwnedFile::resolve(preview.targetURL, home_);
     OriginalConfiguration::capture(preview.targetURL, codexBackupsDirectory(), backupExtension);
     std::optional<fs::path> backup;
     if (current)
         backup = createBackup(*current);
-    createParentFolder(preview.targetURL);
-    writePrivateFile(preview.targetURL, preview.proposedText);
+    OwnedFile::write(target, preview.proposedText);
     return backup;
 }
 
@@ -256,13 +255,13 @@ fs::path CanonicalWorkspaceService::restoreLatestCodexBackup(const std::optional
         throw CanonicalWorkspaceError(CanonicalWorkspaceError::Case::noBackup);
 
     const auto file = target.value_or(codexConfigurationURL());
+    const auto destination = OwnedFile::resolve(file, home_);
     const auto bytes = FileIO::read(*latest);
     // The file may hold changes made since the backup; they are kept beside
     // the backups before anything is replaced.
     if (const auto current = FileIO::readIfExists(file))
-        writePrivateFile(folder / ("before-restore-" + UUID::generate().text() + ".snapshot"), *current);
-    createParentFolder(file);
-    writePrivateFile(file, bytes);
+        BeforeRestoreCopy::keep(folder, *current);
+    OwnedFile::write(destination, bytes);
     return *latest;
 }
 
@@ -276,7 +275,7 @@ fs::path CanonicalWorkspaceService::unwireCodex(const std::optional<fs::path>& t
         managedNames.clear();
     }
     return OriginalConfiguration::restore(
-        target.value_or(codexConfigurationURL()), codexBackupsDirectory(),
+        target.value_or(codexConfigurationURL()), codexBackupsDirectory(), home_,
         [this, &managedNames](const std::optional<std::string>& original, const std::string& current) {
             return codexEjectMerge(original, current, managedNames);
         });

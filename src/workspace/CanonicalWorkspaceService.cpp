@@ -6,6 +6,7 @@
 #include "platform/UserFacingError.h"
 #include "workspace/RouterEntry.h"
 #include "workspace/ServerFolderSnapshot.h"
+#include "workspace/WorkspaceFileChange.h"
 
 #include <unicode/utf8.h>
 
@@ -318,25 +319,22 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
     initializeDirectoriesOnly();
     ServerFolderSnapshot::drop(serversDirectory());
     const auto stems = distinctFileStems(servers);
+    // The server files and the manifest change together or not at all.
+    WorkspaceFileChange change;
     std::set<std::string> writtenFiles;
     for (std::size_t i = 0; i < servers.size(); ++i) {
         auto server = servers[i];
         server.sourceClients = normalizedClientNames(std::move(server.sourceClients));
         const auto fileName = stems[i] + ".json";
-        writePrivateFile(serversDirectory() / fileName, server.fileText());
+        change.write(serversDirectory() / fileName, server.fileText());
         writtenFiles.insert(fileName);
     }
     // Only a file that held a server this change read and did not write
     // back (removed, or renamed into another file) goes: a file another
     // writer put there is never this save's to delete.
     for (const auto& fileName : replacedFiles) {
-        if (writtenFiles.contains(fileName))
-            continue;
-        const auto file = serversDirectory() / fileName;
-        std::error_code error;
-        fs::remove(file, error);
-        if (error)
-            throw FileIO::operationError("delete", file, error);
+        if (!writtenFiles.contains(fileName))
+            change.remove(serversDirectory() / fileName);
     }
 
     auto manifest = readManifestIfDecodable().value_or(CanonicalWorkspaceManifest{});
@@ -348,7 +346,8 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
     if (!client.empty() && !contains(manifest.importedClients, client))
         manifest.importedClients = normalizedClientNames(
             [&] { auto names = manifest.importedClients; names.push_back(client); return names; }());
-    writeManifest(manifest);
+    change.write(manifestURL(), manifest.fileText());
+    change.commit();
 }
 
 void CanonicalWorkspaceService::updateServers(const std::function<ServerList(ServerList)>& change,
@@ -411,25 +410,26 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
     const auto manifestText = FileIO::readTextIfExists(manifestURL());
     const auto file = locateServerFile(named);
     ServerFolderSnapshot::drop(serversDirectory());
-    if (file) {
-        std::error_code error;
-        fs::remove(*file, error);
-        if (error)
-            throw FileIO::operationError("delete", *file, error);
-    }
-    if (!manifestText)
-        return;
-    CanonicalWorkspaceManifest manifest;
+    // The server file goes only if the manifest follows.
+    WorkspaceFileChange change;
+    if (file)
+        change.remove(*file);
+    std::optional<CanonicalWorkspaceManifest> manifest;
     try {
-        manifest = CanonicalWorkspaceManifest::fromFileText(*manifestText);
+        if (manifestText)
+            manifest = CanonicalWorkspaceManifest::fromFileText(*manifestText);
     } catch (const UserFacingError&) {
+    }
+    if (!manifest) {
+        change.commit();
         return;
     }
     const auto fileName = file ? file->filename().string() : safeFileName(named) + ".json";
-    manifest.schemaVersion = std::max<std::int64_t>(manifest.schemaVersion, 1);
-    std::erase(manifest.serverFiles, fileName);
-    manifest.updatedAt = Dates::wholeSeconds(std::chrono::system_clock::now());
-    writeManifest(manifest);
+    manifest->schemaVersion = std::max<std::int64_t>(manifest->schemaVersion, 1);
+    std::erase(manifest->serverFiles, fileName);
+    manifest->updatedAt = Dates::wholeSeconds(std::chrono::system_clock::now());
+    change.write(manifestURL(), manifest->fileText());
+    change.commit();
 }
 
 CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const

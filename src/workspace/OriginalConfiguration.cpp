@@ -1,13 +1,19 @@
 #include "workspace/OriginalConfiguration.h"
 
 #include "platform/FileIO.h"
+#include "platform/FileIOPieces.h"
 #include "platform/JSONText.h"
+#include "platform/OwnedFile.h"
 #include "platform/UUID.h"
 #include "workspace/JSONCoding.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace velmo::OriginalConfiguration {
@@ -17,21 +23,68 @@ namespace {
 
 constexpr const char* snapshotFileName = "original.snapshot";
 
-// The content of original.snapshot: where the file was and its bytes, none
-// when it did not exist.
+// The content of original.snapshot: where the file was, its bytes and its
+// permission bits, none when it did not exist.
 struct Snapshot {
     std::string target;
     std::optional<std::string> contents;
+    std::optional<mode_t> mode;
 };
 
-std::string base64Encoded(std::string_view bytes) {
-    std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(length));
-    return encoded;
+std::string standardized(const fs::path& target) {
+    return fs::absolute(target).lexically_normal().string();
 }
+
+// Base64 of bytes that come in pieces, each piece's whole groups of three
+// at once; slashes escaped, as the JSON encoder writes them.
+class Base64Stream {
+public:
+    explicit Base64Stream(const std::function<void(std::string_view)>& sink) : sink_(sink) {}
+
+    void add(std::string_view bytes) {
+        if (!pending_.empty()) {
+            const std::size_t taken = std::min(bytes.size(), 3 - pending_.size());
+            pending_.append(bytes.substr(0, taken));
+            bytes.remove_prefix(taken);
+            if (pending_.size() < 3) {
+                return;
+            }
+            encode(pending_);
+            pending_.clear();
+        }
+        const std::size_t whole = bytes.size() - bytes.size() % 3;
+        encode(bytes.substr(0, whole));
+        pending_.assign(bytes.substr(whole));
+    }
+    // The last group, padded.
+    void finish() {
+        if (!pending_.empty())
+            encode(pending_);
+        pending_.clear();
+    }
+
+private:
+    void encode(std::string_view bytes) {
+        if (bytes.empty()) {
+            return;
+        }
+        std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+        const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                           reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()));
+        text.resize(static_cast<std::size_t>(length));
+        std::size_t start = 0;
+        for (std::size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', start)) {
+            sink_(std::string_view(text).substr(start, slash - start));
+            sink_("\\/");
+            start = slash + 1;
+        }
+        sink_(std::string_view(text).substr(start));
+    }
+
+    const std::function<void(std::string_view)>& sink_;
+    std::string pending_;
+};
 
 std::optional<std::string> base64Decoded(std::string_view text) {
     if (text.size() % 4 != 0) {
@@ -53,12 +106,23 @@ std::optional<std::string> base64Decoded(std::string_view text) {
     return decoded;
 }
 
-std::string encoded(const Snapshot& snapshot) {
-    nlohmann::json document = {{"target", snapshot.target}};
-    if (snapshot.contents) {
-        document["contents"] = base64Encoded(*snapshot.contents);
-    }
-    return JSONText::compact(document, JSONText::Slashes::escaped);
+// original.snapshot as the JSON encoder writes it, its contents read from
+// the client file and encoded as they are written: a client file of
+// megabytes is held neither whole nor in Base64. No mode: the file is
+// missing, and so are the contents.
+FileIO::Pieces encodedSnapshot(const fs::path& target, std::optional<mode_t> mode) {
+    return [target, mode](const std::function<void(std::string_view)>& sink) {
+        sink("{\"target\":" + JSONText::compact(nlohmann::json(standardized(target)), JSONText::Slashes::escaped));
+        if (mode) {
+            sink(",\"contents\":\"");
+            Base64Stream base64(sink);
+            if (!FileIO::readInPieces(target, [&](std::string_view piece) { base64.add(piece); }))
+                throw FileIO::operationError("read", target, std::make_error_code(std::errc::no_such_file_or_directory));
+            base64.finish();
+            sink("\",\"mode\":" + std::to_string(*mode));
+        }
+        sink("}");
+    };
 }
 
 Snapshot decoded(std::string_view text) {
@@ -66,7 +130,13 @@ Snapshot decoded(std::string_view text) {
     if (!document.is_object() || !document.contains("target") || !document.at("target").is_string()) {
         throw DecodingError("The pre-Velmo original has no valid \"target\".");
     }
-    Snapshot snapshot{document.at("target").get<std::string>(), std::nullopt};
+    Snapshot snapshot{document.at("target").get<std::string>(), std::nullopt, std::nullopt};
+    // Snapshots taken before the mode was kept have none: the file's mode
+    // at restore time stands.
+    if (const auto mode = document.find("mode"); mode != document.end() && mode->is_number_unsigned() &&
+                                                 mode->get<std::uint64_t>() <= 07777) {
+        snapshot.mode = static_cast<mode_t>(mode->get<std::uint64_t>());
+    }
     const auto contents = document.find("contents");
     if (contents == document.end() || contents->is_null()) {
         return snapshot;
@@ -79,10 +149,6 @@ Snapshot decoded(std::string_view text) {
         throw DecodingError("The pre-Velmo original has no valid \"contents\".");
     }
     return snapshot;
-}
-
-std::string standardized(const fs::path& target) {
-    return fs::absolute(target).lexically_normal().string();
 }
 
 bool itemExists(const fs::path& path) {
@@ -115,22 +181,36 @@ bool referencesWorker(const std::optional<std::string>& contents) {
             contents->find("velmo-worker") != std::string::npos);
 }
 
-void writeVerified(const fs::path& target, const std::string& contents) {
-    write(contents, target);
-    if (FileIO::readIfExists(target) != contents) {
+void writeVerified(const OwnedFile::Target& file, const std::string& contents, std::optional<mode_t> mode,
+                   const fs::path& target) {
+    OwnedFile::write(file, contents, mode);
+    if (FileIO::readIfExists(file.file) != contents) {
         throw FileError(FileError::Case::writeFailed, target);
     }
 }
 
 // A client file that is a link keeps its link: the file it points at goes,
 // as it was absent before the takeover.
-void removeFile(const fs::path& target) {
-    const fs::path file = FileIO::resolveLinkTarget(target);
-    std::error_code error;
-    fs::remove(file, error);
-    if (itemExists(file)) {
+void removeFile(const OwnedFile::Target& file, const fs::path& target) {
+    try {
+        OwnedFile::remove(file);
+    } catch (const UserFacingError&) {
+    }
+    if (itemExists(file.file)) {
         throw FileError(FileError::Case::writeFailed, target);
     }
+}
+
+// The file's permission bits; none when it does not exist.
+std::optional<mode_t> permissionBits(const fs::path& file) {
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw FileIO::operationError("read", file, std::error_code(errno, std::generic_category()));
+    }
+    return info.st_mode & 07777;
 }
 
 std::string fileErrorText(FileError::Case errorCase, const fs::path& file) {
@@ -168,11 +248,10 @@ void capture(const fs::path& target, const fs::path& directory, std::string_view
         return;
     }
     FileIO::createDirectories(directory);
-    const Snapshot snapshot{standardized(target), FileIO::readIfExists(target)};
-    write(encoded(snapshot), directory / snapshotFileName);
+    FileIO::writeAtomically(directory / snapshotFileName, encodedSnapshot(target, permissionBits(target)), 0600);
 }
 
-fs::path restore(const fs::path& target, const fs::path& directory, const Merge& merging) {
+fs::path restore(const fs::path& target, const fs::path& directory, const fs::path& home, const Merge& merging) {
     const fs::path snapshotPath = directory / snapshotFileName;
     const auto stored = FileIO::readIfExists(snapshotPath);
     if (!stored) {
@@ -188,6 +267,8 @@ fs::path restore(const fs::path& target, const fs::path& directory, const Merge&
         throw EjectError(EjectError::Case::originalReferencesWorker);
     }
 
+    // Refused before the before-eject copy, so a refusal changes nothing.
+    const OwnedFile::Target file = OwnedFile::resolve(target, home);
     std::optional<std::string> restored = snapshot.contents;
     if (const auto current = FileIO::readIfExists(target)) {
         write(*current, directory / ("before-eject-" + UUID::generate().text() + ".snapshot"));
@@ -196,9 +277,9 @@ fs::path restore(const fs::path& target, const fs::path& directory, const Merge&
         }
     }
     if (restored) {
-        writeVerified(target, *restored);
+        writeVerified(file, *restored, snapshot.mode, target);
     } else {
-        removeFile(target);
+        removeFile(file, target);
     }
     return snapshotPath;
 }

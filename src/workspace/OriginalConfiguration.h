@@ -53,12 +53,14 @@ using Merge = std::function<std::optional<std::string>(const std::optional<std::
 void capture(const std::filesystem::path& target, const std::filesystem::path& directory,
              std::string_view legacyExtension);
 
-// Gives the snapshot back to `target`, after keeping the file's current
-// bytes as "before-eject-<UUID>.snapshot"; `merging`, when given, decides
-// what is written from the snapshot and the current bytes. Returns the
-// snapshot's location.
+// Gives the snapshot back to `target`, with the mode the file had when it
+// was captured, after keeping the file's current bytes as
+// "before-eject-<UUID>.snapshot"; `merging`, when given, decides what is
+// written from the snapshot and the current bytes. The file is written
+// under the rules of OwnedFile (`home` bounds where a link may lead);
+// nothing is written when they refuse it. Returns the snapshot's location.
 std::filesystem::path restore(const std::filesystem::path& target, const std::filesystem::path& directory,
-                              const Merge& merging = {});
+                              const std::filesystem::path& home, const Merge& merging = {});
 
 } // namespace OriginalConfiguration
 } // namespace velmo

@@ -116,6 +116,7 @@ TEST_F(ClientConfigurationAdapterTest, ApplyingToAMissingFileCreatesItPrivatelyW
 
 TEST_F(ClientConfigurationAdapterTest, ApplyKeepsTheOldBytesOnceAsSnapshotAndEachTimeAsBackup) {
     writeFile(clientFile(), before);
+    fs::permissions(clientFile(), static_cast<fs::perms>(0640));
     std::optional<fs::path> first = adapter.apply(previewOf(after), workspace);
 
     ASSERT_TRUE(first);
@@ -124,7 +125,7 @@ TEST_F(ClientConfigurationAdapterTest, ApplyKeepsTheOldBytesOnceAsSnapshotAndEac
     EXPECT_EQ(readFile(*first), before);
     EXPECT_EQ(fileMode(*first), 0600u);
     EXPECT_EQ(readFile(clientFile()), after);
-    EXPECT_EQ(fileMode(clientFile()), 0600u);
+    EXPECT_EQ(fileMode(clientFile()), 0640u) << "the file keeps its mode";
     const std::string snapshot = readFile(backups() / "original.snapshot");
     EXPECT_EQ(fileMode(backups() / "original.snapshot"), 0600u);
 
@@ -175,6 +176,7 @@ TEST_F(ClientConfigurationAdapterTest, APreviewAppliesOnceUnlessItChangesNothing
 TEST_F(ClientConfigurationAdapterTest, ALinkedClientFileIsWrittenAtItsTarget) {
     fs::path target = temporary / "dotfiles/cursor-mcp.json";
     writeFile(target, before);
+    fs::permissions(target, static_cast<fs::perms>(0640));
     fs::create_directories(clientFile().parent_path());
     fs::create_symlink(target, clientFile());
 
@@ -182,7 +184,7 @@ TEST_F(ClientConfigurationAdapterTest, ALinkedClientFileIsWrittenAtItsTarget) {
 
     EXPECT_TRUE(fs::is_symlink(clientFile()));
     EXPECT_EQ(readFile(target), after);
-    EXPECT_EQ(fileMode(target), 0600u);
+    EXPECT_EQ(fileMode(target), 0640u) << "the target keeps its mode";
     ASSERT_TRUE(backup);
     EXPECT_EQ(readFile(*backup), before);
 }
@@ -254,11 +256,12 @@ TEST_F(ClientConfigurationAdapterTest, RestoreTakesTheNewestBackupAndKeepsTheCur
     writeFile(backups() / "config-newest.json", "newest");
     fs::last_write_time(backups() / "config-newest.json", now - std::chrono::hours(1));
     writeFile(clientFile(), "edited since");
+    fs::permissions(clientFile(), static_cast<fs::perms>(0640));
     EXPECT_EQ(adapter.backupCount(workspace), 2);
 
     EXPECT_EQ(adapter.restoreLatestBackup(workspace), backups() / "config-newest.json");
     EXPECT_EQ(readFile(clientFile()), "newest");
-    EXPECT_EQ(fileMode(clientFile()), 0600u);
+    EXPECT_EQ(fileMode(clientFile()), 0640u) << "the file keeps its mode";
     std::vector<fs::path> kept;
     for (const fs::path& name : backupFiles()) {
         if (name.string().starts_with("before-restore-"))

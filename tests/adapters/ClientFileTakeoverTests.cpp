@@ -118,6 +118,7 @@ TEST_P(ClientFileTakeoverTest, TheFirstApplyKeepsTheOldBytesInTheSnapshotAndTheB
 TEST_P(ClientFileTakeoverTest, ALinkedClientFileStaysALinkThroughApplyRestoreAndUnwire) {
     const fs::path dotfile = temporary / "dotfiles/client.json";
     writeFile(dotfile, userFile());
+    fs::permissions(dotfile, static_cast<fs::perms>(0640));
     fs::create_directories(clientFile.parent_path());
     fs::create_symlink(dotfile, clientFile);
 
@@ -126,7 +127,7 @@ TEST_P(ClientFileTakeoverTest, ALinkedClientFileStaysALinkThroughApplyRestoreAnd
     adapter()->applyAndVerify(preview, workspace);
     EXPECT_TRUE(fs::is_symlink(clientFile));
     EXPECT_EQ(readFile(dotfile), preview.proposedText);
-    EXPECT_EQ(fileMode(dotfile), 0600u);
+    EXPECT_EQ(fileMode(dotfile), 0640u) << "the target keeps its mode";
 
     // An edit made since is kept beside the backups, then the backup goes back.
     writeFile(dotfile, preview.proposedText.str() + " ");

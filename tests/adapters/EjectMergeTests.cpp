@@ -47,7 +47,7 @@ TEST(EjectMergeTest, UnwiringKeepsTheCapturedServersTheUsersServerAndTheUsersEdi
     current.replace(current.find("\"dark\""), 6, "\"light\"");
     testing::writeFile(clientFile, current);
 
-    OriginalConfiguration::restore(clientFile, backups, [](const auto& snapshot, const std::string& now) {
+    OriginalConfiguration::restore(clientFile, backups, home.path(), [](const auto& snapshot, const std::string& now) {
         return EjectMerge::json(snapshot, now, "mcpServers", managedNames);
     });
 

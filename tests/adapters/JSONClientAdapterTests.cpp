@@ -119,6 +119,7 @@ protected:
 TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMember) {
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
+    fs::permissions(clientFile(), static_cast<fs::perms>(0640));
 
     ClientImportResult imported = adapter()->importConfiguration(workspace);
     EXPECT_EQ(imported.importedServerCount, 2);
@@ -146,7 +147,7 @@ TEST_P(JSONClientAdapterTest, ImportPreviewApplyAndVerifyChangeOnlyTheServersMem
 
     const std::string written = readFile(clientFile());
     EXPECT_EQ(written, preview.proposedText);
-    EXPECT_EQ(fileMode(clientFile()), 0600u);
+    EXPECT_EQ(fileMode(clientFile()), 0640u) << "the file keeps its mode";
     ASSERT_TRUE(backup);
     EXPECT_EQ(backup->parent_path(), backups());
     EXPECT_TRUE(std::regex_match(backup->filename().string(), std::regex(R"(config-\d{8}-\d{6}-\d{3}\.json)")));
@@ -183,6 +184,7 @@ TEST_P(JSONClientAdapterTest, AFileChangedAfterThePreviewIsRefusedAndNothingIsWr
 TEST_P(JSONClientAdapterTest, UnwireKeepsTheCapturedServersTheUsersLaterServerAndEdits) {
     const std::string original = userFile(client());
     writeFile(clientFile(), original);
+    fs::permissions(clientFile(), static_cast<fs::perms>(0640));
     adapter()->importConfiguration(workspace);
     adapter()->applyAndVerify(adapter()->previewDeployment(workspace, entryCommands()), workspace);
 
@@ -201,7 +203,7 @@ TEST_P(JSONClientAdapterTest, UnwireKeepsTheCapturedServersTheUsersLaterServerAn
     EXPECT_EQ(servers.at("files").at("env").at("API_KEY"), plainSecret);
     EXPECT_EQ(servers.at("notes").at("command"), "/opt/notes/server");
     EXPECT_EQ(servers.at("mine").at("command"), "/home/me/bin/mine");
-    EXPECT_EQ(fileMode(clientFile()), 0600u);
+    EXPECT_EQ(fileMode(clientFile()), 0640u) << "the original mode";
 }
 
 TEST_P(JSONClientAdapterTest, UnwireWithNothingChangedGivesBackTheExactBytes) {
@@ -262,15 +264,35 @@ TEST_P(JSONClientAdapterTest, FilesThatAreNotObjectsOrTextAreRefused) {
     EXPECT_EQ(json::parse(adapter()->previewDeployment(workspace, entryCommands()).proposedText.str()).size(), 1u);
 }
 
-TEST_P(JSONClientAdapterTest, AServersMemberThatIsNotAnObjectHoldsNoEntries) {
-    writeFile(clientFile(), "{\"" + client().section + "\": [\"x\"], \"other\": 1}");
-    EXPECT_EQ(adapter()->importConfiguration(workspace).importedServerCount, 0);
+// The user's entries are in that member: a sync that replaced it by an
+// object would drop them from the live file without a word.
+TEST_P(JSONClientAdapterTest, AServersMemberOfAnotherTypeIsRefusedBeforeAnyWrite) {
     workspace.saveServers({stdioServer("alpha")});
-    ClientDeploymentPreview preview = adapter()->previewDeployment(workspace, entryCommands());
-    EXPECT_EQ(preview.preservedServerCount, 0);
-    json proposed = json::parse(preview.proposedText.str());
-    EXPECT_EQ(proposed.at("other"), 1);
-    EXPECT_EQ(proposed.at(client().section).size(), 1u);
+    const std::string section = "\"" + client().section + "\"";
+    const struct {
+        std::string value, kind;
+    } rows[]{{"[\"x\"]", "an array"}, {"\"x\"", "a string"}, {"7", "a number"}, {"null", "null"},
+             {"{}, " + section + ": true", "a boolean"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        const std::string text = "{" + section + ": " + row.value + ", \"other\": 1}";
+        writeFile(clientFile(), text);
+        const std::string refusal = client().name + " configuration holds " + section + " as " + row.kind +
+                                    " where an object belongs; Velmo left the file as it is.";
+        for (const auto& operation : std::vector<std::function<void()>>{
+                 [&] { adapter()->previewDeployment(workspace, entryCommands()); },
+                 [&] { adapter()->importConfiguration(workspace); },
+             }) {
+            try {
+                operation();
+                ADD_FAILURE() << "expected: " << refusal;
+            } catch (const UserFacingError& error) {
+                EXPECT_EQ(error.what(), refusal);
+            }
+        }
+        EXPECT_EQ(readFile(clientFile()), text);
+    }
+    EXPECT_EQ(workspace.loadServers().size(), 1u);
 }
 
 TEST_P(JSONClientAdapterTest, AnEmptyWorkspaceHasNothingToPreview) {

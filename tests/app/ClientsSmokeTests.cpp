@@ -7,6 +7,7 @@
 #include "platform/FileIO.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace velmo {
 namespace {
@@ -70,6 +71,28 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
     ASSERT_TRUE(waitFor([&] { return fileText() == original; })) << "the original bytes came back:\n" << fileText();
     EXPECT_GE(filesUnder(home.path() / ".corvane/backups", "before-restore"), 1u)
         << "the file as it was before the restore is kept";
+}
+
+// A FIFO where Cursor's file belongs has no writer: a read that waited
+// for one would hold discovery, the drift check and the quit for ever.
+// The clients are listed all the same, Cursor with the rest, and Ctrl+Q
+// ends the process with status 0.
+TEST_F(ClientsSmokeTest, AFIFOWhereAClientFileBelongsHoldsNothingUp) {
+    const auto fifo = home.path() / ".cursor/mcp.json";
+    std::filesystem::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeSettings(R"({"tp.onboarding.completed": true})");
+    ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", "velmo.shell.debug=true;velmo.clients.debug=true"}}));
+
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Clients")));
+    ASSERT_TRUE(waitFor([&] { return log->contains("Client Cursor: "); })) << log->text();
+    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Servers")));
+
+    xdotool({"key", "ctrl+q"});
+    const auto ended = waitFor([&] { return process->poll(); });
+    ASSERT_TRUE(ended.has_value()) << "Ctrl+Q did not end the process";
+    EXPECT_EQ(ended->exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace

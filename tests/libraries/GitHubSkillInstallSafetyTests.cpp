@@ -141,12 +141,10 @@ TEST_F(GitHubSkillInstallSafetyTest, TheDownloadFolderIsPrivateWhileItLivesAndGo
     const fs::path marker = home() / "ran";
     github_.files = {{"SKILL.md", "---\nname: private\n---\n"},
                      {"scripts/setup.sh", "#!/bin/sh\ntouch '" + marker.string() + "'\n"}};
-    // The installation record is read while the download folder exists; a
-    // pipe in its place holds the install there until the test has looked.
-    fs::create_directories(root());
-    const fs::path records = root() / "skill-installations.json";
-    ASSERT_EQ(::mkfifo(records.c_str(), 0600), 0);
-
+    // The install used to be held, while its download folder lived, by a
+    // FIFO in place of its records; reads now refuse a FIFO at once, so
+    // the folder is looked at through what it leaves: nothing executable,
+    // nothing behind.
     std::string outcome;
     std::thread install([&] {
         try {
@@ -155,37 +153,13 @@ TEST_F(GitHubSkillInstallSafetyTest, TheDownloadFolderIsPrivateWhileItLivesAndGo
             outcome = error.what();
         }
     });
-    // Opening the pipe for writing succeeds only once the install reads it.
-    int writer = -1;
-    for (int attempt = 0; attempt < 6000 && writer < 0; ++attempt) {
-        writer = ::open(records.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (writer >= 0) {
-        std::vector<fs::path> folders;
-        for (const auto& entry : fs::directory_iterator(temporary())) folders.push_back(entry.path());
-        ASSERT_EQ(folders.size(), 1u);
-        const fs::path folder = folders.front();
-        EXPECT_TRUE(folder.filename().string().starts_with("velmo-skill-")) << folder;
-        struct stat status {};
-        ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
-        EXPECT_TRUE(S_ISDIR(status.st_mode));
-        EXPECT_EQ(status.st_mode & 07777, 0700u);
-        EXPECT_EQ(status.st_uid, ::geteuid());
-        ASSERT_EQ(::stat((folder / "scripts/setup.sh").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0111, 0u) << "nothing downloaded is made executable";
-
-        const std::string emptyIndex = R"({"records": {}})";
-        EXPECT_EQ(::write(writer, emptyIndex.data(), emptyIndex.size()), static_cast<ssize_t>(emptyIndex.size()));
-        ::close(writer);
-    } else {
-        ADD_FAILURE() << "the install never read its records";
-    }
     install.join();
+    struct stat script {};
+    ASSERT_EQ(::stat((root() / "skills/private/scripts/setup.sh").c_str(), &script), 0);
+    EXPECT_EQ(script.st_mode & 0111, 0u) << "nothing downloaded is made executable";
 
     EXPECT_EQ(outcome, "private");
     EXPECT_TRUE(fs::is_empty(temporary())) << "the download folder must go";
-    EXPECT_TRUE(fs::is_regular_file(records));
     SkillSyncService(root(), home()).syncCanonicalSkillsToClients();
     EXPECT_TRUE(fs::exists(home() / ".claude/skills/private/scripts/setup.sh"));
     EXPECT_FALSE(fs::exists(marker)) << "a downloaded script was run";

@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <random>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -148,6 +152,44 @@ TEST(FileIO, OnlyAMissingFileReadsAsAbsent) {
     testing::writeFile(dir / "locked", "x");
     ::chmod((dir / "locked").c_str(), 0);
     if (::geteuid() != 0) EXPECT_THROW(FileIO::readIfExists(dir / "locked"), UserFacingError);
+}
+
+// A FIFO nobody writes to would hold a plain open, and every read after
+// it, for ever; a device never ends. Each reader refuses what is not a
+// regular file at once, naming it, and keeps the reason for the probes.
+TEST(FileIO, ReadersRefuseAnythingButARegularFileWithoutWaiting) {
+    TemporaryDirectory dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (dir / "socket").c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(socket);
+    fs::create_directories(dir / "folder");
+    const struct {
+        fs::path path;
+        std::string reason;
+    } rows[]{{dir / "fifo", "Is a named pipe, not a regular file"},
+             {dir / "socket", "Is a socket, not a regular file"},
+             {"/dev/zero", "Is a device, not a regular file"},
+             {dir / "folder", "Is a directory"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.string());
+        const std::string expected = "Could not read " + row.path.string() + ": " + row.reason + ".";
+        for (const auto& read : std::vector<std::function<void()>>{
+                 [&] { FileIO::readIfExists(row.path); },
+                 [&] { FileIO::readInPieces(row.path, [](std::string_view) {}); },
+             }) {
+            try {
+                read();
+                ADD_FAILURE() << "read " << row.path;
+            } catch (const FileIO::OperationError& error) {
+                EXPECT_EQ(error.what(), expected);
+                EXPECT_NE(error.reason().value(), 0);
+            }
+        }
+    }
 }
 
 // Every layer reports a failed file operation in one sentence, and a

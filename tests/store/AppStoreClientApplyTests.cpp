@@ -69,6 +69,7 @@ TEST_F(ClientApplyTest, AnApplyBacksUpWritesVerifiesAndRecordsTheFileAsWritten) 
         SCOPED_TRACE(texts.client);
         const auto& client = syncedClient(texts.client);
         prepareClient(client, {server("alpha"), server("beta")});
+        std::filesystem::permissions(clientFile(client), static_cast<std::filesystem::perms>(0640));
         store->setExternallyChangedClients({client.name});
         store->setDeploymentStatus(DeploymentStatus::pending);
 
@@ -76,7 +77,7 @@ TEST_F(ClientApplyTest, AnApplyBacksUpWritesVerifiesAndRecordsTheFileAsWritten) 
 
         const auto written = testing::readFile(clientFile(client));
         EXPECT_NE(written, client.userText);
-        EXPECT_EQ(fileMode(clientFile(client)), 0600u);
+        EXPECT_EQ(fileMode(clientFile(client)), 0640u) << "the file keeps its mode";
         const auto made = backups(client);
         ASSERT_EQ(made.size(), 1u);
         EXPECT_TRUE(std::regex_match(made.front().filename().string(),

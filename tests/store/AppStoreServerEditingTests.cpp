@@ -1,4 +1,5 @@
 #include "AppStoreTesting.h"
+#include "FileSizeLimit.h"
 #include "StoreTestFixture.h"
 #include "WithoutFilePrivileges.h"
 
@@ -213,6 +214,33 @@ TEST_F(ServerEditingTest, AFailedSaveShowsWhyAndTakesTheRowBack) {
     EXPECT_EQ(store->servers(), shownRows);
     EXPECT_EQ(store->selectedServerID(), selection);
     EXPECT_EQ(storedNames(), std::vector<std::string>{"kept"});
+}
+
+// The server file is written before the manifest; on a full disk the
+// manifest's write fails, and the server file goes with it, so the next
+// start does not show the server either. Only the manifest, which lists
+// every long name, is large enough to reach the limit.
+TEST_F(ServerEditingTest, AnAddWhoseManifestCannotBeWrittenIsGoneAfterARestart) {
+    std::vector<CanonicalMCPServer> kept;
+    for (int index = 0; index < 40; ++index)
+        kept.push_back(definition("a-server-with-a-rather-long-name-number-" + std::to_string(index)));
+    workspace.saveServers(kept);
+    store->start();
+    run();
+
+    add("Added", "npx added");
+    {
+        const testing::FileSizeLimit fullDisk(static_cast<std::size_t>(fs::file_size(workspace.manifestURL()) / 2));
+        run();
+    }
+    EXPECT_EQ(store->workspaceError(), "Could not write " + workspace.manifestURL().string() + ": File too large.");
+    EXPECT_FALSE(fs::exists(root / "servers/Added.json"));
+
+    rebuildStore();
+    store->start();
+    run();
+    EXPECT_EQ(store->servers().size(), 40u);
+    EXPECT_EQ(storedNames().size(), 40u);
 }
 
 TEST_F(ServerEditingTest, AnAddAndAToolSwitchStartedTogetherBothPersist) {

@@ -122,6 +122,7 @@ TEST_F(CodexDeploymentTest, ReplacesOnlyTheManagedTableAndUnwiresToTheOriginalBy
                                  "command = \"/old/files-server\"\n"
                                  "enabled = true\n";
     writeFile(target_, original);
+    fs::permissions(target_, static_cast<fs::perms>(0640));
     saveServers({server("files")});
 
     const auto preview = workspace_.previewCodexDeployment(commands_);
@@ -150,7 +151,7 @@ TEST_F(CodexDeploymentTest, ReplacesOnlyTheManagedTableAndUnwiresToTheOriginalBy
     EXPECT_EQ(readFile(*backup), original);
     EXPECT_EQ(permissionsOf(*backup), 0600u);
     EXPECT_EQ(readFile(target_), preview.proposedText);
-    EXPECT_EQ(permissionsOf(target_), 0600u);
+    EXPECT_EQ(permissionsOf(target_), 0640u) << "the file keeps its mode";
     EXPECT_TRUE(fs::exists(backups() / "original.snapshot"));
     EXPECT_NO_THROW(workspace_.verifyCodexDeployment(preview));
 
@@ -331,10 +332,11 @@ TEST_F(CodexDeploymentTest, RestoreCopiesTheNewestTOMLBackupAfterKeepingTheCurre
         fs::last_write_time(backups() / file.name, now - std::chrono::hours(file.hoursAgo));
     }
     writeFile(target_, "current = 1\n");
+    fs::permissions(target_, static_cast<fs::perms>(0640));
 
     EXPECT_EQ(workspace_.restoreLatestCodexBackup(), backups() / "config-20240101-000000-000.toml");
     EXPECT_EQ(readFile(target_), "newest = 1\n");
-    EXPECT_EQ(permissionsOf(target_), 0600u);
+    EXPECT_EQ(permissionsOf(target_), 0640u) << "the file keeps its mode";
     const auto kept = filesStartingWith(backups(), "before-restore-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.front().extension(), ".snapshot");
@@ -522,6 +524,7 @@ TEST_F(CodexDeploymentTest, AFileThatIsALinkIsWrittenAtItsTarget)
 {
     const auto real = folder_ / "dotfiles" / "codex.toml";
     writeFile(real, "model = \"o3\"\n");
+    fs::permissions(real, static_cast<fs::perms>(0640));
     fs::create_directories(target_.parent_path());
     fs::create_symlink(real, target_);
     saveServers({server("files")});
@@ -529,7 +532,7 @@ TEST_F(CodexDeploymentTest, AFileThatIsALinkIsWrittenAtItsTarget)
     workspace_.applyCodexDeployment(workspace_.previewCodexDeployment(commands_));
     EXPECT_TRUE(fs::is_symlink(target_));
     EXPECT_EQ(readFile(real), "model = \"o3\"\n\n# Managed by Velmo\n" + tableOf("files") + "\n");
-    EXPECT_EQ(permissionsOf(real), 0600u);
+    EXPECT_EQ(permissionsOf(real), 0640u) << "the target keeps its mode";
 }
 
 } // namespace

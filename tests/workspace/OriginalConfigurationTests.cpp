@@ -74,7 +74,7 @@ TEST_F(OriginalConfigurationTest, AnOlderBackupWithoutSnapshotMeansNoVerifiedOri
     EXPECT_FALSE(fs::exists(snapshot));
 
     try {
-        OriginalConfiguration::restore(clientFile, backups);
+        OriginalConfiguration::restore(clientFile, backups, home.path());
         FAIL() << "no error";
     } catch (const EjectError& error) {
         EXPECT_EQ(error.errorCase(), EjectError::Case::noVerifiedOriginal);
@@ -90,7 +90,7 @@ TEST_F(OriginalConfigurationTest, RefusesAnOriginalThatStartsTheWorker) {
     writeFile(clientFile, "{}");
 
     try {
-        OriginalConfiguration::restore(clientFile, backups);
+        OriginalConfiguration::restore(clientFile, backups, home.path());
         FAIL() << "no error";
     } catch (const EjectError& error) {
         EXPECT_EQ(error.code(), 2);
@@ -106,7 +106,7 @@ TEST_F(OriginalConfigurationTest, RefusesASnapshotOfAnotherFile) {
     OriginalConfiguration::capture(home / "other.json", backups, "json");
 
     try {
-        OriginalConfiguration::restore(clientFile, backups);
+        OriginalConfiguration::restore(clientFile, backups, home.path());
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.errorCase(), FileError::Case::invalidFileName);
@@ -117,14 +117,15 @@ TEST_F(OriginalConfigurationTest, RefusesASnapshotOfAnotherFile) {
 
 TEST_F(OriginalConfigurationTest, RestoresTheOriginalAfterKeepingTheCurrentBytes) {
     writeFile(clientFile, originalText);
+    fs::permissions(clientFile, static_cast<fs::perms>(0640));
     OriginalConfiguration::capture(clientFile, backups, "json");
     const std::string current = "{\n  /* Velmo's */ \"mcpServers\": {\"x\": {}}\n}\n";
     writeFile(clientFile, current);
 
-    EXPECT_EQ(OriginalConfiguration::restore(clientFile, backups), snapshot);
+    EXPECT_EQ(OriginalConfiguration::restore(clientFile, backups, home.path()), snapshot);
 
     EXPECT_EQ(readFile(clientFile), originalText);
-    EXPECT_TRUE(isPrivate(clientFile));
+    EXPECT_EQ(fs::status(clientFile).permissions(), static_cast<fs::perms>(0640)) << "the original mode";
     const auto copies = beforeEjectCopies(backups);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(readFile(copies.front()), current);
@@ -137,7 +138,7 @@ TEST_F(OriginalConfigurationTest, RemovesAFileThatDidNotExistBefore) {
     OriginalConfiguration::capture(clientFile, backups, "json");
     writeFile(clientFile, "{\"mcpServers\": {}}");
 
-    OriginalConfiguration::restore(clientFile, backups);
+    OriginalConfiguration::restore(clientFile, backups, home.path());
 
     EXPECT_FALSE(fs::exists(clientFile));
     EXPECT_EQ(beforeEjectCopies(backups).size(), 1u);
@@ -149,7 +150,7 @@ TEST_F(OriginalConfigurationTest, WritesTheOriginalWhenTheFileIsGoneWithoutMergi
     fs::remove(clientFile);
     bool merged = false;
 
-    OriginalConfiguration::restore(clientFile, backups, [&](const auto& original, const std::string&) {
+    OriginalConfiguration::restore(clientFile, backups, home.path(), [&](const auto& original, const std::string&) {
         merged = true;
         return original;
     });
@@ -167,7 +168,7 @@ TEST_F(OriginalConfigurationTest, AClientFileThatIsALinkKeepsItsLink) {
     OriginalConfiguration::capture(clientFile, backups, "json");
     writeFile(dotfile, "{}");
 
-    OriginalConfiguration::restore(clientFile, backups);
+    OriginalConfiguration::restore(clientFile, backups, home.path());
 
     EXPECT_TRUE(fs::is_symlink(clientFile));
     EXPECT_EQ(readFile(dotfile), originalText);
@@ -178,7 +179,7 @@ TEST_F(OriginalConfigurationTest, AFailingMergeChangesNothing) {
     OriginalConfiguration::capture(clientFile, backups, "json");
     writeFile(clientFile, "{}");
 
-    EXPECT_THROW(OriginalConfiguration::restore(clientFile, backups,
+    EXPECT_THROW(OriginalConfiguration::restore(clientFile, backups, home.path(),
                                                 [](const auto&, const std::string&) -> std::optional<std::string> {
                                                     throw UserFacingError("merge failed");
                                                 }),

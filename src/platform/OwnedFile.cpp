@@ -1,0 +1,103 @@
+#include "platform/OwnedFile.h"
+
+#include "platform/FileIO.h"
+#include "platform/UserFacingError.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmo::OwnedFile {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int maximumLinkHops = 40;
+constexpr mode_t newFileMode = 0600;
+
+[[noreturn]] void refuse(const fs::path& path, const fs::path& file, const std::string& reason) {
+    const std::string subject =
+        path == file ? file.string() : path.string() + " is a link to " + file.string() + ", which";
+    throw UserFacingError(subject + " " + reason + "; Velmo left it as it is.");
+}
+
+Target existingFile(const fs::path& path, const fs::path& file, const struct stat& info) {
+    if (!S_ISREG(info.st_mode))
+        refuse(path, file, "is " + FileIO::fileKind(info.st_mode) + ", not a regular file");
+    if (info.st_uid != ::geteuid())
+        refuse(path, file, "belongs to another user");
+    if ((info.st_mode & S_IWUSR) == 0)
+        refuse(path, file, "is read-only");
+    return {file, info.st_mode & 07777};
+}
+
+bool isInside(const fs::path& folder, const fs::path& file) {
+    std::error_code error;
+    const fs::path relative = fs::weakly_canonical(file, error).lexically_relative(fs::weakly_canonical(folder, error));
+    return !error && !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+// The folder that will hold a new file, or the nearest one of its parents
+// that exists: the folders made on the way are the user's own.
+fs::path existingFolderOf(const fs::path& file) {
+    fs::path folder = fs::absolute(file).parent_path();
+    std::error_code error;
+    while (!fs::exists(folder, error) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return folder;
+}
+
+Target newFile(const fs::path& path, const fs::path& file, bool throughLink, const fs::path& home) {
+    if (throughLink && !isInside(home, file))
+        throw UserFacingError(path.string() + " is a link to " + file.string() +
+                              ", outside the home folder; Velmo left it as it is.");
+    const fs::path folder = existingFolderOf(file);
+    struct stat info{};
+    if (::stat(folder.c_str(), &info) != 0)
+        throw FileIO::operationError("write", file, std::error_code(errno, std::generic_category()));
+    if (info.st_uid != ::geteuid())
+        throw UserFacingError("Velmo did not create " + file.string() + ": its folder " + folder.string() +
+                              " belongs to another user.");
+    return {file, std::nullopt};
+}
+
+} // namespace
+
+Target resolve(const fs::path& path, const fs::path& home) {
+    fs::path current = path;
+    bool throughLink = false;
+    for (int hops = 0; hops <= maximumLinkHops; ++hops) {
+        struct stat info{};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return newFile(path, current, throughLink, home);
+            throw FileIO::operationError("write", current, std::error_code(errno, std::generic_category()));
+        }
+        if (!S_ISLNK(info.st_mode))
+            return existingFile(path, current, info);
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error)
+            throw FileIO::operationError("resolve the link", current, error);
+        current = target.is_absolute() ? target : current.parent_path() / target;
+        throughLink = true;
+    }
+    throw FileIO::operationError("resolve the link", path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+}
+
+void write(const Target& target, std::string_view bytes, std::optional<mode_t> mode) {
+    // The target is no link: what is replaced is the file itself.
+    FileIO::writeAtomically(target.file, bytes, mode.value_or(target.mode.value_or(newFileMode)), FileIO::Links::replace);
+}
+
+void write(const fs::path& path, std::string_view bytes, const fs::path& home) {
+    write(resolve(path, home), bytes);
+}
+
+void remove(const Target& target) {
+    if (target.mode && ::unlink(target.file.c_str()) != 0 && errno != ENOENT)
+        throw FileIO::operationError("remove", target.file, std::error_code(errno, std::generic_category()));
+}
+
+} // namespace velmo::OwnedFile
