@@ -6,7 +6,15 @@
 // the calls here stay clear of GLib's variadic functions, which cannot be
 // passed on.
 
+#include "platform/Paths.h"
+#include "platform/SessionBusLocator.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <unistd.h>
 
 namespace velmo {
 
@@ -80,6 +88,10 @@ bool isVanishedItem(const GError* error) {
             (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
 }
 
+SecretBackendError noKeyring() {
+    return SecretBackendError(SecretBackendError::Kind::noKeyring, std::string(SecretBackend::noKeyringMessage));
+}
+
 [[noreturn]] void raiseLocked() {
     throw SecretBackendError(SecretBackendError::Kind::locked,
                              "The system keyring is locked. Unlock it and try again.");
@@ -92,8 +104,7 @@ bool isVanishedItem(const GError* error) {
     if (isVanishedItem(error))
         throw VanishedItem{error->message};
     if (isMissingService(error))
-        throw SecretBackendError(SecretBackendError::Kind::noKeyring,
-                                 std::string(SecretBackend::noKeyringMessage));
+        throw noKeyring();
     if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED)
         throw SecretBackendError(SecretBackendError::Kind::cancelled,
                                  "The keyring prompt was dismissed.");
@@ -102,17 +113,111 @@ bool isVanishedItem(const GError* error) {
     throw SecretBackendError(SecretBackendError::Kind::failed, error->message);
 }
 
+// A proxy of the Secret Service on `connection`, built as libsecret builds
+// its own on the default session bus; nullptr when the service does not
+// answer there. Items and prompts it finds use the same connection.
+SecretService* serviceOn(GDBusConnection* connection, SecretServiceFlags flags) {
+    const char* names[] = {"g-flags", "g-name", "g-connection", "g-object-path", "g-interface-name", "flags"};
+    GValue values[std::size(names)] = {};
+    g_value_init(&values[0], g_dbus_proxy_flags_get_type());
+    g_value_set_flags(&values[0], G_DBUS_PROXY_FLAGS_NONE);
+    g_value_init(&values[1], G_TYPE_STRING);
+    g_value_set_string(&values[1], "org.freedesktop.secrets");
+    g_value_init(&values[2], g_dbus_connection_get_type());
+    g_value_set_object(&values[2], connection);
+    g_value_init(&values[3], G_TYPE_STRING);
+    g_value_set_string(&values[3], "/org/freedesktop/secrets");
+    g_value_init(&values[4], G_TYPE_STRING);
+    g_value_set_string(&values[4], "org.freedesktop.Secret.Service");
+    g_value_init(&values[5], secret_service_flags_get_type());
+    g_value_set_flags(&values[5], flags);
+    GObject* object = g_object_new_with_properties(SECRET_TYPE_SERVICE, std::size(names), names, values);
+    for (GValue& value : values) g_value_unset(&value);
+    GError* error = nullptr;
+    if (!g_initable_init(G_INITABLE(object), nullptr, &error)) {
+        g_clear_error(&error);
+        g_object_unref(object);
+        return nullptr;
+    }
+    return SECRET_SERVICE(object);
+}
+
+// The service on the session bus the environment names, through GLib's
+// own connection to it.
+SecretService* serviceOnNamedBus(SecretServiceFlags flags) {
+    GError* error = nullptr;
+    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, nullptr, &error);
+    g_clear_error(&error);
+    return service;
+}
+
+// Which bus the keyring is on, decided by the first call that finds it
+// and kept for the process. A bus the environment names is the one used,
+// through GLib's own connection. A worker started by an AI client has no
+// DBUS_SESSION_BUS_ADDRESS; GLib would then try $XDG_RUNTIME_DIR/bus only
+// and go on to start dbus-launch, which makes a new, empty bus. So then the
+// locator's addresses are tried instead, each on a connection of our own.
+class KeyringBus {
+public:
+    static KeyringBus& shared() {
+        static KeyringBus bus;
+        return bus;
+    }
+
+    SecretService* open(SecretServiceFlags flags) {
+        if (decided_.load(std::memory_order_acquire)) return openDecided(flags);
+        std::lock_guard lock(deciding_);
+        if (decided_.load(std::memory_order_relaxed)) return openDecided(flags);
+        return decide(flags);
+    }
+
+private:
+    SecretService* openDecided(SecretServiceFlags flags) const {
+        return connection_ ? serviceOn(connection_, flags) : serviceOnNamedBus(flags);
+    }
+
+    SecretService* decide(SecretServiceFlags flags) {
+        if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named) {
+            SecretService* service = serviceOnNamedBus(flags);
+            if (!service) throw noKeyring();
+            return chosen(nullptr, service);
+        }
+        std::map<std::string, std::string> environment;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) environment["XDG_RUNTIME_DIR"] = runtime;
+        const auto addresses = SessionBusLocator::fallbackAddresses(environment, Paths::homeDirectory(), ::getuid());
+        if (addresses.empty())
+            throw SecretBackendError(SecretBackendError::Kind::noKeyring,
+                                     std::string(SecretBackend::noSessionBusMessage));
+        for (const std::string& address : addresses) {
+            GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+                address.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, nullptr);
+            if (!connection) continue;
+            if (SecretService* service = serviceOn(connection, flags)) return chosen(connection, service);
+            g_object_unref(connection);
+        }
+        throw noKeyring();
+    }
+
+    SecretService* chosen(GDBusConnection* connection, SecretService* service) {
+        connection_ = connection;
+        decided_.store(true, std::memory_order_release);
+        return service;
+    }
+
+    std::mutex deciding_;
+    std::atomic<bool> decided_ = false;
+    GDBusConnection* connection_ = nullptr; // kept for the process; nullptr: GLib's
+};
+
 // Opening the session up front makes a missing service fail here, with the
 // one sentence, rather than halfway through an operation. An operation that
 // moves no secret value may open none: its first call then fails the same way.
 ServicePtr openService(SecretServiceFlags flags = SECRET_SERVICE_OPEN_SESSION) {
-    GError* error = nullptr;
-    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, nullptr, &error);
-    if (!service) {
-        g_clear_error(&error);
-        throw SecretBackendError(SecretBackendError::Kind::noKeyring,
-                                 std::string(SecretBackend::noKeyringMessage));
-    }
+    SecretService* service = KeyringBus::shared().open(flags);
+    if (!service) throw noKeyring();
     return ServicePtr(service);
 }
 
