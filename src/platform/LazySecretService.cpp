@@ -300,65 +300,7 @@ VELMO_LAZY_STUB void(secret_value_unref)(gpointer value) {
     real(value);
 }
 
-// A Secret Service proxy on a connection of our own, for a session bus
-// found without DBUS_SESSION_BUS_ADDRESS (SecretBackend.cpp).
-
-VELMO_LAZY_STUB GDBusConnection*(g_dbus_connection_new_for_address_sync)(const gchar* address, GDBusConnectionFlags flags, GDBusAuthObserver* observer, GCancellable* cancellable, GError** error) {
-    VELMO_LAZY_FUNCTION(gioLibrary(), g_dbus_connection_new_for_address_sync);
-    return real(address, flags, observer, cancellable, error);
-}
-
-VELMO_LAZY_STUB GType(g_dbus_connection_get_type)(void) {
-    VELMO_LAZY_FUNCTION(gioLibrary(), g_dbus_connection_get_type);
-    return real();
-}
-
-VELMO_LAZY_STUB GType(g_dbus_proxy_flags_get_type)(void) {
-    VELMO_LAZY_FUNCTION(gioLibrary(), g_dbus_proxy_flags_get_type);
-    return real();
-}
-
-VELMO_LAZY_STUB GType(g_initable_get_type)(void) {
-    VELMO_LAZY_FUNCTION(gioLibrary(), g_initable_get_type);
-    return real();
-}
-
-VELMO_LAZY_STUB gboolean(g_initable_init)(GInitable* initable, GCancellable* cancellable, GError** error) {
-    VELMO_LAZY_FUNCTION(gioLibrary(), g_initable_init);
-    return real(initable, cancellable, error);
-}
-
-VELMO_LAZY_STUB GObject*(g_object_new_with_properties)(GType type, guint count, const char* names[], const GValue values[]) {
-    VELMO_LAZY_FUNCTION(gobjectLibrary(), g_object_new_with_properties);
-    return real(type, count, names, values);
-}
-
-VELMO_LAZY_STUB GValue*(g_value_init)(GValue* value, GType type) {
-    VELMO_LAZY_FUNCTION(gobjectLibrary(), g_value_init);
-    return real(value, type);
-}
-
-VELMO_LAZY_STUB void(g_value_unset)(GValue* value) {
-    VELMO_LAZY_FUNCTION(gobjectLibrary(), g_value_unset);
-    real(value);
-}
-
-VELMO_LAZY_STUB void(g_value_set_string)(GValue* value, const gchar* text) {
-    VELMO_LAZY_FUNCTION(gobjectLibrary(), g_value_set_string);
-    real(value, text);
-}
-
-VELMO_LAZY_STUB void(g_value_set_object)(GValue* value, gpointer object) {
-    VELMO_LAZY_FUNCTION(gobjectLibrary(), g_value_set_object);
-    real(value, object);
-}
-
-VELMO_LAZY_STUB void(g_value_set_flags)(GValue* value, guint flags) {
-    VELMO_LAZY_FUNCTION(gobjectLibrary(), g_value_set_flags);
-    real(value, flags);
-}
-
-VELMO_LAZY_STUB GType(secret_service_flags_get_type)(void) {
-    VELMO_LAZY_FUNCTION(secretLibrary(), secret_service_flags_get_type);
-    return real();
+VELMO_LAZY_STUB GDBusConnection*(g_bus_get_sync)(GBusType type, GCancellable* cancellable, GError** error) {
+    VELMO_LAZY_FUNCTION(gioLibrary(), g_bus_get_sync);
+    return real(type, cancellable, error);
 }

@@ -113,38 +113,9 @@ SecretBackendError noKeyring() {
     throw SecretBackendError(SecretBackendError::Kind::failed, error->message);
 }
 
-// A proxy of the Secret Service on `connection`, built as libsecret builds
-// its own on the default session bus; nullptr when the service does not
-// answer there. Items and prompts it finds use the same connection.
-SecretService* serviceOn(GDBusConnection* connection, SecretServiceFlags flags) {
-    const char* names[] = {"g-flags", "g-name", "g-connection", "g-object-path", "g-interface-name", "flags"};
-    GValue values[std::size(names)] = {};
-    g_value_init(&values[0], g_dbus_proxy_flags_get_type());
-    g_value_set_flags(&values[0], G_DBUS_PROXY_FLAGS_NONE);
-    g_value_init(&values[1], G_TYPE_STRING);
-    g_value_set_string(&values[1], "org.freedesktop.secrets");
-    g_value_init(&values[2], g_dbus_connection_get_type());
-    g_value_set_object(&values[2], connection);
-    g_value_init(&values[3], G_TYPE_STRING);
-    g_value_set_string(&values[3], "/org/freedesktop/secrets");
-    g_value_init(&values[4], G_TYPE_STRING);
-    g_value_set_string(&values[4], "org.freedesktop.Secret.Service");
-    g_value_init(&values[5], secret_service_flags_get_type());
-    g_value_set_flags(&values[5], flags);
-    GObject* object = g_object_new_with_properties(SECRET_TYPE_SERVICE, std::size(names), names, values);
-    for (GValue& value : values) g_value_unset(&value);
-    GError* error = nullptr;
-    if (!g_initable_init(G_INITABLE(object), nullptr, &error)) {
-        g_clear_error(&error);
-        g_object_unref(object);
-        return nullptr;
-    }
-    return SECRET_SERVICE(object);
-}
-
-// The service on the session bus the environment names, through GLib's
-// own connection to it.
-SecretService* serviceOnNamedBus(SecretServiceFlags flags) {
+// The service on GLib's session bus connection; nullptr when it does not
+// answer there.
+SecretService* serviceOnSessionBus(SecretServiceFlags flags) {
     GError* error = nullptr;
     SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, nullptr, &error);
     g_clear_error(&error);
@@ -152,11 +123,13 @@ SecretService* serviceOnNamedBus(SecretServiceFlags flags) {
 }
 
 // Which bus the keyring is on, decided by the first call that finds it
-// and kept for the process. A bus the environment names is the one used,
-// through GLib's own connection. A worker started by an AI client has no
-// DBUS_SESSION_BUS_ADDRESS; GLib would then try $XDG_RUNTIME_DIR/bus only
-// and go on to start dbus-launch, which makes a new, empty bus. So then the
-// locator's addresses are tried instead, each on a connection of our own.
+// and kept for the process. A bus the environment names is the one used.
+// A worker started by an AI client has no DBUS_SESSION_BUS_ADDRESS; GLib
+// would then try $XDG_RUNTIME_DIR/bus only and go on to start dbus-launch,
+// which makes a new, empty bus. So then each of the locator's addresses is
+// named to GLib just while it opens its session bus connection, which it
+// keeps for the process: libsecret builds its proxies on that connection
+// only, and nothing started later (a server's child) inherits the name.
 class KeyringBus {
 public:
     static KeyringBus& shared() {
@@ -165,22 +138,20 @@ public:
     }
 
     SecretService* open(SecretServiceFlags flags) {
-        if (decided_.load(std::memory_order_acquire)) return openDecided(flags);
+        if (decided_.load(std::memory_order_acquire)) return serviceOnSessionBus(flags);
         std::lock_guard lock(deciding_);
-        if (decided_.load(std::memory_order_relaxed)) return openDecided(flags);
+        if (decided_.load(std::memory_order_relaxed)) return serviceOnSessionBus(flags);
         return decide(flags);
     }
 
 private:
-    SecretService* openDecided(SecretServiceFlags flags) const {
-        return connection_ ? serviceOn(connection_, flags) : serviceOnNamedBus(flags);
-    }
+    static constexpr const char* addressVariable = "DBUS_SESSION_BUS_ADDRESS";
 
     SecretService* decide(SecretServiceFlags flags) {
-        if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named) {
-            SecretService* service = serviceOnNamedBus(flags);
+        if (const char* named = std::getenv(addressVariable); named && *named) {
+            SecretService* service = serviceOnSessionBus(flags);
             if (!service) throw noKeyring();
-            return chosen(nullptr, service);
+            return chosen(service);
         }
         std::map<std::string, std::string> environment;
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) environment["XDG_RUNTIME_DIR"] = runtime;
@@ -189,27 +160,36 @@ private:
             throw SecretBackendError(SecretBackendError::Kind::noKeyring,
                                      std::string(SecretBackend::noSessionBusMessage));
         for (const std::string& address : addresses) {
-            GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-                address.c_str(),
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, nullptr);
-            if (!connection) continue;
-            if (SecretService* service = serviceOn(connection, flags)) return chosen(connection, service);
-            g_object_unref(connection);
+            GDBusConnection* bus = sessionBusAt(address);
+            if (!bus) continue;
+            if (SecretService* service = serviceOnSessionBus(flags)) {
+                located_ = bus;
+                return chosen(service);
+            }
+            g_object_unref(bus);
         }
         throw noKeyring();
     }
 
-    SecretService* chosen(GDBusConnection* connection, SecretService* service) {
-        connection_ = connection;
+    // GLib's session bus connection to `address`; the variable is set only
+    // while GLib reads it.
+    static GDBusConnection* sessionBusAt(const std::string& address) {
+        ::setenv(addressVariable, address.c_str(), 1);
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        ::unsetenv(addressVariable);
+        g_clear_error(&error);
+        return bus;
+    }
+
+    SecretService* chosen(SecretService* service) {
         decided_.store(true, std::memory_order_release);
         return service;
     }
 
     std::mutex deciding_;
     std::atomic<bool> decided_ = false;
-    GDBusConnection* connection_ = nullptr; // kept for the process; nullptr: GLib's
+    GDBusConnection* located_ = nullptr; // held for the process, so GLib keeps that connection
 };
 
 // Opening the session up front makes a missing service fail here, with the

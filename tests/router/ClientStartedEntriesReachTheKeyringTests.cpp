@@ -93,12 +93,12 @@ protected:
     // inspector gives the server its own environment, so that is the
     // client's defaults and the entry's env.
     json inspectorResult(const json& entry, const std::string& tool, const std::vector<std::string>& toolArguments) const {
-        std::vector<std::string> arguments{
-            (modules() / "@modelcontextprotocol/inspector/cli/build/index.js").string(), "--method", "tools/call",
-            "--tool-name", tool};
+        // The command comes first, its own arguments after "--", so that
+        // the inspector takes none of them for its options.
+        std::vector<std::string> arguments{(modules() / "@modelcontextprotocol/inspector/cli/build/index.js").string(),
+                                           entry.at("command"), "--method", "tools/call", "--tool-name", tool};
         for (const auto& argument : toolArguments) arguments.insert(arguments.end(), {"--tool-arg", argument});
         arguments.push_back("--");
-        arguments.push_back(entry.at("command"));
         for (const auto& argument : entry.at("args")) arguments.push_back(argument);
         auto environment = clientEnvironment();
         for (const auto& [name, value] : entry.value("env", json::object()).items()) environment[name] = value;
@@ -124,7 +124,8 @@ TEST_F(ClientStartedEntriesReachTheKeyringTest, TheSDKClientStartsTheLauncherAnd
     const fs::path claudeDesktop = Paths::claudeDesktopConfiguration(home.path());
     ASSERT_EQ(entryOf(claudeDesktop, "keyed").at("args"), (json{"--launch-mcp", keyed.id.text()}));
     const json launched = sdkResults(claudeDesktop, "mcpServers", "keyed",
-                                     json{{"echo", {{"message", "hello"}}}, {"get-env", json::object()}});
+                                     json::array({json::array({"echo", {{"message", "hello"}}}),
+                                                  json::array({"get-env", json::object()})}));
     ASSERT_EQ(launched.size(), 2u);
     EXPECT_EQ(testing::resultText(launched[0]), "Echo: hello");
     EXPECT_NE(testing::resultText(launched[1]).find(keyValue), std::string::npos) << "the server received its key";
@@ -133,8 +134,9 @@ TEST_F(ClientStartedEntriesReachTheKeyringTest, TheSDKClientStartsTheLauncherAnd
     ASSERT_EQ(entryOf(cursor, "velmo-router").at("args"), (json{"--router"}));
     const json routed = sdkResults(
         cursor, "mcpServers", "velmo-router",
-        json{{"execute_tool", testing::executeToolParams("keyed", "echo", {{"message", "routed"}}).at("arguments")},
-             {"execute_tool", testing::executeToolParams("keyed", "get-env").at("arguments")}});
+        json::array({json::array({"execute_tool",
+                                  testing::executeToolParams("keyed", "echo", {{"message", "routed"}}).at("arguments")}),
+                     json::array({"execute_tool", testing::executeToolParams("keyed", "get-env").at("arguments")})}));
     ASSERT_EQ(routed.size(), 2u);
     EXPECT_EQ(routed[0].value("isError", false), false) << routed[0].dump();
     EXPECT_NE(testing::resultText(routed[0]).find("Echo: routed"), std::string::npos) << routed[0].dump();
