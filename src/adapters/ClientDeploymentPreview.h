@@ -24,6 +24,7 @@ struct ClientDeploymentPreview {
     std::int64_t preservedServerCount = 0;
     std::vector<std::string> overwrittenServerNames;
     std::vector<std::string> skippedServerNames;
+    std::vector<std::string> removedServerNames; // entries of the file that the sync drops
     std::vector<std::string> keychainSecretNames;            // needed from the keyring at launch
     std::vector<std::string> externalEnvironmentSecretNames; // the client supplies them itself
     std::vector<std::string> missingKeychainSecretNames;     // filled by the caller

@@ -94,6 +94,7 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     preview.preservedServerCount = plan.preservedServerCount;
     preview.overwrittenServerNames = std::move(plan.overwrittenServerNames);
     preview.skippedServerNames = std::move(plan.skippedServerNames);
+    preview.removedServerNames = std::move(plan.removedServerNames);
     preview.keychainSecretNames = std::move(plan.keychainSecretNames);
     preview.externalEnvironmentSecretNames = std::move(plan.externalEnvironmentSecretNames);
     preview.configurationSectionName = configurationSectionName();

@@ -2,6 +2,7 @@
 
 #include "adapters/ClientAdapterError.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/PlainTextCredentials.h"
 #include "workspace/RouterEntry.h"
 #include "workspace/RoutingModeStore.h"
 
@@ -42,7 +43,7 @@ json remoteEntry(const CanonicalMCPServer& server, const EntryStyle& style) {
 }
 
 json commandEntry(const CanonicalMCPServer& server, const EntryStyle& style, const EntryCommands& commands) {
-    std::map<std::string, std::string> environment = server.environment;
+    std::map<std::string, std::string> environment = PlainTextCredentials::settingsOf(server);
     std::string command;
     std::vector<std::string> arguments;
     if (needsLauncher(server)) {
@@ -90,7 +91,7 @@ std::vector<std::string> sortedDistinct(std::vector<std::string> names) {
 } // namespace
 
 bool needsLauncher(const CanonicalMCPServer& server) {
-    return server.usesOAuth || !server.effectiveSecretBindings().empty();
+    return server.usesOAuth || PlainTextCredentials::startsWithSecrets(server);
 }
 
 EntryStyle EntryStyle::shared(std::string remoteURLKey, bool includeType) {
@@ -163,6 +164,51 @@ void dropDirectEntriesOfRoutedServers(json& section, const std::vector<Canonical
     }
 }
 
+// Whether the client's entry is the router entry a sync wrote for the
+// router server: its name, the worker (or the server's own command) and the
+// router argument. An entry of that name that runs anything else is the user's.
+bool isWrittenRouterEntry(const json& entry, const CanonicalMCPServer& router, const EntryCommands& commands) {
+    if (!entry.is_object() || !entry.contains("command") || !entry.at("command").is_string()) return false;
+    const std::string command = entry.at("command").get<std::string>();
+    if (command != workerCommand(router, commands) && command != router.command) return false;
+    const json arguments = entry.value("args", json::array());
+    return arguments.is_array() && std::find(arguments.begin(), arguments.end(), json(routerArgument)) != arguments.end();
+}
+
+// A client that does not receive the router reaches every server directly;
+// the router entry a routed sync wrote would show each server twice.
+void dropWrittenRouterEntries(json& section, const std::vector<CanonicalMCPServer>& servers,
+                              const EntryCommands& commands) {
+    for (const CanonicalMCPServer& server : servers) {
+        if (!isRouterEntry(server.arguments)) continue;
+        const auto entry = section.find(server.name);
+        if (entry != section.end() && isWrittenRouterEntry(*entry, server, commands)) section.erase(entry);
+    }
+}
+
+// The servers the plan neither writes nor removes and whose entries, if
+// any, stay as they are. The router entry is none of the user's servers,
+// and a server the router fronts is reached through it.
+std::vector<std::string> skippedNames(const std::vector<CanonicalMCPServer>& servers,
+                                      const std::set<std::string>& deployedNames, const json& existing,
+                                      const json& section, bool routed) {
+    std::vector<std::string> names;
+    for (const CanonicalMCPServer& server : servers) {
+        if (deployedNames.contains(server.name) || isRouterEntry(server.arguments)) continue;
+        const bool removed = existing.contains(server.name) && !section.contains(server.name);
+        const bool fronted = routed && server.enabled && !section.contains(server.name);
+        if (!removed && !fronted) names.push_back(server.name);
+    }
+    return sorted(std::move(names));
+}
+
+std::vector<std::string> removedNames(const json& existing, const json& section) {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : existing.items())
+        if (!section.contains(name)) names.push_back(name);
+    return sorted(std::move(names));
+}
+
 } // namespace
 
 DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<CanonicalMCPServer>& servers,
@@ -176,7 +222,8 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
         for (const CanonicalMCPServer& server : servers) {
             bool isCandidate = std::any_of(candidates.begin(), candidates.end(),
                                            [&](const CanonicalMCPServer& candidate) { return candidate.id == server.id; });
-            if (existing.contains(server.name) && !isCandidate)
+            // The router entry is only ever written by its routing mode.
+            if (existing.contains(server.name) && !isCandidate && !isRouterEntry(server.arguments))
                 candidates.push_back(server);
         }
     }
@@ -199,8 +246,11 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
         if (!server.enabled)
             plan.section.erase(server.name);
     }
-    if (receivesTheRouter(deployed))
+    const bool routed = receivesTheRouter(deployed);
+    if (routed)
         dropDirectEntriesOfRoutedServers(plan.section, servers, deployed, rules, commands);
+    else
+        dropWrittenRouterEntries(plan.section, servers, commands);
     std::set<std::string> deployedNames;
     for (const CanonicalMCPServer& server : deployed) {
         auto current = existing.find(server.name);
@@ -220,14 +270,11 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
         }
     }
     plan.deployedServerCount = static_cast<std::int64_t>(deployed.size());
-    for (const auto& [name, entry] : existing.items())
+    for (const auto& [name, entry] : plan.section.items())
         plan.preservedServerCount += deployedNames.contains(name) ? 0 : 1;
-    for (const CanonicalMCPServer& server : servers) {
-        if (!deployedNames.contains(server.name))
-            plan.skippedServerNames.push_back(server.name);
-    }
+    plan.skippedServerNames = skippedNames(servers, deployedNames, existing, plan.section, routed);
+    plan.removedServerNames = removedNames(existing, plan.section);
     plan.overwrittenServerNames = sorted(std::move(plan.overwrittenServerNames));
-    plan.skippedServerNames = sorted(std::move(plan.skippedServerNames));
     plan.keychainSecretNames = sortedDistinct(std::move(plan.keychainSecretNames));
     plan.externalEnvironmentSecretNames = sortedDistinct(std::move(plan.externalEnvironmentSecretNames));
     return plan;

@@ -58,12 +58,14 @@ struct DeploymentPlan {
     std::int64_t deployedServerCount = 0;
     std::int64_t preservedServerCount = 0;
     std::vector<std::string> overwrittenServerNames;          // sorted
-    std::vector<std::string> skippedServerNames;              // sorted
+    std::vector<std::string> skippedServerNames;              // sorted; neither written nor removed
+    std::vector<std::string> removedServerNames;              // sorted; entries the new member drops
     std::vector<std::string> keychainSecretNames;             // distinct, sorted
     std::vector<std::string> externalEnvironmentSecretNames;  // distinct, sorted
 };
 
-// True when the server has an effective secret binding or signs in with OAuth.
+// True when the server has an effective secret binding, a plain-text
+// credential in its environment, or signs in with OAuth.
 bool needsLauncher(const CanonicalMCPServer& server);
 
 // Launcher and router entries start `commands`' worker; direct commands

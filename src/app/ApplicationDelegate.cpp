@@ -7,6 +7,8 @@
 #include "ui/bridge/StoreBridge.h"
 #include "app/WindowActivation.h"
 #include "platform/Paths.h"
+#include "platform/SessionBusLocator.h"
+#include "platform/Subprocess.h"
 #include "store/AppStore.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesktopPortalSettings.h"
@@ -73,6 +75,7 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     // gets them a little later. Each of the three starts once, so the later
     // of the two calls does nothing.
     const auto finish = [this] {
+        recordSessionBus();
         store_->start();
         installMenuBar();
         AppUpdater::shared().startIfConfigured();
@@ -80,6 +83,18 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     connect(window_, &QQuickWindow::frameSwapped, this, finish,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     QTimer::singleShot(firstFramePatience, this, finish);
+}
+
+// The launcher and the router, started by AI clients without
+// DBUS_SESSION_BUS_ADDRESS, find the keyring's bus through this record
+// where it is not at the standard place. Written at each start, since the
+// address changes with the desktop session.
+void ApplicationDelegate::recordSessionBus() {
+    if (sessionBusRecorded_) return;
+    sessionBusRecorded_ = true;
+    environment_->runtime.runInBackground(TaskPriority::utility, [home = environment_->home] {
+        SessionBusLocator::recordAddress(Subprocess::currentEnvironment(), home);
+    });
 }
 
 // The rotation and expiry reminders catch up with the time that passed

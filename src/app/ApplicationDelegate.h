@@ -48,6 +48,9 @@ public:
     MenuBarController* menuBar() const { return menuBar_.get(); }
 
 private:
+    // Once, with the store's start: where this session's bus is, for the workers.
+    void recordSessionBus();
+
     std::unique_ptr<DesktopStoreEnvironment> environment_;
     std::unique_ptr<AppStore> store_;
     std::unique_ptr<StoreBridge> bridge_;
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<MenuBarController> menuBar_;
+    bool sessionBusRecorded_ = false;
 };
 
 } // namespace velmo

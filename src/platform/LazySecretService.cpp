@@ -299,3 +299,8 @@ VELMO_LAZY_STUB void(secret_value_unref)(gpointer value) {
     VELMO_LAZY_FUNCTION(secretLibrary(), secret_value_unref);
     real(value);
 }
+
+VELMO_LAZY_STUB GDBusConnection*(g_bus_get_sync)(GBusType type, GCancellable* cancellable, GError** error) {
+    VELMO_LAZY_FUNCTION(gioLibrary(), g_bus_get_sync);
+    return real(type, cancellable, error);
+}

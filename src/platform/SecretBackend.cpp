@@ -6,7 +6,15 @@
 // the calls here stay clear of GLib's variadic functions, which cannot be
 // passed on.
 
+#include "platform/Paths.h"
+#include "platform/SessionBusLocator.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <unistd.h>
 
 namespace velmo {
 
@@ -80,6 +88,10 @@ bool isVanishedItem(const GError* error) {
             (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
 }
 
+SecretBackendError noKeyring() {
+    return SecretBackendError(SecretBackendError::Kind::noKeyring, std::string(SecretBackend::noKeyringMessage));
+}
+
 [[noreturn]] void raiseLocked() {
     throw SecretBackendError(SecretBackendError::Kind::locked,
                              "The system keyring is locked. Unlock it and try again.");
@@ -92,8 +104,7 @@ bool isVanishedItem(const GError* error) {
     if (isVanishedItem(error))
         throw VanishedItem{error->message};
     if (isMissingService(error))
-        throw SecretBackendError(SecretBackendError::Kind::noKeyring,
-                                 std::string(SecretBackend::noKeyringMessage));
+        throw noKeyring();
     if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED)
         throw SecretBackendError(SecretBackendError::Kind::cancelled,
                                  "The keyring prompt was dismissed.");
@@ -102,17 +113,91 @@ bool isVanishedItem(const GError* error) {
     throw SecretBackendError(SecretBackendError::Kind::failed, error->message);
 }
 
+// The service on GLib's session bus connection; nullptr when it does not
+// answer there.
+SecretService* serviceOnSessionBus(SecretServiceFlags flags) {
+    GError* error = nullptr;
+    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, nullptr, &error);
+    g_clear_error(&error);
+    return service;
+}
+
+// Which bus the keyring is on, decided by the first call that finds it
+// and kept for the process. A bus the environment names is the one used.
+// A worker started by an AI client has no DBUS_SESSION_BUS_ADDRESS; GLib
+// would then try $XDG_RUNTIME_DIR/bus only and go on to start dbus-launch,
+// which makes a new, empty bus. So then each of the locator's addresses is
+// named to GLib just while it opens its session bus connection, which it
+// keeps for the process: libsecret builds its proxies on that connection
+// only, and nothing started later (a server's child) inherits the name.
+class KeyringBus {
+public:
+    static KeyringBus& shared() {
+        static KeyringBus bus;
+        return bus;
+    }
+
+    SecretService* open(SecretServiceFlags flags) {
+        if (decided_.load(std::memory_order_acquire)) return serviceOnSessionBus(flags);
+        std::lock_guard lock(deciding_);
+        if (decided_.load(std::memory_order_relaxed)) return serviceOnSessionBus(flags);
+        return decide(flags);
+    }
+
+private:
+    static constexpr const char* addressVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+    SecretService* decide(SecretServiceFlags flags) {
+        if (const char* named = std::getenv(addressVariable); named && *named) {
+            SecretService* service = serviceOnSessionBus(flags);
+            if (!service) throw noKeyring();
+            return chosen(service);
+        }
+        std::map<std::string, std::string> environment;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) environment["XDG_RUNTIME_DIR"] = runtime;
+        const auto addresses = SessionBusLocator::fallbackAddresses(environment, Paths::homeDirectory(), ::getuid());
+        if (addresses.empty())
+            throw SecretBackendError(SecretBackendError::Kind::noKeyring,
+                                     std::string(SecretBackend::noSessionBusMessage));
+        for (const std::string& address : addresses) {
+            GDBusConnection* bus = sessionBusAt(address);
+            if (!bus) continue;
+            if (SecretService* service = serviceOnSessionBus(flags)) {
+                located_ = bus;
+                return chosen(service);
+            }
+            g_object_unref(bus);
+        }
+        throw noKeyring();
+    }
+
+    // GLib's session bus connection to `address`; the variable is set only
+    // while GLib reads it.
+    static GDBusConnection* sessionBusAt(const std::string& address) {
+        ::setenv(addressVariable, address.c_str(), 1);
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        ::unsetenv(addressVariable);
+        g_clear_error(&error);
+        return bus;
+    }
+
+    SecretService* chosen(SecretService* service) {
+        decided_.store(true, std::memory_order_release);
+        return service;
+    }
+
+    std::mutex deciding_;
+    std::atomic<bool> decided_ = false;
+    GDBusConnection* located_ = nullptr; // held for the process, so GLib keeps that connection
+};
+
 // Opening the session up front makes a missing service fail here, with the
 // one sentence, rather than halfway through an operation. An operation that
 // moves no secret value may open none: its first call then fails the same way.
 ServicePtr openService(SecretServiceFlags flags = SECRET_SERVICE_OPEN_SESSION) {
-    GError* error = nullptr;
-    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, nullptr, &error);
-    if (!service) {
-        g_clear_error(&error);
-        throw SecretBackendError(SecretBackendError::Kind::noKeyring,
-                                 std::string(SecretBackend::noKeyringMessage));
-    }
+    SecretService* service = KeyringBus::shared().open(flags);
+    if (!service) throw noKeyring();
     return ServicePtr(service);
 }
 

@@ -13,7 +13,7 @@ namespace velmo {
 class SecretBackendError : public UserFacingError {
 public:
     enum class Kind {
-        noKeyring, // no Secret Service answers on the session bus
+        noKeyring, // no Secret Service answers on the session bus (or no bus answers)
         locked,    // the item or collection stays locked (unlock refused)
         cancelled, // the user dismissed the keyring's prompt
         failed,    // any other failure; the text is the service's own
@@ -38,6 +38,12 @@ public:
     static constexpr std::string_view noKeyringMessage =
         "No system keyring is available. Start GNOME Keyring, KWallet or "
         "KeePassXC's Secret Service and try again.";
+    // When no session bus answers at all: a worker started by a client
+    // that passes no DBUS_SESSION_BUS_ADDRESS, before the window ever ran.
+    static constexpr std::string_view noSessionBusMessage =
+        "No session bus was found to reach the system keyring. Open Velmo once in your desktop "
+        "session so it can record where the bus is, or add DBUS_SESSION_BUS_ADDRESS to this "
+        "server's entry in the client, and try again.";
 
     // Replaces the data of every item of `account`, or creates one when
     // there is none. Existing items keep their label and attributes.

@@ -9,6 +9,7 @@
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecretVaultService.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/PlainTextCredentials.h"
 
 #include <chrono>
 #include <csignal>
@@ -148,6 +149,8 @@ int run(const std::vector<std::string>& arguments) {
     }
     const std::map<std::string, std::string> inherited = Subprocess::currentEnvironment();
     std::map<std::string, std::string> environment = inherited;
+    // Left out of the client's entry; the keyring's bindings, read next, win.
+    for (const auto& [variable, value] : PlainTextCredentials::of(*server)) environment[variable] = value;
     if (auto failure = injectSecrets(*server, environment)) return *failure;
 
     // A launcher lives for one server; learning the login shell's PATH in the

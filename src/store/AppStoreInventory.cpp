@@ -5,7 +5,9 @@
 #include "router/ToolSchemaCache.h"
 #include "workspace/WorkerRuntime.h"
 #include "store/AppStoreContinuation.h"
+#include "store/PlainTextSecretLift.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/PlainTextCredentials.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,36 @@ std::map<UUID, ServerHealthSnapshot> loadSnapshots(const ServerHealthSnapshotSto
     }
 }
 
+bool holdsPlainTextCredentials(const CanonicalMCPServer& server)
+{
+    return !PlainTextCredentials::of(server).empty();
+}
+
+// A credential that a definition holds in its plain environment (written by
+// hand, or left by an older import) goes to the keyring the first time the
+// store loads it, as a pasted one does, and the definition keeps a
+// reference; on a fresh read under the lock. A keyring that refuses leaves
+// the definitions as they are: their client entries are launcher entries
+// all the same, which pass the value on, and the next load tries again.
+std::vector<CanonicalMCPServer> movingPlainTextCredentials(const CanonicalWorkspaceService& workspace,
+                                                           std::vector<CanonicalMCPServer> loaded)
+{
+    if (std::none_of(loaded.begin(), loaded.end(), holdsPlainTextCredentials))
+        return loaded;
+    try {
+        workspace.updateServers([&loaded](std::vector<CanonicalMCPServer> servers) {
+            for (auto& server : servers) {
+                if (holdsPlainTextCredentials(server))
+                    server = liftPlainTextSecretsIntoKeyring(server);
+            }
+            loaded = servers;
+            return servers;
+        });
+    } catch (const std::exception&) {
+    }
+    return loaded;
+}
+
 struct Inventory {
     std::vector<MCPServer> rows;
     SecretServerUsages keyUsage;
@@ -49,6 +81,7 @@ Inventory loadInventory(const CanonicalWorkspaceService& workspace, const Server
                         const ToolSchemaCache& tools)
 {
     auto repaired = workspace.loadRepairingServers(WorkerRuntime::launcherExecutablePath());
+    repaired.servers = movingPlainTextCredentials(workspace, std::move(repaired.servers));
     dropSnapshots(health, repaired.migratedIDs);
     const auto snapshots = loadSnapshots(health);
     std::vector<MCPServer> rows;

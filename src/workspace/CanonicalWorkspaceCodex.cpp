@@ -16,11 +16,13 @@
 #include "workspace/CodexTOML.h"
 #include "workspace/MCPJSONServerCodec.h"
 #include "workspace/OriginalConfiguration.h"
+#include "workspace/RouterEntry.h"
 #include "workspace/RoutingModeStore.h"
 #include "workspace/StoreBackup.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace velmo {
@@ -148,13 +150,14 @@ CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const E
         throw UserFacingError(describedFile(*this, file) +
                               " holds \"mcp_servers\" where a table belongs; Velmo left the file as it is.");
 
+    const auto listed = CodexTOML::serverNames(document);
     if (includeExistingClientServers) {
-        const auto listed = CodexTOML::serverNames(document);
         std::set<UUID> deployedIDs;
         for (const auto& server : deployed)
             deployedIDs.insert(server.id);
+        // The router's table is only ever written by its routing mode.
         for (const auto& server : servers) {
-            if (listed.contains(server.name) && !deployedIDs.contains(server.id))
+            if (listed.contains(server.name) && !deployedIDs.contains(server.id) && !isRouterEntry(server.arguments))
                 deployed.push_back(server);
         }
     }

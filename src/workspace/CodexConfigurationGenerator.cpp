@@ -5,6 +5,7 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "workspace/CodexTOML.h"
+#include "workspace/PlainTextCredentials.h"
 #include "workspace/RouterEntry.h"
 
 #include <map>
@@ -52,7 +53,7 @@ public:
         std::vector<std::string> lines{"[mcp_servers." + key + "]"};
         const auto pathValue = appendConnection(server, lines);
         lines.push_back(std::string("enabled = ") + (server.enabled ? "true" : "false"));
-        auto environment = server.environment;
+        auto environment = PlainTextCredentials::settingsOf(server);
         if (pathValue)
             environment.try_emplace("PATH", *pathValue);
         if (!environment.empty()) {
@@ -73,7 +74,7 @@ private:
     std::optional<std::string> appendConnection(const CanonicalMCPServer& server, std::vector<std::string>& lines)
     {
         const bool isRemote = server.transport == "streamable-http" || !server.url.empty();
-        const bool hasSecrets = !server.effectiveSecretBindings().empty();
+        const bool hasSecrets = PlainTextCredentials::startsWithSecrets(server);
         if (isRemote && !hasSecrets && !server.usesOAuth) {
             lines.push_back("url = " + CanonicalWorkspaceService::quoted(server.url));
             if (server.bearerTokenEnvironmentVariable && !server.bearerTokenEnvironmentVariable->empty())

@@ -316,8 +316,9 @@ TEST_P(JSONClientAdapterTest, ARoutedClientReceivesTheRouterEntryOnly) {
     EXPECT_TRUE(servers.contains("files"));
     EXPECT_EQ(servers.at("velmo-router").at("command"), workerCommand());
     EXPECT_EQ(preview.deployedServerCount, 1);
-    EXPECT_EQ(preview.preservedServerCount, 2);
-    EXPECT_EQ(preview.skippedServerNames, (Names{"alpha", "notes"}));
+    EXPECT_EQ(preview.preservedServerCount, 1) << "files";
+    EXPECT_TRUE(preview.skippedServerNames.empty()) << "alpha is reached through the router";
+    EXPECT_EQ(preview.removedServerNames, Names{"notes"}) << "a disabled server's entry goes";
 }
 
 TEST_P(JSONClientAdapterTest, DefaultLocationIsTheClientsFileUnderTheHomeFolder) {

@@ -93,6 +93,24 @@ TEST(EntryGenerationTest, RouterEntryStartsTheWorker) {
     EXPECT_EQ(generatedConfiguration(router, "url", true, entryCommands()).at("command"), workerCommand());
 }
 
+// A credential the definition still holds in its plain environment is
+// left out of the entry, which starts the launcher instead; a reference and
+// an ordinary setting stay as they are.
+TEST(EntryGenerationTest, APlainTextCredentialMakesALauncherEntryWithoutIt) {
+    CanonicalMCPServer server = stdioServer("handwritten");
+    server.environment = {{"OPENAI_API_KEY", "sk-plain"}, {"GITHUB_TOKEN", "${GITHUB_TOKEN}"}, {"LOG_LEVEL", "debug"}};
+    json expected = launcherEntry(server);
+    expected["env"] = {{"GITHUB_TOKEN", "${GITHUB_TOKEN}"}, {"LOG_LEVEL", "debug"}};
+    for (const EntryStyle& style : {claudeDesktopStyle(), claudeCodeStyle(), cursorStyle()}) {
+        json entry = generatedConfiguration(server, style, entryCommands());
+        entry.erase("type");
+        EXPECT_EQ(entry, expected);
+    }
+    server.environment.erase("OPENAI_API_KEY");
+    EXPECT_EQ(generatedConfiguration(server, claudeDesktopStyle(), entryCommands()).at("command"), server.command)
+        << "a reference alone needs no launcher";
+}
+
 TEST(EntryGenerationTest, ClientStylesDifferInTypeHeadersAndRemoteEntries) {
     CanonicalMCPServer remote = remoteServer("api", "https://api.example/mcp", "sse");
     remote.headers = {{"Authorization", "Basic old"}, {"X-Plain", "1"}};
@@ -180,9 +198,10 @@ TEST_F(DeploymentPlanTest, RoutedClientWithARouterReceivesOnlyTheRouterEntry) {
                                     {"mine", {{"command", "y"}}},
                                     {"velmo-router", {{"command", workerCommand()}, {"args", {"--router"}}}}}));
     EXPECT_EQ(result.deployedServerCount, 1);
-    EXPECT_EQ(result.preservedServerCount, 3);
+    EXPECT_EQ(result.preservedServerCount, 2) << "the entries that stay as they are";
     EXPECT_TRUE(result.overwrittenServerNames.empty());
-    EXPECT_EQ(result.skippedServerNames, (std::vector<std::string>{"alpha", "gone"}));
+    EXPECT_EQ(result.skippedServerNames, std::vector<std::string>{"alpha"}) << "the user's own entry stays";
+    EXPECT_EQ(result.removedServerNames, std::vector<std::string>{"gone"});
 }
 
 // Routing a client: the entries of the servers the router fronts that hold
@@ -202,14 +221,18 @@ TEST_F(DeploymentPlanTest, RoutingAClientReplacesTheEntriesOfTheServersTheRouter
     EXPECT_EQ(routed.section, (json{{"beta", synced["beta"]},
                                     {"mine", {{"command", "y"}}},
                                     {"velmo-router", {{"command", workerCommand()}, {"args", {"--router"}}}}}));
-    EXPECT_EQ(routed.preservedServerCount, 4);
-    EXPECT_EQ(routed.skippedServerNames, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(routed.preservedServerCount, 2);
+    EXPECT_EQ(routed.skippedServerNames, std::vector<std::string>{"beta"});
+    EXPECT_EQ(routed.removedServerNames, (std::vector<std::string>{"alpha", "gamma"}));
 
     routing.setMode(ClientRoutingMode::direct, "Cursor");
     const DeploymentPlan direct = plan(servers, routed.section, desktopRules());
     EXPECT_EQ(direct.section.at("alpha"), synced.at("alpha"));
     EXPECT_TRUE(direct.section.contains("gamma"));
     EXPECT_TRUE(direct.section.contains("mine"));
+    EXPECT_FALSE(direct.section.contains("velmo-router")) << "the router would show every tool twice";
+    EXPECT_EQ(direct.removedServerNames, std::vector<std::string>{"velmo-router"});
+    EXPECT_TRUE(direct.skippedServerNames.empty());
 }
 
 TEST_F(DeploymentPlanTest, RoutedWithoutARouterAndDirectModes) {
@@ -220,7 +243,39 @@ TEST_F(DeploymentPlanTest, RoutedWithoutARouterAndDirectModes) {
     DeploymentPlan direct = plan({alpha, router}, json::object(), desktopRules());
     EXPECT_EQ(direct.section.size(), 1u);
     EXPECT_TRUE(direct.section.contains("alpha"));
-    EXPECT_EQ(direct.skippedServerNames, std::vector<std::string>{"velmo-router"});
+    EXPECT_TRUE(direct.skippedServerNames.empty()) << "the router entry is none of the user's servers";
+}
+
+// A direct sync, and a security fix of a direct client, drop only the
+// router entry a sync wrote: its name, the worker's command (or the stored
+// one) and the router argument; an entry of that name running something
+// else is the user's.
+TEST_F(DeploymentPlanTest, ADirectClientLosesOnlyTheRouterEntryASyncWrote) {
+    const json written = {{"command", workerCommand()}, {"args", {"--router"}}};
+    const json stored = {{"command", router.command}, {"args", {"--router"}}, {"autoApprove", true}};
+    const json users = {{"command", "/usr/bin/other"}, {"args", {"--router"}}};
+    struct Row {
+        std::string description;
+        json entry;
+        bool securityFix;
+        bool stays;
+    };
+    const std::vector<Row> rows{
+        {"written by a routed sync", written, false, false},
+        {"written by the security fix", written, true, false},
+        {"starting the stored command", stored, false, false},
+        {"the user's own program", users, false, true},
+        {"the user's own program, security fix", users, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        const DeploymentPlan result = plan({alpha, router}, {{"velmo-router", row.entry}}, desktopRules(), row.securityFix);
+        EXPECT_EQ(result.section.contains("velmo-router"), row.stays);
+        if (row.stays)
+            EXPECT_EQ(result.section.at("velmo-router"), row.entry);
+        EXPECT_EQ(result.removedServerNames, row.stays ? std::vector<std::string>{} : std::vector<std::string>{"velmo-router"});
+        EXPECT_TRUE(result.section.contains("alpha"));
+    }
 }
 
 TEST_F(DeploymentPlanTest, SecurityFixRegeneratesTheClientsEntriesOfManagedServers) {

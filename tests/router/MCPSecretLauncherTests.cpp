@@ -118,6 +118,19 @@ TEST_F(MCPSecretLauncherTest, PutsSecretsIntoTheEnvironmentAndPlaceholdersOnly) 
     EXPECT_EQ(testing::readFile(output), "s3cr3t-value\n--key=s3cr3t-value\n${HOME}\n");
 }
 
+// Client entries leave out a credential the definition still holds in its
+// plain environment (the window moves it to the keyring when it loads the
+// definition); until then the launcher passes it on itself.
+TEST_F(MCPSecretLauncherTest, PassesOnAPlainTextCredentialTheEntryLeftOut) {
+    auto output = home / "seen";
+    auto server = addServer("/bin/sh", {"-c", "printf '%s|%s' \"$SERVICE_TOKEN\" \"$MODE\" > " + output.string()});
+    server.environment = {{"SERVICE_TOKEN", "plain-value"}, {"MODE", "fast"}};
+    CanonicalWorkspaceService(home / ".corvane", home.path()).saveServer(server);
+    auto result = run({"--launch-mcp", server.id.text()});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(testing::readFile(output), "plain-value|") << "a setting comes from the entry's own env";
+}
+
 // The launcher opens libcurl, libsecret with GLib, libcrypto and ICU only
 // when it needs them: a server without secrets starts next to a launcher
 // that has none of them loaded, one with a secret next to one that has the

@@ -103,14 +103,34 @@ TEST_F(AuditFixTest, TheFixMovesThePlainTextTokenIntoTheKeyringAndOutOfTheFile) 
     }
 }
 
-// The workspace's own definition of the entry holds the value in plain
-// text, so the rewritten entry does too: the apply says so instead of
-// reporting the client synced.
+// The workspace's own definition holds the key in its plain environment:
+// the fix writes the launcher's entry without it, as every sync does.
+TEST_F(AuditFixTest, AKeyInTheDefinitionsPlainEnvironmentNeverReachesTheFile) {
+    CanonicalMCPServer plain = server("docs");
+    plain.environment = {{token, value}, {"LOG_LEVEL", "debug"}};
+    saveServers({plain});
+    writeCursor({{"docs", {{"command", "/opt/tools/server"}, {"args", json::array()}, {"env", {{token, value}}}}}});
+
+    ASSERT_NO_FATAL_FAILURE(reviewAndApply());
+    EXPECT_FALSE(store->workspaceError()) << *store->workspaceError();
+    EXPECT_EQ(cursorText().find(value), std::string::npos) << cursorText();
+    const json entry = json::parse(cursorText())["mcpServers"]["docs"];
+    EXPECT_EQ(entry["args"][0], "--launch-mcp");
+    EXPECT_EQ(entry["env"], (json{{"LOG_LEVEL", "debug"}}));
+    EXPECT_EQ(KeychainSecretStore().value(token), value);
+}
+
+// The workspace's own definition holds the key in a plain header, which a
+// remote entry carries, so the rewritten entry does too: the apply says so
+// instead of reporting the client synced.
 TEST_F(AuditFixTest, AFixThatLeavesAKeyInPlainTextSaysSoInsteadOfSucceeding) {
     CanonicalMCPServer plain = server("docs");
-    plain.environment = {{token, value}};
+    plain.command.clear();
+    plain.transport = "streamable-http";
+    plain.url = "https://docs.example/mcp";
+    plain.headers = {{token, value}};
     saveServers({plain});
-    const json entry = {{"command", "/opt/tools/server"}, {"args", json::array()}, {"env", {{token, value}}}};
+    const json entry = {{"url", plain.url}, {"headers", {{token, value}}}};
     const json byHand = {{"url", "https://docs.example/mcp?api_key=plain-query-4821"}};
     writeCursor({{"docs", entry}, {"query", byHand}});
 
@@ -126,7 +146,10 @@ TEST_F(AuditFixTest, AFixThatLeavesAKeyInPlainTextSaysSoInsteadOfSucceeding) {
 
 TEST_F(AuditFixTest, AnOrdinarySyncIsNotJudgedByTheAudit) {
     CanonicalMCPServer plain = server("docs");
-    plain.environment = {{token, value}};
+    plain.command.clear();
+    plain.transport = "streamable-http";
+    plain.url = "https://docs.example/mcp";
+    plain.headers = {{token, value}};
     saveServers({plain});
     writeCursor(json::object());
     previewAndApply(cursor());

@@ -314,6 +314,7 @@ std::span<const Field<ClientDeploymentPreview>> fields<ClientDeploymentPreview>(
         {"preservedServerCount", [](const P& r) { return toVariant(r.preservedServerCount); }},
         {"overwrittenServerNames", [](const P& r) { return toVariant(r.overwrittenServerNames); }},
         {"skippedServerNames", [](const P& r) { return toVariant(r.skippedServerNames); }},
+        {"removedServerNames", [](const P& r) { return toVariant(r.removedServerNames); }},
         {"keychainSecretNames", [](const P& r) { return toVariant(r.keychainSecretNames); }},
         {"externalEnvironmentSecretNames", [](const P& r) { return toVariant(r.externalEnvironmentSecretNames); }},
         {"missingKeychainSecretNames", [](const P& r) { return toVariant(r.missingKeychainSecretNames); }},

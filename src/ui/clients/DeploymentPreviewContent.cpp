@@ -89,16 +89,30 @@ std::vector<PreviewMetric> DeploymentPreviewContent::impact() const {
         facts_.isSecurityFix ? countedMetric(credentials, "credential", "removed", PreviewTone::healthy)
                              : countedMetric(credentials, facts_.codex ? "protected key" : "Keychain key", "",
                                              PreviewTone::primaryText);
+    const auto removed = static_cast<std::int64_t>(facts_.removedServerNames.size());
+    std::vector<PreviewMetric> metrics{credentialMetric};
     if (facts_.codex) {
         const auto manualSteps = static_cast<std::int64_t>(facts_.externalEnvironmentSecretNames.size());
-        return {credentialMetric, countedMetric(facts_.serverCount, "server", "configured", PreviewTone::primaryText),
-                countedMetric(manualSteps, "manual step", "", countTone(manualSteps))};
+        metrics.push_back(countedMetric(facts_.serverCount, "server", "configured", PreviewTone::primaryText));
+        if (removed > 0) metrics.push_back(countedMetric(removed, "server", "removed", PreviewTone::warning));
+        metrics.push_back(countedMetric(manualSteps, "manual step", "", countTone(manualSteps)));
+        return metrics;
     }
     const auto updated = static_cast<std::int64_t>(facts_.overwrittenServerNames.size());
     const auto skipped = static_cast<std::int64_t>(facts_.skippedServerNames.size());
-    return {credentialMetric, countedMetric(addedCount(), "server", "added", PreviewTone::primaryText),
-            countedMetric(updated, "server", "updated", PreviewTone::primaryText),
-            countedMetric(skipped, "server", "skipped", countTone(skipped))};
+    metrics.push_back(countedMetric(addedCount(), "server", "added", PreviewTone::primaryText));
+    metrics.push_back(countedMetric(updated, "server", "updated", PreviewTone::primaryText));
+    if (removed > 0) metrics.push_back(countedMetric(removed, "server", "removed", PreviewTone::warning));
+    metrics.push_back(countedMetric(skipped, "server", "skipped", countTone(skipped)));
+    return metrics;
+}
+
+// The entries the sync drops: the other routing mode's, or a disabled server's.
+std::optional<PreviewSummaryRow> DeploymentPreviewContent::removalRow() const {
+    const auto removed = static_cast<std::int64_t>(facts_.removedServerNames.size());
+    if (removed == 0) return std::nullopt;
+    return PreviewSummaryRow{"xmark.circle.fill", PreviewTone::warning, countedTitle("Remove", removed, "MCP server"),
+                             joinedNames(facts_.removedServerNames)};
 }
 
 std::string DeploymentPreviewContent::securityExplanation() const {
@@ -122,6 +136,7 @@ std::vector<PreviewSummaryRow> DeploymentPreviewContent::changeRows() const {
     if (facts_.codex) {
         rows.push_back({"server.rack", PreviewTone::accent, countedTitle("Configure", facts_.serverCount, "MCP server"),
                         "Only managed MCP server entries in the Codex TOML file are updated."});
+        if (auto removal = removalRow()) rows.push_back(std::move(*removal));
         if (credentialCount() > 0) rows.push_back(credentialsRow());
         return rows;
     }
@@ -131,6 +146,7 @@ std::vector<PreviewSummaryRow> DeploymentPreviewContent::changeRows() const {
     if (const auto updated = static_cast<std::int64_t>(facts_.overwrittenServerNames.size()); updated > 0)
         rows.push_back({"arrow.triangle.2.circlepath.circle.fill", PreviewTone::accent,
                         countedTitle("Update", updated, "existing server"), joinedNames(facts_.overwrittenServerNames)});
+    if (auto removal = removalRow()) rows.push_back(std::move(*removal));
     if (credentialCount() > 0) rows.push_back(credentialsRow());
     if (rows.empty())
         rows.push_back({"checkmark.circle.fill", PreviewTone::healthy, "No managed server changes",

@@ -25,6 +25,7 @@ struct PreviewFacts {
     std::int64_t serverCount = 0; // Codex
     std::vector<std::string> overwrittenServerNames;
     std::vector<std::string> skippedServerNames;
+    std::vector<std::string> removedServerNames; // JSON clients and Codex
     std::vector<std::string> keychainSecretNames;
     std::vector<std::string> externalEnvironmentSecretNames;
     std::vector<std::string> missingKeychainSecretNames;
@@ -87,6 +88,7 @@ public:
 private:
     std::string clientLabel() const; // the client as the sheet's texts name it
     PreviewSummaryRow credentialsRow() const;
+    std::optional<PreviewSummaryRow> removalRow() const;
 
     PreviewFacts facts_;
 };

@@ -6,6 +6,7 @@
 #include "ui/clients/ManagedSectionText.h"
 
 #include "platform/PlatformTerms.h"
+#include "workspace/CodexDroppedTables.h"
 
 namespace velmo {
 namespace {
@@ -57,6 +58,7 @@ PreviewFacts factsOf(const CodexDeploymentPreview& preview) {
     facts.codex = true;
     facts.clientName = std::string(codexClientName);
     facts.serverCount = preview.serverCount;
+    facts.removedServerNames = codexDroppedServerNames(preview);
     fillShared(facts, preview);
     return facts;
 }
@@ -67,6 +69,7 @@ PreviewFacts factsOf(const ClientDeploymentPreview& preview) {
     facts.deployedServerCount = preview.deployedServerCount;
     facts.overwrittenServerNames = preview.overwrittenServerNames;
     facts.skippedServerNames = preview.skippedServerNames;
+    facts.removedServerNames = preview.removedServerNames;
     facts.configurationSectionName = preview.configurationSectionName;
     fillShared(facts, preview);
     return facts;

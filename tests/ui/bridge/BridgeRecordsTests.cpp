@@ -100,7 +100,7 @@ std::vector<RecordRow> recordRows() {
         row("ClientDeploymentPreview",
             filled<ClientDeploymentPreview>([](auto& r) { r.clientName = "Zed"; r.restartRequired = true; }),
             "id clientName targetURL configurationSectionName deployedServerCount "
-            "preservedServerCount overwrittenServerNames skippedServerNames keychainSecretNames "
+            "preservedServerCount overwrittenServerNames skippedServerNames removedServerNames keychainSecretNames "
             "externalEnvironmentSecretNames missingKeychainSecretNames disallowedKeychainSecretNames restartRequired",
             {{"clientName", text("Zed")}, {"restartRequired", true}}),
         row("CodexDeploymentPreview", filled<CodexDeploymentPreview>([](auto& r) { r.serverCount = 4; }),

@@ -65,6 +65,13 @@ TEST(DeploymentPreviewContent, ImpactStripAndChangeSummary) {
         {"a security fix with two credentials",
          with(claudePreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.keychainSecretNames = {"A", "B"}; }),
          {2, 0, 0, 0}, {"Remove 2 plaintext credentials"}},
+        {"a direct sync dropping the router entry",
+         with(claudePreview(), [](PreviewFacts& f) {
+             f.deployedServerCount = 2;
+             f.overwrittenServerNames = {"a", "b"};
+             f.removedServerNames = {"velmo-router"};
+         }),
+         {0, 0, 2, 1, 0}, {"Update 2 existing servers", "Remove 1 MCP server"}},
         {"Codex with no servers",
          with(codexPreview(), [](PreviewFacts& f) { f.externalEnvironmentSecretNames = {"T", "T"}; }), {1, 0, 2},
          {"Configure 0 MCP servers", "Use 1 protected credential"}},
@@ -107,9 +114,18 @@ TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
          {"2 Keychain keys", "1 server added", "2 servers updated", "1 server skipped"}},
         {"an update with one key", with(claudePreview(), [](PreviewFacts& f) { f.keychainSecretNames = {"A"}; }),
          {"1 Keychain key", "0 servers added", "0 servers updated", "0 servers skipped"}},
+        {"a routed sync writing the router and dropping two entries",
+         with(claudePreview(), [](PreviewFacts& f) {
+             f.deployedServerCount = 1;
+             f.removedServerNames = {"a", "b"};
+         }),
+         {"0 Keychain keys", "1 server added", "0 servers updated", "2 servers removed", "0 servers skipped"}},
         {"Codex with one server and two manual steps",
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 1; f.externalEnvironmentSecretNames = {"A", "B"}; }),
          {"2 protected keys", "1 server configured", "2 manual steps"}},
+        {"Codex dropping the router's table",
+         with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 2; f.removedServerNames = {"velmo-router"}; }),
+         {"0 protected keys", "2 servers configured", "1 server removed", "0 manual steps"}},
         {"Codex with one manual step",
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 2; f.externalEnvironmentSecretNames = {"A"}; }),
          {"1 protected key", "2 servers configured", "1 manual step"}},
