@@ -94,7 +94,7 @@ void AppStore::openBlockedClientFolder()
 
 void AppStore::toggleInspector()
 {
-    if (AppSections::inspectorSections().contains(selection_))
+    if (AppSections::inspectorToggleSections().contains(selection_))
         setShowInspector(!showInspector_);
 }
 

@@ -39,4 +39,11 @@ const std::set<AppSection>& inspectorSections()
     return sections;
 }
 
+const std::set<AppSection>& inspectorToggleSections()
+{
+    static const std::set<AppSection> sections{AppSection::servers, AppSection::clients, AppSection::secrets,
+                                               AppSection::skills, AppSection::prompts};
+    return sections;
+}
+
 } // namespace velmo::AppSections

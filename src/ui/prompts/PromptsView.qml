@@ -8,11 +8,12 @@ InspectorSplitView {
     id: page
     objectName: "page-Prompts"
 
-    inspectorShown: Store.showInspector === true
-    listMinimumWidth: 560
-    inspectorMinimumWidth: 330
-    inspectorIdealWidth: 380
-    inspectorMaximumWidth: 430
+    inspectorShown: PageLayoutViewModel.showsInspector
+    inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
+    listMinimumWidth: PageLayoutViewModel.listMinimumWidth
+    inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
+    inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
+    inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
 
     list: ListScaffold {
         id: scaffold

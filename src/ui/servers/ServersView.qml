@@ -16,12 +16,12 @@ Item {
     InspectorSplitView {
         id: split
         anchors.fill: parent
-        // The window's minimum width is worked out from the same widths.
         listMinimumWidth: PageLayoutViewModel.listMinimumWidth
         inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
         inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
         inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
-        inspectorShown: Store.showInspector === true
+        inspectorShown: PageLayoutViewModel.showsInspector
+        inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
         list: listPane
         inspector: ServerInspectorView {}
     }

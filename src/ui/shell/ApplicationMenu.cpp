@@ -126,7 +126,7 @@ bool validateMenuItem(Action action, const ValidationState& state) {
     case Action::refreshConfigurations:
         return !state.isDiscovering;
     case Action::toggleInspector:
-        return AppSections::inspectorSections().contains(state.selection);
+        return AppSections::inspectorToggleSections().contains(state.selection);
     case Action::usePrompt:
     case Action::duplicatePrompt:
     case Action::exportPrompt:

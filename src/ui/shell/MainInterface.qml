@@ -49,9 +49,18 @@ Item {
         width: parent.width - x
         height: parent.height
 
+        // The page's width decides whether its inspector fits beside it.
+        Binding {
+            target: PageLayoutViewModel
+            property: "pageWidth"
+            value: workColumn.width
+        }
+
         WorkbenchToolbar {
             id: toolbar
             objectName: "toolbar"
+            // The breadcrumb names the page on screen, not one still building.
+            section: destination.shownSection
             width: parent.width
             z: 1
             opacity: main.launch.showsCards ? 1 : 0
@@ -84,6 +93,7 @@ Item {
             clip: true
 
             AppDestinationView {
+                id: destination
                 anchors.fill: parent
                 selection: Store.selection
                 launchPhase: main.launch.phase
