@@ -86,7 +86,7 @@ Item {
             compare(child("stepName").text, "Import selection")
             compare(child("stepCapsule-3").width, 24)
             compare(child("stepCapsule-2").color, AppTheme.accent)
-            compare(child("stepCapsule-4").color, AppTheme.fillStrong)
+            compare(child("stepCapsule-4").color, AppTheme.offline, "future steps show as glyphs")
             press("Back")
             compare(child("stepName").text, "Discovery")
         }
