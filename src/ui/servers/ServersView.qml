@@ -104,7 +104,9 @@ Item {
                 width: parent.width
                 height: Math.max(320, implicitHeight)
                 topPadding: Math.max(0, (320 - emptyContent.implicitHeight) / 2)
-                opacity: list.count > 0 ? 0 : 1
+                // The page's own placeholder or loader is the one empty state
+                // while the store has no server or is still scanning.
+                opacity: list.count > 0 || pageModel.overlay !== "" ? 0 : 1
                 visible: opacity > 0
                 Behavior on opacity {
                     enabled: !VelmoMotion.reduceMotion
