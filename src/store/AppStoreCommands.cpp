@@ -7,6 +7,7 @@
 #include "store/GlobalShortcuts.h"
 #include "store/Preferences.h"
 #include "workspace/AppSection.h"
+#include "workspace/InspectorToggleSections.h"
 
 #include <memory>
 

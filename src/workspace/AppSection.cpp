@@ -39,11 +39,4 @@ const std::set<AppSection>& inspectorSections()
     return sections;
 }
 
-const std::set<AppSection>& inspectorToggleSections()
-{
-    static const std::set<AppSection> sections{AppSection::servers, AppSection::clients, AppSection::secrets,
-                                               AppSection::skills, AppSection::prompts};
-    return sections;
-}
-
 } // namespace velmo::AppSections

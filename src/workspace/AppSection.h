@@ -50,10 +50,6 @@ std::string_view symbol(AppSection section);
 // The sections whose page has an inspector pane; the toggle-inspector
 // command is enabled only while one of them is selected.
 const std::set<AppSection>& inspectorSections();
-// Those and the pages that always show their inspector: any of them can
-// be too narrow for its inspector, which then yields and is toggled by the
-// same command.
-const std::set<AppSection>& inspectorToggleSections();
 
 } // namespace AppSections
 } // namespace velmo

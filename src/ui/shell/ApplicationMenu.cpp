@@ -1,5 +1,7 @@
 #include "ui/shell/ApplicationMenu.h"
 
+#include "workspace/InspectorToggleSections.h"
+
 #include <cctype>
 
 namespace velmo::ApplicationMenu {
