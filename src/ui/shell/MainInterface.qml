@@ -54,6 +54,7 @@ Item {
             target: PageLayoutViewModel
             property: "pageWidth"
             value: workColumn.width
+            restoreMode: Binding.RestoreNone
         }
 
         WorkbenchToolbar {

@@ -43,24 +43,33 @@ PageLayoutContent::InspectorPlacement PageLayoutViewModel::placement() const {
 
 void PageLayoutViewModel::followRoom() {
     auto& store = store_.appStore();
-    // Pages without an inspector leave the yield as it stands.
-    if (!PageLayoutContent::panes(store.selection())) return;
-    const bool crowded = !PageLayoutContent::panesFit(store.selection(), pageWidth_);
-    if (crowded == crowded_) return;
-    crowded_ = crowded;
-    const bool yielding = crowded && store.showInspector();
-    const bool returning = !crowded && yielded_;
-    if (!yielding && !returning) return;
-    yielded_ = yielding;
-    flagSetHere_ = !yielding;
-    store.setShowInspector(!yielding);
+    // Nothing yields for a page without an inspector or before the window
+    // has a width.
+    if (!PageLayoutContent::panes(store.selection()) || pageWidth_ <= 0) return;
+    if (PageLayoutContent::panesFit(store.selection(), pageWidth_)) {
+        overlayAsked_ = false;
+        if (yielded_) setInspectorFlag(true);
+        yielded_ = false;
+    } else if (store.showInspector() && !overlayAsked_) {
+        yielded_ = true;
+        setInspectorFlag(false);
+    }
+}
+
+void PageLayoutViewModel::setInspectorFlag(bool shown) {
+    flagSetHere_ = shown;
+    store_.appStore().setShowInspector(shown);
 }
 
 void PageLayoutViewModel::inspectorFlagChanged() {
-    const bool own = flagSetHere_ == store_.appStore().showInspector();
+    const auto& store = store_.appStore();
+    const bool own = flagSetHere_ == store.showInspector();
     flagSetHere_.reset();
-    // The user's own choice while crowded stands when the room comes back.
-    if (!own) yielded_ = false;
+    if (own) return;
+    // The user's own choice: shown over the list while crowded, and it
+    // stands when the room comes back.
+    yielded_ = false;
+    overlayAsked_ = store.showInspector() && !PageLayoutContent::panesFit(store.selection(), pageWidth_);
 }
 
 bool PageLayoutViewModel::inspectorOverlaid() const {

@@ -60,13 +60,15 @@ private:
     // Yields the inspector when the panes stop fitting, and brings it back
     // when they fit again.
     void followRoom();
+    void setInspectorFlag(bool shown);
     void inspectorFlagChanged();
 
     StoreBridge& store_;
     double pageWidth_ = 0;
-    bool crowded_ = false;
     // The inspector was hidden for want of room, not by the user.
     bool yielded_ = false;
+    // The user brought the yielded inspector back over the list.
+    bool overlayAsked_ = false;
     // The flag value this model set last, until the store reports it back.
     std::optional<bool> flagSetHere_;
 };
