@@ -101,6 +101,7 @@ ListScaffold {
                 readonly property int columns: profiles.templateColumns(width)
                 readonly property real cardWidth: (width - (columns - 1) * 12) / columns
                 readonly property var rowHeights: {
+                    cardRepeater.itemChanges
                     const heights = []
                     for (let index = 0; index < cardRepeater.count; ++index) {
                         const card = cardRepeater.itemAt(index)
@@ -119,6 +120,12 @@ ListScaffold {
 
                 Repeater {
                     id: cardRepeater
+                    // The page is built in the background, so a card comes
+                    // after the count that announced it: what measures the
+                    // cards follows their arrival.
+                    property int itemChanges: 0
+                    onItemAdded: ++itemChanges
+                    onItemRemoved: ++itemChanges
                     model: profiles.templateCards
                     delegate: TemplateCard {
                         required property var modelData
@@ -152,6 +159,10 @@ ListScaffold {
 
                 Repeater {
                     id: rowRepeater
+                    // Rows arrive after their count (see the cards above).
+                    property int itemChanges: 0
+                    onItemAdded: ++itemChanges
+                    onItemRemoved: ++itemChanges
                     model: profiles.rows
                     delegate: Column {
                         required property var modelData
@@ -179,8 +190,8 @@ ListScaffold {
                 id: activePill
                 objectName: "activePill"
                 readonly property int activeIndex: profiles.rows.findIndex(row => row.isActive)
-                readonly property Item activeEntry: activeIndex >= 0 && rowRepeater.count > activeIndex
-                    ? rowRepeater.itemAt(activeIndex) : null
+                readonly property Item activeEntry: rowRepeater.itemChanges >= 0 && activeIndex >= 0
+                    && rowRepeater.count > activeIndex ? rowRepeater.itemAt(activeIndex) : null
                 visible: activeEntry !== null
                 text: qsTr("Active")
                 tint: AppTheme.healthy

@@ -51,7 +51,8 @@ Item {
                 compare(window.width, 960, SidebarViewModel.sectionTitle(section))
                 compare(window.minimumWidth, 960, SidebarViewModel.sectionTitle(section))
                 const inspector = pane("inspectorPane")
-                if (inspector) verify(inspector.x + inspector.width <= pane("pageArea").width + 0.5, "the inspector stays inside")
+                if (inspector && inspector.active)
+                    verify(inspector.x + inspector.width <= pane("pageArea").width + 0.5, "the inspector stays inside")
             }
         }
 

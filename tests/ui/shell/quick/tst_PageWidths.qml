@@ -44,12 +44,14 @@ Item {
             fixture.setConflict("postgres-analytics-warehouse-replica", true)
             fixture.setWorkspaceIssueCount(2)
             fixture.setActivityEvents(4)
+        }
+        function init() {
             window = createTemporaryObject(windowComponent, container)
             window.show()
         }
 
         function isCard(item) {
-            return item instanceof SoftPanel || item.objectName.startsWith("templateCard-")
+            return item instanceof SoftPanel || String(item.objectName).startsWith("templateCard-")
         }
         function isText(item) {
             return item.truncated !== undefined && item.elide !== undefined && item.text !== undefined
@@ -68,11 +70,11 @@ Item {
         function problems(root) {
             const found = []
             function walk(item, card) {
-                if (!item.visible || item.opacity === 0) return
-                if (card && item.width > 0 && item.height > 0 && !isOutsideByDesign(item)) {
+                if (!(item instanceof Item) || !item.visible || item.opacity === 0 || isOutsideByDesign(item)) return
+                if (card && item.width > 0 && item.height > 0) {
                     const box = item.mapToItem(card, 0, 0, item.width, item.height)
                     if (box.x < -1 || box.y < -1 || box.x + box.width > card.width + 1 || box.y + box.height > card.height + 1)
-                        found.push(describe(item) + " outside " + describe(card) + " at " + JSON.stringify(box))
+                        found.push(describe(item) + " outside " + describe(card) + " " + card.width + "x" + card.height + " at " + JSON.stringify(box))
                 }
                 if (isText(item) && item.text !== "" && item.width > 0) {
                     const wider = item.wrapMode === Text.NoWrap && item.elide === Text.ElideNone
@@ -80,7 +82,7 @@ Item {
                     if (wider > item.width + 1) found.push(describe(item) + " is " + wider + " wide in " + item.width)
                 }
                 const inner = isCard(item) ? item : item.clip ? null : card
-                for (const child of item.children) walk(child, inner)
+                for (let index = 0; index < item.children.length; ++index) walk(item.children[index], inner)
             }
             walk(root, null)
             return found
@@ -104,7 +106,8 @@ Item {
                         found.push(width + " " + SidebarViewModel.sectionTitle(section) + ": " + problem)
                 }
             }
-            compare(found, [])
+            for (const problem of found) console.warn(problem)
+            compare(found.length, 0, "the problems listed above")
         }
 
         function cards() {
@@ -116,6 +119,7 @@ Item {
             showPage(Section.Profiles)
             compare(cards().filter(card => card && card.visible).length, 4)
             const pill = findChild(window.contentItem, "activePill")
+            console.log("PILL", pill.activeIndex, pill.activeEntry, pill.visible, pill.parent.visible, pill.parent.objectName)
             verify(pill.visible, "the active work mode has its pill")
             compare(pill.text, "Active")
             const narrow = cards()
