@@ -119,13 +119,17 @@ Item {
             showPage(Section.Profiles)
             compare(cards().filter(card => card && card.visible).length, 4)
             const pill = findChild(window.contentItem, "activePill")
-            console.log("PILL", pill.activeIndex, pill.activeEntry, pill.visible, pill.parent.visible, pill.parent.objectName)
             verify(pill.visible, "the active work mode has its pill")
             compare(pill.text, "Active")
             const narrow = cards()
             compare(narrow[1].y, narrow[0].y, "two a row at 960")
             verify(narrow[2].y > narrow[0].y + narrow[0].height)
 
+            // One row from 930 points of list: at 1200 the cards are narrow
+            // and tall, at 2400 wide and shorter.
+            window.width = 1200
+            waitForRendering(window.contentItem)
+            const tall = cards()[0].height
             window.width = 2400
             waitForRendering(window.contentItem)
             const wide = cards()
@@ -134,7 +138,7 @@ Item {
                 compare(card.height, wide[0].height, "equal heights")
             }
             const widened = wide[0].height
-            verify(wide[0].height < narrow[0].height, "shorter once wider")
+            verify(wide[0].height < tall, "shorter once wider")
             // A page made at 2400 measures its cards as the widened one does.
             Store.selection = Section.Overview
             showPage(Section.Overview)
