@@ -95,6 +95,7 @@ Item {
 
             AppDestinationView {
                 id: destination
+                objectName: "destination"
                 anchors.fill: parent
                 selection: Store.selection
                 launchPhase: main.launch.phase
