@@ -66,7 +66,8 @@ TEST(XdgOpener, RevealAsksTheFileManagerServiceForTheItemItself) {
         fileManager.shown.clear();
         EXPECT_TRUE(opener.revealInFileManager(written));
         ASSERT_TRUE(spinUntil([&] { return !fileManager.shown.isEmpty(); }));
-        EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(QString::fromStdString(skill.string())).toString()})
+        EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(QString::fromStdString(skill.string()))
+                                                      .toString(QUrl::FullyEncoded)})
             << "the folder itself, selected in its parent";
     }
 

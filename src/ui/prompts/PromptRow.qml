@@ -92,7 +92,7 @@ Item {
                     id: summaryText
                     visible: row.summary !== ""
                     width: Math.max(0, Math.min(implicitWidth, parent.width - metadataText.implicitWidth))
-                    text: row.summary + " "
+                    text: row.summary
                     font.pointSize: VelmoMetrics.points(11.3)
                     color: AppTheme.secondaryText
                     Accessible.ignored: true
@@ -101,7 +101,7 @@ Item {
                     id: metadataText
                     x: summaryText.visible ? summaryText.width : 0
                     width: Math.min(implicitWidth, parent.width - x)
-                    text: (row.summary !== "" ? "\u00B7 " : "")
+                    text: (row.summary !== "" ? " \u00B7 " : "")
                           + PromptsViewModel.metadataLine(row.body, row.availableClients, row.tags)
                     font.pointSize: VelmoMetrics.points(11.3)
                     color: AppTheme.secondaryText
