@@ -8,12 +8,14 @@ InspectorSplitView {
     id: page
     objectName: "page-Prompts"
 
-    inspectorShown: PageLayoutViewModel.showsInspector
+    // A toggled inspector shows while the store says so, over the list
+    // when it has no room beside it.
+    inspectorShown: Store.showInspector === true
     inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
-    listMinimumWidth: PageLayoutViewModel.listMinimumWidth
-    inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
-    inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
-    inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
+    listMinimumWidth: 560
+    inspectorMinimumWidth: 330
+    inspectorIdealWidth: 380
+    inspectorMaximumWidth: 430
 
     list: ListScaffold {
         id: scaffold

@@ -20,7 +20,9 @@ Item {
         inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
         inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
         inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
-        inspectorShown: PageLayoutViewModel.showsInspector
+        // A toggled inspector shows while the store says so, over the list
+        // when it has no room beside it.
+        inspectorShown: Store.showInspector === true
         inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
         list: listPane
         inspector: ServerInspectorView {}

@@ -2,6 +2,8 @@
 
 #include "ui/bridge/StoreBridge.h"
 
+#include <limits>
+
 namespace velmo {
 namespace {
 
@@ -38,7 +40,9 @@ void PageLayoutViewModel::setPageWidth(double width) {
 
 PageLayoutContent::InspectorPlacement PageLayoutViewModel::placement() const {
     const auto& store = store_.appStore();
-    return PageLayoutContent::inspectorPlacement(store.selection(), store.showInspector(), pageWidth_);
+    // A page shown outside the main window (its width unknown) has room.
+    const double width = pageWidth_ > 0 ? pageWidth_ : std::numeric_limits<double>::infinity();
+    return PageLayoutContent::inspectorPlacement(store.selection(), store.showInspector(), width);
 }
 
 void PageLayoutViewModel::followRoom() {
@@ -69,7 +73,8 @@ void PageLayoutViewModel::inspectorFlagChanged() {
     // The user's own choice: shown over the list while crowded, and it
     // stands when the room comes back.
     yielded_ = false;
-    overlayAsked_ = store.showInspector() && !PageLayoutContent::panesFit(store.selection(), pageWidth_);
+    overlayAsked_ = store.showInspector() && pageWidth_ > 0 &&
+                    !PageLayoutContent::panesFit(store.selection(), pageWidth_);
 }
 
 bool PageLayoutViewModel::inspectorOverlaid() const {
