@@ -6,6 +6,7 @@
 #include "app/MenuBarController.h"
 #include "ui/bridge/StoreBridge.h"
 #include "app/WindowActivation.h"
+#include "app/WindowPlacement.h"
 #include "platform/Paths.h"
 #include "platform/SessionBusLocator.h"
 #include "platform/Subprocess.h"
@@ -18,7 +19,6 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QScreen>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -110,17 +110,15 @@ void ApplicationDelegate::installMenuBar() {
 
 void ApplicationDelegate::openMainWindow() {
     if (window_) {
+        // The screens may have changed while it was hidden.
+        WindowPlacement::placeOnScreen(*window_, window_->size());
         WindowActivation::bringForward(*window_);
         return;
     }
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));
     if (engine_->rootObjects().isEmpty()) qFatal("Velmo: the main window could not be loaded.");
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
-    window_->resize(mainWindowSize);
-    if (QScreen* screen = window_->screen()) {
-        const QRect available = screen->availableGeometry();
-        window_->setPosition(available.center() - QPoint(mainWindowSize.width() / 2, mainWindowSize.height() / 2));
-    }
+    WindowPlacement::placeOnScreen(*window_, mainWindowSize);
     window_->show();
     window_->raise();
     window_->requestActivate();

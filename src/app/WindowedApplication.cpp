@@ -38,7 +38,8 @@ int runWindowedApplication(int& argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmo"));
-    QApplication::setDesktopFileName(QStringLiteral("velmo"));
+    // The installed desktop entry is com.marrowfield.velmo.desktop.
+    QApplication::setDesktopFileName(QStringLiteral("com.marrowfield.velmo"));
     QApplication::setWindowIcon(BrandIcon::windowIcon());
     DesignSystem::prepareApplication();
 

@@ -1,5 +1,7 @@
 #include "app/XdgOpener.h"
 
+#include "app/FileManagerService.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,11 @@ bool XdgOpener::openURL(const std::string& url) {
 
 bool XdgOpener::openFolder(const std::filesystem::path& folder) { return open(folder.string()); }
 
-bool XdgOpener::revealInFileManager(const std::filesystem::path& item) { return open(item.parent_path().string()); }
+bool XdgOpener::revealInFileManager(const std::filesystem::path& item) {
+    // A folder written with a trailing slash is still the item, not its parent.
+    const std::filesystem::path shown = item.has_filename() ? item : item.parent_path();
+    const std::string folder = shown.parent_path().string();
+    return FileManagerService::showItem(shown, [folder] { open(folder); }) || open(folder);
+}
 
 } // namespace velmo

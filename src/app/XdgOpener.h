@@ -6,7 +6,8 @@ namespace velmo {
 
 // Addresses and folders opened the desktop's way: xdg-open, started from an
 // argument vector (never a shell) and left to run on its own. Revealing an
-// item opens its folder; xdg-open cannot select the item there.
+// item asks the file manager service to show it selected, and opens its
+// folder through xdg-open where no file manager answers.
 class XdgOpener final : public Opener {
 public:
     bool openURL(const std::string& url) override;

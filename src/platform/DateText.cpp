@@ -41,6 +41,11 @@ std::optional<std::string> formatted(Dates::TimePoint time, Style date, Style ti
     return ICUText::utf8(text);
 }
 
+std::string dateAndTime(Dates::TimePoint time, std::string_view localeID, std::string_view timeZoneID) {
+    if (auto text = formatted(time, Style::medium, Style::shortStyle, localeID, timeZoneID)) return std::move(*text);
+    return Dates::iso8601(time);
+}
+
 std::string mediumDate(Dates::TimePoint time, std::string_view localeID, std::string_view timeZoneID) {
     if (auto text = formatted(time, Style::medium, Style::none, localeID, timeZoneID)) return std::move(*text);
     return Dates::iso8601(time).substr(0, 10);

@@ -18,6 +18,12 @@ enum class Style { none, shortStyle, medium };
 std::optional<std::string> formatted(Dates::TimePoint time, Style date, Style timeOfDay,
                                      std::string_view localeID = {}, std::string_view timeZoneID = {});
 
+// The one way a moment is shown on screen: the abbreviated date and the
+// short time of day in a locale ("Mar 4, 2026, 9:05 AM" in United States
+// English, "4 Mar 2026, 09:05" in British English); without ICU's locale
+// data, the ISO 8601 text.
+std::string dateAndTime(Dates::TimePoint time, std::string_view localeID = {}, std::string_view timeZoneID = {});
+
 // The day of `time` alone, without the time of day, in the medium style of
 // a locale ("Mar 4, 2026" in United States English); without ICU's locale
 // data, still a readable date.

@@ -7,6 +7,7 @@
 #include "store/GlobalShortcuts.h"
 #include "store/Preferences.h"
 #include "workspace/AppSection.h"
+#include "workspace/InspectorToggleSections.h"
 
 #include <memory>
 
@@ -94,7 +95,7 @@ void AppStore::openBlockedClientFolder()
 
 void AppStore::toggleInspector()
 {
-    if (AppSections::inspectorSections().contains(selection_))
+    if (AppSections::inspectorToggleSections().contains(selection_))
         setShowInspector(!showInspector_);
 }
 

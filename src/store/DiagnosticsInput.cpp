@@ -71,8 +71,7 @@ std::string savingsSentence(const ContextSavingsEstimate& estimate)
 
 std::string syncTimeText(Dates::TimePoint time)
 {
-    return DateText::formatted(time, DateText::Style::medium, DateText::Style::shortStyle)
-        .value_or(Dates::iso8601(time));
+    return DateText::dateAndTime(time);
 }
 
 } // namespace velmo::DiagnosticsInput

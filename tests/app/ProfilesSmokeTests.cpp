@@ -86,10 +86,10 @@ TEST_F(ProfilesSmokeTest, AFirstStartWalksSetupThroughTheImportAndASecondGoesStr
         ASSERT_TRUE(window) << "no window was drawn within a minute";
         ASSERT_TRUE(logShows(log, "Onboarding shown"));
 
-        ASSERT_TRUE(logShows(log, "Onboarding footer at step 0 : Skip Setup, Continue"));
-        ASSERT_TRUE(pressPrimaryUntil(log, *window, "Onboarding footer at step 1 : Skip Setup, Back, Continue"));
+        ASSERT_TRUE(logShows(log, "Onboarding footer at step 0 : Continue"));
+        ASSERT_TRUE(pressPrimaryUntil(log, *window, "Onboarding footer at step 1 : Back, Continue"));
         ASSERT_TRUE(pressPrimaryUntil(log, *window, "Onboarding footer at step 2 :"));
-        ASSERT_TRUE(pressPrimaryUntil(log, *window, "Onboarding footer at step 3 : Skip Setup, Back, Create Backup and Import"))
+        ASSERT_TRUE(pressPrimaryUntil(log, *window, "Onboarding footer at step 3 : Back, Create Backup and Import"))
             << log.text();
         ASSERT_TRUE(pressPrimaryUntil(log, *window, "Onboarding footer at step 4 :")) << log.text();
 

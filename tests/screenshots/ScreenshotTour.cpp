@@ -61,9 +61,17 @@ bool runUntil(const std::function<bool()>& done, int patienceMs) {
     return true;
 }
 
+// The page of the selected section is on screen: later pages are built in
+// the background while the earlier one stays.
+bool pageShown(QQuickWindow* window) {
+    const QObject* destination = window->findChild<QObject*>(QStringLiteral("destination"));
+    return !destination || destination->property("shownSection") == destination->property("selection");
+}
+
 // Lets the window draw a few frames, so canvases have painted and every
 // binding has settled, before its picture is taken.
 void settle(QQuickWindow* window) {
+    runUntil([window] { return pageShown(window); }, launchPatienceMs);
     int frames = 0;
     const auto counter = QObject::connect(window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
     QElapsedTimer waited;

@@ -332,8 +332,8 @@ TEST_F(MenuCommandTest, TheInspectorTogglesOnlyWhereThereIsOne) {
         store->setSelection(section);
         store->setShowInspector(true);
         post(StoreCommand::toggleInspector);
-        const bool hasInspector =
-            section == AppSection::servers || section == AppSection::skills || section == AppSection::prompts;
+        const bool hasInspector = section == AppSection::servers || section == AppSection::clients ||
+                                  section == AppSection::skills || section == AppSection::prompts;
         EXPECT_EQ(store->showInspector(), !hasInspector);
     }
 }

@@ -128,7 +128,8 @@ Rectangle {
                                 font.pointSize: VelmoMetrics.points(17)
                                 font.weight: Font.DemiBold
                                 color: AppTheme.primaryText
-                                wrapMode: Text.Wrap
+                                // A name breaks between words, or is cut at its end.
+                                wrapMode: Text.WordWrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                             }

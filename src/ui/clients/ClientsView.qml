@@ -21,6 +21,7 @@ Item {
         id: split
         anchors.fill: parent
         inspectorShown: PageLayoutViewModel.showsInspector
+        inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
         listMinimumWidth: PageLayoutViewModel.listMinimumWidth
         inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
         inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth

@@ -65,7 +65,7 @@ std::string summaryActionsName(ClientInspectorContent::SummaryActions actions) {
 QString lastSyncText(const AppStore& store, const std::string& name) {
     const auto date = store.lastSuccessfulSync(name);
     if (!date) return {};
-    return qt(DateText::formatted(*date, DateText::Style::medium, DateText::Style::shortStyle).value_or(""));
+    return qt(DateText::dateAndTime(*date));
 }
 
 QVariantMap inspectorOf(const AppStore& store, const AgentClient& client) {

@@ -21,6 +21,7 @@ class SplitViewLayout : public QObject {
     Q_PROPERTY(double inspectorMaximumWidth READ inspectorMaximumWidth WRITE setInspectorMaximumWidth NOTIFY layoutChanged)
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool inspectorShown READ inspectorShown WRITE setInspectorShown NOTIFY layoutChanged)
+    Q_PROPERTY(bool inspectorOverlaid READ inspectorOverlaid WRITE setInspectorOverlaid NOTIFY layoutChanged)
     Q_PROPERTY(double inspectorWidth READ inspectorWidth NOTIFY layoutChanged)
     Q_PROPERTY(double listWidth READ listWidth NOTIFY layoutChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth NOTIFY layoutChanged)
@@ -41,6 +42,10 @@ public:
     void setWidth(double width) { update(width_, width); }
     bool inspectorShown() const { return inspectorShown_; }
     void setInspectorShown(bool shown);
+    // A yielded inspector lies over the list's trailing edge at its
+    // minimum width, and the list keeps the whole width.
+    bool inspectorOverlaid() const { return inspectorOverlaid_; }
+    void setInspectorOverlaid(bool overlaid) { update(inspectorOverlaid_, overlaid); }
 
     double inspectorWidth() const;
     double listWidth() const;
@@ -54,11 +59,16 @@ signals:
     void layoutChanged();
 
 private:
-    void update(double& member, double value);
+    template <typename Value> void update(Value& member, Value value) {
+        if (member == value) return;
+        member = value;
+        emit layoutChanged();
+    }
 
     SplitViewMetrics metrics_;
     double width_ = 0;
     bool inspectorShown_ = true;
+    bool inspectorOverlaid_ = false;
     std::optional<double> dragged_;
 };
 

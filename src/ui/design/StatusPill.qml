@@ -33,7 +33,9 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            color: pill.tint
+            // A grey tint is a glyph colour: the word takes the secondary
+            // text colour, which reads on the capsule.
+            color: pill.tint.a < 1 ? AppTheme.secondaryText : pill.tint
         }
     }
 }

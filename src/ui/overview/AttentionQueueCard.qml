@@ -115,9 +115,11 @@ DashboardCard {
         Item {
             width: parent.width
             height: footer.implicitHeight + 26
+            // Centred, and never wider than the card's padded width.
             Row {
                 id: footer
                 anchors.centerIn: parent
+                width: Math.min(13 + footerText.implicitWidth, parent.width - 36)
                 spacing: 7
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -127,8 +129,10 @@ DashboardCard {
                     color: AppTheme.healthy
                 }
                 OverviewText {
+                    id: footerText
                     objectName: "attentionFooter"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: footer.width - 13
                     text: card.queue.footer ?? ""
                     size: 11.5
                     color: AppTheme.tertiaryText

@@ -70,8 +70,9 @@ std::optional<Measurement> measurement(const std::optional<ContextSavingsEstimat
     if (saved < 4) return std::nullopt;
     const double fraction = static_cast<double>(saved) / static_cast<double>(downstream);
     return Measurement{static_cast<std::int64_t>(fraction * 100),
-                       "Estimated schema reduction \u00B7 \u2248" + compactTokens(saved / 4) + " / " +
-                           compactTokens(downstream / 4) + " tokens"};
+                       // The figures hold together on one line (no-break spaces).
+                       "Estimated schema reduction \u00B7 \u2248" + compactTokens(saved / 4) + "\u00A0/\u00A0" +
+                           compactTokens(downstream / 4) + "\u00A0tokens"};
 }
 
 std::vector<double> hourlyCounts(const std::vector<RoutedActivityEntry>& entries, TimePoint now) {

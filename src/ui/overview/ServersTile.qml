@@ -54,6 +54,10 @@ DashboardCard {
             }
         }
         Item {
+            id: plot
+            // 22 points a bar where the column has room, narrower where not.
+            readonly property int barCount: (card.servers.bars ?? []).length
+            readonly property real barWidth: barCount > 0 ? Math.min(22, (width - (barCount - 1) * 5) / barCount) : 22
             width: parent.width
             height: 40
             Row {
@@ -68,7 +72,7 @@ DashboardCard {
                         required property int index
                         objectName: "serverBar"
                         anchors.bottom: parent.bottom
-                        width: 22
+                        width: plot.barWidth
                         height: modelData.height
                         radius: 4
                         color: card.fill(modelData.kind)

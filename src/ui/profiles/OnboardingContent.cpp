@@ -82,9 +82,6 @@ std::string keychainNote() {
 
 std::vector<FooterButton> footer(const FooterState& state) {
     std::vector<FooterButton> buttons;
-    // Leaving before the import completes setup as well, so the workspace
-    // loads and setup does not come back at the next start.
-    if (state.step <= 3) buttons.push_back(button(FooterAction::skip, "Skip Setup", false, true, true));
     if (state.step >= 1 && state.step <= 3) buttons.push_back(button(FooterAction::back, "Back", false, true, true));
     switch (state.step) {
     case 0:
@@ -118,7 +115,6 @@ std::vector<FooterButton> footer(const FooterState& state) {
 
 std::optional<AppSection> completionSection(FooterAction action) {
     switch (action) {
-    case FooterAction::skip:
     case FooterAction::startUsing:
         return AppSection::overview;
     case FooterAction::reviewDeployment:

@@ -48,7 +48,6 @@ std::string keychainNote();
 
 // The footer's buttons and what pressing one does.
 enum class FooterAction {
-    skip,
     back,
     scanAgain,
     next,

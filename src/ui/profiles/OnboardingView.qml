@@ -128,7 +128,7 @@ Item {
                             width: index === setup.step ? 24 : 8
                             height: 7
                             radius: 3.5
-                            color: index <= setup.step ? AppTheme.accent : AppTheme.fillStrong
+                            color: index <= setup.step ? AppTheme.accent : AppTheme.offline
                             Behavior on width {
                                 enabled: !VelmoMotion.reduceMotion
                                 NumberAnimation { duration: 300; easing.type: Easing.OutCubic }

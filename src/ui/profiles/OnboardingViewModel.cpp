@@ -279,7 +279,6 @@ void OnboardingViewModel::press(int action) {
     case Action::tour:
         advance(6);
         break;
-    case Action::skip:
     case Action::reviewDeployment:
     case Action::startUsing:
         break;

@@ -92,45 +92,51 @@ ListScaffold {
             ProfileSectionLabel {
                 title: "Start From a Template"
             }
-            Column {
-                id: cardRows
+            // Rows of four cards where 930 points fit, else of two, 12 apart
+            // both ways; every card of a row as tall as the row's tallest
+            // content, measured again whenever the width changes.
+            Item {
+                id: cardGrid
+                objectName: "templateCards"
                 readonly property int columns: profiles.templateColumns(width)
-                readonly property var rows: {
-                    const cards = profiles.templateCards
-                    const cut = []
-                    for (let start = 0; start < cards.length; start += columns)
-                        cut.push(cards.slice(start, start + columns))
-                    return cut
+                readonly property real cardWidth: (width - (columns - 1) * 12) / columns
+                readonly property var rowHeights: {
+                    cardRepeater.itemChanges
+                    const heights = []
+                    for (let index = 0; index < cardRepeater.count; ++index) {
+                        const card = cardRepeater.itemAt(index)
+                        const row = Math.floor(index / columns)
+                        heights[row] = Math.max(heights[row] ?? 0, card ? card.naturalHeight : 0)
+                    }
+                    return heights
+                }
+                function rowTop(row) {
+                    let top = 0
+                    for (let above = 0; above < row; ++above) top += rowHeights[above] + 12
+                    return top
                 }
                 width: parent.width
-                spacing: 12
+                height: rowHeights.length > 0 ? rowTop(rowHeights.length - 1) + rowHeights[rowHeights.length - 1] : 0
+
                 Repeater {
-                    model: cardRows.rows
-                    delegate: Row {
-                        id: cardRow
+                    id: cardRepeater
+                    // The page is built in the background, so a card comes
+                    // after the count that announced it: what measures the
+                    // cards follows their arrival.
+                    property int itemChanges: 0
+                    onItemAdded: ++itemChanges
+                    onItemRemoved: ++itemChanges
+                    model: profiles.templateCards
+                    delegate: TemplateCard {
                         required property var modelData
-                        readonly property real cardWidth: (cardRows.width - (cardRows.columns - 1) * 12) / cardRows.columns
-                        // Every card of a row is as tall as the tallest.
-                        readonly property real rowHeight: {
-                            let tallest = 0
-                            for (let index = 0; index < cardRepeater.count; ++index) {
-                                const item = cardRepeater.itemAt(index)
-                                if (item) tallest = Math.max(tallest, item.implicitHeight)
-                            }
-                            return tallest
-                        }
-                        spacing: 12
-                        Repeater {
-                            id: cardRepeater
-                            model: cardRow.modelData
-                            delegate: TemplateCard {
-                                required property var modelData
-                                template: modelData
-                                width: cardRow.cardWidth
-                                height: cardRow.rowHeight
-                                onUseRequested: page.useTemplate(modelData.id)
-                            }
-                        }
+                        required property int index
+                        readonly property int row: Math.floor(index / cardGrid.columns)
+                        template: modelData
+                        x: (index % cardGrid.columns) * (cardGrid.cardWidth + 12)
+                        y: cardGrid.rowTop(row)
+                        width: cardGrid.cardWidth
+                        height: cardGrid.rowHeights[row] ?? naturalHeight
+                        onUseRequested: page.useTemplate(modelData.id)
                     }
                 }
             }
@@ -153,6 +159,10 @@ ListScaffold {
 
                 Repeater {
                     id: rowRepeater
+                    // Rows arrive after their count (see the cards above).
+                    property int itemChanges: 0
+                    onItemAdded: ++itemChanges
+                    onItemRemoved: ++itemChanges
                     model: profiles.rows
                     delegate: Column {
                         required property var modelData
@@ -180,8 +190,8 @@ ListScaffold {
                 id: activePill
                 objectName: "activePill"
                 readonly property int activeIndex: profiles.rows.findIndex(row => row.isActive)
-                readonly property Item activeEntry: activeIndex >= 0 && rowRepeater.count > activeIndex
-                    ? rowRepeater.itemAt(activeIndex) : null
+                readonly property Item activeEntry: rowRepeater.itemChanges >= 0 && activeIndex >= 0
+                    && rowRepeater.count > activeIndex ? rowRepeater.itemAt(activeIndex) : null
                 visible: activeEntry !== null
                 text: qsTr("Active")
                 tint: AppTheme.healthy

@@ -11,7 +11,11 @@ Item {
     signal useRequested()
 
     objectName: "templateCard-" + template.id
-    implicitHeight: column.implicitHeight + 32
+    // The content's own height at the card's width, whatever height the row
+    // gives the card: the row measures its cards by it.
+    readonly property real naturalHeight: 32 + 40 + texts.implicitHeight + 4 + match.implicitHeight
+                                          + use.implicitHeight + 4 * column.spacing
+    implicitHeight: naturalHeight
 
     SoftPanel {
         anchors.fill: parent
@@ -31,7 +35,6 @@ Item {
         x: 16
         y: 16
         width: card.width - 32
-        height: card.height - 32
         spacing: 10
 
         RowIcon {
@@ -64,7 +67,7 @@ Item {
         // Pushes the match and the button to the bottom of a taller card.
         Item {
             width: 1
-            height: Math.max(4, column.height - 40 - texts.height - match.height - use.height - 4 * column.spacing)
+            height: 4 + Math.max(0, card.height - card.naturalHeight)
         }
         StatusText {
             id: match

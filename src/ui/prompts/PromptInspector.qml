@@ -132,7 +132,8 @@ Rectangle {
                                 width: parent.width
                                 text: inspector.prompt ? inspector.prompt.name : ""
                                 textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
+                                // A name breaks between words, or is cut at its end.
+                                wrapMode: Text.WordWrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                                 font.pixelSize: 18

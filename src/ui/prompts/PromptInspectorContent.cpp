@@ -94,8 +94,7 @@ std::string dateLabel(const std::optional<Dates::TimePoint>& time, std::string_v
 {
     if (!time)
         return "Never";
-    return DateText::formatted(*time, DateText::Style::medium, DateText::Style::shortStyle, localeID, timeZoneID)
-        .value_or(Dates::iso8601(*time));
+    return DateText::dateAndTime(*time, localeID, timeZoneID);
 }
 
 std::vector<PromptVersion> shownVersions(const ManagedPrompt& prompt)

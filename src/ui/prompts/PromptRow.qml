@@ -73,23 +73,40 @@ Item {
         Column {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            LineText {
                 width: parent.width
                 text: row.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
                 font.pointSize: VelmoMetrics.points(13.5)
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText
             }
-            Text {
+            // The summary gives way to the metadata, which stays whole.
+            Item {
                 objectName: "promptSubtitle"
+                readonly property string text: PromptsViewModel.subtitle(row.summary, row.body, row.availableClients, row.tags)
                 width: parent.width
-                text: PromptsViewModel.subtitle(row.summary, row.body, row.availableClients, row.tags)
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pointSize: VelmoMetrics.points(11.3)
-                color: AppTheme.secondaryText
+                height: metadataText.implicitHeight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                LineText {
+                    id: summaryText
+                    visible: row.summary !== ""
+                    width: Math.max(0, Math.min(implicitWidth, parent.width - metadataText.implicitWidth))
+                    text: row.summary
+                    font.pointSize: VelmoMetrics.points(11.3)
+                    color: AppTheme.secondaryText
+                    Accessible.ignored: true
+                }
+                LineText {
+                    id: metadataText
+                    x: summaryText.visible ? summaryText.width : 0
+                    width: Math.min(implicitWidth, parent.width - x)
+                    text: (row.summary !== "" ? " \u00B7 " : "")
+                          + PromptsViewModel.metadataLine(row.body, row.availableClients, row.tags)
+                    font.pointSize: VelmoMetrics.points(11.3)
+                    color: AppTheme.secondaryText
+                    Accessible.ignored: true
+                }
             }
         }
         Item { Layout.minimumWidth: 8 }

@@ -8,7 +8,10 @@ InspectorSplitView {
     id: page
     objectName: "page-Prompts"
 
+    // A toggled inspector shows while the store says so, over the list
+    // when it has no room beside it.
     inspectorShown: Store.showInspector === true
+    inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
     listMinimumWidth: 560
     inspectorMinimumWidth: 330
     inspectorIdealWidth: 380

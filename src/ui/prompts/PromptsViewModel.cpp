@@ -16,6 +16,13 @@ QString PromptsViewModel::subtitle(const QString& summary, const QString& body, 
                                                            BridgeLookup::texts(tags)));
 }
 
+QString PromptsViewModel::metadataLine(const QString& body, const QStringList& availableClients,
+                                       const QStringList& tags) {
+    return QString::fromStdString(PromptsContent::metadataLine(BridgeLookup::text(body),
+                                                               BridgeLookup::texts(availableClients),
+                                                               BridgeLookup::texts(tags)));
+}
+
 bool PromptsViewModel::offersFill(const QString& body, int variantCount) {
     return PromptsContent::offersFill(BridgeLookup::text(body), static_cast<std::size_t>(std::max(variantCount, 0)));
 }

@@ -20,6 +20,8 @@ public:
     Q_INVOKABLE static QString countText(int count);
     Q_INVOKABLE static QString subtitle(const QString& summary, const QString& body,
                                         const QStringList& availableClients, const QStringList& tags);
+    Q_INVOKABLE static QString metadataLine(const QString& body, const QStringList& availableClients,
+                                            const QStringList& tags);
     Q_INVOKABLE static bool offersFill(const QString& body, int variantCount);
     Q_INVOKABLE static QString rowSymbol(bool favorite);
 };

@@ -151,7 +151,8 @@ Item {
                                 Layout.fillWidth: true
                                 text: logic.displayName
                                 textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
+                                // A name breaks between words, or is cut at its end.
+                                wrapMode: Text.WordWrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                                 font.pixelSize: 18

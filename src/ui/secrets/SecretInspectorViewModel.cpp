@@ -1,5 +1,6 @@
 #include "ui/secrets/SecretInspectorViewModel.h"
 
+#include "platform/DateText.h"
 #include "store/Opener.h"
 #include "store/Pasteboard.h"
 #include "ui/bridge/BridgeValue.h"
@@ -7,8 +8,6 @@
 #include "ui/secrets/SecretProviderLooks.h"
 #include "ui/secrets/SecretRemoval.h"
 
-#include <QDateTime>
-#include <QLocale>
 
 namespace velmo {
 namespace {
@@ -17,14 +16,6 @@ namespace Content = SecretInspectorContent;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
-// The abbreviated date and the time to the minute, in the user's locale.
-std::string dateAndTime(Dates::TimePoint time) {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(Dates::millisecondsSince1970(time));
-    const QLocale locale;
-    return (locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-            locale.toString(local.time(), QStringLiteral("HH:mm")))
-        .toStdString();
-}
 
 QVariantList rowList(const std::vector<Content::Row>& rows) {
     QVariantList list;
@@ -132,7 +123,7 @@ QVariantList SecretInspectorViewModel::storageRows() const {
     const ManagedSecret* shown = secret();
     if (!shown) return {};
     Content::Context context{.inKeychain = appStore()->keychainContains(shown->environmentName),
-                             .dateAndTime = dateAndTime};
+                             .dateAndTime = [](Dates::TimePoint time) { return DateText::dateAndTime(time); }};
     return rowList(Content::storageRows(*shown, context));
 }
 
@@ -148,7 +139,7 @@ QVariantList SecretInspectorViewModel::healthRows() const {
     Content::Context context{.rotationSummary = store.rotationSummary(*shown),
                              .expirationSummary = store.expirationSummary(*shown),
                              .permission = store.secretNotificationPermission(),
-                             .dateAndTime = dateAndTime};
+                             .dateAndTime = [](Dates::TimePoint time) { return DateText::dateAndTime(time); }};
     return rowList(Content::healthRows(*shown, context));
 }
 

@@ -9,7 +9,8 @@ InspectorSplitView {
     id: secretsPage
 
     objectName: "page-API Keys"
-    inspectorShown: true
+    inspectorShown: PageLayoutViewModel.showsInspector
+    inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
     listMinimumWidth: PageLayoutViewModel.listMinimumWidth
     inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
     inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth

@@ -152,9 +152,7 @@ std::string clientsValue(std::size_t count) { return count == 0 ? "None" : std::
 std::string lastCheckedValue(const std::optional<Dates::TimePoint>& lastCheckedAt, std::string_view localeID,
                              std::string_view timeZoneID) {
     if (!lastCheckedAt) return "Never";
-    const auto text =
-        DateText::formatted(*lastCheckedAt, DateText::Style::medium, DateText::Style::shortStyle, localeID, timeZoneID);
-    return text ? *text : DateText::mediumDate(*lastCheckedAt, localeID, timeZoneID);
+    return DateText::dateAndTime(*lastCheckedAt, localeID, timeZoneID);
 }
 
 std::string startupValue(std::int64_t milliseconds) { return std::to_string(milliseconds) + " ms"; }

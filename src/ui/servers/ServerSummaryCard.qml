@@ -35,7 +35,8 @@ InsetPanel {
                     width: parent.width
                     text: card.inspector.name
                     textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
+                    // A name breaks between words, or is cut at its end.
+                    wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     font.pointSize: VelmoMetrics.points(15)

@@ -16,12 +16,14 @@ Item {
     InspectorSplitView {
         id: split
         anchors.fill: parent
-        // The window's minimum width is worked out from the same widths.
         listMinimumWidth: PageLayoutViewModel.listMinimumWidth
         inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
         inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
         inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
+        // A toggled inspector shows while the store says so, over the list
+        // when it has no room beside it.
         inspectorShown: Store.showInspector === true
+        inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
         list: listPane
         inspector: ServerInspectorView {}
     }
@@ -104,7 +106,9 @@ Item {
                 width: parent.width
                 height: Math.max(320, implicitHeight)
                 topPadding: Math.max(0, (320 - emptyContent.implicitHeight) / 2)
-                opacity: list.count > 0 ? 0 : 1
+                // The page's own placeholder or loader is the one empty state
+                // while the store has no server or is still scanning.
+                opacity: list.count > 0 || pageModel.overlay !== "" ? 0 : 1
                 visible: opacity > 0
                 Behavior on opacity {
                     enabled: !VelmoMotion.reduceMotion

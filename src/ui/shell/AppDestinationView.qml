@@ -37,18 +37,23 @@ Item {
 
     // The slot whose page shows; the other builds the next page.
     property Loader shown: firstSlot
+    // The section of the page on screen, which the toolbar names.
+    property int shownSection
     readonly property Loader building: shown === firstSlot ? secondSlot : firstSlot
 
     onSelectionChanged: {
         const page = pages[selection] ?? null
         // Back to the page still shown: the one being built is dropped.
-        building.sourceComponent = shown.sourceComponent === page ? null : page
+        const staying = shown.sourceComponent === page
+        building.sourceComponent = staying ? null : page
+        if (staying) shownSection = selection
     }
 
     function pageBuilt(slot) {
         if (shown === slot) return
         shown.sourceComponent = null
         shown = slot
+        shownSection = selection
         ViewLog.pageShown(selection)
     }
 
@@ -59,6 +64,7 @@ Item {
         onLoaded: destination.pageBuilt(firstSlot)
         Component.onCompleted: {
             sourceComponent = destination.pages[destination.selection] ?? null
+            destination.shownSection = destination.selection
             ViewLog.pageShown(destination.selection)
             asynchronous = true
         }

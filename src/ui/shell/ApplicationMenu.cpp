@@ -1,5 +1,7 @@
 #include "ui/shell/ApplicationMenu.h"
 
+#include "workspace/InspectorToggleSections.h"
+
 #include <cctype>
 
 namespace velmo::ApplicationMenu {
@@ -126,7 +128,7 @@ bool validateMenuItem(Action action, const ValidationState& state) {
     case Action::refreshConfigurations:
         return !state.isDiscovering;
     case Action::toggleInspector:
-        return AppSections::inspectorSections().contains(state.selection);
+        return AppSections::inspectorToggleSections().contains(state.selection);
     case Action::usePrompt:
     case Action::duplicatePrompt:
     case Action::exportPrompt:

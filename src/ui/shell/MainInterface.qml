@@ -49,9 +49,19 @@ Item {
         width: parent.width - x
         height: parent.height
 
+        // The page's width decides whether its inspector fits beside it.
+        Binding {
+            target: PageLayoutViewModel
+            property: "pageWidth"
+            value: workColumn.width
+            restoreMode: Binding.RestoreNone
+        }
+
         WorkbenchToolbar {
             id: toolbar
             objectName: "toolbar"
+            // The breadcrumb names the page on screen, not one still building.
+            section: destination.shownSection
             width: parent.width
             z: 1
             opacity: main.launch.showsCards ? 1 : 0
@@ -84,6 +94,8 @@ Item {
             clip: true
 
             AppDestinationView {
+                id: destination
+                objectName: "destination"
                 anchors.fill: parent
                 selection: Store.selection
                 launchPhase: main.launch.phase

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Window
 import Velmo
 
-// The one main window: 1200 × 760, never smaller than 960 × 640 nor
-// narrower than the shown page's panes need, over the backdrop: the main
-// menu across the top, the root view under it.
+// The one main window: 1200 × 760, never smaller than 960 × 640 and never
+// resized by a page (a page's inspector yields instead), over the backdrop:
+// the main menu across the top, the root view under it.
 Window {
     id: window
 

@@ -1,7 +1,5 @@
 #include "ui/shell/PageLayoutContent.h"
 
-#include <algorithm>
-
 namespace velmo::PageLayoutContent {
 namespace {
 
@@ -43,16 +41,17 @@ bool showsInspector(AppSection section, bool showInspector) {
 
 double sidebarWidth(double windowWidth) { return windowWidth < wideWindowWidth ? 196 : 224; }
 
-double windowMinimumWidth(AppSection section, bool showInspector) {
+bool panesFit(AppSection section, double pageWidth) {
     const auto page = panes(section);
-    const double pageWidth = page ? page->metrics.minimumWidth(showsInspector(section, showInspector)) : 0;
-    // The sidebar widens with the window, so a page that needs a wide window
-    // needs room for the wide sidebar too.
-    const double withNarrowSidebar = sidebarWidth(0) + sidebarDividerWidth + pageWidth;
-    const double needed = withNarrowSidebar < wideWindowWidth
-                              ? withNarrowSidebar
-                              : sidebarWidth(wideWindowWidth) + sidebarDividerWidth + pageWidth;
-    return std::max(smallestWindowWidth, needed);
+    return !page || page->metrics.minimumWidth(true) <= pageWidth;
+}
+
+InspectorPlacement inspectorPlacement(AppSection section, bool showInspector, double pageWidth) {
+    if (!panes(section)) return InspectorPlacement::hidden;
+    if (panesFit(section, pageWidth))
+        return showsInspector(section, showInspector) ? InspectorPlacement::beside : InspectorPlacement::hidden;
+    // A yielded inspector shows only when asked for, whatever the page's rule.
+    return showInspector ? InspectorPlacement::overlaid : InspectorPlacement::hidden;
 }
 
 } // namespace velmo::PageLayoutContent

@@ -25,9 +25,13 @@ double sidebarWidth(double windowWidth);
 inline constexpr double sidebarDividerWidth = 1;
 inline constexpr double smallestWindowWidth = 960;
 
-// The narrowest main window that shows the page without squeezing a pane
-// below its minimum: at least 960, else the sidebar, its divider and the
-// page's panes.
-double windowMinimumWidth(AppSection section, bool showInspector);
+// Where the page's inspector goes in a page `pageWidth` wide: beside the
+// list while both fit at their minimums; otherwise it has yielded and
+// shows, while wanted, over the list's trailing edge.
+enum class InspectorPlacement { hidden, beside, overlaid };
+// Whether the list and the inspector fit side by side (true for a page
+// without an inspector: nothing has to yield there).
+bool panesFit(AppSection section, double pageWidth);
+InspectorPlacement inspectorPlacement(AppSection section, bool showInspector, double pageWidth);
 
 } // namespace velmo::PageLayoutContent

@@ -1,7 +1,8 @@
 #include "ui/shell/PageLayoutViewModel.h"
 
 #include "ui/bridge/StoreBridge.h"
-#include "ui/shell/PageLayoutContent.h"
+
+#include <limits>
 
 namespace velmo {
 namespace {
@@ -14,16 +15,70 @@ SplitViewMetrics metricsOf(AppSection section) {
 } // namespace
 
 PageLayoutViewModel::PageLayoutViewModel(StoreBridge& store, QObject* parent) : QObject(parent), store_(store) {
-    connect(&store_, &StoreBridge::selectionChanged, this, &PageLayoutViewModel::layoutChanged);
-    connect(&store_, &StoreBridge::showInspectorChanged, this, &PageLayoutViewModel::layoutChanged);
+    connect(&store_, &StoreBridge::selectionChanged, this, [this] {
+        followRoom();
+        emit layoutChanged();
+    });
+    connect(&store_, &StoreBridge::showInspectorChanged, this, [this] {
+        inspectorFlagChanged();
+        emit layoutChanged();
+    });
 }
 
 PageLayoutViewModel* PageLayoutViewModel::create(QQmlEngine* engine, QJSEngine* scripts) {
     return new PageLayoutViewModel(*StoreBridge::create(engine, scripts));
 }
 
-double PageLayoutViewModel::windowMinimumWidth() const {
-    return PageLayoutContent::windowMinimumWidth(store_.appStore().selection(), store_.appStore().showInspector());
+double PageLayoutViewModel::windowMinimumWidth() { return PageLayoutContent::smallestWindowWidth; }
+
+void PageLayoutViewModel::setPageWidth(double width) {
+    if (pageWidth_ == width) return;
+    pageWidth_ = width;
+    followRoom();
+    emit layoutChanged();
+}
+
+PageLayoutContent::InspectorPlacement PageLayoutViewModel::placement() const {
+    const auto& store = store_.appStore();
+    // A page shown outside the main window (its width unknown) has room.
+    const double width = pageWidth_ > 0 ? pageWidth_ : std::numeric_limits<double>::infinity();
+    return PageLayoutContent::inspectorPlacement(store.selection(), store.showInspector(), width);
+}
+
+void PageLayoutViewModel::followRoom() {
+    auto& store = store_.appStore();
+    // Nothing yields for a page without an inspector or before the window
+    // has a width.
+    if (!PageLayoutContent::panes(store.selection()) || pageWidth_ <= 0) return;
+    if (PageLayoutContent::panesFit(store.selection(), pageWidth_)) {
+        overlayAsked_ = false;
+        if (yielded_) setInspectorFlag(true);
+        yielded_ = false;
+    } else if (store.showInspector() && !overlayAsked_) {
+        yielded_ = true;
+        setInspectorFlag(false);
+    }
+}
+
+void PageLayoutViewModel::setInspectorFlag(bool shown) {
+    flagSetHere_ = shown;
+    store_.appStore().setShowInspector(shown);
+}
+
+void PageLayoutViewModel::inspectorFlagChanged() {
+    const auto& store = store_.appStore();
+    const bool own = flagSetHere_ == store.showInspector();
+    flagSetHere_.reset();
+    if (own) return;
+    // The user's own choice: shown over the list while crowded, and it
+    // stands when the room comes back.
+    yielded_ = false;
+    overlayAsked_ = store.showInspector() && pageWidth_ > 0 &&
+                    !PageLayoutContent::panesFit(store.selection(), pageWidth_);
+}
+
+bool PageLayoutViewModel::inspectorOverlaid() const {
+    return placement() == PageLayoutContent::InspectorPlacement::overlaid;
 }
 
 bool PageLayoutViewModel::hasInspector() const {
@@ -31,7 +86,7 @@ bool PageLayoutViewModel::hasInspector() const {
 }
 
 bool PageLayoutViewModel::showsInspector() const {
-    return PageLayoutContent::showsInspector(store_.appStore().selection(), store_.appStore().showInspector());
+    return placement() != PageLayoutContent::InspectorPlacement::hidden;
 }
 
 double PageLayoutViewModel::listMinimumWidth() const { return metricsOf(store_.appStore().selection()).listMinimum; }

@@ -10,7 +10,8 @@ import Velmo
 Item {
     id: toolbar
 
-    readonly property int section: Store.selection
+    // A Section case: the page on screen.
+    property int section: Store.selection
     readonly property bool busy: Store.isWorkspaceBusy || Store.isDiscovering
     readonly property bool overview: WorkbenchToolbarViewModel.showsWorkModePills(section)
     readonly property string reviewTitle: WorkbenchToolbarViewModel.reviewTitle(Store.workspaceIssueCount)

@@ -1,13 +1,11 @@
 #include "ui/skills/InstalledSkillInspectorViewModel.h"
 
+#include "platform/DateText.h"
 #include "store/AppStore.h"
 #include "ui/bridge/BridgeRecords.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/skills/SkillInspectorContent.h"
 #include "ui/skills/SkillPresentation.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace velmo {
 namespace {
@@ -22,16 +20,9 @@ QVariantMap rowMap(const Content::InspectorRow& row) {
             {QStringLiteral("monospaced"), row.monospaced}};
 }
 
-// The platform's abbreviated date and short time in the user's locale.
 QString installationDate(Dates::TimePoint installedAt) {
     if (Content::isUnknownInstallationDate(installedAt)) return QStringLiteral("Unknown");
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(Dates::millisecondsSince1970(installedAt)).toLocalTime();
-    const QLocale locale;
-    // The short time without seconds, which some locales' short form keeps.
-    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-    timeFormat.remove(QStringLiteral(":ss"));
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), timeFormat);
+    return qs(DateText::dateAndTime(installedAt));
 }
 
 } // namespace

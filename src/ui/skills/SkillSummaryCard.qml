@@ -52,7 +52,8 @@ InsetPanel {
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
                     color: AppTheme.primaryText
-                    wrapMode: Text.Wrap
+                    // A name breaks between words, or is cut at its end.
+                    wrapMode: Text.WordWrap
                     elide: Text.ElideRight
                     maximumLineCount: 2
                 }

@@ -24,26 +24,7 @@ ListScaffold {
             SkillsModeSwitch {
                 skillsModel: pane.skillsModel
             }
-            Text {
-                objectName: "marketplaceError"
-                visible: pane.catalogError !== ""
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignRight
-                text: pane.catalogError
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(10.8)
-                font.weight: Font.Medium
-                color: AppTheme.warning
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                HoverHandler { id: errorHover }
-                ThemedToolTip {
-                    shown: errorHover.hovered
-                    text: pane.catalogError
-                }
-            }
             Item {
-                visible: pane.catalogError === ""
                 Layout.fillWidth: true
                 Layout.minimumWidth: 12
             }
@@ -51,6 +32,18 @@ ListScaffold {
                 objectName: "marketplaceCount"
                 text: pane.skillsModel.marketplaceCountLabel
             }
+        }
+        // An error is read whole, on a line of its own.
+        Text {
+            objectName: "marketplaceError"
+            visible: pane.catalogError !== ""
+            Layout.fillWidth: true
+            text: pane.catalogError
+            textFormat: Text.PlainText
+            font.pointSize: VelmoMetrics.points(10.8)
+            font.weight: Font.Medium
+            color: AppTheme.warning
+            wrapMode: Text.WordWrap
         }
         RowLayout {
             Layout.fillWidth: true

@@ -3,6 +3,8 @@
 #include "ui/design/DesktopPortalSettings.h"
 
 #include <QDBusVariant>
+#include <algorithm>
+#include <cmath>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -21,14 +23,15 @@ struct PaletteRow {
     RGBA dark;
 };
 
-// The palette as the design gives it, in declaration order.
+// The palette in declaration order: the design's hues, text colours set for
+// the contrast below.
 const PaletteRow palette[] = {
     {"primaryText", grey(0.08, 0.95), grey(1, 0.94)},
-    {"secondaryText", grey(0, 0.55), grey(1, 0.58)},
-    {"tertiaryText", grey(0, 0.46), grey(1, 0.48)},
+    {"secondaryText", grey(0, 0.62), grey(1, 0.66)},
+    {"tertiaryText", grey(0, 0.59), grey(1, 0.60)},
     {"accent", rgb(0.11, 0.14, 0.20), rgb(0.31, 0.34, 0.41)},
     {"accentBright", rgb(0.14, 0.18, 0.26), rgb(0.82, 0.84, 0.89)},
-    {"interactive", rgb(0.10, 0.42, 0.92), rgb(0.36, 0.60, 1.00)},
+    {"interactive", rgb(0.06, 0.31, 0.70), rgb(0.55, 0.72, 1.00)},
     {"glowAmber", rgb(1.00, 0.58, 0.22), rgb(1.00, 0.58, 0.22)},
     {"glowBlue", rgb(0.36, 0.60, 1.00), rgb(0.36, 0.60, 1.00)},
     {"border", grey(0, 0.10), grey(1, 0.12)},
@@ -46,10 +49,10 @@ const PaletteRow palette[] = {
     {"panel", grey(1, 0.40), grey(1, 0.045)},
     {"glassFill", grey(1, 0.42), grey(1, 0.08)},
     {"glassHighlight", grey(1, 0.75), grey(1, 0.16)},
-    {"healthy", rgb(0.10, 0.45, 0.22), rgb(0.42, 0.78, 0.58)},
-    {"warning", rgb(0.66, 0.37, 0.06), rgb(1.00, 0.58, 0.22)},
-    {"offline", grey(0, 0.26), grey(1, 0.26)},
-    {"error", rgb(0.76, 0.16, 0.17), rgb(0.96, 0.42, 0.43)},
+    {"healthy", rgb(0.08, 0.40, 0.19), rgb(0.42, 0.78, 0.58)},
+    {"warning", rgb(0.50, 0.28, 0.03), rgb(1.00, 0.62, 0.30)},
+    {"offline", grey(0, 0.45), grey(1, 0.42)},
+    {"error", rgb(0.64, 0.12, 0.13), rgb(1.00, 0.60, 0.60)},
     {"inset", grey(0, 0.05), grey(0, 0.30)},
 };
 
@@ -79,6 +82,60 @@ TEST_F(AppThemeTest, EveryColourHasItsValueInBothAppearances) {
             const QVariant value = theme.property(row.name);
             ASSERT_TRUE(value.isValid());
             expectColour(value.value<QColor>(), dark ? row.dark : row.light);
+        }
+    }
+}
+
+// WCAG's relative luminance and contrast ratio of opaque colours.
+double luminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+double contrast(const QColor& first, const QColor& second) {
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+// `top` drawn over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom) {
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double upper, double lower) { return upper * alpha + lower * (1 - alpha); };
+    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
+                            float(mix(top.blueF(), bottom.blueF())));
+}
+
+TEST_F(AppThemeTest, TextAndGlyphsReadOnEverySurfaceInBothAppearances) {
+    // Small text 4.5:1; the status colours as dots and glyphs 3:1 (where
+    // they are words, StatusText and StatusPill write them in text colours
+    // or in the opaque status colours, which pass 4.5:1 too).
+    const struct {
+        const char* role;
+        double least;
+    } inks[] = {
+        {"primaryText", 4.5}, {"secondaryText", 4.5}, {"tertiaryText", 4.5}, {"interactive", 4.5},
+        {"healthy", 4.5},     {"warning", 4.5},       {"error", 4.5},        {"offline", 3.0},
+    };
+    // The surfaces text sits on, each over the window's canvas; the
+    // backdrop's glows and vignette move the canvas up to 8% towards black
+    // (light) or white (dark).
+    const char* surfaces[] = {"canvas", "panel", "sidebar", "glassFill", "glassTint", "fillSubtle", "fillHover", "inset"};
+    for (const bool dark : {false, true}) {
+        theme.setDark(dark);
+        const QColor canvas = theme.property("canvas").value<QColor>();
+        const QColor shifted = over(dark ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(0, 0, 0, 0.08f), canvas);
+        for (const QColor& base : {canvas, shifted}) {
+            for (const char* surface : surfaces) {
+                const QColor background =
+                    std::string_view(surface) == "canvas" ? base : over(theme.property(surface).value<QColor>(), base);
+                for (const auto& ink : inks) {
+                    SCOPED_TRACE(std::string(ink.role) + " on " + surface + (base == canvas ? "" : " (shifted)") +
+                                 (dark ? " (dark)" : " (light)"));
+                    const QColor colour = over(theme.property(ink.role).value<QColor>(), background);
+                    EXPECT_GE(contrast(colour, background), ink.least);
+                }
+            }
         }
     }
 }

@@ -61,13 +61,13 @@ TEST(RoutedModeTileContent, MeasuresOnceAtLeastOneTokenIsSpared) {
     EXPECT_EQ(Content::measurement(std::nullopt), std::nullopt);
     EXPECT_EQ(Content::measurement(estimate(103, 100)), std::nullopt) << "three bytes spare no token";
     EXPECT_EQ(Content::measurement(estimate(104, 100))->estimateLine,
-              "Estimated schema reduction \u00B7 \u22481 / 26 tokens");
+              "Estimated schema reduction \u00B7 \u22481\u00A0/\u00A026\u00A0tokens");
     const auto eighty = Content::measurement(estimate(1000, 200));
     EXPECT_EQ(eighty->percent, 80);
-    EXPECT_EQ(eighty->estimateLine, "Estimated schema reduction \u00B7 \u2248200 / 250 tokens");
+    EXPECT_EQ(eighty->estimateLine, "Estimated schema reduction \u00B7 \u2248200\u00A0/\u00A0250\u00A0tokens");
     const auto large = Content::measurement(estimate(400000, 2000));
     EXPECT_EQ(large->percent, 99) << "99.5 is cut, not rounded";
-    EXPECT_EQ(large->estimateLine, "Estimated schema reduction \u00B7 \u224899.5k / 100k tokens");
+    EXPECT_EQ(large->estimateLine, "Estimated schema reduction \u00B7 \u224899.5k\u00A0/\u00A0100k\u00A0tokens");
 }
 
 TEST(RoutedModeTileContent, HourlyCountsPutTheLastHourLast) {

@@ -75,16 +75,16 @@ TEST(OnboardingContent, TheFooterOfEachStepAndState) {
         Content::FooterState state;
         std::vector<std::string> buttons;
     } rows[] = {
-        {"welcome", {.step = 0}, {"Skip Setup", "Continue"}},
-        {"security", {.step = 1}, {"Skip Setup", "Back", "Continue"}},
-        {"discovery", {.step = 2}, {"Skip Setup", "Back", "Scan Again", "Continue"}},
+        {"welcome", {.step = 0}, {"Continue"}},
+        {"security", {.step = 1}, {"Back", "Continue"}},
+        {"discovery", {.step = 2}, {"Back", "Scan Again", "Continue"}},
         {"discovery while scanning", {.step = 2, .isDiscovering = true},
-         {"Skip Setup", "Back", "Scan Again (disabled)", "Continue (disabled)"}},
+         {"Back", "Scan Again (disabled)", "Continue (disabled)"}},
         {"discovery while the preview is prepared", {.step = 2, .isPreparingOnboarding = true},
-         {"Skip Setup", "Back", "Scan Again", "Continue (disabled)"}},
-        {"import choice", {.step = 3}, {"Skip Setup", "Back", "Create Backup and Import"}},
+         {"Back", "Scan Again", "Continue (disabled)"}},
+        {"import choice", {.step = 3}, {"Back", "Create Backup and Import"}},
         {"import choice while the store is busy", {.step = 3, .isWorkspaceBusy = true},
-         {"Skip Setup", "Back", "Create Backup and Import (disabled)"}},
+         {"Back", "Create Backup and Import (disabled)"}},
         {"import running", {.step = 4, .isWorkspaceBusy = true}, {}},
         {"import done", {.step = 4, .hasSummary = true}, {"Review Summary"}},
         {"import done with errors", {.step = 4, .hasSummary = true, .summaryHasErrors = true},
@@ -103,7 +103,7 @@ TEST(OnboardingContent, OnlyTheLeavingButtonsLeadAndOnlyTheLastButtonIsProminent
         SCOPED_TRACE(step);
         const auto buttons = Content::footer({.step = step, .hasSummary = true});
         for (const auto& button : buttons)
-            EXPECT_EQ(button.leading, button.action == Action::skip || button.action == Action::back) << button.title;
+            EXPECT_EQ(button.leading, button.action == Action::back) << button.title;
         ASSERT_FALSE(buttons.empty());
         EXPECT_TRUE(buttons.back().prominent);
         EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(), [](const auto& b) { return b.prominent; }), 1);
@@ -111,7 +111,6 @@ TEST(OnboardingContent, OnlyTheLeavingButtonsLeadAndOnlyTheLastButtonIsProminent
 }
 
 TEST(OnboardingContent, LeavingButtonsEndSetupAtTheirSection) {
-    EXPECT_EQ(Content::completionSection(Action::skip), AppSection::overview);
     EXPECT_EQ(Content::completionSection(Action::startUsing), AppSection::overview);
     EXPECT_EQ(Content::completionSection(Action::reviewDeployment), AppSection::clients);
     for (const Action stays : {Action::back, Action::next, Action::scanAgain, Action::import, Action::retry,

@@ -157,8 +157,10 @@ TEST(ApplicationMenu, ItemsAreEnabledByTheStoresState) {
 TEST(ApplicationMenu, TheInspectorToggleOnlyOnPagesWithAnInspector) {
     for (const AppSection section : allCases<AppSection>()) {
         SCOPED_TRACE(SectionTitles::title(section));
-        const bool hasInspector =
-            section == AppSection::servers || section == AppSection::skills || section == AppSection::prompts;
+        // The clients and keys pages toggle theirs once it has yielded.
+        const bool hasInspector = section == AppSection::servers || section == AppSection::clients ||
+                                  section == AppSection::secrets || section == AppSection::skills ||
+                                  section == AppSection::prompts;
         EXPECT_EQ(ApplicationMenu::validateMenuItem(Action::toggleInspector, attached(section)), hasInspector);
     }
 }

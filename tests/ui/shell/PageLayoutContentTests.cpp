@@ -6,32 +6,32 @@
 namespace velmo {
 namespace {
 
-TEST(PageLayoutContent, TheWindowMinimumFollowsThePageAndItsInspector) {
+TEST(PageLayoutContent, TheInspectorYieldsWhenThePanesDoNotFit) {
+    using enum PageLayoutContent::InspectorPlacement;
     const struct {
+        const char* description;
         AppSection section;
-        double withInspector;
-        double withoutInspector;
+        bool showInspector;
+        double pageWidth;
+        PageLayoutContent::InspectorPlacement placement;
     } rows[] = {
-        // 224 + 1 + 620 + 1 + 318: past 1080, so the sidebar is the wide one.
-        {AppSection::servers, 1164, 960},
-        // The clients and keys pages always show their inspector.
-        {AppSection::clients, 196 + 1 + 540 + 1 + 310, 196 + 1 + 540 + 1 + 310},
-        {AppSection::secrets, 196 + 1 + 560 + 1 + 310, 196 + 1 + 560 + 1 + 310},
-        {AppSection::skills, 224 + 1 + 560 + 1 + 330, 960},
-        {AppSection::prompts, 224 + 1 + 560 + 1 + 330, 960},
-        {AppSection::overview, 960, 960},
-        {AppSection::audit, 960, 960},
-        {AppSection::hotkeys, 960, 960},
-        {AppSection::instructions, 960, 960},
-        {AppSection::activity, 960, 960},
-        {AppSection::profiles, 960, 960},
-        {AppSection::settings, 960, 960},
+        {"servers, room for both", AppSection::servers, true, 620 + 1 + 318, beside},
+        {"servers, hidden by the user", AppSection::servers, false, 620 + 1 + 318, hidden},
+        {"servers, a point short", AppSection::servers, true, 620 + 1 + 317, overlaid},
+        {"servers in a 960 window", AppSection::servers, false, 960 - 196 - 1, hidden},
+        {"clients always show theirs", AppSection::clients, false, 540 + 1 + 310, beside},
+        {"clients, yielded", AppSection::clients, false, 540 + 1 + 309, hidden},
+        {"clients, yielded and asked for", AppSection::clients, true, 540 + 1 + 309, overlaid},
+        {"keys, yielded", AppSection::secrets, false, 800, hidden},
+        {"skills, room", AppSection::skills, true, 560 + 1 + 330, beside},
+        {"prompts, crowded", AppSection::prompts, true, 800, overlaid},
+        {"a page without an inspector", AppSection::overview, true, 400, hidden},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(rawValue(row.section)));
-        EXPECT_DOUBLE_EQ(PageLayoutContent::windowMinimumWidth(row.section, true), row.withInspector);
-        EXPECT_DOUBLE_EQ(PageLayoutContent::windowMinimumWidth(row.section, false), row.withoutInspector);
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(PageLayoutContent::inspectorPlacement(row.section, row.showInspector, row.pageWidth), row.placement);
     }
+    EXPECT_TRUE(PageLayoutContent::panesFit(AppSection::settings, 0));
 }
 
 TEST(PageLayoutContent, ThePagesWithAToggledInspectorAreTheInspectorSections) {

@@ -81,12 +81,12 @@ Item {
             compare(child("stepName").text, "Welcome")
             compare(child("stepCapsule-0").width, 24)
             compare(child("stepCapsule-1").width, 8)
-            compare(footerTitles(), ["Skip Setup", "Continue"])
+            compare(footerTitles(), ["Continue"], "setup has no way past the import")
             goToStep(3)
             compare(child("stepName").text, "Import selection")
             compare(child("stepCapsule-3").width, 24)
             compare(child("stepCapsule-2").color, AppTheme.accent)
-            compare(child("stepCapsule-4").color, AppTheme.fillStrong)
+            compare(child("stepCapsule-4").color, AppTheme.offline, "future steps show as glyphs")
             press("Back")
             compare(child("stepName").text, "Discovery")
         }
@@ -99,7 +99,7 @@ Item {
 
         function test_theDiscoveryPageWaitsForTheScan() {
             goToStep(2)
-            compare(footerTitles(), ["Skip Setup", "Back", "Scan Again", "Continue"])
+            compare(footerTitles(), ["Back", "Scan Again", "Continue"])
             verify(child("discoveryList").visible)
             verify(child("discoveryRow-Visual Studio Code"))
             Store.isDiscovering = true
@@ -173,8 +173,7 @@ Item {
         }
 
         function test_theWaysOutCompleteSetupAtTheirSection_data() {
-            return [{ tag: "Skip Setup", step: 0, button: "Skip Setup", section: Section.Overview },
-                    { tag: "Review First Deployment", step: 5, button: "Review First Deployment", section: Section.Clients },
+            return [{ tag: "Review First Deployment", step: 5, button: "Review First Deployment", section: Section.Clients },
                     { tag: "Start Using Velmo", step: 6, button: "Start Using Velmo", section: Section.Overview },
                     { tag: "a tour card", step: 6, card: 0, section: Section.Audit }]
         }

@@ -45,14 +45,13 @@ Item {
             return names
         }
 
-        function test_anEmptyWorkspaceSaysSoOverTheEmptyList() {
+        function test_anEmptyWorkspaceSaysSoInsteadOfTheEmptyList() {
             verify(item("noServersPlaceholder").visible)
             compare(item("noServersTitle").text, "No MCP servers found")
             compare(item("noServersDetail").text,
                     "Add an MCP server or configure one in a supported MCP client, then refresh.")
             compare(item("serverCount").text, "0 MCP servers")
-            verify(item("emptyFilteredState").visible)
-            compare(item("emptyFilteredTitle").text, "No MCP servers match All")
+            verify(!item("emptyFilteredState").visible, "one empty state at a time")
             verify(!item("discoveryLoading").visible)
         }
 

@@ -2,27 +2,85 @@ import QtQuick
 import QtTest
 import Velmo
 
-// The shown page's layout follows the store: the window's minimum width
-// grows while a page shows its inspector and shrinks back when it hides.
-TestCase {
-    name: "PageLayout"
+// The window never resizes itself for a page: at 960 × 640 every page fits
+// by its inspector yielding, which Ctrl+I still brings back over the list's
+// trailing edge, and which comes back beside the list once there is room.
+Item {
+    id: container
 
-    function init() {
-        fixture.reset()
+    Component {
+        id: windowComponent
+        MainWindow {
+            width: 960
+            height: 640
+        }
     }
 
-    function test_theWindowMinimumFollowsThePageAndItsInspector() {
-        compare(PageLayoutViewModel.windowMinimumWidth, 960, "the overview")
-        Store.selection = Section.Servers
-        Store.showInspector = true
-        compare(PageLayoutViewModel.windowMinimumWidth, 1164)
-        compare(PageLayoutViewModel.listMinimumWidth, 620)
-        compare(PageLayoutViewModel.inspectorIdealWidth, 340)
-        verify(PageLayoutViewModel.showsInspector)
-        Store.showInspector = false
-        compare(PageLayoutViewModel.windowMinimumWidth, 960)
-        verify(!PageLayoutViewModel.showsInspector)
-        Store.selection = Section.Secrets
-        compare(PageLayoutViewModel.windowMinimumWidth, 1068, "the keys page always shows its inspector")
+    TestCase {
+        name: "PageLayout"
+        when: windowShown
+
+        property var window
+
+        function init() {
+            fixture.reset()
+            fixture.observeMenuCommands()
+            fixture.setServers([{ name: "github" }, { name: "postgres" }])
+            window = createTemporaryObject(windowComponent, container)
+            window.show()
+            window.requestActivate()
+            tryCompare(window, "active", true)
+        }
+
+        // The pane of the page on screen.
+        function pane(name) {
+            return findChild(window.contentItem, name)
+        }
+        function showPage(section) {
+            Store.selection = section
+            tryVerify(() => findChild(window.contentItem, "page-" + SidebarViewModel.sectionTitle(section)) !== null
+                      && findChild(window.contentItem, "toolbarTitle").text === WorkbenchToolbarViewModel.title(section))
+        }
+
+        function test_switchingPagesNeverResizesTheWindow() {
+            compare(window.minimumWidth, 960)
+            compare(window.minimumHeight, 640)
+            for (const section of [Section.Servers, Section.Clients, Section.Skills, Section.Prompts,
+                                   Section.Secrets, Section.Overview, Section.Profiles, Section.Servers]) {
+                showPage(section)
+                compare(window.width, 960, SidebarViewModel.sectionTitle(section))
+                compare(window.minimumWidth, 960, SidebarViewModel.sectionTitle(section))
+                const inspector = pane("inspectorPane")
+                if (inspector && inspector.active)
+                    verify(inspector.x + inspector.width <= pane("pageArea").width + 0.5, "the inspector stays inside")
+            }
+        }
+
+        function test_theServersInspectorYieldsAndCtrlIBringsItBack() {
+            showPage(Section.Servers)
+            verify(!pane("inspectorPane").active, "no room beside the list at 960")
+            compare(pane("listPane").width, pane("pageArea").width, "the list keeps the whole width")
+
+            keyClick(Qt.Key_I, Qt.ControlModifier)
+            tryCompare(pane("inspectorPane"), "active", true)
+            compare(pane("inspectorPane").width, PageLayoutViewModel.inspectorMinimumWidth)
+            compare(pane("inspectorPane").x + pane("inspectorPane").width, pane("pageArea").width,
+                    "over the list's trailing edge")
+            compare(pane("listPane").width, pane("pageArea").width)
+            compare(window.width, 960)
+
+            keyClick(Qt.Key_I, Qt.ControlModifier)
+            tryCompare(pane("inspectorPane"), "active", false)
+        }
+
+        function test_theYieldedInspectorComesBackWithRoom() {
+            showPage(Section.Servers)
+            verify(!pane("inspectorPane").active)
+            window.width = 1400
+            tryCompare(pane("inspectorPane"), "active", true)
+            verify(pane("listPane").width + pane("inspectorPane").width < pane("pageArea").width, "side by side")
+            window.width = 960
+            tryCompare(pane("inspectorPane"), "active", false)
+        }
     }
 }

@@ -31,8 +31,7 @@ Item {
             verify(findChild(root, "onboardingView"))
             verify(!findChild(root, "mainInterface"), "the main interface is not built during onboarding")
             compare(Store.hasPlayedAppEntrance, false, "no entrance while onboarding shows")
-            mouseClick(findChild(root, "footer-Skip Setup"))
-            compare(Store.showOnboarding, false)
+            Store.showOnboarding = false
             tryVerify(() => findChild(root, "mainInterface") !== null)
             tryVerify(() => findChild(root, "onboardingView") === null)
             compare(Store.hasPlayedAppEntrance, true)
