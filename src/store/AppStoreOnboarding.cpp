@@ -6,6 +6,7 @@
 #include "discovery/MCPDiscoveryService.h"
 #include "discovery/OnboardingBackupService.h"
 #include "platform/Paths.h"
+#include "platform/PlatformTerms.h"
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecurityAuditService.h"
 #include "store/AppStoreContinuation.h"
@@ -53,7 +54,7 @@ std::vector<OnboardingImportProgress> initialProgress(const std::vector<std::str
     rows.emplace_back("skills", "Import installed skills",
                       importSkills ? "Copy selected skills into the canonical library" : "Skipped by choice",
                       importSkills ? State::pending : State::completed);
-    rows.emplace_back("finish", "Verify local workspace", "Reload the canonical inventory and Keychain metadata",
+    rows.emplace_back("finish", "Verify local workspace", PlatformTerms::localize("Reload the canonical inventory and Keychain metadata"),
                       State::pending);
     rows.emplace_back("audit", "Scan for exposed credentials", "Check client configs for plaintext secrets",
                       State::pending);

@@ -1,6 +1,5 @@
 #include "ui/overview/OverviewTileValues.h"
 
-#include "platform/PlatformTerms.h"
 #include "router/SavingsSnapshotStore.h"
 #include "store/AppStore.h"
 #include "ui/overview/AttentionQueueContent.h"
@@ -17,9 +16,6 @@ namespace velmo::OverviewTileValues {
 namespace {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-// Texts the store wrote in macOS words ("Keychain"), as the bridge shows them.
-QString localized(const std::string& value) { return QString::fromStdString(PlatformTerms::localize(value)); }
 
 QString iso(TimePoint time) { return QString::fromStdString(Dates::iso8601(time)); }
 
@@ -126,8 +122,8 @@ QVariantMap attentionRow(const AttentionQueueContent::AttentionRow& row) {
             {QStringLiteral("id"), text(row.id)},
             {QStringLiteral("symbol"), text(row.symbol)},
             {QStringLiteral("tint"), tintName(row.tint)},
-            {QStringLiteral("title"), localized(row.title)},
-            {QStringLiteral("detail"), localized(row.detail)},
+            {QStringLiteral("title"), text(row.title)},
+            {QStringLiteral("detail"), text(row.detail)},
             {QStringLiteral("actionTitle"), text(row.actionTitle)},
             {QStringLiteral("prominent"), row.prominent},
             {QStringLiteral("actionEnabled"), row.actionEnabled},
@@ -147,8 +143,8 @@ QVariantList searchRows(const AppStore& store) {
     QVariantList rows;
     for (const auto& row : OverviewSearchContent::rows(
              store.searchText(), {servers, store.clients(), secrets, prompts, store.activity()})) {
-        rows.append(QVariantMap{{QStringLiteral("title"), localized(row.title)},
-                                {QStringLiteral("detail"), localized(row.detail)},
+        rows.append(QVariantMap{{QStringLiteral("title"), text(row.title)},
+                                {QStringLiteral("detail"), text(row.detail)},
                                 {QStringLiteral("symbol"), text(row.symbol)},
                                 {QStringLiteral("tint"), tintName(row.tint)},
                                 {QStringLiteral("destination"), static_cast<int>(row.destination)}});
@@ -254,8 +250,8 @@ QVariantList recentActivity(const AppStore& store) {
     for (const ActivityEvent& event : store.activity()) {
         if (events.size() == 3) break;
         events.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(event.id().text())},
-                                  {QStringLiteral("title"), localized(event.title)},
-                                  {QStringLiteral("detail"), localized(event.detail)},
+                                  {QStringLiteral("title"), text(event.title)},
+                                  {QStringLiteral("detail"), text(event.detail)},
                                   {QStringLiteral("timestamp"), iso(event.timestamp)}});
     }
     return events;
