@@ -146,6 +146,8 @@ public:
     // The issues of the visible servers, the clients and the discovery
     // warnings, led by "pending-sync" while changes wait for the clients.
     std::vector<WorkspaceIssue> workspaceIssues() const;
+    // The overview's "Needs Attention" count (store/AttentionCount.h).
+    std::size_t attentionCount() const;
     // Goes where the issue points; the target is not checked for existence.
     void openWorkspaceIssue(const WorkspaceIssue& issue);
 
@@ -523,6 +525,9 @@ public:
     // Whether the keyring holds the name, letter case ignored; reads only
     // storedSecretNames.
     bool keychainContains(std::string_view name) const;
+    // The managed keys whose value the keyring holds: what "keys in the
+    // keyring" counts wherever it is shown.
+    std::size_t keysWithValueCount() const;
     std::string usageSummary(const ManagedSecret& secret) const;
     std::string rotationSummary(const ManagedSecret& secret) const;
     std::string expirationSummary(const ManagedSecret& secret) const;

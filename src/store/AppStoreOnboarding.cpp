@@ -296,6 +296,9 @@ void AppStore::runOnboardingVerification(std::shared_ptr<OnboardingRun> run)
             setManagedSecrets(std::move(workspace.secrets));
             setSkills(std::move(workspace.skills));
             refreshServerInventory();
+            // The servers are in the workspace now, not yet in the other clients' files.
+            if (run->importedServerCount > 0)
+                setDeploymentStatus(DeploymentStatus::pending);
             updateOnboardingProgress("finish", State::completed, "Workspace verified");
             setOnboardingSummary(OnboardingImportSummary{workspace.summary, run->importedServerCount,
                                                          run->importedSkillCount, secretCount, run->backupPath,

@@ -1,6 +1,7 @@
 #include "store/AppStore.h"
 
 #include "mcp/ServerFailureClassifier.h"
+#include "store/AttentionCount.h"
 #include "workspace/WorkspaceIssueBuilder.h"
 
 namespace velmo {
@@ -18,6 +19,12 @@ std::vector<WorkspaceIssue> AppStore::workspaceIssues() const
     if (deploymentStatus_ == DeploymentStatus::pending)
         issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
     return issues;
+}
+
+std::size_t AppStore::attentionCount() const
+{
+    return velmo::attentionCount(permissionBlockedClients_.size(), auditReport_ ? auditReport_->findings.size() : 0,
+                                 configurationConflicts_.size(), workspaceIssues().size());
 }
 
 void AppStore::openWorkspaceIssue(const WorkspaceIssue& issue)

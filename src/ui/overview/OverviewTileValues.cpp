@@ -2,6 +2,8 @@
 
 #include "router/SavingsSnapshotStore.h"
 #include "store/AppStore.h"
+#include "ui/clients/ClientFactsReader.h"
+#include "ui/clients/ClientPresentedState.h"
 #include "ui/overview/AttentionQueueContent.h"
 #include "ui/overview/ClientsStripContent.h"
 #include "ui/overview/OverviewSearchContent.h"
@@ -186,7 +188,7 @@ QVariantMap security(const AppStore& store, TimePoint now) {
             {QStringLiteral("verdict"), text(verdict.text)},
             {QStringLiteral("lastScan"), text(verdict.lastScan)},
             {QStringLiteral("summary"),
-             text(SecurityTileContent::summaryLine(store.auditReport(), store.managedSecrets().size()))},
+             text(SecurityTileContent::summaryLine(store.auditReport(), store.keysWithValueCount()))},
             {QStringLiteral("worstKey"), worstKey}};
 }
 
@@ -234,7 +236,9 @@ QVariantMap servers(const AppStore& store) {
 QVariantMap clients(const AppStore& store) {
     namespace Content = ClientsStripContent;
     const auto chips = Content::chips({store.clients(), AppStore::managedSyncClients(),
-                                       [&store](std::string_view name) { return store.isClientImported(name); }});
+                                       [&store](const AgentClient& client) {
+                                           return ClientPresentedState::of(readClientFacts(store, client)).inSync;
+                                       }});
     QVariantList chipList;
     for (const auto& chip : chips)
         chipList.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(chip.id.text())},

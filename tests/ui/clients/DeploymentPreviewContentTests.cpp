@@ -229,12 +229,14 @@ TEST(DeploymentStateContent, StatusRowsAndButtons) {
         bool restore;
         bool review;
     } rows[] = {
-        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false}, "checkmark.circle.fill", "Synced", "0 servers",
+        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false, 0}, "checkmark.circle.fill", "Synced", "0 servers",
          "0 restore points", false, false},
-        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false}, "circle.dotted", "Review needed", "1 server",
+        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false, 1}, "circle.dotted", "Review needed", "1 server",
          "1 restore point", true, true},
-        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true}, "exclamationmark.triangle.fill",
-         "Review needed", "4 servers", "3 restore points", false, false},
+        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true, 7}, "exclamationmark.triangle.fill",
+         "Review needed", "4 servers", "7 restore points", false, false},
+        {"every restore point, not only Codex's", {DeploymentStatus::deployed, 2, 0, false, 1}, "checkmark.circle.fill",
+         "Synced", "2 servers", "1 restore point", false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
