@@ -54,8 +54,8 @@ std::vector<OnboardingImportProgress> initialProgress(const std::vector<std::str
     rows.emplace_back("skills", "Import installed skills",
                       importSkills ? "Copy selected skills into the canonical library" : "Skipped by choice",
                       importSkills ? State::pending : State::completed);
-    rows.emplace_back("finish", "Verify local workspace", PlatformTerms::localize("Reload the canonical inventory and Keychain metadata"),
-                      State::pending);
+    rows.emplace_back("finish", "Verify local workspace",
+                      PlatformTerms::localize("Reload the canonical inventory and Keychain metadata"), State::pending);
     rows.emplace_back("audit", "Scan for exposed credentials", "Check client configs for plaintext secrets",
                       State::pending);
     return rows;
