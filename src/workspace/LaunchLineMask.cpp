@@ -4,7 +4,6 @@
 #include "workspace/CredentialNames.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace velmo::LaunchLineMask {
 namespace {
@@ -22,23 +21,12 @@ bool namesCredential(std::string_view word) {
     return !name.empty() && CredentialNames::isSensitiveName(name);
 }
 
-std::vector<std::string> words(std::string_view line) {
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        if (end > start) found.emplace_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return found;
-}
-
 } // namespace
 
 std::string masked(std::string_view line) {
     std::string shown;
     bool maskNext = false;
-    for (const std::string& word : words(line)) {
+    for (const std::string& word : Text::splitDroppingEmpty(line, ' ')) {
         std::string produced = word;
         const auto equals = word.find('=');
         if (maskNext) {
