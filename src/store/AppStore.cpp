@@ -47,8 +47,10 @@ void AppStore::didChange(Field field)
     ++revision_;
     observers_.notify(field, revision_);
     // Changes not yet in any client: no client has been synced since.
-    if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending)
+    if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending) {
+        workspaceChangedSinceStart_ = true;
         setClientsSyncedSinceWorkspaceChange({});
+    }
 }
 
 namespace {

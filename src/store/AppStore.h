@@ -915,6 +915,10 @@ private:
     ObserverList<Field, Revision> observers_;
     Revision revision_ = 0;
     bool hasPlayedAppEntrance_ = false;
+    // Whether the workspace changed since the store started: from then on a
+    // client not synced since the latest change lacks it, whatever a sync
+    // of another client did to the deployment status.
+    bool workspaceChangedSinceStart_ = false;
 
 #define VELMO_STORE_FIELD(Type, name, Name, initial) Type name##_ = initial;
 #include "store/AppStoreFields.def"

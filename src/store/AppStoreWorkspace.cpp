@@ -8,7 +8,9 @@ namespace velmo {
 
 bool AppStore::hasPendingChanges(std::string_view clientName) const
 {
-    return deploymentStatus_ == DeploymentStatus::pending &&
+    // Syncing one client marks the workspace deployed; the others still lack
+    // the change until they are synced themselves.
+    return (deploymentStatus_ == DeploymentStatus::pending || workspaceChangedSinceStart_) &&
            !clientsSyncedSinceWorkspaceChange_.contains(std::string(clientName));
 }
 

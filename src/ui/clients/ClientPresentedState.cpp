@@ -14,11 +14,11 @@ std::string noConfigurationSentence(const ClientFacts& facts) {
 }
 
 ClientPresentedState attention(std::string label, std::string detail, bool needsRestart) {
-    return {std::move(label), std::move(detail), ClientTone::warning, true, needsRestart};
+    return {std::move(label), std::move(detail), ClientTone::warning, true, needsRestart, false};
 }
 
 ClientPresentedState quiet(std::string label, std::string detail, ClientTone tone) {
-    return {std::move(label), std::move(detail), tone, false, false};
+    return {std::move(label), std::move(detail), tone, false, false, false};
 }
 
 // The restart label for what the file now holds.

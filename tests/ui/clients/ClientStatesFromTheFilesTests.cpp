@@ -6,6 +6,7 @@
 #include "PrivateKeyring.h"
 #include "TemporaryDirectory.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "secrets/KeychainSecretStore.h"
 #include "store/AppStore.h"
 #include "store/testing/FakeStoreEnvironment.h"
@@ -75,7 +76,7 @@ protected:
 
     // A server whose key lives in the keyring: its entries start the launcher.
     void addKeyedServer() {
-        keyName = uniqueName("DOCS_TOKEN");
+        keyName = Text::uppercased(uniqueName("DOCS_TOKEN"));
         KeychainSecretStore().save(keyName, "docs-token-value-51c7");
         CanonicalMCPServer keyed;
         keyed.name = "keyed";
