@@ -143,7 +143,7 @@ TEST_F(GitHubSkillInstallSafetyTest, ALinkWithATokenIsRecordedWithoutIt) {
     EXPECT_EQ(skill.name, "tokened");
     const std::string records = readFile(root() / "skill-installations.json");
     EXPECT_EQ(records.find("ghp_5c4b3a2918"), std::string::npos) << records;
-    EXPECT_NE(records.find("\"https://github.com/acme/tools\""), std::string::npos) << records;
+    EXPECT_NE(records.find(R"("sourceURL": "https:\/\/github.com\/acme\/tools")"), std::string::npos) << records;
 }
 
 TEST_F(GitHubSkillInstallSafetyTest, TheDownloadFolderIsPrivateWhileItLivesAndGoneAfterwards) {
