@@ -222,7 +222,8 @@ TEST_F(DemoHomeFixture, AServerIsConfiguredWhereItsLauncherOrTheRouterIs)
 {
     const auto* slack = rowNamed(store->servers(), "Slack");
     ASSERT_TRUE(slack);
-    EXPECT_EQ(store->configuredClientNames(*slack), (Names{"Claude Code", "Claude Desktop"}));
+    EXPECT_EQ(store->configuredClientNames(*slack), (Names{"Claude Code", "Claude Desktop", "Devin Desktop"}))
+        << "Devin Desktop holds it directly";
     const auto* fetch = rowNamed(store->servers(), "Fetch");
     ASSERT_TRUE(fetch);
     const auto clients = store->configuredClientNames(*fetch);
@@ -244,17 +245,16 @@ TEST_F(DemoHomeFixture, KeyCountsAgreeWithTheirLists)
     EXPECT_EQ(usedBy("GITHUB_PERSONAL_ACCESS_TOKEN"), Names{"GitHub"}) << "its bearer token and reference";
     EXPECT_EQ(usedBy("SENTRY_AUTH_TOKEN"), Names{"Sentry"}) << "the key Sentry asks for";
     for (const auto& secret : store->managedSecrets()) {
-        if (secret.environmentName == "GITHUB_PERSONAL_ACCESS_TOKEN" || secret.environmentName == "SENTRY_AUTH_TOKEN")
+        if (secret.environmentName == "GITHUB_PERSONAL_ACCESS_TOKEN" || secret.environmentName == "SENTRY_AUTH_TOKEN") {
             EXPECT_NE(store->usageSummary(secret), "Unused") << secret.environmentName;
+        }
     }
 
-    // "N keys in the keyring": the records whose value is there, the one
-    // without a value left out.
-    const auto valued = std::count_if(store->managedSecrets().begin(), store->managedSecrets().end(),
-                                      [this](const ManagedSecret& secret) {
-                                          return store->keychainContains(secret.environmentName);
-                                      });
-    EXPECT_EQ(store->keysWithValueCount(), static_cast<std::size_t>(valued));
+    // "N keys in the keyring": the records whose value is there, as the
+    // tour's keyring holds them, the one without a value left out.
+    const auto valued = keyringNames();
+    store->setStoredSecretNames(std::vector<std::string>(valued.begin(), valued.end()));
+    EXPECT_EQ(store->keysWithValueCount(), valued.size());
     EXPECT_EQ(store->keysWithValueCount(), store->managedSecrets().size() - 1);
 
     Names attachable;
