@@ -3,6 +3,7 @@
 #include "platform/PlatformTerms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace velmo {
@@ -18,6 +19,14 @@ PreviewMetric countedMetric(std::int64_t count, std::string_view noun, std::stri
     std::string label = std::string(noun) + (count == 1 ? "" : "s");
     if (!rest.empty()) label += " " + std::string(rest);
     return {count, std::move(label), tone};
+}
+
+// "keyring key" in this platform's words; it follows its count, so it
+// never opens a sentence.
+std::string keyringKeyNoun() {
+    std::string noun = PlatformTerms::localize("Keychain key");
+    noun[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(noun[0])));
+    return noun;
 }
 
 } // namespace
@@ -99,7 +108,7 @@ std::vector<PreviewMetric> DeploymentPreviewContent::impact() const {
     const auto credentials = static_cast<std::int64_t>(credentialCount());
     const PreviewMetric credentialMetric =
         facts_.isSecurityFix ? countedMetric(credentials, "credential", "removed", PreviewTone::healthy)
-                             : countedMetric(credentials, facts_.codex ? "protected key" : PlatformTerms::localize("Keychain key"), "",
+                             : countedMetric(credentials, facts_.codex ? "protected key" : keyringKeyNoun(), "",
                                              PreviewTone::primaryText);
     if (facts_.codex) {
         const auto manualSteps = static_cast<std::int64_t>(facts_.externalEnvironmentSecretNames.size());

@@ -54,8 +54,7 @@ protected:
              }},
             {"a workspace issue record",
              [](const std::string& name) {
-                 WorkspaceIssue issue;
-                 issue.title = name + " is offline";
+                 WorkspaceIssue issue{.title = name + " is offline", .target = WorkspaceIssueTarget::discovery()};
                  return shown(BridgeValue::toVariant(issue).toMap().value("title"));
              }},
             {"the overview's recent activity",
