@@ -62,16 +62,34 @@ GitHubSkillReference rawReference(const std::vector<std::string>& segments) {
 
 GitHubSkillReference GitHubSkillReference::parse(std::string_view text) {
     const std::string trimmed = Text::trimmed(text);
-    const auto url = URLComponents::parse(trimmed);
+    auto url = URLComponents::parse(trimmed);
     if (!url || url->scheme != "https") throw GitHubSkillInstallerError::invalidURL();
+    // A user name or token in the link is never used (the repository is read
+    // through the public interface) and must never be stored or shown: the
+    // link is kept without it.
+    const bool carriedCredentials = url->user || url->password;
+    url->user.reset();
+    url->password.reset();
     const std::string host = Text::lowercased(url->host);
     const std::vector<std::string> segments = segmentsOf(url->path);
     GitHubSkillReference reference;
     if (host == webHost || host == webHostWithWWW) reference = webReference(segments);
     else if (host == rawHost) reference = rawReference(segments);
     else throw GitHubSkillInstallerError::unsupportedHost();
-    reference.sourceURL = trimmed;
+    if (carriedCredentials) {
+        const std::optional<std::string> withoutCredentials = url->text();
+        if (!withoutCredentials) throw GitHubSkillInstallerError::invalidURL();
+        reference.sourceURL = *withoutCredentials;
+    } else {
+        reference.sourceURL = trimmed;
+    }
+    reference.droppedCredentials = carriedCredentials;
     return reference;
+}
+
+std::string GitHubSkillReference::readyMessage() const {
+    const std::string ready = "Valid GitHub " + linkKind() + " link. Ready to install.";
+    return droppedCredentials ? ready + " The user name and password in it are left out." : ready;
 }
 
 std::string GitHubSkillReference::linkKind() const {

@@ -20,7 +20,8 @@ struct GitHubSkillReference {
     // The skill folder inside the repository, "/"-joined without leading or
     // trailing "/"; empty for the repository root; none for a repository link.
     std::optional<std::string> requestedPath;
-    std::string sourceURL;                // the link as parsed
+    std::string sourceURL;                // the link as parsed, without any user name or password
+    bool droppedCredentials = false;      // the pasted link carried a user name or password
 
     bool operator==(const GitHubSkillReference&) const = default;
 
@@ -31,7 +32,7 @@ struct GitHubSkillReference {
     // "SKILL.md", "skill folder" or "repository": what the link names.
     std::string linkKind() const;
     // What the link field says about a link that parsed.
-    std::string readyMessage() const { return "Valid GitHub " + linkKind() + " link. Ready to install."; }
+    std::string readyMessage() const;
 };
 
 } // namespace velmo

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 #include "workspace/BeforeRestoreCopy.h"
+#include "workspace/ClientCatalogue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,17 +70,23 @@ InstructionSyncService::InstructionSyncService(std::optional<fs::path> root, std
 }
 
 std::vector<InstructionSyncService::TargetDescriptor> InstructionSyncService::targetDescriptors() const {
-    // The Linux places where each client's program lands: system packages,
-    // the user's own bin folder and Homebrew on Linux.
-    const fs::path localBin = homeURL / ".local/bin";
+    // A client is found where the clients page finds it: its program, its
+    // application folder, its desktop entry or its MCP configuration file.
+    const auto foundAt = [catalogue = ClientCatalogue::clientDescriptors(homeURL)](std::string_view clientName) {
+        std::vector<fs::path> paths;
+        for (const auto& descriptor : catalogue) {
+            if (descriptor.name != clientName) continue;
+            paths = descriptor.applicationPaths;
+            paths.insert(paths.end(), descriptor.configurationPaths.begin(), descriptor.configurationPaths.end());
+        }
+        return paths;
+    };
     return {
-        {"Claude Code", "terminal", "CLAUDE.md", homeURL / ".claude/CLAUDE.md",
-         {"/usr/local/bin/claude", "/usr/bin/claude", "/home/linuxbrew/.linuxbrew/bin/claude", localBin / "claude"}},
+        {"Claude Code", "terminal", "CLAUDE.md", homeURL / ".claude/CLAUDE.md", foundAt("Claude Code")},
         {"OpenAI Codex", "chevron.left.forwardslash.chevron.right", "AGENTS.md", homeURL / ".codex/AGENTS.md",
-         {"/usr/local/bin/codex", "/usr/bin/codex", "/home/linuxbrew/.linuxbrew/bin/codex", localBin / "codex"}},
+         foundAt("OpenAI Codex")},
         {"Devin Desktop", "desktopcomputer", "global_rules.md",
-         homeURL / ".codeium/windsurf/memories/global_rules.md",
-         {"/usr/share/windsurf", "/usr/bin/windsurf", "/opt/windsurf", "/snap/bin/windsurf"}},
+         homeURL / ".codeium/windsurf/memories/global_rules.md", foundAt("Devin Desktop")},
     };
 }
 

@@ -59,7 +59,7 @@ std::map<std::string, std::string> headers(const CanonicalMCPServer& server, con
         auto value = secret(binding.keychainName);
         if (!value) {
             throw MCPSessionError::startFailed(
-                server.name, PlatformTerms::localize("Required Keychain secret " + binding.keychainName + " is missing."));
+                server.name, PlatformTerms::sentence("Required Keychain secret {} is missing.", {binding.keychainName}));
         }
         const std::string name = headerName(binding.environmentName);
         put(result, name, headerValue(*value, binding.environmentName));

@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "workspace/LaunchLineMask.h"
 #include "workspace/MCPServer.h"
 
 #include <algorithm>
@@ -94,7 +95,8 @@ ServerFailureKind classify(const std::optional<std::string>& failureReason,
     if (std::optional<std::string> runtime = missingRuntime(s))
         return ServerFailureKind::runtimeNotInstalled(std::move(*runtime));
     if (containsAny(s, unresolvedPathPhrases))
-        return ServerFailureKind::unresolvablePath(std::string(command));
+        // The sentence quotes the launch line: its credentials never reach the screen.
+        return ServerFailureKind::unresolvablePath(LaunchLineMask::masked(command));
     return ServerFailureKind::crashed();
 }
 

@@ -54,6 +54,21 @@ std::string localize(std::string_view text) {
     return out;
 }
 
+std::string sentence(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    const std::string localized = localize(pattern);
+    std::string out;
+    auto value = values.begin();
+    std::size_t from = 0;
+    for (std::size_t hole = localized.find("{}"); hole != std::string::npos && value != values.end();
+         hole = localized.find("{}", from)) {
+        out.append(localized, from, hole - from);
+        out.append(*value++);
+        from = hole + 2;
+    }
+    out.append(localized, from);
+    return out;
+}
+
 std::string operatingSystemName() {
     std::ifstream release("/etc/os-release");
     std::string line;

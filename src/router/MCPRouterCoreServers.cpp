@@ -49,7 +49,7 @@ std::map<std::string, std::string> environmentWithSecrets(const CanonicalMCPServ
         auto value = keychain.value(binding.keychainName);
         if (!value)
             throw MCPSessionError::startFailed(
-                server.name, PlatformTerms::localize("Keychain secret " + binding.keychainName + " is missing."));
+                server.name, PlatformTerms::sentence("Keychain secret {} is missing.", {binding.keychainName}));
         environment[binding.environmentName] = std::move(*value);
     }
     return environment;

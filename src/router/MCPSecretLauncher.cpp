@@ -42,7 +42,7 @@ std::optional<int> injectSecrets(const CanonicalMCPServer& server, std::map<std:
                 vault.noteSecretFailure(binding.keychainName, "Missing while launching " + server.name + ".", now);
             } catch (const std::exception&) {
             }
-            writeError(PlatformTerms::localize("Required Keychain secret " + binding.keychainName + " is missing."));
+            writeError(PlatformTerms::sentence("Required Keychain secret {} is missing.", {binding.keychainName}));
             return configuration;
         }
         environment[binding.environmentName] = *value;

@@ -43,11 +43,11 @@ std::string KeychainSecretAccessFailure::message(std::string_view name) const {
     const std::string secret(name);
     switch (kind) {
     case Kind::missing:
-        return PlatformTerms::localize("Keychain secret " + secret + " is missing.");
+        return PlatformTerms::sentence("Keychain secret {} is missing.", {secret});
     case Kind::approvalRequired:
-        return PlatformTerms::localize("Keychain approval required for " + secret + ".");
+        return PlatformTerms::sentence("Keychain approval required for {}.", {secret});
     case Kind::unavailable:
-        return PlatformTerms::localize("Keychain secret " + secret + " could not be read: ") + detail;
+        return PlatformTerms::sentence("Keychain secret {} could not be read: {}", {secret, detail});
     }
     return {};
 }

@@ -402,7 +402,7 @@ ManagedProject ProjectEnvironmentService::syncProject(const ManagedProject& proj
             names += (names.empty() ? "" : ", ") + name;
         synced.lastSyncedAt.reset();
         return withStatus(std::move(synced), ProjectSyncStatus::missingKey,
-                          PlatformTerms::localize("Missing " + names + " in macOS Keychain."));
+                          PlatformTerms::sentence("Missing {} in macOS Keychain.", {names}));
     }
 
     const std::string text = textIfExists(envFile);

@@ -60,8 +60,10 @@ void AppStore::didChange(Field field)
     fieldRevisions_[index] = revision_;
     observers_.notify(field, revision_);
     // Changes not yet in any client: no client has been synced since.
-    if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending)
+    if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending) {
+        workspaceChangedSinceStart_ = true;
         setClientsSyncedSinceWorkspaceChange({});
+    }
 }
 
 namespace {

@@ -155,6 +155,8 @@ public:
     // The issues of the visible servers, the clients and the discovery
     // warnings, led by "pending-sync" while changes wait for the clients.
     const std::vector<WorkspaceIssue>& workspaceIssues() const;
+    // The overview's "Needs Attention" count (store/AttentionCount.h).
+    std::size_t attentionCount() const;
     // Goes where the issue points; the target is not checked for existence.
     void openWorkspaceIssue(const WorkspaceIssue& issue);
 
@@ -532,6 +534,9 @@ public:
     // Whether the keyring holds the name, letter case ignored; reads only
     // storedSecretNames.
     bool keychainContains(std::string_view name) const;
+    // The managed keys whose value the keyring holds: what "keys in the
+    // keyring" counts wherever it is shown.
+    std::size_t keysWithValueCount() const;
     std::string usageSummary(const ManagedSecret& secret) const;
     std::string rotationSummary(const ManagedSecret& secret) const;
     std::string expirationSummary(const ManagedSecret& secret) const;
@@ -934,6 +939,10 @@ private:
     mutable FilteredListCache<MCPServer> filteredServersCache_;
     mutable std::optional<std::pair<Revision, std::vector<WorkspaceIssue>>> workspaceIssuesCache_;
     bool hasPlayedAppEntrance_ = false;
+    // Whether the workspace changed since the store started: from then on a
+    // client not synced since the latest change lacks it, whatever a sync
+    // of another client did to the deployment status.
+    bool workspaceChangedSinceStart_ = false;
 
 #define VELMO_STORE_FIELD(Type, name, Name, initial) Type name##_ = initial;
 #include "store/AppStoreFields.def"

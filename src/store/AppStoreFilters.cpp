@@ -38,7 +38,7 @@ const std::vector<MCPServer>& AppStore::filteredServers() const
 
 std::vector<std::string> AppStore::configuredClientNames(const MCPServer& server) const
 {
-    return ListFilters::configuredClientNames(discoveredServers_, server);
+    return ListFilters::configuredClientNames(discoveredServers_, clientSyncRecords_, externallyChangedClients_, server);
 }
 
 std::vector<ManagedSecret> AppStore::filteredSecrets() const
@@ -63,7 +63,8 @@ std::size_t AppStore::activeServerCount() const
 
 std::vector<MCPServer> AppStore::attachableServers() const
 {
-    auto servers = servers_;
+    // The router's own entry takes no key: it is no server to attach one to.
+    auto servers = visibleServers();
     std::stable_sort(servers.begin(), servers.end(), [](const MCPServer& a, const MCPServer& b) {
         return Text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
     });

@@ -6,6 +6,7 @@
 #include "discovery/MCPDiscoveryService.h"
 #include "discovery/OnboardingBackupService.h"
 #include "platform/Paths.h"
+#include "platform/PlatformTerms.h"
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecurityAuditService.h"
 #include "store/AppStoreContinuation.h"
@@ -53,8 +54,8 @@ std::vector<OnboardingImportProgress> initialProgress(const std::vector<std::str
     rows.emplace_back("skills", "Import installed skills",
                       importSkills ? "Copy selected skills into the canonical library" : "Skipped by choice",
                       importSkills ? State::pending : State::completed);
-    rows.emplace_back("finish", "Verify local workspace", "Reload the canonical inventory and Keychain metadata",
-                      State::pending);
+    rows.emplace_back("finish", "Verify local workspace",
+                      PlatformTerms::localize("Reload the canonical inventory and Keychain metadata"), State::pending);
     rows.emplace_back("audit", "Scan for exposed credentials", "Check client configs for plaintext secrets",
                       State::pending);
     return rows;
@@ -295,6 +296,9 @@ void AppStore::runOnboardingVerification(std::shared_ptr<OnboardingRun> run)
             setManagedSecrets(std::move(workspace.secrets));
             setSkills(std::move(workspace.skills));
             refreshServerInventory();
+            // The servers are in the workspace now, not yet in the other clients' files.
+            if (run->importedServerCount > 0)
+                setDeploymentStatus(DeploymentStatus::pending);
             updateOnboardingProgress("finish", State::completed, "Workspace verified");
             setOnboardingSummary(OnboardingImportSummary{workspace.summary, run->importedServerCount,
                                                          run->importedSkillCount, secretCount, run->backupPath,

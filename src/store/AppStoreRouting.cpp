@@ -189,6 +189,12 @@ void AppStore::setClientRoutingMode(ClientRoutingMode mode, const std::string& c
                 modes.erase(clientName);
             setClientRoutingModes(std::move(modes));
             setDeploymentStatus(DeploymentStatus::pending);
+            // This client's file holds the other mode's entries now, even
+            // when it was the last one synced.
+            auto synced = clientsSyncedSinceWorkspaceChange_;
+            for (const auto& alias : clientNameAliases(clientName))
+                synced.erase(alias);
+            setClientsSyncedSinceWorkspaceChange(std::move(synced));
             setWorkspaceNotice(routed ? clientName + " will use the router. Sync it to replace its direct entries."
                                       : clientName + " will use direct entries. Sync it to restore them.");
             recordActivity(clientName + " set to " + (routed ? "Routed" : "Direct") + " mode",

@@ -87,6 +87,8 @@ std::filesystem::path AppStore::serversDocument() const
 
 void AppStore::refreshAfterServerBindingsChanged()
 {
+    // A server's keys are part of the entries the clients hold.
+    setDeploymentStatus(DeploymentStatus::pending);
     refreshKeyUsage();
     refreshWorkspaceStatus();
     refreshServerInventory();

@@ -213,6 +213,14 @@ bool AppStore::keychainContains(std::string_view name) const
                        [&](const std::string& stored) { return Text::equalsIgnoringCase(stored, name); });
 }
 
+std::size_t AppStore::keysWithValueCount() const
+{
+    return static_cast<std::size_t>(std::count_if(managedSecrets_.begin(), managedSecrets_.end(),
+                                                  [this](const ManagedSecret& secret) {
+                                                      return keychainContains(secret.environmentName);
+                                                  }));
+}
+
 std::string AppStore::usageSummary(const ManagedSecret& secret) const
 {
     const auto servers = keyUsageByName_.find(secret.environmentName);

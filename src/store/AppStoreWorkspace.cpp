@@ -1,13 +1,16 @@
 #include "store/AppStore.h"
 
 #include "mcp/ServerFailureClassifier.h"
+#include "store/AttentionCount.h"
 #include "workspace/WorkspaceIssueBuilder.h"
 
 namespace velmo {
 
 bool AppStore::hasPendingChanges(std::string_view clientName) const
 {
-    return deploymentStatus_ == DeploymentStatus::pending &&
+    // Syncing one client marks the workspace deployed; the others still lack
+    // the change until they are synced themselves.
+    return (deploymentStatus_ == DeploymentStatus::pending || workspaceChangedSinceStart_) &&
            !clientsSyncedSinceWorkspaceChange_.contains(std::string(clientName));
 }
 
@@ -22,6 +25,12 @@ const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
         issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
     workspaceIssuesCache_.emplace(revision_, std::move(issues));
     return workspaceIssuesCache_->second;
+}
+
+std::size_t AppStore::attentionCount() const
+{
+    return velmo::attentionCount(permissionBlockedClients_.size(), auditReport_ ? auditReport_->findings.size() : 0,
+                                 configurationConflicts_.size(), workspaceIssues().size());
 }
 
 void AppStore::openWorkspaceIssue(const WorkspaceIssue& issue)

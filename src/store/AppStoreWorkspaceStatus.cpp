@@ -12,6 +12,7 @@
 #include "store/AppStoreContinuation.h"
 #include "store/PlainTextSecretLift.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/RestorePoints.h"
 
 #include <algorithm>
 #include <set>
@@ -25,6 +26,7 @@ struct WorkspaceStatus {
     std::int64_t claudeBackupCount = 0;
     std::int64_t claudeCodeBackupCount = 0;
     BackupCounts genericClientBackupCounts;
+    std::optional<std::int64_t> restorePointCount;
 };
 
 WorkspaceStatus countWorkspaceStatus(const CanonicalWorkspaceService& workspace)
@@ -42,6 +44,8 @@ WorkspaceStatus countWorkspaceStatus(const CanonicalWorkspaceService& workspace)
     const ClaudeCodeAdapter claudeCode(Paths::claudeCodeConfiguration(home), routing);
     status.claudeBackupCount = claudeDesktop.backupCount(workspace);
     status.claudeCodeBackupCount = claudeCode.backupCount(workspace);
+    if (const auto points = countRestorePoints(root / "backups"))
+        status.restorePointCount = static_cast<std::int64_t>(*points);
     return status;
 }
 
@@ -125,6 +129,7 @@ void AppStore::refreshWorkspaceStatus()
             setClaudeBackupCount(status.claudeBackupCount);
             setClaudeCodeBackupCount(status.claudeCodeBackupCount);
             setGenericClientBackupCounts(std::move(status.genericClientBackupCounts));
+            setRestorePointCount(status.restorePointCount);
         });
 }
 

@@ -9,6 +9,11 @@
 namespace velmo::ListFilters {
 namespace {
 
+// What a record of a sync that wrote and verified the file says.
+constexpr std::string_view verifiedResult = "Verified";
+// The name of the router's entry in the client files Velmo writes.
+constexpr std::string_view routerEntryName = "velmo-router";
+
 template <class Row, class Matches>
 std::vector<Row> matching(const std::vector<Row>& rows, const SearchQuery& query, Matches matches)
 {
@@ -73,16 +78,29 @@ bool matches(const MCPServer& row, const SearchQuery& query)
 }
 
 std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& discoveredServers,
-                                               const MCPServer& server)
+                                               const ClientSyncRecords& records,
+                                               const std::set<std::string>& changedClients, const MCPServer& server)
 {
     std::vector<std::string> names;
+    const auto add = [&names](const std::string& client) {
+        if (std::find(names.begin(), names.end(), client) == names.end())
+            names.push_back(client);
+    };
     for (const auto& row : discoveredServers) {
-        if (!Text::equalsIgnoringCase(row.name, server.name))
+        if (Text::equalsIgnoringCase(row.name, server.name))
+            std::for_each(row.sourceClients.begin(), row.sourceClients.end(), add);
+    }
+    const bool frontedByRouter = server.isActive && !isRouterEntry(server);
+    for (const auto& [client, record] : records) {
+        if (record.lastResult != verifiedResult || changedClients.contains(client))
             continue;
-        for (const auto& client : row.sourceClients) {
-            if (std::find(names.begin(), names.end(), client) == names.end())
-                names.push_back(client);
-        }
+        const auto& entries = record.deployedServerNames;
+        const bool holdsEntry = std::any_of(entries.begin(), entries.end(), [&server](const std::string& entry) {
+            return Text::equalsIgnoringCase(entry, server.name);
+        });
+        const bool holdsRouter = std::find(entries.begin(), entries.end(), routerEntryName) != entries.end();
+        if (holdsEntry || (frontedByRouter && holdsRouter))
+            add(client);
     }
     std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
         return Text::localizedCaseInsensitiveCompare(a, b) < 0;

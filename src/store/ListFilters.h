@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ std::optional<MCPServer> selectedServer(const std::vector<MCPServer>& servers,
 // Matched on the name, the category, then each tool's name and summary.
 std::vector<MCPServer> filteredServers(const std::vector<MCPServer>& visibleServers, const SearchQuery& query);
 bool matches(const MCPServer& row, const SearchQuery& query);
-// The source clients of the discovered rows with the server's name (any
-// case), each once, in the user's order.
+// The clients whose file holds the server, each once, in the user's order:
+// the source clients of the discovered rows with its name (any case), which
+// are its direct entries, and the clients whose last verified sync left its
+// launcher entry there or, for an active server, the router's entry that
+// fronts it. A record of a file changed since is no evidence.
 std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& discoveredServers,
-                                               const MCPServer& server);
+                                               const ClientSyncRecords& records,
+                                               const std::set<std::string>& changedClients, const MCPServer& server);
 // Matched on the names, the provider's and the environment's labels, the
 // owner, purpose, billing label, allowed clients, then the name and folder
 // of each project that uses the secret's variable.

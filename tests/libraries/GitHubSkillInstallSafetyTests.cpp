@@ -137,6 +137,15 @@ TEST_F(GitHubSkillInstallSafetyTest, EverySegmentReachesGitHubPercentEncoded) {
               "https://github.com/acme/my%20tools/tree/release%2F1.0/skills/pdf");
 }
 
+TEST_F(GitHubSkillInstallSafetyTest, ALinkWithATokenIsRecordedWithoutIt) {
+    github_.files = {{"SKILL.md", "---\nname: tokened\n---\n"}};
+    const ManagedSkill skill = installer().install("https://ghp_5c4b3a2918@github.com/acme/tools");
+    EXPECT_EQ(skill.name, "tokened");
+    const std::string records = readFile(root() / "skill-installations.json");
+    EXPECT_EQ(records.find("ghp_5c4b3a2918"), std::string::npos) << records;
+    EXPECT_NE(records.find(R"("sourceURL": "https:\/\/github.com\/acme\/tools")"), std::string::npos) << records;
+}
+
 TEST_F(GitHubSkillInstallSafetyTest, TheDownloadFolderIsPrivateWhileItLivesAndGoneAfterwards) {
     const fs::path marker = home() / "ran";
     github_.files = {{"SKILL.md", "---\nname: private\n---\n"},

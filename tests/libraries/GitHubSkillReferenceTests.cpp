@@ -63,6 +63,28 @@ TEST(GitHubSkillReference, ParsesTheThreeKindsOfLink) {
     EXPECT_EQ(GitHubSkillReference::parse(" https://github.com/acme/tools \n").sourceURL, "https://github.com/acme/tools");
 }
 
+// A token or a user name and password in the link is never kept: the link
+// is stored without them, and the field says so.
+TEST(GitHubSkillReference, KeepsTheLinkWithoutItsUserAndPassword) {
+    struct Case { const char* description; std::string text; std::string kept; };
+    const Case cases[] = {
+        {"a token as the user", "https://ghp_9f8e7d6c5b4a@github.com/acme/tools", "https://github.com/acme/tools"},
+        {"a user and a password", "https://octo:s3cr3t-pass@github.com/acme/tools/tree/main/skills/pdf",
+         "https://github.com/acme/tools/tree/main/skills/pdf"},
+        {"a raw SKILL.md link", "https://x-access-token:ghs_0a1b2c@raw.githubusercontent.com/acme/tools/main/SKILL.md",
+         "https://raw.githubusercontent.com/acme/tools/main/SKILL.md"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const auto parsed = GitHubSkillReference::parse(c.text);
+        EXPECT_EQ(parsed.sourceURL, c.kept);
+        EXPECT_EQ(parsed.owner, "acme");
+        EXPECT_TRUE(parsed.readyMessage().ends_with(" The user name and password in it are left out."))
+            << parsed.readyMessage();
+    }
+    EXPECT_FALSE(GitHubSkillReference::parse("https://github.com/acme/tools").droppedCredentials);
+}
+
 TEST(GitHubSkillReference, RefusesOtherLinksWithTheirSentence) {
     struct Case { const char* description; std::string text; Kind kind; };
     const Case cases[] = {

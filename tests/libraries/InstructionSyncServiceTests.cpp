@@ -127,6 +127,20 @@ TEST_F(InstructionSyncServiceTest, StatusComparesTrimmedTexts) {
     }
 }
 
+// Found where the clients page finds it: Devin Desktop with only its MCP
+// file, or only its desktop entry, is a client without rules yet.
+TEST_F(InstructionSyncServiceTest, AClientTheClientsPageFindsIsNeverNotFound) {
+    if (installedOnThisMachine("Devin Desktop")) GTEST_SKIP() << "Devin Desktop is installed on this machine";
+    EXPECT_EQ(target("Devin Desktop").status, Status::clientMissing);
+
+    writeFile(home() / ".codeium/windsurf/mcp_config.json", "{}");
+    EXPECT_EQ(target("Devin Desktop").status, Status::missing) << "its MCP configuration file";
+
+    fs::remove_all(home() / ".codeium");
+    writeFile(home() / ".local/share/applications/devin-desktop.desktop", "[Desktop Entry]\n");
+    EXPECT_EQ(target("Devin Desktop").status, Status::missing) << "its desktop entry";
+}
+
 TEST_F(InstructionSyncServiceTest, ClientPresenceDecidesBetweenNotWrittenAndNotFound) {
     if (installedOnThisMachine("OpenAI Codex")) GTEST_SKIP() << "Codex is installed on this machine";
     EXPECT_EQ(target("OpenAI Codex").status, Status::clientMissing);

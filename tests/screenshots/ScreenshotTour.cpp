@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -143,15 +145,30 @@ bool ScreenshotTour::waitUntilStoreIdle() {
 
 QQuickWindow* ScreenshotTour::window() { return delegate_.window(); }
 
+// The texts drawn under item that still name a macOS thing: the demo home
+// holds no such name, so every one is a system text that missed the word table.
+static void collectMacWords(const QQuickItem* item, QStringList& found) {
+    static const QRegularExpression macWords(QStringLiteral(R"(Keychain|Finder|\bMac\b|macOS|\x{2318})"));
+    if (!item->isVisible()) return;
+    const QVariant text = item->property("text");
+    if (text.typeId() == QMetaType::QString && macWords.match(text.toString()).hasMatch())
+        found.append(text.toString());
+    for (const QQuickItem* child : item->childItems()) collectMacWords(child, found);
+}
+
 bool ScreenshotTour::capture(QQuickWindow* window, const QString& name) {
     settle(window);
+    QStringList macTexts;
+    collectMacWords(window->contentItem(), macTexts);
+    for (const QString& text : macTexts)
+        std::fprintf(stderr, "velmo-screenshots: %s shows a macOS word: %s\n", qPrintable(name), qPrintable(text));
     const QString path = folder_.filePath(name + QStringLiteral(".png"));
     if (!window->grabWindow().save(path)) {
         std::fprintf(stderr, "velmo-screenshots: could not write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
-    return true;
+    return macTexts.isEmpty();
 }
 
 bool ScreenshotTour::captureInBothAppearances(QQuickWindow* window, const QString& name) {

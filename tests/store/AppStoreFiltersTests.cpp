@@ -63,6 +63,15 @@ std::vector<std::string> nameOf(const std::optional<Row>& row)
     return row ? names(std::vector<Row>{*row}) : std::vector<std::string>{};
 }
 
+ClientSyncRecord record(std::string client, std::vector<std::string> entries, std::string result = "Verified")
+{
+    ClientSyncRecord made;
+    made.clientName = std::move(client);
+    made.deployedServerNames = std::move(entries);
+    made.lastResult = std::move(result);
+    return made;
+}
+
 // One store state with every kind of row the filters look at.
 class FiltersTest : public StoreTest {
 protected:
@@ -92,6 +101,16 @@ protected:
         usage.projectName = "Storefront";
         usage.projectPath = "/Users/me/shop";
         store->setProjectUsageByName({{"STRIPE_KEY", {usage}}});
+        // Claude Desktop starts Postgres through the launcher; Cursor is
+        // routed; Devin Desktop's record is of a file changed since; Codex's
+        // of an eject.
+        store->setClientSyncRecords({
+            {"Claude Desktop", record("Claude Desktop", {"Postgres"})},
+            {"Cursor", record("Cursor", {"velmo-router"})},
+            {"Devin Desktop", record("Devin Desktop", {"Postgres", "velmo-router"})},
+            {"OpenAI Codex", record("OpenAI Codex", {"Postgres"}, "Unwired")},
+        });
+        store->setExternallyChangedClients({"Devin Desktop"});
         store->setPrompts({
             prompt({.name = "Review", .summary = "Code review", .body = "Review {file}", .tags = {"quality"},
                     .availableClients = {"Claude Code"}}),
@@ -136,6 +155,19 @@ Read configuredClientNames(std::string serverName)
     };
 }
 
+// The clients of the store's own row of that name, as the inspector asks.
+Read storedServerClientNames(std::string serverName)
+{
+    return [serverName](const AppStore& store) {
+        for (const auto& row : store.servers())
+            if (row.name == serverName)
+                return store.configuredClientNames(row);
+        return std::vector<std::string>{"(no row)"};
+    };
+}
+
+const Read attachableServers = [](const AppStore& store) { return names(store.attachableServers()); };
+
 TEST_F(FiltersTest, SelectsAndFiltersTheListsAsTheScreensShowThem) {
     struct Case {
         const char* description;
@@ -166,7 +198,16 @@ TEST_F(FiltersTest, SelectsAndFiltersTheListsAsTheScreensShowThem) {
         {"active rows, the router's entry not counted", "", {}, {}, activeServerCount, {"3"}},
         {"clients of a server in any case of its name, each once, in order", "", {}, {},
          configuredClientNames("FILESYSTEM"), {"Claude Code", "Claude Desktop", "Cursor"}},
-        {"a server no client holds", "", {}, {}, configuredClientNames("Postgres"), {}},
+        {"a launcher entry in a synced file, not the one of an ejected or changed file", "", {}, {},
+         storedServerClientNames("Postgres"), {"Claude Desktop"}},
+        {"an active server is fronted by the router a routed client holds", "", {}, {},
+         storedServerClientNames("GitHub"), {"Codex", "Cursor"}},
+        {"direct entries and the router together, each once", "", {}, {}, storedServerClientNames("Filesystem"),
+         {"Claude Code", "Claude Desktop", "Cursor"}},
+        {"a server no file names: only the routed client's router fronts it", "", {}, {},
+         configuredClientNames("Unheard of"), {"Cursor"}},
+        {"the attach-key sheet offers every server but the router's entry, by name", "", {}, {}, attachableServers,
+         {"Filesystem", "GitHub", "Postgres", "Router docs"}},
         {"every secret for an empty search", "", {}, {}, filteredSecrets, {"OpenAI", "Gemini key", "Stripe"}},
         {"a secret by its variable", "openai_api", {}, {}, filteredSecrets, {"OpenAI"}},
         {"the provider's label: google reads Google Gemini", "gemini", {}, {}, filteredSecrets, {"Gemini key"}},

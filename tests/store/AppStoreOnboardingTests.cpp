@@ -65,7 +65,10 @@ protected:
 TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastAFailure)
 {
     const auto claudeCode = writeClaudeCode();
-    importClients({"Cursor", "Claude Code"});
+    store->runOnboardingImport({{"Cursor", "Claude Code"}, false, false});
+    EXPECT_EQ(progress("finish").detail, "Reload the canonical inventory and keyring metadata")
+        << "the store's own text, in this platform's words";
+    run();
 
     EXPECT_EQ(rowIDs(), (std::vector<std::string>{"backup", "client-Claude Code", "client-Cursor", "skills", "finish", "audit"}));
     EXPECT_EQ(progress("client-Cursor").state, State::failed);
@@ -77,6 +80,8 @@ TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastA
     EXPECT_EQ(progress("audit").state, State::completed);
     EXPECT_EQ(stored("docs").command, "npx");
 
+    EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending)
+        << "the imported servers are in no other client's file yet";
     ASSERT_TRUE(store->onboardingSummary());
     const auto& summary = *store->onboardingSummary();
     EXPECT_EQ(summary.importedServerCount, 1);

@@ -160,8 +160,11 @@ TEST_F(RoutingTest, SwitchingTwoClientsWritesRoutingJSON) {
     EXPECT_TRUE(store->clientsSyncedSinceWorkspaceChange().empty());
     EXPECT_NO_THROW(stored("velmo-router"));
 
+    store->setClientsSyncedSinceWorkspaceChange({"Cursor", "Claude Code"});
     store->setClientRoutingMode(ClientRoutingMode::direct, "Cursor");
     run();
+    EXPECT_TRUE(store->hasPendingChanges("Cursor")) << "its file holds the router's entry, synced or not";
+    EXPECT_FALSE(store->hasPendingChanges("Claude Code"));
     EXPECT_EQ(routingFile(), json::parse(R"({"Claude Code": "routed"})")) << "direct is no entry";
     EXPECT_EQ(store->clientRoutingModes(), (ClientRoutingModes{{"Claude Code", ClientRoutingMode::routed}}));
     EXPECT_EQ(store->workspaceNotice(), "Cursor will use direct entries. Sync it to restore them.");

@@ -83,6 +83,7 @@ TEST_F(StoreSecretServersTest, AttachingNormalisesTheVariableAndKeepsOneBindingP
     EXPECT_EQ(store->workspaceNotice(), "NEW_KEY attached to search as OPENAI_API_KEY.");
     EXPECT_EQ(eventTitled("API key attached").detail, "NEW_KEY \u2192 search \u00B7 OPENAI_API_KEY");
     EXPECT_EQ(store->keyUsageByName().at("NEW_KEY").front().serverName, "search");
+    EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending) << "the clients' entries now lack the key";
 }
 
 TEST_F(StoreSecretServersTest, AttachingToAServerOnlyDiscoveredAdoptsIt)

@@ -121,16 +121,19 @@ TEST_F(StoreTest, BecomingPendingForgetsTheClientsSyncedSinceTheLastChange) {
 }
 
 TEST_F(StoreTest, PendingChangesAreThoseOfClientsNotSyncedSinceTheStatusBecamePending) {
+    EXPECT_FALSE(store->hasPendingChanges("Claude Code")) << "no change since the start";
     store->setDeploymentStatus(DeploymentStatus::pending);
     store->setClientsSyncedSinceWorkspaceChange({"Cursor"});
     EXPECT_FALSE(store->hasPendingChanges("Cursor"));
     EXPECT_TRUE(store->hasPendingChanges("Claude Code"));
     EXPECT_TRUE(store->hasPendingChanges("cursor")) << "names are matched exactly";
 
+    // Cursor's sync marks the workspace deployed: Claude Code's file still
+    // lacks the change.
     for (const auto status : {DeploymentStatus::deployed, DeploymentStatus::conflict}) {
         SCOPED_TRACE(std::string(rawValue(status)));
         store->setDeploymentStatus(status);
-        EXPECT_FALSE(store->hasPendingChanges("Claude Code"));
+        EXPECT_TRUE(store->hasPendingChanges("Claude Code"));
         EXPECT_FALSE(store->hasPendingChanges("Cursor"));
     }
 }

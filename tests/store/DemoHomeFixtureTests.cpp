@@ -216,6 +216,54 @@ TEST_F(DemoHomeFixture, GivesKeyMetadataWithOneKeyExpiringSoonAndOneWithoutAValu
     EXPECT_NE(project.lastSyncStatus, ProjectSyncStatus::projectMissing);
 }
 
+// Slack's entry in Claude Desktop's file starts the launcher, and Claude
+// Code is routed: both clients hold it, as the server inspector must say.
+TEST_F(DemoHomeFixture, AServerIsConfiguredWhereItsLauncherOrTheRouterIs)
+{
+    const auto* slack = rowNamed(store->servers(), "Slack");
+    ASSERT_TRUE(slack);
+    EXPECT_EQ(store->configuredClientNames(*slack), (Names{"Claude Code", "Claude Desktop", "Devin Desktop"}))
+        << "Devin Desktop holds it directly";
+    const auto* fetch = rowNamed(store->servers(), "Fetch");
+    ASSERT_TRUE(fetch);
+    const auto clients = store->configuredClientNames(*fetch);
+    EXPECT_NE(std::find(clients.begin(), clients.end(), "Claude Desktop"), clients.end());
+}
+
+// Each count the key screens show agrees with the list it counts, on the
+// home the screenshots show.
+TEST_F(DemoHomeFixture, KeyCountsAgreeWithTheirLists)
+{
+    const auto usedBy = [this](const std::string& key) {
+        Names servers;
+        const auto found = store->keyUsageByName().find(key);
+        if (found != store->keyUsageByName().end())
+            for (const auto& usage : found->second)
+                servers.push_back(usage.serverName);
+        return servers;
+    };
+    EXPECT_EQ(usedBy("GITHUB_PERSONAL_ACCESS_TOKEN"), Names{"GitHub"}) << "its bearer token and reference";
+    EXPECT_EQ(usedBy("SENTRY_AUTH_TOKEN"), Names{"Sentry"}) << "the key Sentry asks for";
+    for (const auto& secret : store->managedSecrets()) {
+        if (secret.environmentName == "GITHUB_PERSONAL_ACCESS_TOKEN" || secret.environmentName == "SENTRY_AUTH_TOKEN") {
+            EXPECT_NE(store->usageSummary(secret), "Unused") << secret.environmentName;
+        }
+    }
+
+    // "N keys in the keyring": the records whose value is there, as the
+    // tour's keyring holds them, the one without a value left out.
+    const auto valued = keyringNames();
+    store->setStoredSecretNames(std::vector<std::string>(valued.begin(), valued.end()));
+    EXPECT_EQ(store->keysWithValueCount(), valued.size());
+    EXPECT_EQ(store->keysWithValueCount(), store->managedSecrets().size() - 1);
+
+    Names attachable;
+    for (const auto& server : store->attachableServers())
+        attachable.push_back(server.name);
+    EXPECT_EQ(std::count(attachable.begin(), attachable.end(), "velmo-router"), 0);
+    EXPECT_EQ(std::count(attachable.begin(), attachable.end(), "GitHub"), 1);
+}
+
 TEST_F(DemoHomeFixture, GivesTheLibrariesTheirOwnEntries)
 {
     // Its own prompts, so the starter prompts are not seeded.

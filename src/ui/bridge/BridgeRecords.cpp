@@ -3,13 +3,8 @@
 #include "ui/bridge/BridgeValue.h"
 
 namespace velmo::BridgeRecords {
-namespace {
 
 using BridgeValue::toVariant;
-
-QVariant localized(const std::string& text) { return QString::fromStdString(PlatformTerms::localize(text)); }
-
-} // namespace
 
 template <>
 std::span<const Field<MCPServer>> fields<MCPServer>() {
@@ -175,8 +170,8 @@ template <>
 std::span<const Field<ActivityEvent>> fields<ActivityEvent>() {
     static const Field<ActivityEvent> table[] = {
         {"id", [](const ActivityEvent& r) { return toVariant(r.id()); }},
-        {"title", [](const ActivityEvent& r) { return localized(r.title); }},
-        {"detail", [](const ActivityEvent& r) { return localized(r.detail); }},
+        {"title", [](const ActivityEvent& r) { return toVariant(r.title); }},
+        {"detail", [](const ActivityEvent& r) { return toVariant(r.detail); }},
         {"symbol", [](const ActivityEvent& r) { return toVariant(r.symbol); }},
         {"timestamp", [](const ActivityEvent& r) { return toVariant(r.timestamp); }},
     };
@@ -187,8 +182,8 @@ template <>
 std::span<const Field<WorkspaceIssue>> fields<WorkspaceIssue>() {
     static const Field<WorkspaceIssue> table[] = {
         {"id", [](const WorkspaceIssue& r) { return toVariant(r.id); }},
-        {"title", [](const WorkspaceIssue& r) { return localized(r.title); }},
-        {"detail", [](const WorkspaceIssue& r) { return localized(r.detail); }},
+        {"title", [](const WorkspaceIssue& r) { return toVariant(r.title); }},
+        {"detail", [](const WorkspaceIssue& r) { return toVariant(r.detail); }},
         {"symbol", [](const WorkspaceIssue& r) { return toVariant(r.symbol); }},
         {"category", [](const WorkspaceIssue& r) { return toVariant(r.category); }},
         {"actionTitle", [](const WorkspaceIssue& r) { return toVariant(r.actionTitle); }},

@@ -76,6 +76,10 @@ void StoreBridge::announceComputedValues(AppStore::Field field) {
     if (field == Field::prompts || field == Field::selectedPromptID || field == Field::searchText)
         emit selectedPromptChanged();
     if (field == Field::skills || field == Field::selectedSkillID) emit selectedSkillChanged();
+    if (field == Field::permissionBlockedClients || field == Field::auditReport ||
+        field == Field::configurationConflicts || field == Field::servers || field == Field::clients ||
+        field == Field::discoveryWarnings || field == Field::deploymentStatus)
+        emit attentionCountChanged();
 }
 
 // Each model is brought up to date when a value it shows changed (all of

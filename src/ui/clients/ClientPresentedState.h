@@ -8,6 +8,10 @@ namespace velmo {
 // What the store says about one client, gathered once so that the ranking
 // below is a plain function of it.
 struct ClientFacts {
+    // What the client's sync record says its last operation left in the
+    // file: Velmo's setup, the user's original (an eject), or a restore point.
+    enum class RecordedFile { none, synced, original, restorePoint };
+
     std::string name;
     bool installed = true;
     bool changedOutside = false;
@@ -18,10 +22,18 @@ struct ClientFacts {
     bool pending = false;
     bool hasServers = false;
     bool canRestart = false;
+    RecordedFile recordedFile = RecordedFile::none;
     std::optional<std::string> driftSummary;
     std::string reloadInstruction;
 
-    bool needsRestart() const { return installed && inRestartSet; }
+    // A written file waits for the client to load it; a file that no longer
+    // holds the latest setup needs a Sync first, unless Velmo put the user's
+    // own file back there.
+    bool needsRestart() const { return installed && inRestartSet && (!pending || holdsOtherThanSetup()); }
+    // The file holds something other than Velmo's setup.
+    bool holdsOtherThanSetup() const {
+        return recordedFile == RecordedFile::original || recordedFile == RecordedFile::restorePoint;
+    }
 };
 
 enum class ClientTone { offline, warning, healthy };
@@ -34,6 +46,9 @@ struct ClientPresentedState {
     ClientTone tone = ClientTone::offline;
     bool needsAttention = false;
     bool needsRestart = false;
+    // The file holds the latest setup and the client has loaded it: what
+    // "in sync" counts wherever clients are counted.
+    bool inSync = false;
 
     static ClientPresentedState of(const ClientFacts& facts);
     bool operator==(const ClientPresentedState&) const = default;

@@ -1,12 +1,16 @@
 #include "ui/clients/DeploymentPreviewContent.h"
 
+#include "platform/PlatformTerms.h"
+
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace velmo {
 namespace {
 
 constexpr std::string_view codexName = "OpenAI Codex";
+constexpr std::string_view codexShortName = "Codex";
 
 PreviewTone countTone(std::int64_t count) { return count > 0 ? PreviewTone::warning : PreviewTone::secondaryText; }
 
@@ -17,10 +21,26 @@ PreviewMetric countedMetric(std::int64_t count, std::string_view noun, std::stri
     return {count, std::move(label), tone};
 }
 
+// "keyring key" in this platform's words; it follows its count, so it
+// never opens a sentence.
+std::string keyringKeyNoun() {
+    std::string noun = PlatformTerms::localize("Keychain key");
+    noun[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(noun[0])));
+    return noun;
+}
+
 } // namespace
 
 std::string countedTitle(std::string_view verb, std::int64_t count, std::string_view noun) {
     return std::string(verb) + " " + std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::vector<std::string> plaintextCredentialNames(const std::vector<SecurityAuditFinding>& findings,
+                                                  std::string_view clientName) {
+    std::vector<std::string> names;
+    for (const SecurityAuditFinding& finding : findings)
+        if (finding.clientName == clientName && finding.autoFixSupported) names.push_back(finding.secretName);
+    return names;
 }
 
 std::string joinedNames(const std::vector<std::string>& names) {
@@ -45,6 +65,7 @@ std::string DeploymentPreviewContent::clientLabel() const {
 }
 
 std::size_t DeploymentPreviewContent::credentialCount() const {
+    if (facts_.isSecurityFix) return facts_.plaintextCredentialNames.size();
     std::set<std::string> names(facts_.keychainSecretNames.begin(), facts_.keychainSecretNames.end());
     names.insert(facts_.externalEnvironmentSecretNames.begin(), facts_.externalEnvironmentSecretNames.end());
     return names.size();
@@ -69,8 +90,8 @@ std::string DeploymentPreviewContent::subtitle() const {
         return facts_.isSecurityFix ? "Remove readable credentials from the Codex configuration while keeping managed "
                                       "MCP servers available."
                                     : "Confirm the managed MCP server update. Other Codex settings remain unchanged.";
-    return facts_.isSecurityFix ? "Remove readable credentials from the client configuration while keeping the MCP "
-                                  "servers working through macOS Keychain."
+    return facts_.isSecurityFix ? PlatformTerms::localize("Remove readable credentials from the client configuration "
+                                                          "while keeping the MCP servers working through macOS Keychain.")
                                 : "Confirm the MCP server update. Settings outside the managed server section remain "
                                   "unchanged.";
 }
@@ -87,7 +108,7 @@ std::vector<PreviewMetric> DeploymentPreviewContent::impact() const {
     const auto credentials = static_cast<std::int64_t>(credentialCount());
     const PreviewMetric credentialMetric =
         facts_.isSecurityFix ? countedMetric(credentials, "credential", "removed", PreviewTone::healthy)
-                             : countedMetric(credentials, facts_.codex ? "protected key" : "Keychain key", "",
+                             : countedMetric(credentials, facts_.codex ? "protected key" : keyringKeyNoun(), "",
                                              PreviewTone::primaryText);
     const auto removed = static_cast<std::int64_t>(facts_.removedServerNames.size());
     std::vector<PreviewMetric> metrics{credentialMetric};
@@ -116,10 +137,11 @@ std::optional<PreviewSummaryRow> DeploymentPreviewContent::removalRow() const {
 }
 
 std::string DeploymentPreviewContent::securityExplanation() const {
-    return std::string("The current config stores credentials as readable text. ") +
-           (facts_.codex ? "Codex" : "Your tools") +
-           " may continue working without this fix, but those keys remain easier to copy, share, or leak. Velmo has "
-           "copied supported values to Keychain. Applying removes the plaintext copies from this config.";
+    return PlatformTerms::sentence(
+        "The current config stores credentials as readable text. {} may continue working without this fix, but those "
+        "keys remain easier to copy, share, or leak. Velmo has copied supported values to Keychain. Applying removes "
+        "the plaintext copies from this config.",
+        {facts_.codex ? "Codex" : "Your tools"});
 }
 
 PreviewSummaryRow DeploymentPreviewContent::credentialsRow() const {
@@ -164,10 +186,9 @@ std::vector<PreviewSummaryRow> DeploymentPreviewContent::attentionRows() const {
         rows.push_back({"key.fill", PreviewTone::warning,
                         std::to_string(remote.size()) + " remote " + (remote.size() == 1 ? "key" : "keys") +
                             " not in Velmo yet",
-                        "Add " + joinedNames(remote) +
-                            " as Velmo API keys and the worker delivers them from Keychain when " +
-                            (facts_.codex ? std::string("Codex") : facts_.clientName) +
-                            " connects. No shell or environment setup."});
+                        PlatformTerms::sentence("Add {} as Velmo API keys and the worker delivers them from "
+                                                "Keychain when {} connects. No shell or environment setup.",
+                                                {joinedNames(remote), facts_.codex ? codexShortName : facts_.clientName})});
     return rows;
 }
 
@@ -205,7 +226,7 @@ std::string DeploymentPreviewContent::keyAccessText() const {
 std::string DeploymentPreviewContent::allowTitle() const { return facts_.codex ? "Allow for Codex" : "Allow Access"; }
 
 std::string DeploymentPreviewContent::allowTooltip() const {
-    return "Allow this Keychain item to be used by " + clientLabel();
+    return PlatformTerms::sentence("Allow this Keychain item to be used by {}", {clientLabel()});
 }
 
 std::string DeploymentPreviewContent::applyTitle() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "secrets/SecurityAuditService.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,9 @@ struct PreviewFacts {
     std::vector<std::string> externalEnvironmentSecretNames;
     std::vector<std::string> missingKeychainSecretNames;
     std::vector<std::string> disallowedKeychainSecretNames;
+    // A security fix's list: the audit's plaintext findings in this client's
+    // file that the fix moves out of it, one per finding.
+    std::vector<std::string> plaintextCredentialNames;
     std::string configurationSectionName;
 };
 
@@ -48,6 +53,11 @@ struct PreviewSummaryRow {
     bool operator==(const PreviewSummaryRow&) const = default;
 };
 
+// The plaintext credentials a security fix of clientName's file removes: the
+// audit's findings there that the fix supports, one name per finding.
+std::vector<std::string> plaintextCredentialNames(const std::vector<SecurityAuditFinding>& findings,
+                                                  std::string_view clientName);
+
 // The texts, counts and rules of a deployment preview sheet, for the JSON
 // clients and Codex alike (their differences are in the functions).
 class DeploymentPreviewContent {
@@ -58,6 +68,8 @@ public:
 
     const PreviewFacts& facts() const { return facts_; }
 
+    // The credentials the sheet counts: the plaintext ones a security fix
+    // removes, else the protected ones the entries use.
     std::size_t credentialCount() const;
     std::int64_t addedCount() const;
     bool canApply() const;

@@ -5,7 +5,6 @@
 #include "ui/clients/DeploymentPreviewContent.h"
 #include "ui/clients/ManagedSectionText.h"
 
-#include "platform/PlatformTerms.h"
 #include "workspace/CodexDroppedTables.h"
 
 namespace velmo {
@@ -14,9 +13,6 @@ namespace {
 constexpr std::string_view codexClientName = "OpenAI Codex";
 
 QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// A fixed sentence in this platform's words ("system keyring" for the Keychain).
-QString term(const std::string& text) { return qt(PlatformTerms::localize(text)); }
 
 QStringList qtList(const std::vector<std::string>& texts) {
     QStringList list;
@@ -29,8 +25,8 @@ QVariantList rowsOf(const std::vector<PreviewSummaryRow>& rows) {
     for (const PreviewSummaryRow& row : rows)
         list.append(QVariantMap{{QStringLiteral("symbol"), qt(row.symbol)},
                                 {QStringLiteral("tone"), qt(toneName(row.tone))},
-                                {QStringLiteral("title"), term(row.title)},
-                                {QStringLiteral("detail"), term(row.detail)}});
+                                {QStringLiteral("title"), qt(row.title)},
+                                {QStringLiteral("detail"), qt(row.detail)}});
     return list;
 }
 
@@ -38,7 +34,7 @@ QVariantList metricsOf(const std::vector<PreviewMetric>& metrics) {
     QVariantList list;
     for (const PreviewMetric& metric : metrics)
         list.append(QVariantMap{{QStringLiteral("value"), static_cast<qlonglong>(metric.value)},
-                                {QStringLiteral("label"), term(metric.label)},
+                                {QStringLiteral("label"), qt(metric.label)},
                                 {QStringLiteral("tone"), qt(toneName(metric.tone))}});
     return list;
 }
@@ -82,14 +78,14 @@ QVariantMap contentOf(const DeploymentPreviewContent& content, const std::filesy
         {QStringLiteral("codex"), facts.codex},
         {QStringLiteral("clientName"), qt(facts.clientName)},
         {QStringLiteral("title"), qt(content.title())},
-        {QStringLiteral("subtitle"), term(content.subtitle())},
+        {QStringLiteral("subtitle"), qt(content.subtitle())},
         {QStringLiteral("tileSymbol"), qt(content.tileSymbol())},
         {QStringLiteral("tileTone"), qt(toneName(content.tileTone()))},
         {QStringLiteral("isSecurityFix"), facts.isSecurityFix},
         {QStringLiteral("changed"), facts.changed},
         {QStringLiteral("canApply"), content.canApply()},
         {QStringLiteral("impact"), metricsOf(content.impact())},
-        {QStringLiteral("securityExplanation"), term(content.securityExplanation())},
+        {QStringLiteral("securityExplanation"), qt(content.securityExplanation())},
         {QStringLiteral("changeRows"), rowsOf(content.changeRows())},
         {QStringLiteral("attentionRows"), rowsOf(content.attentionRows())},
         {QStringLiteral("remoteKeyNames"), qtList(facts.externalEnvironmentSecretNames)},
@@ -97,7 +93,7 @@ QVariantMap contentOf(const DeploymentPreviewContent& content, const std::filesy
         {QStringLiteral("disallowedNames"), qtList(facts.disallowedKeychainSecretNames)},
         {QStringLiteral("keyAccessText"), qt(content.keyAccessText())},
         {QStringLiteral("allowTitle"), qt(content.allowTitle())},
-        {QStringLiteral("allowTooltip"), term(content.allowTooltip())},
+        {QStringLiteral("allowTooltip"), qt(content.allowTooltip())},
         {QStringLiteral("safetyRows"), rowsOf(content.safetyRows())},
         {QStringLiteral("showsCancel"), content.showsCancel()},
         {QStringLiteral("closing"), content.closingControl() == DeploymentPreviewContent::ClosingControl::apply
@@ -162,6 +158,8 @@ void DeploymentPreviewViewModel::update() {
         const AppStore& store = store_->appStore();
         const auto build = [&](PreviewFacts facts, const std::filesystem::path& target) {
             facts.isSecurityFix = store.securityFixClientName() == facts.clientName;
+            if (facts.isSecurityFix && store.auditReport())
+                facts.plaintextCredentialNames = plaintextCredentialNames(store.auditReport()->findings, facts.clientName);
             facts.busy = store.isWorkspaceBusy();
             content = contentOf(DeploymentPreviewContent(std::move(facts)), target, store.workspaceError());
         };

@@ -28,7 +28,7 @@ std::vector<DeploymentStateContent::Row> DeploymentStateContent::rows() const {
     return {{"Local workspace", counted(serverCount, "server"), "internaldrive.fill"},
             {"Codex config", status == DeploymentStatus::deployed ? "Synced" : "Review needed",
              "chevron.left.forwardslash.chevron.right"},
-            {"Snapshots", counted(backupCount, "restore point"), "arrow.counterclockwise"}};
+            {"Snapshots", counted(restorePointCount, "restore point"), "arrow.counterclockwise"}};
 }
 
 } // namespace velmo

@@ -1,6 +1,7 @@
 #include "ui/overview/AttentionQueueContent.h"
 
 #include "platform/Text.h"
+#include "store/AttentionCount.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -87,9 +88,9 @@ AttentionRow issueRow(const WorkspaceIssue& issue, const QueueInputs& inputs) {
 }
 
 std::size_t totalCount(const QueueInputs& inputs) {
-    const bool hasFindings = inputs.auditReport && !inputs.auditReport->findings.empty();
-    return (inputs.permissionBlockedClients.empty() ? 0 : 1) + (hasFindings ? 1 : 0) + inputs.conflicts.size() +
-           inputs.issues.size();
+    return attentionCount(inputs.permissionBlockedClients.size(),
+                          inputs.auditReport ? inputs.auditReport->findings.size() : 0, inputs.conflicts.size(),
+                          inputs.issues.size());
 }
 
 } // namespace

@@ -32,7 +32,7 @@ std::vector<std::string_view> spaceSeparated(std::string_view name) {
 
 ChipStatus status(const AgentClient& client, const ChipInputs& inputs) {
     if (client.syncState == ClientSyncState::drifted) return ChipStatus::drift;
-    if (inputs.managedSyncClients.contains(client.name) && inputs.isClientImported(client.name))
+    if (inputs.managedSyncClients.contains(client.name) && inputs.isClientInSync(client))
         return ChipStatus::inSync;
     return ChipStatus::idle;
 }

@@ -23,11 +23,13 @@ struct Chip {
 struct ChipInputs {
     const std::vector<AgentClient>& clients;
     const std::set<std::string>& managedSyncClients;
-    std::function<bool(std::string_view)> isClientImported;
+    // Whether the client's file holds the latest setup and the client has
+    // loaded it, as its row on the clients page says.
+    std::function<bool(const AgentClient&)> isClientInSync;
 };
 
 // One chip per installed client, in the store's order: drifted first of
-// all, else in sync when Velmo syncs it and imported it, else idle.
+// all, else in sync when Velmo syncs it and its row reads in sync, else idle.
 std::vector<Chip> chips(const ChipInputs& inputs);
 // "Clients · 2/5 in sync"
 std::string title(const std::vector<Chip>& chips);

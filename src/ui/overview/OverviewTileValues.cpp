@@ -1,8 +1,9 @@
 #include "ui/overview/OverviewTileValues.h"
 
-#include "platform/PlatformTerms.h"
 #include "router/SavingsSnapshotStore.h"
 #include "store/AppStore.h"
+#include "ui/clients/ClientFactsReader.h"
+#include "ui/clients/ClientPresentedState.h"
 #include "ui/overview/AttentionQueueContent.h"
 #include "ui/overview/ClientsStripContent.h"
 #include "ui/overview/OverviewSearchContent.h"
@@ -17,9 +18,6 @@ namespace velmo::OverviewTileValues {
 namespace {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-// Texts the store wrote in macOS words ("Keychain"), as the bridge shows them.
-QString localized(const std::string& value) { return QString::fromStdString(PlatformTerms::localize(value)); }
 
 QString iso(TimePoint time) { return QString::fromStdString(Dates::iso8601(time)); }
 
@@ -126,8 +124,8 @@ QVariantMap attentionRow(const AttentionQueueContent::AttentionRow& row) {
             {QStringLiteral("id"), text(row.id)},
             {QStringLiteral("symbol"), text(row.symbol)},
             {QStringLiteral("tint"), tintName(row.tint)},
-            {QStringLiteral("title"), localized(row.title)},
-            {QStringLiteral("detail"), localized(row.detail)},
+            {QStringLiteral("title"), text(row.title)},
+            {QStringLiteral("detail"), text(row.detail)},
             {QStringLiteral("actionTitle"), text(row.actionTitle)},
             {QStringLiteral("prominent"), row.prominent},
             {QStringLiteral("actionEnabled"), row.actionEnabled},
@@ -147,8 +145,8 @@ QVariantList searchRows(const AppStore& store) {
     QVariantList rows;
     for (const auto& row : OverviewSearchContent::rows(
              store.searchText(), {servers, store.clients(), secrets, prompts, store.activity()})) {
-        rows.append(QVariantMap{{QStringLiteral("title"), localized(row.title)},
-                                {QStringLiteral("detail"), localized(row.detail)},
+        rows.append(QVariantMap{{QStringLiteral("title"), text(row.title)},
+                                {QStringLiteral("detail"), text(row.detail)},
                                 {QStringLiteral("symbol"), text(row.symbol)},
                                 {QStringLiteral("tint"), tintName(row.tint)},
                                 {QStringLiteral("destination"), static_cast<int>(row.destination)}});
@@ -190,7 +188,7 @@ QVariantMap security(const AppStore& store, TimePoint now) {
             {QStringLiteral("verdict"), text(verdict.text)},
             {QStringLiteral("lastScan"), text(verdict.lastScan)},
             {QStringLiteral("summary"),
-             text(SecurityTileContent::summaryLine(store.auditReport(), store.managedSecrets().size()))},
+             text(SecurityTileContent::summaryLine(store.auditReport(), store.keysWithValueCount()))},
             {QStringLiteral("worstKey"), worstKey}};
 }
 
@@ -238,7 +236,9 @@ QVariantMap servers(const AppStore& store) {
 QVariantMap clients(const AppStore& store) {
     namespace Content = ClientsStripContent;
     const auto chips = Content::chips({store.clients(), AppStore::managedSyncClients(),
-                                       [&store](std::string_view name) { return store.isClientImported(name); }});
+                                       [&store](const AgentClient& client) {
+                                           return ClientPresentedState::of(readClientFacts(store, client)).inSync;
+                                       }});
     QVariantList chipList;
     for (const auto& chip : chips)
         chipList.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(chip.id.text())},
@@ -254,8 +254,8 @@ QVariantList recentActivity(const AppStore& store) {
     for (const ActivityEvent& event : store.activity()) {
         if (events.size() == 3) break;
         events.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(event.id().text())},
-                                  {QStringLiteral("title"), localized(event.title)},
-                                  {QStringLiteral("detail"), localized(event.detail)},
+                                  {QStringLiteral("title"), text(event.title)},
+                                  {QStringLiteral("detail"), text(event.detail)},
                                   {QStringLiteral("timestamp"), iso(event.timestamp)}});
     }
     return events;

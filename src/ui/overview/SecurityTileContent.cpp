@@ -16,7 +16,10 @@ VerdictLine verdictLine(const std::optional<SecurityAuditReport>& report, std::c
 
 std::string summaryLine(const std::optional<SecurityAuditReport>& report, std::size_t keyCount) {
     const std::size_t files = report ? report->scannedFileCount : 0;
-    return std::to_string(files) + " files checked \u00B7 " + std::to_string(keyCount) + " keys in " +
+    const auto counted = [](std::size_t count, std::string_view noun) {
+        return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+    };
+    return counted(files, "file") + " checked \u00B7 " + counted(keyCount, "key") + " in " +
            std::string(PlatformTerms::keyringName);
 }
 

@@ -24,8 +24,8 @@ struct VerdictLine {
 
 VerdictLine verdictLine(const std::optional<SecurityAuditReport>& report, std::chrono::system_clock::time_point now);
 
-// "12 files checked · 3 keys in the keyring": every key record counts,
-// whether or not the keyring holds its value.
+// "12 files checked · 3 keys in the keyring": keyCount is the keys whose
+// value the keyring holds (a record without one is not in the keyring).
 std::string summaryLine(const std::optional<SecurityAuditReport>& report, std::size_t keyCount);
 
 struct WorstKey {

@@ -197,7 +197,7 @@ QVariantList OnboardingViewModel::progressRows() const {
     for (const auto& row : store_->appStore().onboardingProgress()) {
         const auto look = Content::progressLook(row.state);
         rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(row.id())},
-                                {QStringLiteral("title"), shown(row.title)},
+                                {QStringLiteral("title"), QString::fromStdString(row.title)},
                                 {QStringLiteral("detail"), QString::fromStdString(row.detail)},
                                 {QStringLiteral("stateText"), QString::fromStdString(look.stateText)},
                                 {QStringLiteral("symbol"), QString::fromStdString(look.symbol)},
@@ -228,7 +228,8 @@ QVariantList OnboardingViewModel::summaryMetrics() const {
 }
 
 QString OnboardingViewModel::backupText() const {
-    return hasSummary() ? shown(Content::backupText(*store_->appStore().onboardingSummary())) : QString();
+    return hasSummary() ? QString::fromStdString(Content::backupText(*store_->appStore().onboardingSummary()))
+                        : QString();
 }
 
 QVariantList OnboardingViewModel::walkthroughCards() {

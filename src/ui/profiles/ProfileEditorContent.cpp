@@ -55,6 +55,13 @@ CanonicalProfile draftProfile(const Draft& draft, const std::optional<CanonicalP
     return profile;
 }
 
+std::size_t selectedCount(const Draft& draft, const std::vector<MCPServer>& servers) {
+    const std::vector<MCPServer> managed = managedServers(servers);
+    return static_cast<std::size_t>(std::count_if(managed.begin(), managed.end(), [&draft](const MCPServer& server) {
+        return draft.selectedServers.contains(server.name);
+    }));
+}
+
 std::string serversHeader(std::size_t selectedCount, std::size_t managedCount) {
     return "Available MCP Servers (" + std::to_string(selectedCount) + " of " + std::to_string(managedCount) +
            " selected)";

@@ -35,6 +35,10 @@ Draft startingValues(const std::optional<CanonicalProfile>& editing, const std::
 CanonicalProfile draftProfile(const Draft& draft, const std::optional<CanonicalProfile>& editing,
                               const std::vector<MCPServer>& servers);
 
+// The ticked boxes: the managed servers the draft holds. A profile may name
+// servers that are gone or are no choice (the router), and those are no box.
+std::size_t selectedCount(const Draft& draft, const std::vector<MCPServer>& servers);
+
 // "Available MCP Servers (2 of 5 selected)"
 std::string serversHeader(std::size_t selectedCount, std::size_t managedCount);
 // Whether the header's button empties the choice ("Select None") rather

@@ -74,13 +74,16 @@ QVariantList ProfileEditorViewModel::serverRows() const {
 }
 
 QString ProfileEditorViewModel::serversHeader() const {
-    const auto managed = store_ ? Content::managedServers(store_->appStore().servers()).size() : 0;
-    return QString::fromStdString(Content::serversHeader(draft_.selectedServers.size(), managed));
+    if (!store_) return QString::fromStdString(Content::serversHeader(0, 0));
+    const auto& servers = store_->appStore().servers();
+    return QString::fromStdString(
+        Content::serversHeader(Content::selectedCount(draft_, servers), Content::managedServers(servers).size()));
 }
 
 bool ProfileEditorViewModel::selectsNone() const {
-    const auto managed = store_ ? Content::managedServers(store_->appStore().servers()).size() : 0;
-    return Content::selectsNone(draft_.selectedServers.size(), managed);
+    if (!store_) return Content::selectsNone(0, 0);
+    const auto& servers = store_->appStore().servers();
+    return Content::selectsNone(Content::selectedCount(draft_, servers), Content::managedServers(servers).size());
 }
 
 void ProfileEditorViewModel::setServerSelected(const QString& name, bool selected) {

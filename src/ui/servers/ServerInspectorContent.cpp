@@ -5,6 +5,7 @@
 #include "platform/PlatformTerms.h"
 #include "platform/Text.h"
 #include "ui/servers/ServerRowContent.h"
+#include "workspace/LaunchLineMask.h"
 
 #include <algorithm>
 #include <array>
@@ -24,52 +25,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> summarySy
 bool beginsWithWebScheme(std::string_view text) {
     const std::string lowered = Text::lowercased(text.substr(0, 8));
     return lowered.starts_with("http://") || lowered.starts_with("https://");
-}
-
-constexpr std::string_view mask = "••••";
-
-// A flag or variable name that holds a credential: "--api-key",
-// "GITHUB_TOKEN", but not "--token-file" (a path to one).
-bool namesCredential(std::string_view word) {
-    std::string name(word.substr(std::min(word.find_first_not_of('-'), word.size())));
-    std::replace(name.begin(), name.end(), '-', '_');
-    name = Text::lowercased(name);
-    for (const std::string_view suffix : {"_path", "_file", "_dir"})
-        if (name.ends_with(suffix)) return false;
-    return !name.empty() && MCPDiscoveryService::isSensitiveName(name);
-}
-
-// The words with every value a credential name introduces masked: the word
-// after a credential flag, and the value of NAME=value or --flag=value.
-std::string maskedCommand(const std::vector<std::string>& words) {
-    std::string shown;
-    bool maskNext = false;
-    for (const std::string& word : words) {
-        std::string produced = word;
-        const auto equals = word.find('=');
-        if (maskNext) {
-            produced = mask;
-            maskNext = false;
-        } else if (equals != std::string::npos && equals > 0 && namesCredential(word.substr(0, equals))) {
-            produced = word.substr(0, equals + 1) + std::string(mask);
-        } else if (equals == std::string::npos && namesCredential(word)) {
-            maskNext = true;
-        }
-        if (!shown.empty()) shown += ' ';
-        shown += produced;
-    }
-    return shown;
-}
-
-std::vector<std::string> words(std::string_view line) {
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        if (end > start) found.emplace_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return found;
 }
 
 } // namespace
@@ -159,7 +114,7 @@ std::string startupValue(std::int64_t milliseconds) { return std::to_string(mill
 
 std::string launchLine(std::string_view command) {
     if (beginsWithWebScheme(command)) return MCPDiscoveryService::sanitizedURL(command);
-    return maskedCommand(words(command));
+    return LaunchLineMask::masked(command);
 }
 
 } // namespace velmo::ServerInspectorContent

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +15,6 @@ namespace velmo::SettingsContent {
 // Where a build without an updater sends the user for the latest build.
 inline constexpr std::string_view downloadPageURL = "https://velmo.app/download";
 
-// The restore points under the workspace's backups folder: one per entry of
-// each category folder, and for skills one per entry of each skill's folder.
-// Hidden names never count. A missing folder holds 0; a folder that cannot
-// be listed gives none; unreadable category folders count as empty.
-std::optional<std::size_t> countRestorePoints(const std::filesystem::path& backups);
 
 // The restore points row's caption for that count.
 std::string restorePointsDetail(std::optional<std::size_t> count);

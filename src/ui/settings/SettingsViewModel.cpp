@@ -6,6 +6,7 @@
 #include "ui/bridge/StoreBridge.h"
 #include "ui/settings/SettingsContent.h"
 #include "ui/shell/AppUpdater.h"
+#include "workspace/RestorePoints.h"
 
 #include <filesystem>
 #include <system_error>
@@ -52,7 +53,7 @@ void SettingsViewModel::refresh() {
     routerDiagnosticsEnabled_ = RouterDiagnosticsConfiguration(root).isEnabled();
     emit routerDiagnosticsChanged();
     restorePointsDetail_ = QString::fromStdString(
-        SettingsContent::restorePointsDetail(SettingsContent::countRestorePoints(root / "backups")));
+        SettingsContent::restorePointsDetail(countRestorePoints(root / "backups")));
     emit restorePointsChanged();
 }
 

@@ -87,7 +87,7 @@ bool captureOnboarding(ScreenshotTour& tour) {
         row("client-Claude Code", "Import Claude Code", "3 servers · 0 conflicts", State::completed),
         row("client-Cursor", "Import Cursor", "Cursor: The configuration file is not valid JSON.", State::failed),
         row("skills", "Import installed skills", "Copying installed skill folders", State::running),
-        row("finish", "Verify local workspace", "Reload the canonical inventory and Keychain metadata", State::pending),
+        row("finish", "Verify local workspace", "Reload the canonical inventory and keyring metadata", State::pending),
     });
     store.setOnboardingSummary(OnboardingImportSummary{
         store.workspaceSummary(), 3, 0, 0, "", {"Cursor: The configuration file is not valid JSON."}});

@@ -130,10 +130,12 @@ TEST_F(StoreBridgeTest, EveryModelPassesTheModelTesterThroughChanges) {
     codex.name = "OpenAI Codex";
     store.setClients({codex});
     ActivityEvent event;
-    event.title = "API key saved to the Keychain";
+    // The store writes its texts in this platform's words; the names in them
+    // are the user's and reach the view as they are.
+    event.title = "Finder signed in";
     store.setActivity({event});
     EXPECT_EQ(bridge.activityModel()->index(0, 0).data(bridge.activityModel()->roleNames().key("title")),
-              QVariant(QStringLiteral("API key saved to the keyring")));
+              QVariant(QStringLiteral("Finder signed in")));
     store.setDeploymentStatus(DeploymentStatus::pending);
     EXPECT_GE(bridge.issueModel()->rowCount(), 1) << "pending changes lead the attention queue";
     EXPECT_EQ(bridge.issueModel()->index(0, 0).data(bridge.issueModel()->roleNames().key("id")),

@@ -90,6 +90,68 @@ TEST(ClientPresentedState, TheElevenStatesInTheirOrder) {
     }
 }
 
+// What the sync record says the file holds and whether it is stale decide
+// over an earlier restart: a mode switch or a new key after a sync asks for a
+// Sync, an eject or a restore never reads as synced.
+TEST(ClientPresentedState, TheFileAsTheRecordsDescribeItDecides) {
+    using RecordedFile = ClientFacts::RecordedFile;
+    const std::string reload = claudeDesktop().reloadInstruction;
+    const struct {
+        const char* name;
+        ClientFacts facts;
+        std::string label;
+        bool needsRestart;
+        bool inSync;
+        Action action;
+        bool prominent;
+    } rows[] = {
+        {"synced and loaded", claudeDesktopWith([](ClientFacts& f) { f.recordedFile = RecordedFile::synced; }),
+         "Up to date", false, true, Action::sync, false},
+        {"synced, then switched to the other mode before the restart",
+         claudeDesktopWith([](ClientFacts& f) {
+             f.recordedFile = RecordedFile::synced;
+             f.inRestartSet = true;
+             f.pending = true;
+         }),
+         "Changes ready to sync", false, false, Action::sync, true},
+        {"ejected, waiting for the restart",
+         claudeDesktopWith([](ClientFacts& f) { f.recordedFile = RecordedFile::original; f.inRestartSet = true; }),
+         "Original restored · restart to load it", true, false, Action::restart, true},
+        {"ejected while other changes wait",
+         claudeDesktopWith([](ClientFacts& f) {
+             f.recordedFile = RecordedFile::original;
+             f.inRestartSet = true;
+             f.pending = true;
+         }),
+         "Original restored · restart to load it", true, false, Action::restart, true},
+        {"ejected and restarted", claudeDesktopWith([](ClientFacts& f) { f.recordedFile = RecordedFile::original; }),
+         "Original config restored", false, false, Action::sync, false},
+        {"ejected, a client that loads on a new session",
+         claudeDesktopWith([](ClientFacts& f) {
+             f.recordedFile = RecordedFile::original;
+             f.inRestartSet = true;
+             f.canRestart = false;
+         }),
+         "Original restored · a new session loads it", true, false, Action::sync, false},
+        {"a restore point put back, waiting for the restart",
+         claudeDesktopWith([](ClientFacts& f) { f.recordedFile = RecordedFile::restorePoint; f.inRestartSet = true; }),
+         "Restored · restart to load it", true, false, Action::restart, true},
+        {"a restore point put back and loaded",
+         claudeDesktopWith([](ClientFacts& f) { f.recordedFile = RecordedFile::restorePoint; }),
+         "Restored from a restore point", false, false, Action::sync, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ClientPresentedState state = ClientPresentedState::of(row.facts);
+        EXPECT_EQ(state.label, row.label);
+        EXPECT_EQ(state.needsRestart, row.needsRestart);
+        EXPECT_EQ(state.inSync, row.inSync);
+        const ClientRowAction action = ClientRowAction::of(row.facts);
+        EXPECT_EQ(action.kind, row.action);
+        EXPECT_EQ(action.prominent, row.prominent);
+    }
+}
+
 TEST(ClientRowAction, TheRulesAToFInTheirOwnOrder) {
     const struct {
         const char* name;

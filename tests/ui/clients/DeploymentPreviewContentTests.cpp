@@ -62,8 +62,15 @@ TEST(DeploymentPreviewContent, ImpactStripAndChangeSummary) {
              f.externalEnvironmentSecretNames = {"TOKEN"};
          }),
          {1, 0, 0, 0}, {"Use 1 protected credential"}},
-        {"a security fix with two credentials",
-         with(claudePreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.keychainSecretNames = {"A", "B"}; }),
+        {"a security fix counts the plaintext credentials, not the keys the entries use",
+         with(claudePreview(), [](PreviewFacts& f) {
+             f.isSecurityFix = true;
+             f.keychainSecretNames = {"A", "B", "C"};
+             f.plaintextCredentialNames = {"B"};
+         }),
+         {1, 0, 0, 0}, {"Remove 1 plaintext credential"}},
+        {"a security fix with two plaintext credentials",
+         with(claudePreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.plaintextCredentialNames = {"A", "B"}; }),
          {2, 0, 0, 0}, {"Remove 2 plaintext credentials"}},
         {"a direct sync dropping the router entry",
          with(claudePreview(), [](PreviewFacts& f) {
@@ -99,7 +106,8 @@ TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
         {"a security fix of one entry",
          with(claudePreview(), [](PreviewFacts& f) {
              f.isSecurityFix = true;
-             f.keychainSecretNames = {"GITHUB_TOKEN"};
+             f.keychainSecretNames = {"GITHUB_TOKEN", "SENTRY_TOKEN", "OPENAI_API_KEY"};
+             f.plaintextCredentialNames = {"GITHUB_TOKEN"};
              f.deployedServerCount = 1;
              f.overwrittenServerNames = {"github"};
          }),
@@ -111,15 +119,15 @@ TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
              f.overwrittenServerNames = {"a", "b"};
              f.skippedServerNames = {"c"};
          }),
-         {"2 Keychain keys", "1 server added", "2 servers updated", "1 server skipped"}},
+         {"2 keyring keys", "1 server added", "2 servers updated", "1 server skipped"}},
         {"an update with one key", with(claudePreview(), [](PreviewFacts& f) { f.keychainSecretNames = {"A"}; }),
-         {"1 Keychain key", "0 servers added", "0 servers updated", "0 servers skipped"}},
+         {"1 keyring key", "0 servers added", "0 servers updated", "0 servers skipped"}},
         {"a routed sync writing the router and dropping two entries",
          with(claudePreview(), [](PreviewFacts& f) {
              f.deployedServerCount = 1;
              f.removedServerNames = {"a", "b"};
          }),
-         {"0 Keychain keys", "1 server added", "0 servers updated", "2 servers removed", "0 servers skipped"}},
+         {"0 keyring keys", "1 server added", "0 servers updated", "2 servers removed", "0 servers skipped"}},
         {"Codex with one server and two manual steps",
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 1; f.externalEnvironmentSecretNames = {"A", "B"}; }),
          {"2 protected keys", "1 server configured", "2 manual steps"}},
@@ -130,13 +138,29 @@ TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 2; f.externalEnvironmentSecretNames = {"A"}; }),
          {"1 protected key", "2 servers configured", "1 manual step"}},
         {"a Codex security fix of one key",
-         with(codexPreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.keychainSecretNames = {"A"}; }),
+         with(codexPreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.plaintextCredentialNames = {"A"}; }),
          {"1 credential removed", "0 servers configured", "0 manual steps"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(labels(DeploymentPreviewContent(row.facts).impact()), row.impact);
     }
+}
+
+TEST(DeploymentPreviewContent, TheFixCountsTheFixableFindingsOfItsClientFile) {
+    const auto finding = [](std::string client, std::string name, bool fixable) {
+        SecurityAuditFinding found;
+        found.clientName = std::move(client);
+        found.secretName = std::move(name);
+        found.autoFixSupported = fixable;
+        return found;
+    };
+    const std::vector<SecurityAuditFinding> findings{
+        finding("Devin Desktop", "OPENAI_API_KEY", true), finding("Cursor", "GITHUB_TOKEN", true),
+        finding("Devin Desktop", "Embedded token", false), finding("Devin Desktop", "Authorization", true)};
+    EXPECT_EQ(plaintextCredentialNames(findings, "Devin Desktop"),
+              (std::vector<std::string>{"OPENAI_API_KEY", "Authorization"}));
+    EXPECT_TRUE(plaintextCredentialNames(findings, "Claude Desktop").empty());
 }
 
 TEST(DeploymentPreviewContent, CanApplyAndTheFooter) {
@@ -189,7 +213,7 @@ TEST(DeploymentPreviewContent, HeaderAttentionAndSafetyTexts) {
               (std::vector<std::string>{"Skipped servers will not be changed", "1 remote key not in Velmo yet"}));
     EXPECT_EQ(fix.attentionRows()[0].detail, "a, b");
     EXPECT_EQ(fix.attentionRows()[1].detail,
-              "Add REMOTE_KEY as Velmo API keys and the worker delivers them from Keychain when Claude Desktop "
+              "Add REMOTE_KEY as Velmo API keys and the worker delivers them from keyring when Claude Desktop "
               "connects. No shell or environment setup.");
     EXPECT_EQ(titles(fix.safetyRows()),
               (std::vector<std::string>{"Unrelated settings stay unchanged", "A new configuration file will be created",
@@ -205,7 +229,7 @@ TEST(DeploymentPreviewContent, HeaderAttentionAndSafetyTexts) {
     EXPECT_EQ(codex.safetyRows()[1].title, "A private restore point will be created first");
     EXPECT_EQ(codex.keyAccessText(), "Codex access is required before securing");
     EXPECT_EQ(codex.allowTitle(), "Allow for Codex");
-    EXPECT_EQ(codex.allowTooltip(), "Allow this Keychain item to be used by OpenAI Codex");
+    EXPECT_EQ(codex.allowTooltip(), "Allow this keyring item to be used by OpenAI Codex");
     EXPECT_EQ(codex.technicalSubtitle(), "Optional review of the managed MCP sections");
     EXPECT_TRUE(DeploymentPreviewContent(claudePreview()).attentionRows().empty());
 }
@@ -221,12 +245,14 @@ TEST(DeploymentStateContent, StatusRowsAndButtons) {
         bool restore;
         bool review;
     } rows[] = {
-        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false}, "checkmark.circle.fill", "Synced", "0 servers",
+        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false, 0}, "checkmark.circle.fill", "Synced", "0 servers",
          "0 restore points", false, false},
-        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false}, "circle.dotted", "Review needed", "1 server",
+        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false, 1}, "circle.dotted", "Review needed", "1 server",
          "1 restore point", true, true},
-        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true}, "exclamationmark.triangle.fill",
-         "Review needed", "4 servers", "3 restore points", false, false},
+        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true, 7}, "exclamationmark.triangle.fill",
+         "Review needed", "4 servers", "7 restore points", false, false},
+        {"every restore point, not only Codex's", {DeploymentStatus::deployed, 2, 0, false, 1}, "checkmark.circle.fill",
+         "Synced", "2 servers", "1 restore point", false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

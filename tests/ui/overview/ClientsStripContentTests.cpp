@@ -28,7 +28,7 @@ TEST(ClientsStripContent, ChipsShowInstalledClientsByTheirState) {
     };
     const std::set<std::string> managed{"Claude Desktop", "Claude Code", "Cursor"};
     const auto chips = Content::chips(
-        {clients, managed, [](std::string_view name) { return name != "Claude Code"; }});
+        {clients, managed, [](const AgentClient& row) { return row.name != "Claude Code"; }});
     std::vector<std::string> shown;
     for (const auto& chip : chips) shown.push_back(chip.name + ": " + Content::helpText(chip));
     EXPECT_EQ(shown, (std::vector<std::string>{

@@ -53,6 +53,7 @@ TEST(SecurityTileContent, VerdictDotFollowsTheLastScan) {
     }
     EXPECT_EQ(Content::summaryLine(std::nullopt, 0), "0 files checked \u00B7 0 keys in system keyring");
     EXPECT_EQ(Content::summaryLine(report(12, 0, 0), 3), "12 files checked \u00B7 3 keys in system keyring");
+    EXPECT_EQ(Content::summaryLine(report(1, 0, 0), 1), "1 file checked \u00B7 1 key in system keyring");
 }
 
 TEST(SecurityTileContent, WorstKeyTakesTheMostUrgentStateThenTheListOrder) {

@@ -94,5 +94,19 @@ TEST(ProfileEditorContent, TheHeaderCountsAndTheSelectAllButton) {
               (std::set<std::string>{"a", "b"}));
 }
 
+// The header counts the boxes it shows ticked: a profile that names the
+// router, a discovered server or one since removed ticks none for them.
+TEST(ProfileEditorContent, TheSelectedCountIsTheTickedBoxes) {
+    auto router = server("velmo-router", true);
+    router.command = "/home/me/.corvane/bin/velmo-worker --router";
+    const std::vector<MCPServer> servers{server("a", true), server("b", false), router, server("found", true, true)};
+    const Content::Draft draft{"Work", "", {"a", "b", "velmo-router", "found", "removed-long-ago"}};
+    const auto ticked = Content::selectedCount(draft, servers);
+    EXPECT_EQ(ticked, 2u);
+    EXPECT_EQ(Content::serversHeader(ticked, Content::managedServers(servers).size()),
+              "Available MCP Servers (2 of 2 selected)");
+    EXPECT_TRUE(Content::selectsNone(ticked, Content::managedServers(servers).size()));
+}
+
 } // namespace
 } // namespace velmo

@@ -1,5 +1,7 @@
 #include "ui/servers/ServerRowContent.h"
 
+#include "mcp/ServerFailureClassifier.h"
+
 #include <gtest/gtest.h>
 
 namespace velmo {
@@ -113,6 +115,31 @@ TEST(ServerRowContent, TheDescriptionSaysWhereAnOutsideServerWasFound) {
     EXPECT_EQ(ServerRowContent::description(row), "Discovered · Use notes tools from your connected AI apps");
     row.isDiscovered = false;
     EXPECT_EQ(ServerRowContent::description(row), "Use notes tools from your connected AI apps");
+}
+
+} // namespace
+} // namespace velmo
+
+namespace velmo {
+namespace {
+
+// The Edit tooltip of a command that is not at its path quotes the launch
+// line the way the configuration tab shows it: no credential in it.
+TEST(ServerRowContent, TheEditTooltipMasksTheCredentialsOfTheLaunchLine) {
+    MCPServer row = server(true, HealthState::offline);
+    row.command = "/opt/missing/server --api-key sk-live-4f9a2c GITHUB_TOKEN=ghp_8e1d7b --token-file /run/token";
+    row.healthDetail = "/opt/missing/server could not be found.";
+    row.lastCheckedAt = std::chrono::system_clock::now();
+    const auto failure = ServerFailureClassifier::failureKind(row);
+    ASSERT_TRUE(failure);
+    ASSERT_EQ(failure->kind(), ServerFailureKind::Kind::unresolvablePath);
+    const auto look = ServerRowContent::trailing(row, {.failure = failure});
+    EXPECT_EQ(look.title, "Edit");
+    EXPECT_EQ(look.tooltip.find("sk-live-4f9a2c"), std::string::npos) << look.tooltip;
+    EXPECT_EQ(look.tooltip.find("ghp_8e1d7b"), std::string::npos) << look.tooltip;
+    EXPECT_NE(look.tooltip.find("/opt/missing/server --api-key •••• GITHUB_TOKEN=•••• --token-file /run/token"),
+              std::string::npos)
+        << look.tooltip;
 }
 
 } // namespace

@@ -57,9 +57,10 @@ Item {
         function test_theRowsFollowTheStoreWhileOpen() {
             fixture.setWorkspaceClients([], 1)
             fixture.setCodexBackupCount(2)
+            fixture.setRestorePointCount(5)
             Store.deploymentStatus = "Pending changes"
             compare(child("stateDetail-Local workspace").text, "1 server")
-            compare(child("stateDetail-Snapshots").text, "2 restore points")
+            compare(child("stateDetail-Snapshots").text, "5 restore points", "every restore point, as the settings count them")
             compare(child("stateDetail-Codex config").text, "Review needed")
             compare(child("deploymentStatusText").text, "Pending changes")
             verify(child("restoreLatest").enabled)

@@ -88,8 +88,8 @@ Item {
             const sheet = createTemporaryObject(editorComponent, container)
             compare(child(sheet, "editorTitle").text, "Edit Work Mode")
             compare(child(sheet, "profileNameField").text, "Coding")
-            compare(child(sheet, "serversHeader").text, "Available MCP Servers (2 of 2 selected)",
-                    "a name no longer managed still counts")
+            compare(child(sheet, "serversHeader").text, "Available MCP Servers (1 of 2 selected)",
+                    "a name no longer managed is no ticked box")
             verify(!child(sheet, "saveProfileForLater").visible)
             type(child(sheet, "profileNameField"), "CODING")
             verify(!child(sheet, "nameError").visible)

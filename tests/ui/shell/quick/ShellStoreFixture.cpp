@@ -609,6 +609,8 @@ void ShellStoreFixture::setCodexBackupCount(int count) {
     summary.backupCount = count;
     store_.setWorkspaceSummary(std::move(summary));
 }
+
+void ShellStoreFixture::setRestorePointCount(int count) { store_.setRestorePointCount(count); }
 // -- The secrets family -------------------------------------------------------
 
 void ShellStoreFixture::setSecrets(const QStringList& environmentNames, int stored) {

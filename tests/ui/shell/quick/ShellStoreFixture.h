@@ -129,6 +129,8 @@ public:
     // deployedServerCount, missing: [...], disallowed: [...], keychain: [...]}
     Q_INVOKABLE void setJSONPreview(const QString& kind, const QVariantMap& fields);
     Q_INVOKABLE void setCodexBackupCount(int count);
+    // Every restore point under the backups folder, as the store counted them.
+    Q_INVOKABLE void setRestorePointCount(int count);
 
     // -- The overview family's records ------------------------------------
     // `count` each of servers, clients, keys, prompts and activity events,
