@@ -5,16 +5,17 @@
 namespace velmo {
 
 // Addresses and folders opened the desktop's way: xdg-open, started from an
-// argument vector (never a shell) and left to run on its own. Revealing an
-// item opens its folder; xdg-open cannot select the item there.
+// argument vector (never a shell), watched until it exits so its exit status
+// tells whether a program took the target. Revealing an item opens its
+// folder; xdg-open cannot select the item there.
 class XdgOpener final : public Opener {
 public:
-    bool openURL(const std::string& url) override;
-    bool openFolder(const std::filesystem::path& folder) override;
-    bool revealInFileManager(const std::filesystem::path& item) override;
+    void openURL(const std::string& url, Opened opened) override;
+    void openFolder(const std::filesystem::path& folder, Opened opened) override;
+    void revealInFileManager(const std::filesystem::path& item, Opened opened) override;
 
 private:
-    static bool open(const std::string& target);
+    static void open(const std::string& target, Opened opened);
 };
 
 } // namespace velmo

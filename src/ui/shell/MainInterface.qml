@@ -127,9 +127,8 @@ Item {
     }
 
     ToastColumn {
-        anchors.top: parent.top
-        anchors.topMargin: 76
-        anchors.right: parent.right
-        anchors.rightMargin: 20
+        anchors.horizontalCenter: commandBar.horizontalCenter
+        anchors.bottom: commandBar.top
+        anchors.bottomMargin: 12
     }
 }
