@@ -60,7 +60,7 @@ TEST_F(OperationTest, ASecondGuardedCallWhileTheFirstRunsIsRefusedWithTheBusyWar
 
     startGuardedAction("second");
     EXPECT_EQ(changes, std::vector<std::string>{"workspaceWarning"});
-    EXPECT_EQ(store->workspaceWarning(), std::string(AppStore::busyRefusal));
+    EXPECT_EQ(store->workspaceWarning(), std::string("Velmo is still finishing another change. Try again in a moment."));
     EXPECT_EQ(store->workspaceError(), "shown meanwhile") << "the error is not cleared";
     EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 1u);
 
@@ -94,7 +94,7 @@ TEST_F(OperationTest, WorkRefusedWhileASyncRunsSaysSo) {
         ASSERT_TRUE(store->isWorkspaceBusy());
         const auto jobs = fakes.runtime.pendingBackgroundJobCount();
         row.action(*store);
-        EXPECT_EQ(store->workspaceWarning(), std::string(AppStore::busyRefusal));
+        EXPECT_EQ(store->workspaceWarning(), std::string("Velmo is still finishing another change. Try again in a moment."));
         EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), jobs) << "nothing else started";
         EXPECT_FALSE(store->isEjecting());
         fakes.runtime.runUntilIdle();

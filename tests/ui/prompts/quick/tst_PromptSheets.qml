@@ -73,7 +73,9 @@ Item {
             compare(Store.renderingPrompt.name, "Topic", "the first copy's record leaves the second sheet's prompt")
             compare(findChild(second.bodyItem, "renderPromptName").text, "Topic")
             mouseClick(findChild(second.bodyItem, "copyRendered"))
-            compare(fixture.pasteboardWritten(), ["Review clipboard text for .", "About clipboard text and {topic}"])
+            // The second sheet seeds from the clipboard, which holds the first copy.
+            compare(fixture.pasteboardWritten(), ["Review clipboard text for .",
+                                                  "About Review clipboard text for . and {topic}"])
         }
 
         function test_anOpenRenderSheetFollowsTheStore() {

@@ -648,8 +648,8 @@ void ShellStoreFixture::setSecretExpiry(const QString& environmentName, const QS
     auto secrets = store_.managedSecrets();
     for (ManagedSecret& secret : secrets)
         if (QString::fromStdString(secret.environmentName) == environmentName)
-            secret.expiresAt = QDateTime(QDate::fromString(isoDate, Qt::ISODate), QTime(12, 0), QTimeZone::utc())
-                                   .toStdSysMilliseconds();
+            secret.expiresAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(
+                QDateTime(QDate::fromString(isoDate, Qt::ISODate), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
     store_.setManagedSecrets(std::move(secrets));
 }
 

@@ -187,14 +187,14 @@ Item {
 
         function test_aLongMessageWrapsAndKeepsItsWholeTextInTheTooltip() {
             const main = makeMain(1200)
-            const long = "Claude Desktop could not be synced: the configuration file is not valid JSON at line 4, "
+            const text = "Claude Desktop could not be synced: the configuration file is not valid JSON at line 4, "
                 + "column 12. Fix the file or restore the latest backup from the client's inspector, then sync "
                 + "again. Nothing was written, and the previous configuration is still in place."
-            Store.workspaceError = long
+            Store.workspaceError = text
             const message = findChild(findChild(main, "noticeToast"), "noticeMessage")
-            tryCompare(message, "text", long)
+            tryCompare(message, "text", text)
             verify(message.lineCount > 1, "it wraps")
-            compare(findChild(message, "toolTip").text, long)
+            compare(findChild(message, "toolTip").text, text)
         }
 
         function test_theSavingsToastClearsTheMilestone() {

@@ -82,10 +82,22 @@ Item {
             field.forceActiveFocus()
             for (const character of text) keyClick(character)
         }
+        // The multi-line editor inside a field.
+        function editorIn(item) {
+            if (item.textDocument !== undefined) return item
+            const children = item.children ?? []
+            for (let index = 0; index < children.length; ++index) {
+                const inner = editorIn(children[index])
+                if (inner) return inner
+            }
+            return null
+        }
         // The first shown control of a kind in the sheet: a one-line text
         // field, a switch, or a pop-up menu field.
         function firstControl(item, kind) {
-            for (const child of item.children ?? []) {
+            const children = item.children ?? []
+            for (let index = 0; index < children.length; ++index) {
+                const child = children[index]
                 if (!child.visible) continue
                 const isKind = kind === "text field" ? child.echoMode !== undefined && !child.readOnly
                              : kind === "switch" ? child.checkable === true && child.visualPosition !== undefined
@@ -222,8 +234,10 @@ Item {
             tryCompare(sheet, "opened", true)
             typeInto(sheet, "supportSummary", "Sync fails")
             const requested = createTemporaryObject(spyComponent, container, { target: sheet })
-            const details = findChild(sheet.contentItem, "supportDetails")
-            typeInto(sheet, "supportDetails", "a")
+            const details = editorIn(findChild(sheet.contentItem, "supportDetails"))
+            verify(details)
+            details.forceActiveFocus()
+            keyClick("a")
             keyClick(Qt.Key_Return)
             compare(requested.count, 0, "Return is a new line there")
             keyClick(Qt.Key_Return, Qt.ControlModifier)
