@@ -126,9 +126,11 @@ Item {
         }
     }
 
+    // Above the command bar's pill, at the bottom of the page, where no
+    // toolbar, page button or inspector title sits.
     ToastColumn {
         anchors.horizontalCenter: commandBar.horizontalCenter
-        anchors.bottom: commandBar.top
-        anchors.bottomMargin: 12
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 84
     }
 }

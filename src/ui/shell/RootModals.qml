@@ -23,11 +23,16 @@ Item {
     readonly property var keySheetIndexes: [secretEditorSheet, missingSecretSheet].map(modal => modals.indexOf(modal))
     property int shownIndex: -1
     // The key sheet over a shown preview; -1 for none.
-    readonly property int overIndex: RootModalsViewModel.modalOver(shownIndex, requests, previewIndexes,
-                                                                   keySheetIndexes)
+    property int overIndex: -1
 
-    onRequestsChanged: shownIndex = RootModalsViewModel.modalToShow(shownIndex, requests)
-    Component.onCompleted: shownIndex = RootModalsViewModel.modalToShow(-1, requests)
+    // Chosen on every change of the requests only: a sheet that opens may
+    // change the store while it builds, which must not re-enter the choice.
+    function choose() {
+        shownIndex = RootModalsViewModel.modalToShow(shownIndex, requests)
+        overIndex = RootModalsViewModel.modalOver(shownIndex, requests, previewIndexes, keySheetIndexes)
+    }
+    onRequestsChanged: choose()
+    Component.onCompleted: choose()
 
     onShownIndexChanged: if (shownIndex >= 0) ShellLog.modalShown(modals[shownIndex].objectName)
     onOverIndexChanged: if (overIndex >= 0) ShellLog.modalShown(modals[overIndex].objectName)

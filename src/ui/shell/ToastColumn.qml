@@ -14,7 +14,6 @@ Column {
     readonly property bool hasNotice: Store.workspaceNotice !== null && Store.workspaceNotice !== undefined
 
     // What the notice slot shows; kept while the toast leaves.
-    readonly property string currentKind: hasError ? "error" : hasWarning ? "warning" : "success"
     readonly property string currentMessage: hasError ? Store.workspaceError
                                            : hasWarning ? Store.workspaceWarning
                                            : hasNotice ? Store.workspaceNotice : ""
@@ -23,7 +22,7 @@ Column {
     function holdMessage() {
         if (currentMessage === "") return
         heldMessage = currentMessage
-        heldKind = currentKind
+        heldKind = hasError ? "error" : hasWarning ? "warning" : "success"
     }
     onCurrentMessageChanged: holdMessage()
     Component.onCompleted: holdMessage()

@@ -79,7 +79,7 @@ Item {
         function typeInto(sheet, name, text) {
             const field = findChild(sheet.contentItem, name)
             verify(field, name)
-            field.forceActiveFocus()
+            ;(editorIn(field) ?? field).forceActiveFocus()
             for (const character of text) keyClick(character)
         }
         // The multi-line editor inside a field.
