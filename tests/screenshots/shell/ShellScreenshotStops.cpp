@@ -158,6 +158,8 @@ bool captureModals(ScreenshotTour& tour) {
          }},
         {"alert-remove-unused-secret",
          [&] {
+             store.setKeyUsageByName({});
+             store.setProjectUsageByName({});
              store.setPendingSecretDeletion(demoSecret());
              store.setShowDeleteSecretWarning(true);
          },
