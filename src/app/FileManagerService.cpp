@@ -16,7 +16,7 @@ constexpr int answerTimeoutMilliseconds = 5000;
 
 namespace velmo {
 
-bool FileManagerService::showItem(const std::filesystem::path& item, std::function<void()> unanswered) {
+bool FileManagerService::showItem(const std::filesystem::path& item, std::function<void(bool taken)> answered) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     const QString name = QString::fromLatin1(serviceName);
@@ -26,8 +26,8 @@ bool FileManagerService::showItem(const std::filesystem::path& item, std::functi
     call << QStringList{uri} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMilliseconds));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [unanswered = std::move(unanswered)](QDBusPendingCallWatcher* finished) {
-                         if (finished->isError() && unanswered) unanswered();
+                     [answered = std::move(answered)](QDBusPendingCallWatcher* finished) {
+                         if (answered) answered(!finished->isError());
                          finished->deleteLater();
                      });
     return true;

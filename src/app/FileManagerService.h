@@ -11,10 +11,10 @@ namespace velmo {
 class FileManagerService {
 public:
     // Asks the service to show `item` selected, without waiting for it:
-    // false without a session bus; otherwise true, and `unanswered` runs
-    // later on this thread when no file manager takes the call (none runs
-    // or can be started, it refuses, or it does not answer).
-    static bool showItem(const std::filesystem::path& item, std::function<void()> unanswered);
+    // false without a session bus; otherwise true, and `answered` runs once
+    // later on this thread, told whether a file manager took the call (false
+    // when none runs or can be started, it refuses, or it does not answer).
+    static bool showItem(const std::filesystem::path& item, std::function<void(bool taken)> answered);
 
     static constexpr const char* serviceName = "org.freedesktop.FileManager1";
     static constexpr const char* objectPath = "/org/freedesktop/FileManager1";

@@ -5,17 +5,18 @@
 namespace velmo {
 
 // Addresses and folders opened the desktop's way: xdg-open, started from an
-// argument vector (never a shell) and left to run on its own. Revealing an
-// item asks the file manager service to show it selected, and opens its
-// folder through xdg-open where no file manager answers.
+// argument vector (never a shell), watched until it exits so its exit status
+// tells whether a program took the target. Revealing an item asks the file
+// manager service to show it selected, and opens its folder through xdg-open
+// where no file manager answers.
 class XdgOpener final : public Opener {
 public:
-    bool openURL(const std::string& url) override;
-    bool openFolder(const std::filesystem::path& folder) override;
-    bool revealInFileManager(const std::filesystem::path& item) override;
+    void openURL(const std::string& url, Opened opened) override;
+    void openFolder(const std::filesystem::path& folder, Opened opened) override;
+    void revealInFileManager(const std::filesystem::path& item, Opened opened) override;
 
 private:
-    static bool open(const std::string& target);
+    static void open(const std::string& target, Opened opened);
 };
 
 } // namespace velmo

@@ -95,6 +95,14 @@ bool& AppStore::busyFlag(Field field)
     return *flag;
 }
 
+bool AppStore::refusedWhileBusy()
+{
+    if (!isWorkspaceBusy_)
+        return false;
+    setWorkspaceWarning(std::string(busyRefusal));
+    return true;
+}
+
 void AppStore::submit(const OperationOptions& options, StoreRuntime::Job job)
 {
     if (options.document)

@@ -146,6 +146,11 @@ public:
     // refused configuration file, where its permissions are changed;
     // nothing once every file can be read.
     void openBlockedClientFolder();
+    // Hand a target to the desktop; when the desktop does not open it, the
+    // `failure` sentence becomes workspaceError.
+    void openURL(const std::string& url, std::string failure);
+    void openFolder(const std::filesystem::path& folder, std::string failure);
+    void revealInFileManager(const std::filesystem::path& item, std::string failure);
 
     // -- Deployment status and attention queue (AppStoreWorkspace.cpp) ------
 
@@ -577,6 +582,8 @@ public:
     // variable), adopting a server only discovered in a client's file.
     void attachSecretToServer(const ManagedSecret& secret, const UUID& serverID, const std::string& environmentName);
     void detachSecretUsage(const SecretServerUsage& usage);
+    // From a deployment preview the key sheets show over it, which keeps
+    // its page; from anywhere else the API Keys page comes up behind them.
     void beginAddingMissingSecret(const std::string& name);
     void beginResolvingMissingSecret(const std::string& name);
     // Points every use of the missing name at the keyring secret.
@@ -758,7 +765,8 @@ private:
 
     // How perform runs one operation; see AppStoreOperation.h.
     struct OperationOptions {
-        // The feature's busy flag: a call while it is set does nothing.
+        // The feature's busy flag: a call while it is set is refused with
+        // the busy warning.
         // None for refreshes, which always run.
         BusyFlag busy{};
         Clears clears = Clears::error;
@@ -775,6 +783,11 @@ private:
 
     template <class Body, class Apply>
     void perform(OperationOptions options, Body body, Apply apply);
+    // The warning a user's action gets when a busy flag refuses it.
+    static constexpr std::string_view busyRefusal = "Velmo is still finishing another change. Try again in a moment.";
+    // Whether the store-wide busy flag refuses an action now; a refusal is
+    // told as the warning notice, never dropped silently.
+    bool refusedWhileBusy();
 
     // Inserts a new event at the front of the feed, timed by the runtime's
     // wall clock, and drops the oldest beyond activityLimit.
@@ -803,6 +816,13 @@ private:
     void deliverDueReminders();
     // What one command from the menu does.
     void handleCommand(StoreCommand command);
+    // The desktop's answer to an open request: its failure becomes
+    // workspaceError, unless the store is gone by then.
+    std::function<void(bool opened)> reportingOpenFailure(std::string failure);
+    // Whether a deployment preview sheet is asked for.
+    bool showsAnyPreview() const;
+    // A key now stands behind `name`: no preview counts it missing any more.
+    void markSecretSuppliedInPreviews(const std::string& name);
     // The steps of a discovery refresh after the scan: the npm
     // reconciliation, the published scan and privacy probe, the follow-ups.
     void reconcileDiscovery(DiscoveryResult result);

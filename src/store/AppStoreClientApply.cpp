@@ -59,7 +59,7 @@ private:
 
 void AppStore::applyCodexPreview()
 {
-    if (!codexPreview_ || isWorkspaceBusy_)
+    if (!codexPreview_ || refusedWhileBusy())
         return;
     if (!codexPreview_->disallowedKeychainSecretNames.empty()) {
         setWorkspaceError(ClientSyncTexts::disallowedSecretsRefusal(CanonicalWorkspaceService::codexClientName,
@@ -108,7 +108,7 @@ void AppStore::applyGenericClientPreview()
 void AppStore::applyJSONPreview(ClientFamily family, ClientAdapterHandle adapter)
 {
     const auto& slot = previewSlot(family);
-    if (!slot || isWorkspaceBusy_)
+    if (!slot || refusedWhileBusy())
         return;
     const auto clientName = adapter->clientName();
     if (!slot->disallowedKeychainSecretNames.empty()) {

@@ -88,9 +88,32 @@ void AppStore::openBlockedClientFolder()
         if (descriptor.name != permissionBlockedClients_.front())
             continue;
         if (const auto refused = FullDiskAccessProbe::refusedConfiguration(descriptor))
-            environment_.opener.openFolder(refused->parent_path());
+            openFolder(refused->parent_path(), "Velmo could not open the folder of " + descriptor.name + ".");
         return;
     }
+}
+
+std::function<void(bool opened)> AppStore::reportingOpenFailure(std::string failure)
+{
+    return [this, lifetime = std::weak_ptr<char>(lifetime_), failure = std::move(failure)](bool opened) {
+        if (!opened && !lifetime.expired())
+            setWorkspaceError(failure);
+    };
+}
+
+void AppStore::openURL(const std::string& url, std::string failure)
+{
+    environment_.opener.openURL(url, reportingOpenFailure(std::move(failure)));
+}
+
+void AppStore::openFolder(const std::filesystem::path& folder, std::string failure)
+{
+    environment_.opener.openFolder(folder, reportingOpenFailure(std::move(failure)));
+}
+
+void AppStore::revealInFileManager(const std::filesystem::path& item, std::string failure)
+{
+    environment_.opener.revealInFileManager(item, reportingOpenFailure(std::move(failure)));
 }
 
 void AppStore::toggleInspector()

@@ -21,7 +21,7 @@ struct AppStore::EjectRun {
 
 void AppStore::ejectFromAllClients()
 {
-    if (isEjecting_ || isWorkspaceBusy_)
+    if (isEjecting_ || refusedWhileBusy())
         return;
     setIsEjecting(true);
     setIsWorkspaceBusy(true);

@@ -140,7 +140,7 @@ void AppStore::updateMarketplaceSkill(const MarketplaceSkill& skill)
 
 void AppStore::writeMarketplaceSkill(const MarketplaceSkill& skill, bool replacingExisting)
 {
-    if (isWorkspaceBusy_)
+    if (refusedWhileBusy())
         return;
     // An update keeps the notice shown until its own replaces it.
     auto options = skillActionOptions(replacingExisting ? Clears::error : Clears::errorAndNotice);

@@ -133,7 +133,7 @@ void AppStore::prepareOnboardingPreview()
 
 void AppStore::runOnboardingImport(OnboardingImportSelection selection)
 {
-    if (isWorkspaceBusy_)
+    if (refusedWhileBusy())
         return;
     setIsWorkspaceBusy(true);
     setOnboardingSummary(std::nullopt);

@@ -44,26 +44,32 @@ auto runBody(Body& body)
 
 } // namespace AppStoreDetail
 
-// 1. The guard: while the busy flag is set the call does nothing at all.
+// 1. The guard: while the busy flag is set the call is refused, and the
+//    refusal is told as a warning so the press is never lost silently.
 // 2. The flag is set and the feedback cleared.
 // 3. The body runs in the background (on its document's lane when it writes
 //    one) with nothing but what it captured: it never touches the store.
-// 4. Back on the main executor: the flag is cleared; a result of a request
-//    that is no longer the newest is dropped; a failure goes to
-//    workspaceError (or onFailure); a success goes to `apply`, which assigns
-//    the values, records the activity and starts the follow-ups.
+// 4. Back on the main executor: a result of a request that is no longer the
+//    newest is dropped; a failure goes to workspaceError (or onFailure)
+//    before the flag is cleared, so whoever watches the flag sees the
+//    failure when it falls; on success the flag is cleared and `apply`
+//    assigns the values, records the activity and starts the follow-ups.
 // Nothing reaches a store that is gone.
 template <class Body, class Apply>
 void AppStore::perform(OperationOptions options, Body body, Apply apply)
 {
     if (options.busy) {
-        if (busyFlag(*options.busy))
+        if (busyFlag(*options.busy)) {
+            setWorkspaceWarning(std::string(busyRefusal));
             return;
+        }
         busyFlag(*options.busy) = true;
         didChange(*options.busy);
     }
-    if (options.clears != Clears::nothing)
+    if (options.clears != Clears::nothing) {
         setWorkspaceError(std::nullopt);
+        setWorkspaceWarning(std::nullopt);
+    }
     if (options.clears == Clears::errorAndNotice)
         setWorkspaceNotice(std::nullopt);
     const auto ticket = options.generation ? options.generation->next() : RequestGeneration::Ticket{0};
@@ -73,17 +79,20 @@ void AppStore::perform(OperationOptions options, Body body, Apply apply)
                    apply = std::move(apply)](auto result) mutable {
         if (lifetime.expired())
             return;
-        if (busy)
-            assign(busyFlag(*busy), false, *busy);
+        const auto releaseBusy = [this, busy] {
+            if (busy)
+                assign(busyFlag(*busy), false, *busy);
+        };
         if (generation && !generation->isLatest(ticket))
-            return;
+            return releaseBusy();
         if (!result.isSuccess()) {
             if (onFailure)
                 onFailure(result.failureMessage());
             else
                 setWorkspaceError(result.failureMessage());
-            return;
+            return releaseBusy();
         }
+        releaseBusy();
         apply(std::move(result.value()));
     };
     auto& runtime = environment_.runtime;

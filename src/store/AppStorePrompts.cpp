@@ -164,7 +164,9 @@ bool AppStore::copyPromptText(const std::string& text, const ManagedPrompt& prom
                 if (used.updated) {
                     setPrompts(std::move(used.prompts));
                     setSelectedPromptID(used.updated->id);
-                    if (keepRendererInSync) {
+                    // Only while the render sheet still shows this prompt: a
+                    // sheet opened since for another keeps its own.
+                    if (keepRendererInSync && renderingPrompt_ && renderingPrompt_->id == used.updated->id) {
                         const auto* reloaded = promptWithID(prompts_, used.updated->id);
                         setRenderingPrompt(reloaded ? *reloaded : *used.updated);
                     }

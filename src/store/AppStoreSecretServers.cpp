@@ -176,17 +176,15 @@ void AppStore::detachSecretUsage(const SecretServerUsage& usage)
 
 void AppStore::beginAddingMissingSecret(const std::string& name)
 {
-    setShowCodexPreview(false);
-    setShowClaudePreview(false);
-    setSelection(AppSection::secrets);
+    if (!showsAnyPreview())
+        setSelection(AppSection::secrets);
     beginAddingSecret(name);
 }
 
 void AppStore::beginResolvingMissingSecret(const std::string& name)
 {
-    setShowCodexPreview(false);
-    setShowClaudePreview(false);
-    setSelection(AppSection::secrets);
+    if (!showsAnyPreview())
+        setSelection(AppSection::secrets);
     setResolvingMissingSecretName(name);
     setShowMissingSecretResolver(true);
 }
@@ -216,6 +214,7 @@ void AppStore::relinkMissingSecret(const std::string& missingEnvironmentName, co
             [this, missing, key](std::size_t changed) {
                 setShowMissingSecretResolver(false);
                 setResolvingMissingSecretName(std::nullopt);
+                markSecretSuppliedInPreviews(missing);
                 setWorkspaceNotice(missing + " will now use " + key + PlatformTerms::localize(" from Keychain."));
                 recordActivity("Missing API key resolved", missing + " relinked across " + serverCount(changed), "key.fill");
                 refreshAfterServerBindingsChanged();

@@ -109,6 +109,15 @@ std::optional<Preview> allowingInPreview(std::optional<Preview> preview, const s
     return preview;
 }
 
+template <class Preview>
+std::optional<Preview> supplyingInPreview(std::optional<Preview> preview, const std::string& name)
+{
+    if (preview)
+        std::erase_if(preview->missingKeychainSecretNames,
+                      [&](const std::string& missing) { return Text::equalsIgnoringCase(missing, name); });
+    return preview;
+}
+
 // Reminders of a secret that no longer exists, pending or already shown.
 void removeReminders(const StoreEnvironment& environment, const std::optional<UUID>& id)
 {
@@ -294,6 +303,7 @@ void AppStore::saveSecret(SecretDraft draft)
                 setEditingSecret(std::nullopt);
                 setPrefilledSecretEnvironmentName(std::nullopt);
                 if (valueTyped) {
+                    markSecretSuppliedInPreviews(key);
                     setWorkspaceNotice(key + inKeyringWords(" saved to macOS Keychain."));
                     recordActivity("Secret stored securely", key + std::string(dot) + "value hidden", "key.fill");
                 } else {
@@ -497,6 +507,19 @@ void AppStore::allowSecret(const std::string& name, const std::string& clientNam
                 setWorkspaceNotice(key + " is now available to " + client + ".");
                 recordActivity("API key access updated", key + " available to " + client, "checkmark.shield.fill");
             });
+}
+
+bool AppStore::showsAnyPreview() const
+{
+    return showCodexPreview_ || showClaudePreview_ || showClaudeCodePreview_ || showGenericClientPreview_;
+}
+
+void AppStore::markSecretSuppliedInPreviews(const std::string& name)
+{
+    setCodexPreview(supplyingInPreview(codexPreview_, name));
+    setClaudePreview(supplyingInPreview(claudePreview_, name));
+    setClaudeCodePreview(supplyingInPreview(claudeCodePreview_, name));
+    setGenericClientPreview(supplyingInPreview(genericClientPreview_, name));
 }
 
 void AppStore::repairKeychainWorkerAccess()

@@ -44,7 +44,7 @@ void AppStore::signIntoServer(const UUID& id)
         cancelServerSignIn(id);
         return;
     }
-    if (isWorkspaceBusy_)
+    if (refusedWhileBusy())
         return;
     auto signingIn = signingInServerIDs_;
     signingIn.insert(id);

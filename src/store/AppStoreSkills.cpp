@@ -114,7 +114,7 @@ void AppStore::importInstalledSkills()
 
 void AppStore::installSkill(const std::string& fromURL)
 {
-    if (isWorkspaceBusy_)
+    if (refusedWhileBusy())
         return;
     const std::string link = Text::trimmed(fromURL);
     if (link.empty()) {

@@ -1,6 +1,7 @@
-// Revealing an item: the freedesktop file manager service is asked to show
-// the item itself selected; where no file manager answers, xdg-open opens
-// the item's folder.
+// Opening addresses and folders, and revealing items: xdg-open's exit status
+// says whether a program took the target; a reveal asks the freedesktop file
+// manager service to show the item itself selected, and opens the item's
+// folder through xdg-open where no file manager answers.
 #include "app/FileManagerService.h"
 #include "app/XdgOpener.h"
 
@@ -16,12 +17,68 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace velmo {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::ScopedEnvironmentVariable;
+using testing::TemporaryDirectory;
+
+// An xdg-open on PATH that exits with `status`, as the real one does when
+// no program takes the address (3) or one did (0).
+class XdgOpenerTest : public ::testing::Test {
+protected:
+    void installOpener(int status) {
+        const auto script = folder / "xdg-open";
+        testing::writeFile(script, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    // The desktop's answer to one request, once the event loop has it.
+    std::optional<bool> answer(const std::function<void(Opener::Opened)>& request) {
+        std::optional<bool> opened;
+        request([&](bool value) { opened = value; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 4000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return opened;
+    }
+
+    TemporaryDirectory folder;
+    // Only the fake: the desktop's own xdg-open never runs from a test.
+    ScopedEnvironmentVariable path{"PATH", folder.path().string()};
+    XdgOpener opener;
+};
+
+TEST_F(XdgOpenerTest, TheOpenersExitStatusTellsWhetherTheTargetWasOpened) {
+    const struct {
+        const char* description;
+        int status;
+        bool opened;
+    } rows[] = {
+        {"a program took it", 0, true},
+        {"no program for the address", 3, false},
+        {"the opener failed", 4, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        installOpener(row.status);
+        EXPECT_EQ(answer([&](Opener::Opened done) { opener.openURL("mailto:support@velmo.app", std::move(done)); }),
+                  row.opened);
+        EXPECT_EQ(answer([&](Opener::Opened done) { opener.openFolder(folder.path(), std::move(done)); }), row.opened);
+        EXPECT_EQ(answer([&](Opener::Opened done) { opener.revealInFileManager(folder / "item", std::move(done)); }),
+                  row.opened);
+    }
+}
+
+TEST_F(XdgOpenerTest, NoOpenerOrAnAddressItMayNotOpenIsAFailure) {
+    EXPECT_EQ(answer([&](Opener::Opened done) { opener.openURL("https://velmo.app", std::move(done)); }), false)
+        << "no xdg-open on PATH";
+    installOpener(0);
+    EXPECT_EQ(answer([&](Opener::Opened done) { opener.openURL("file:///etc/passwd", std::move(done)); }), false);
+}
+
 
 // The file manager's side of org.freedesktop.FileManager1, recording what
 // it is asked to show.
@@ -39,15 +96,7 @@ public slots:
     }
 };
 
-// Runs the event loop until `done` holds, for five seconds at most.
-template <typename Condition> bool spinUntil(Condition done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-TEST(XdgOpener, RevealAsksTheFileManagerServiceForTheItemItself) {
+TEST_F(XdgOpenerTest, RevealAsksTheFileManagerServiceForTheItemItself) {
     // The service on a connection of its own, as a file manager would be.
     QDBusConnection fileManagerBus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-file-manager"));
@@ -57,15 +106,12 @@ TEST(XdgOpener, RevealAsksTheFileManagerServiceForTheItemItself) {
                                               QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(fileManagerBus.registerService(QString::fromLatin1(FileManagerService::serviceName)));
 
-    testing::TemporaryDirectory home;
-    const fs::path skill = home.path() / "skills" / "pdf tools";
-    fs::create_directories(skill);
-    XdgOpener opener;
-    for (const fs::path& written : {skill, fs::path(skill.string() + "/")}) {
+    const std::filesystem::path skill = folder.path() / "skills" / "pdf tools";
+    std::filesystem::create_directories(skill);
+    for (const std::filesystem::path& written : {skill, std::filesystem::path(skill.string() + "/")}) {
         SCOPED_TRACE(written.string());
         fileManager.shown.clear();
-        EXPECT_TRUE(opener.revealInFileManager(written));
-        ASSERT_TRUE(spinUntil([&] { return !fileManager.shown.isEmpty(); }));
+        EXPECT_EQ(answer([&](Opener::Opened done) { opener.revealInFileManager(written, std::move(done)); }), true);
         EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(QString::fromStdString(skill.string()))
                                                       .toString(QUrl::FullyEncoded)})
             << "the folder itself, selected in its parent";
@@ -76,25 +122,19 @@ TEST(XdgOpener, RevealAsksTheFileManagerServiceForTheItemItself) {
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-file-manager"));
 }
 
-TEST(XdgOpener, WithoutAFileManagerRevealOpensTheItemsFolder) {
+TEST_F(XdgOpenerTest, WithoutAFileManagerRevealOpensTheItemsFolder) {
     // An xdg-open that writes down what it was given.
-    testing::TemporaryDirectory tools;
-    const fs::path record = tools.path() / "opened";
-    const fs::path xdgOpen = tools.path() / "xdg-open";
-    std::ofstream(xdgOpen) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && mv '"
-                           << record.string() << ".part' '" << record.string() << "'\n";
-    fs::permissions(xdgOpen, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    testing::ScopedEnvironmentVariable searched("PATH", tools.path().string() + ":" + (path ? path : ""));
+    const std::filesystem::path record = folder.path() / "opened";
+    testing::writeFile(folder.path() / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + "'\n");
+    std::filesystem::permissions(folder.path() / "xdg-open", std::filesystem::perms::owner_all);
 
-    testing::TemporaryDirectory home;
-    const fs::path skill = home.path() / "skills" / "pdf";
-    fs::create_directories(skill);
-    EXPECT_TRUE(XdgOpener().revealInFileManager(skill));
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(record); })) << "no file manager on the test session's bus";
+    const std::filesystem::path skill = folder.path() / "skills" / "pdf";
+    std::filesystem::create_directories(skill);
+    EXPECT_EQ(answer([&](Opener::Opened done) { opener.revealInFileManager(skill, std::move(done)); }), true)
+        << "no file manager on the test session's bus";
     std::ostringstream opened;
     opened << std::ifstream(record).rdbuf();
-    EXPECT_EQ(opened.str(), (home.path() / "skills").string());
+    EXPECT_EQ(opened.str(), (folder.path() / "skills").string());
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(DriftAfterSyncTest, AServerAddedByHandIsReportedOnceAndItsSyncOnlyOpensTh
     EXPECT_EQ(changeEvents(*store), 1u) << "a client that stays changed is logged once";
 
     store->syncClient("Claude Desktop");
-    EXPECT_EQ(store->workspaceNotice(), "Claude Desktop changed outside Velmo. Review the diff before applying.");
+    EXPECT_EQ(store->workspaceWarning(), "Claude Desktop changed outside Velmo. Review the diff before applying.");
     finishAction();
     EXPECT_TRUE(showsPreview(client));
     EXPECT_EQ(testing::readFile(clientFile(client)), edited) << "nothing is written over the user's edit";

@@ -53,16 +53,15 @@ TEST_F(OperationTest, RunsTheBodyInTheBackgroundAndAppliesTheResultOnlyOnTheMain
     EXPECT_EQ(changes, (std::vector<std::string>{"isWorkspaceBusy", "workspaceNotice"})) << "the flag is cleared first";
 }
 
-TEST_F(OperationTest, ASecondGuardedCallWhileTheFirstRunsChangesNothing) {
+TEST_F(OperationTest, ASecondGuardedCallWhileTheFirstRunsIsRefusedWithTheBusyWarningOnly) {
     startGuardedAction("first");
     store->setWorkspaceError("shown meanwhile");
     changes.clear();
-    const auto revision = store->revision();
 
     startGuardedAction("second");
-    EXPECT_EQ(store->revision(), revision);
-    EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(store->workspaceError(), "shown meanwhile") << "not even the error is cleared";
+    EXPECT_EQ(changes, std::vector<std::string>{"workspaceWarning"});
+    EXPECT_EQ(store->workspaceWarning(), std::string("Velmo is still finishing another change. Try again in a moment."));
+    EXPECT_EQ(store->workspaceError(), "shown meanwhile") << "the error is not cleared";
     EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 1u);
 
     fakes.runtime.runUntilIdle();
@@ -73,6 +72,33 @@ TEST_F(OperationTest, ASecondGuardedCallWhileTheFirstRunsChangesNothing) {
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(bodiesRun, 2) << "once the flag is clear the action runs again";
     EXPECT_EQ(store->workspaceNotice(), "third");
+}
+
+TEST_F(OperationTest, WorkRefusedWhileASyncRunsSaysSo) {
+    const struct {
+        const char* description;
+        std::function<void(AppStore&)> action;
+    } rows[] = {
+        {"eject", [](AppStore& store) { store.ejectFromAllClients(); }},
+        {"skill removal", [](AppStore& store) {
+             ManagedSkill skill;
+             skill.name = "review";
+             store.removeSkill(skill);
+         }},
+        {"download", [](AppStore& store) { store.installMarketplaceSkill({.id = "docs", .name = "docs"}); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        store->setWorkspaceWarning(std::nullopt);
+        store->syncClaudeClient();
+        ASSERT_TRUE(store->isWorkspaceBusy());
+        const auto jobs = fakes.runtime.pendingBackgroundJobCount();
+        row.action(*store);
+        EXPECT_EQ(store->workspaceWarning(), std::string("Velmo is still finishing another change. Try again in a moment."));
+        EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), jobs) << "nothing else started";
+        EXPECT_FALSE(store->isEjecting());
+        fakes.runtime.runUntilIdle();
+    }
 }
 
 TEST_F(OperationTest, OfTwoOverlappingLoadsTheNewestRequestWinsWhicheverFinishesLast) {
@@ -121,6 +147,15 @@ TEST_F(OperationTest, AFailureBecomesTheWorkspaceErrorAndChangesNothingElse) {
         EXPECT_FALSE(store->isWorkspaceBusy());
         EXPECT_FALSE(applied);
     }
+}
+
+TEST_F(OperationTest, AFailureIsSetBeforeTheFlagFallsSoWatchersOfTheFlagSeeIt) {
+    AppStoreTesting::perform(
+        *store, {.busy = AppStore::Field::isWorkspaceBusy},
+        [] { return WorkspaceOperationResult<int>::failure("The file is not JSON."); }, [](int) {});
+    changes.clear();
+    fakes.runtime.runUntilIdle();
+    EXPECT_EQ(changes, (std::vector<std::string>{"workspaceError", "isWorkspaceBusy"}));
 }
 
 TEST_F(OperationTest, AFeatureMayTakeItsFailureElsewhere) {

@@ -211,15 +211,27 @@ TEST_F(StoreSecretServersTest, AChangeWhileTheStoreIsBusyIsDropped)
     EXPECT_EQ(reloaded(server.id).secretBindings, (Bindings{{"NEW_KEY", "VAR"}})) << "the detach came while busy";
 }
 
-TEST_F(StoreSecretServersTest, AddingAMissingSecretOpensTheEditorWithTheNameAsPassed)
+TEST_F(StoreSecretServersTest, AddingAMissingSecretOpensTheEditorOverThePreviewOrOnTheKeysPage)
 {
-    store->setShowCodexPreview(true);
-    store->beginAddingMissingSecret("openai_key");
-    EXPECT_FALSE(store->showCodexPreview());
-    EXPECT_EQ(store->selection(), AppSection::secrets);
-    EXPECT_TRUE(store->showSecretEditor());
-    EXPECT_EQ(store->editingSecret(), std::nullopt);
-    EXPECT_EQ(store->prefilledSecretEnvironmentName(), "openai_key");
+    const struct {
+        const char* description;
+        bool fromPreview;
+        AppSection section;
+    } rows[] = {
+        {"from a preview: the preview stays, and its page", true, AppSection::clients},
+        {"from elsewhere: the API Keys page", false, AppSection::secrets},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        store->setSelection(AppSection::clients);
+        store->setShowCodexPreview(row.fromPreview);
+        store->beginAddingMissingSecret("openai_key");
+        EXPECT_EQ(store->showCodexPreview(), row.fromPreview);
+        EXPECT_EQ(store->selection(), row.section);
+        EXPECT_TRUE(store->showSecretEditor());
+        EXPECT_EQ(store->editingSecret(), std::nullopt);
+        EXPECT_EQ(store->prefilledSecretEnvironmentName(), "openai_key");
+    }
 }
 
 } // namespace

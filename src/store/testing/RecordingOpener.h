@@ -3,11 +3,13 @@
 #include "store/Opener.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmo {
 
-// Remembers every request; refuses them all while `accepts` is false.
+// Remembers every request and answers it at once: opened while `accepts`
+// holds, failed otherwise.
 class RecordingOpener final : public Opener {
 public:
     struct Request {
@@ -19,24 +21,28 @@ public:
         bool operator==(const Request&) const = default;
     };
 
-    bool openURL(const std::string& url) override { return record({Request::Kind::url, url}); }
-    bool openFolder(const std::filesystem::path& folder) override
+    void openURL(const std::string& url, Opened opened) override
     {
-        return record({Request::Kind::folder, folder.string()});
+        record({Request::Kind::url, url}, std::move(opened));
     }
-    bool revealInFileManager(const std::filesystem::path& item) override
+    void openFolder(const std::filesystem::path& folder, Opened opened) override
     {
-        return record({Request::Kind::reveal, item.string()});
+        record({Request::Kind::folder, folder.string()}, std::move(opened));
+    }
+    void revealInFileManager(const std::filesystem::path& item, Opened opened) override
+    {
+        record({Request::Kind::reveal, item.string()}, std::move(opened));
     }
 
     bool accepts = true;
     std::vector<Request> requests;
 
 private:
-    bool record(Request request)
+    void record(Request request, Opened opened)
     {
         requests.push_back(std::move(request));
-        return accepts;
+        if (opened)
+            opened(accepts);
     }
 };
 

@@ -30,7 +30,8 @@ void StoreBridge::revealSelectedSkillFolder() {
     const auto skill = store_.selectedSkill();
     const auto& detail = store_.selectedSkillDetail();
     if (!skill || !detail || detail->name != skill->name) return;
-    store_.environment().opener.revealInFileManager(detail->directoryURL);
+    store_.revealInFileManager(detail->directoryURL,
+                               "Velmo could not show the folder of " + detail->name + " in the file manager.");
 }
 
 void StoreBridge::refreshSkillMarketplace(bool includeLive, bool force) {

@@ -13,24 +13,22 @@ ModalPopup {
     property string kind
     readonly property bool hasPreview: sheetModel.hasPreview
     readonly property var preview: sheetModel.content
+    readonly property bool closesOnly: (preview.closing ?? "close") === "close"
 
     sheetWidth: 820
     sheetHeight: 680
     buildsBodyInBackground: true
     padding: 0
+    // Each presentation starts with the details folded and no diff held
+    // from the client shown before.
+    onAboutToShow: sheetModel.beginPresentation()
     onDismissRequested: sheetModel.dismiss()
 
-    // Return is the footer's default action: Close, or Apply when it may.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.opened && sheet.hasPreview
-        onActivated: {
-            if ((sheet.preview.closing ?? "close") === "close")
-                sheet.close()
-            else if (sheet.preview.canApply)
-                sheetModel.apply()
-        }
-    }
+    // Escape is "Cancel", which only a changed preview offers; Return is the
+    // footer's default action: Close, or Apply when it may.
+    cancelsOnEscape: !hasPreview || !closesOnly
+    defaultActionEnabled: hasPreview && (closesOnly || preview.canApply === true)
+    onDefaultActionRequested: closesOnly ? close() : sheetModel.apply()
 
     DeploymentPreviewViewModel {
         id: sheetModel
@@ -260,11 +258,13 @@ ModalPopup {
                                     name: modelData
                                     codex: sheet.preview.codex ?? false
                                     GlassButton {
+                                        objectName: "addMissingKey"
                                         compact: true
                                         text: qsTr("Add Key")
                                         onClicked: sheetModel.addKey(keyRow.name)
                                     }
                                     GlassButton {
+                                        objectName: "chooseExistingKey"
                                         compact: true
                                         text: qsTr("Choose Existing")
                                         onClicked: sheetModel.chooseExisting(keyRow.name)

@@ -185,10 +185,13 @@ void DeploymentPreviewViewModel::computeDiff() {
         const CodexDeploymentPreview& preview = *store.codexPreview();
         if (diffedPreviewID_ == qt(preview.id.text())) return;
         diffedPreviewID_ = qt(preview.id.text());
+        // Another preview's lines never show while this one's are computed.
+        diff_.clear();
         diff_.compute(preview.originalManagedText, preview.proposedManagedText);
     } else if (const ClientDeploymentPreview* preview = jsonPreview(store, kind_)) {
         if (diffedPreviewID_ == qt(preview->id.text())) return;
         diffedPreviewID_ = qt(preview->id.text());
+        diff_.clear();
         diff_.compute(preview->originalText, preview->proposedText,
                       [section = preview->configurationSectionName](const std::string& text) {
                           return ManagedSectionText::cut(text, section);
@@ -197,6 +200,12 @@ void DeploymentPreviewViewModel::computeDiff() {
 }
 
 QString DeploymentPreviewViewModel::clientName() const { return content_.value(QStringLiteral("clientName")).toString(); }
+
+void DeploymentPreviewViewModel::beginPresentation() {
+    setShowsTechnicalDetails(false);
+    diffedPreviewID_.clear();
+    diff_.clear();
+}
 
 void DeploymentPreviewViewModel::apply() {
     if (!store_ || !hasPreview()) return;

@@ -53,6 +53,8 @@ public:
     bool hasPreview() const { return !content_.isEmpty(); }
     ConfigDiffModel* diff() { return &diff_; }
 
+    // Back to the sheet's first state: details folded, no diff held.
+    Q_INVOKABLE void beginPresentation();
     Q_INVOKABLE void apply();
     Q_INVOKABLE void dismiss();
     Q_INVOKABLE void allow(const QString& secretName);

@@ -13,9 +13,9 @@ QString DesignText::savingsLabel(qint64 count) const {
     return QString::fromStdString(SavingsMilestone::label(count));
 }
 
-QString DesignText::noticeSymbol(const QString& message, bool isError) const {
-    using Kind = WorkspaceNoticeToast::Kind;
-    return QString::fromStdString(WorkspaceNoticeToast::symbol(message.toStdString(), isError ? Kind::error : Kind::success));
+QString DesignText::noticeSymbol(const QString& message, const QString& kind) const {
+    return QString::fromStdString(
+        WorkspaceNoticeToast::symbol(message.toStdString(), WorkspaceNoticeToast::kindNamed(kind.toStdString())));
 }
 
 QString DesignText::platformText(const QString& text) const {

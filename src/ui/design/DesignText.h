@@ -20,7 +20,8 @@ public:
 
     QString versionDisplay() const;
     Q_INVOKABLE QString savingsLabel(qint64 count) const;
-    Q_INVOKABLE QString noticeSymbol(const QString& message, bool isError) const;
+    // `kind`: "success", "warning" or "error".
+    Q_INVOKABLE QString noticeSymbol(const QString& message, const QString& kind) const;
     Q_INVOKABLE QString platformText(const QString& text) const;
 };
 

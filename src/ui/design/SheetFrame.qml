@@ -9,8 +9,19 @@ import Velmo
 // smaller; the body then scrolls. The body is built when the sheet opens
 // and dropped when it has closed, so every presentation starts afresh and
 // a window builds none of its sheets before they are asked for.
+//
+// A sheet ends through its own actions only: a press on the dimmed window
+// leaves it as it is, and Escape closes it only where Escape is its Cancel
+// (`cancelsOnEscape`). Return asks for the sheet's default action from any
+// control that does not take Return itself (a multi-line editor keeps it
+// for new lines; Ctrl+Return asks from there too), while
+// `defaultActionEnabled` holds; a menu open over the sheet keeps its keys.
 T.Popup {
     id: frame
+
+    property bool cancelsOnEscape: true
+    property bool defaultActionEnabled: false
+    signal defaultActionRequested()
 
     property real sheetWidth: 480
     property real sheetHeight: 0
@@ -31,6 +42,13 @@ T.Popup {
     modal: true
     focus: true
     padding: 20
+    closePolicy: cancelsOnEscape ? T.Popup.CloseOnEscape : T.Popup.NoAutoClose
+
+    Shortcut {
+        sequences: ["Return", "Enter", "Ctrl+Return", "Ctrl+Enter"]
+        enabled: frame.opened && frame.defaultActionEnabled
+        onActivated: frame.defaultActionRequested()
+    }
 
     T.Overlay.modal: Rectangle {
         objectName: "sheetScrim"

@@ -7,6 +7,8 @@ namespace velmo::WorkspaceNoticeToast {
 std::string symbol(std::string_view message, Kind kind) {
     switch (kind) {
     case Kind::error:
+        return "xmark.octagon.fill";
+    case Kind::warning:
         return "exclamationmark.triangle.fill";
     case Kind::success:
         if (Text::containsCaseInsensitive(message, "key") || Text::containsCaseInsensitive(message, "attached"))
@@ -14,6 +16,12 @@ std::string symbol(std::string_view message, Kind kind) {
         return "checkmark.circle.fill";
     }
     return "checkmark.circle.fill";
+}
+
+Kind kindNamed(std::string_view name) {
+    if (name == "error") return Kind::error;
+    if (name == "warning") return Kind::warning;
+    return Kind::success;
 }
 
 } // namespace velmo::WorkspaceNoticeToast

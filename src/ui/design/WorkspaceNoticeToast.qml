@@ -2,18 +2,20 @@ import QtQuick
 import QtQuick.Templates as T
 import Velmo
 
-// The floating notice of the last store operation: its symbol, the message
-// (two lines at most) and a dismiss button. It has no timer: it stays until
-// dismissed or replaced by its owner.
+// The floating notice of the last store operation: its symbol and colour by
+// kind, the message (wrapped; a message longer than the toast shows holds
+// its whole text in the tooltip) and a dismiss button. It has no timer: it
+// stays until dismissed or replaced by its owner.
 Item {
     id: toast
 
     property string message
-    // "success" or "error".
+    // "success", "warning" or "error".
     property string kind: "success"
     signal dismissed()
 
-    readonly property color kindColor: kind === "error" ? AppTheme.error : AppTheme.healthy
+    readonly property color kindColor: kind === "error" ? AppTheme.error
+                                     : kind === "warning" ? AppTheme.warning : AppTheme.healthy
 
     implicitWidth: row.implicitWidth + 22
     implicitHeight: row.implicitHeight + 22
@@ -44,7 +46,7 @@ Item {
             color: Qt.rgba(toast.kindColor.r, toast.kindColor.g, toast.kindColor.b, 0.1)
             SymbolIcon {
                 anchors.centerIn: parent
-                name: DesignText.noticeSymbol(toast.message, toast.kind === "error")
+                name: DesignText.noticeSymbol(toast.message, toast.kind)
                 size: 13
                 color: toast.kindColor
             }
@@ -56,11 +58,17 @@ Item {
             text: toast.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: 4
             elide: Text.ElideRight
             font.pointSize: VelmoMetrics.points(11.5)
             font.weight: Font.Medium
             color: AppTheme.primaryText
+            Accessible.name: toast.message
+            HoverHandler { id: messageHover }
+            ThemedToolTip {
+                shown: messageHover.hovered && parent.truncated
+                text: toast.message
+            }
         }
         T.Button {
             objectName: "dismissNotice"

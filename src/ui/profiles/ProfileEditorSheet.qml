@@ -20,15 +20,12 @@ Column {
         store: Store
     }
 
+    // The sheet's Return, while the primary save may run.
+    readonly property bool canSave: editor.canSave
     function savePrimary() {
         if (!editor.canSave) return
         editor.savePrimary()
         sheet.closeRequested()
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        onActivated: sheet.savePrimary()
     }
 
     Column {

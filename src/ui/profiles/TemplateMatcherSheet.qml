@@ -20,15 +20,12 @@ Column {
         templateID: sheet.templateID
     }
 
+    // The sheet's Return, while "Create & Activate" may run.
+    readonly property bool canCreate: matcher.canCreate
     function createAndActivate() {
         if (!matcher.canCreate) return
         matcher.createAndActivate()
         sheet.closeRequested()
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        onActivated: sheet.createAndActivate()
     }
 
     Row {

@@ -11,6 +11,10 @@ ModalPopup {
     sheetWidth: 720
     sheetHeight: 760
     padding: 0
+    // The template and variant editors keep Return for new lines; Ctrl+Return
+    // saves from them too.
+    defaultActionEnabled: bodyItem !== null && bodyItem.canSave
+    onDefaultActionRequested: bodyItem.save()
 
     body: Item {
         id: form
@@ -22,14 +26,8 @@ ModalPopup {
             store: Store
         }
         readonly property var fields: formModel.form
-
-        // Return saves; the template and variant editors take it for a new
-        // line while they have the focus.
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: sheet.opened && formModel.canSave
-            onActivated: formModel.save()
-        }
+        readonly property bool canSave: formModel.canSave
+        function save() { formModel.save() }
 
         component SectionHeading: Row {
             property string title

@@ -9,6 +9,8 @@ ModalPopup {
     id: sheet
 
     sheetWidth: 680
+    defaultActionEnabled: bodyItem !== null && bodyItem.canCopy
+    onDefaultActionRequested: bodyItem.copy()
 
     body: Column {
         id: form
@@ -18,13 +20,8 @@ ModalPopup {
             id: render
             store: Store
         }
-        // Return is the sheet's default action; a variable's editor takes it
-        // for a new line while it has the focus.
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: sheet.opened && render.canCopy
-            onActivated: render.copy()
-        }
+        readonly property bool canCopy: render.canCopy
+        function copy() { render.copy() }
 
         component FieldTitle: Text {
             font.pixelSize: 11

@@ -16,9 +16,15 @@ std::vector<std::string> clientNames(const std::vector<AgentClient>& clients) {
 
 } // namespace
 
+PromptRenderViewModel::PromptRenderViewModel(QObject* parent)
+    : QObject(parent),
+      subscription_({AppStore::Field::renderingPrompt, AppStore::Field::clients},
+                    [this](AppStore::Field) { storeMoved(); }) {}
+
 void PromptRenderViewModel::setStore(StoreBridge* store) {
     if (store_ == store) return;
     store_ = store;
+    subscription_.watch(store ? &store->appStore() : nullptr);
     selectedClient_ = std::string(Content::defaultTarget);
     seed(false);
     emit storeChanged();
@@ -90,6 +96,13 @@ void PromptRenderViewModel::fillFromClipboard() {
 void PromptRenderViewModel::seed(bool force) {
     if (!store_) return;
     Content::seed(values_, activeBody(), store_->appStore().pasteboardText(), force);
+}
+
+void PromptRenderViewModel::storeMoved() {
+    seed(false);
+    emit storeChanged();
+    emit variablesChanged();
+    emit valuesChanged();
 }
 
 void PromptRenderViewModel::copy() {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ui/prompts/PromptRenderContent.h"
+// moc cannot read the store's headers (they bring in <concepts>).
+#ifndef Q_MOC_RUN
+#include "ui/bridge/StoreSubscription.h"
+#endif
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +21,8 @@ class StoreBridge;
 // The render sheet over the store's prompt being used: the target client,
 // the value of each variable (seeded from the clipboard when the sheet
 // opens and when the target changes), the filled-in text and its copy.
+// It follows the store while open: what it shows and what it copies are
+// always the store's current prompt.
 class PromptRenderViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +39,7 @@ class PromptRenderViewModel : public QObject {
     Q_PROPERTY(bool canCopy READ canCopy NOTIFY valuesChanged)
 
 public:
-    explicit PromptRenderViewModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit PromptRenderViewModel(QObject* parent = nullptr);
 
     StoreBridge* store() const { return store_; }
     void setStore(StoreBridge* store);
@@ -64,7 +70,11 @@ private:
     void seed(bool force);
     void close();
 
+    // Everything the sheet shows again, after the store changed it.
+    void storeMoved();
+
     QPointer<StoreBridge> store_;
+    StoreSubscription subscription_;
     std::string selectedClient_{PromptRenderContent::defaultTarget};
     PromptRenderContent::VariableValues values_;
 };

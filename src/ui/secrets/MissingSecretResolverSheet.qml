@@ -9,11 +9,18 @@ ModalPopup {
     id: sheet
 
     sheetWidth: 520
+    // Return relinks only while there is a key to relink to; "Add Key" has
+    // no key.
+    defaultActionEnabled: bodyItem !== null && bodyItem.canRelink
+    onDefaultActionRequested: bodyItem.relink()
 
     body: FocusScope {
         id: resolver
         implicitHeight: content.implicitHeight
         focus: true
+
+        readonly property bool canRelink: form.readyKeys.length > 0
+        function relink() { form.useExistingKey() }
 
         MissingSecretResolverViewModel {
             id: form
@@ -23,9 +30,6 @@ ModalPopup {
             form.prepare()
             resolver.forceActiveFocus()
         }
-        // Return relinks only while there is a key to relink to.
-        Keys.onReturnPressed: if (form.readyKeys.length > 0) form.useExistingKey()
-        Keys.onEnterPressed: if (form.readyKeys.length > 0) form.useExistingKey()
 
         Column {
             id: content

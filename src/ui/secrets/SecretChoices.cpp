@@ -44,9 +44,9 @@ QVariantList SecretChoices::followUpOptions() {
     return options;
 }
 
-QVariantList SecretChoices::rotationOptions() {
+QVariantList SecretChoices::rotationOptions(int current) {
     QVariantList options;
-    for (const int days : Content::rotationChoices)
+    for (const int days : Content::rotationChoicesWith(current))
         options.append(QVariantMap{{QStringLiteral("days"), days},
                                    {QStringLiteral("label"), QString::fromStdString(Content::rotationLabel(days))}});
     return options;

@@ -20,7 +20,8 @@ public:
     Q_INVOKABLE static QVariantList providerOptions();
     Q_INVOKABLE static QVariantList environmentOptions();
     Q_INVOKABLE static QVariantList followUpOptions();
-    Q_INVOKABLE static QVariantList rotationOptions();
+    // The presets, and `current` among them when it is none of them.
+    Q_INVOKABLE static QVariantList rotationOptions(int current);
     // The provider's symbol by its text ("OpenAI"); the custom key's for
     // a text of no provider.
     Q_INVOKABLE static QString providerSymbol(const QString& provider);

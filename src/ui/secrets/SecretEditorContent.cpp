@@ -6,6 +6,8 @@
 #include "ui/secrets/SecretProviderLooks.h"
 #include "workspace/RawValueEnum.h"
 
+#include <algorithm>
+
 namespace velmo::SecretEditorContent {
 namespace {
 
@@ -75,6 +77,13 @@ std::string followUpExplanation(SecretSaveFollowUp followUp) {
         return "Choose a project and env file after the key is safely stored.";
     }
     return {};
+}
+
+std::vector<int> rotationChoicesWith(int current) {
+    std::vector<int> choices = rotationChoices;
+    if (current > 0 && std::find(choices.begin(), choices.end(), current) == choices.end())
+        choices.insert(std::upper_bound(choices.begin(), choices.end(), current), current);
+    return choices;
 }
 
 std::string rotationLabel(int days) {

@@ -55,6 +55,9 @@ std::string followUpExplanation(SecretSaveFollowUp followUp);
 
 // Reminder choices in days, 0 for none, and their labels.
 inline const std::vector<int> rotationChoices{0, 30, 60, 90, 180};
+// The choices with the key's own interval among them in order, when it is
+// none of the presets (an imported key's 45 days).
+std::vector<int> rotationChoicesWith(int current);
 std::string rotationLabel(int days);
 
 // The reminder permission's row: symbol, the colour's theme role, text.

@@ -4,14 +4,18 @@ import Velmo
 
 // The key editor, for a new key or the one the store is editing. The value
 // is typed into a masked field that nothing reads back: Save hands it to
-// the store, which writes it to the keyring only, and the field is emptied
-// right after; closing the sheet drops the field with everything in it.
+// the store, which writes it to the keyring only. The field keeps it until
+// the store has answered, so a refused save can be tried again without
+// pasting it anew; a save that worked closes the sheet, and closing drops
+// the field with everything in it.
 ModalPopup {
     id: sheet
 
     sheetWidth: 620
     sheetHeight: 720
     padding: 0
+    defaultActionEnabled: bodyItem !== null && bodyItem.canSave
+    onDefaultActionRequested: bodyItem.save()
 
     body: FocusScope {
         id: editor
@@ -29,12 +33,8 @@ ModalPopup {
             ViewLog.sheetFocused(sheet.objectName)
         }
 
-        function save() {
-            if (!form.save(valueField.text)) return
-            valueField.clear()
-        }
-        Keys.onReturnPressed: if (form.canSave) save()
-        Keys.onEnterPressed: if (form.canSave) save()
+        readonly property bool canSave: form.canSave
+        function save() { form.save(valueField.text) }
 
         ColumnLayout {
             anchors.fill: parent
@@ -226,7 +226,7 @@ ModalPopup {
                                     Layout.preferredWidth: 1
                                     SecretMenuField {
                                         objectName: "rotationMenu"
-                                        readonly property var choices: SecretChoices.rotationOptions()
+                                        readonly property var choices: SecretChoices.rotationOptions(form.rotationIntervalDays)
                                         width: parent.width
                                         options: choices.map(choice => choice.days)
                                         label: days => choices.find(choice => choice.days === days)?.label ?? ""
@@ -262,11 +262,14 @@ ModalPopup {
                                         color: AppTheme.primaryText
                                     }
                                     Text {
+                                        objectName: "expiryHint"
                                         Layout.fillWidth: true
-                                        text: qsTr("Use the date shown by the provider dashboard.")
+                                        text: form.recordedExpiryPassed
+                                              ? qsTr("This date has passed. Enter the new key's date from the provider dashboard.")
+                                              : qsTr("Use the date shown by the provider dashboard.")
                                         wrapMode: Text.Wrap
                                         font.pointSize: VelmoMetrics.points(10.5)
-                                        color: AppTheme.secondaryText
+                                        color: form.recordedExpiryPassed ? AppTheme.warning : AppTheme.secondaryText
                                     }
                                 }
                                 ThemedTextField {

@@ -58,9 +58,19 @@ bool SecretEditorViewModel::expirationDateValid() const {
     return date.isValid() && date >= QDate::currentDate();
 }
 
+bool SecretEditorViewModel::keepsRecordedExpiry() const {
+    return storedExpiry_.isValid() && isoDate(storedExpiry_) == expirationDate_;
+}
+
+// The key's own date may have passed (a key being rotated because it
+// expired): it never blocks a save; only a past date typed here does.
+bool SecretEditorViewModel::recordedExpiryPassed() const {
+    return tracksExpiration_ && keepsRecordedExpiry() && storedExpiry_.date() < QDate::currentDate();
+}
+
 bool SecretEditorViewModel::canSave() const {
     const std::string name = name_.toStdString();
-    const bool datesFit = !tracksExpiration_ || expirationDateValid();
+    const bool datesFit = !tracksExpiration_ || expirationDateValid() || keepsRecordedExpiry();
     return datesFit && Content::canSave({.adding = adding(),
                                          .name = name,
                                          .valueTyped = valueTyped_,
@@ -177,9 +187,8 @@ bool SecretEditorViewModel::save(const QString& value) {
     draft.note = note_.toStdString();
     if (rotationIntervalDays_ > 0) draft.rotationIntervalDays = rotationIntervalDays_;
     if (tracksExpiration_) {
-        const bool sameDate = storedExpiry_.isValid() && isoDate(storedExpiry_) == expirationDate_;
         const QDate date = QDate::fromString(expirationDate_, Qt::ISODate);
-        draft.expiresAt = toTimePoint(sameDate ? storedExpiry_ : QDateTime(date, QTime(12, 0)));
+        draft.expiresAt = toTimePoint(keepsRecordedExpiry() ? storedExpiry_ : QDateTime(date, QTime(12, 0)));
     }
     draft.followUp = adding() ? parsed(saveFollowUp_, SecretSaveFollowUp::saveOnly) : SecretSaveFollowUp::saveOnly;
     draft.allowEmptyValue = !adding();
@@ -198,7 +207,7 @@ void SecretEditorViewModel::cancel() {
 void SecretEditorViewModel::openDashboard() const {
     AppStore* store = appStore();
     const auto address = SecretProviders::dashboardURL(parsed(provider_, SecretProvider::custom));
-    if (store && address) store->environment().opener.openURL(*address);
+    if (store && address) store->openURL(*address, "Velmo could not open " + *address + " in the browser.");
 }
 
 } // namespace velmo

@@ -39,6 +39,8 @@ class SecretEditorViewModel : public SecretsStoreViewModel {
     Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
     Q_PROPERTY(bool nameValid READ nameValid NOTIFY formChanged)
     Q_PROPERTY(bool expirationDateValid READ expirationDateValid NOTIFY formChanged)
+    // The key's recorded expiry is shown unchanged and has passed.
+    Q_PROPERTY(bool recordedExpiryPassed READ recordedExpiryPassed NOTIFY formChanged)
     Q_PROPERTY(QString saveButtonTitle READ saveButtonTitle NOTIFY formChanged)
     Q_PROPERTY(QString providerSymbol READ providerSymbol NOTIFY formChanged)
     // Empty for a provider without a key page.
@@ -58,6 +60,7 @@ public:
     bool canSave() const;
     bool nameValid() const;
     bool expirationDateValid() const;
+    bool recordedExpiryPassed() const;
     QString saveButtonTitle() const;
     QString providerSymbol() const;
     QString dashboardTitle() const;
@@ -94,6 +97,8 @@ private:
     QString purpose_;
     QString billingLabel_;
     QString note_;
+    bool keepsRecordedExpiry() const;
+
     int rotationIntervalDays_ = 0;
     bool tracksExpiration_ = false;
     QString expirationDate_;

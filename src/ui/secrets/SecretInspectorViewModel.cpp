@@ -187,7 +187,7 @@ bool SecretInspectorViewModel::hasAttachableServers() const {
 void SecretInspectorViewModel::openDashboard() const {
     const ManagedSecret* shown = secret();
     const auto address = shown ? SecretProviders::dashboardURL(shown->provider) : std::nullopt;
-    if (address) appStore()->environment().opener.openURL(*address);
+    if (address) appStore()->openURL(*address, "Velmo could not open " + *address + " in the browser.");
 }
 
 void SecretInspectorViewModel::confirmRemoval() const {

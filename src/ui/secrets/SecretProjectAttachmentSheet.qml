@@ -10,10 +10,15 @@ ModalPopup {
     id: sheet
 
     sheetWidth: 620
+    defaultActionEnabled: bodyItem !== null && bodyItem.canAttach
+    onDefaultActionRequested: bodyItem.attach()
 
     body: FocusScope {
         implicitHeight: content.implicitHeight
         focus: true
+
+        readonly property bool canAttach: form.canAttach
+        function attach() { form.attach() }
 
         SecretProjectAttachmentViewModel {
             id: form
@@ -23,8 +28,6 @@ ModalPopup {
             form.prepare()
             nameField.forceActiveFocus()
         }
-        Keys.onReturnPressed: form.attach()
-        Keys.onEnterPressed: form.attach()
 
         Column {
             id: content

@@ -9,10 +9,15 @@ ModalPopup {
     id: sheet
 
     sheetWidth: 520
+    defaultActionEnabled: bodyItem !== null && bodyItem.canAttach
+    onDefaultActionRequested: bodyItem.attach()
 
     body: FocusScope {
         implicitHeight: content.implicitHeight
         focus: true
+
+        readonly property bool canAttach: form.canAttach
+        function attach() { form.attach() }
 
         SecretServerAttachmentViewModel {
             id: form
@@ -23,8 +28,6 @@ ModalPopup {
             variableField.forceActiveFocus()
             ViewLog.sheetFocused(sheet.objectName)
         }
-        Keys.onReturnPressed: form.attach()
-        Keys.onEnterPressed: form.attach()
 
         Column {
             id: content

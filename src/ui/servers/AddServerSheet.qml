@@ -12,6 +12,8 @@ ModalPopup {
     property var editing: null
 
     sheetWidth: 480
+    defaultActionEnabled: bodyItem !== null && bodyItem.canSave
+    onDefaultActionRequested: bodyItem.saveIfAllowed()
 
     body: Column {
         id: form
@@ -19,6 +21,7 @@ ModalPopup {
         spacing: 14
 
         readonly property bool editMode: sheet.editing !== null && sheet.editing !== undefined
+        readonly property bool canSave: draft.canSave
 
         ServerSheetViewModel {
             id: draft
@@ -84,7 +87,6 @@ ModalPopup {
                 text: draft.name
                 Accessible.name: qsTr("Name")
                 onTextChanged: if (text !== draft.name) draft.name = text
-                onAccepted: form.saveIfAllowed()
                 KeyNavigation.tab: draft.inputMode === "json" ? jsonEditor.editor : commandField
                 Component.onCompleted: forceActiveFocus()
             }
@@ -122,7 +124,6 @@ ModalPopup {
                 text: draft.command
                 Accessible.name: qsTr("Command or URL")
                 onTextChanged: if (text !== draft.command) draft.command = text
-                onAccepted: form.saveIfAllowed()
             }
             ThemedTextEditor {
                 id: jsonEditor
@@ -178,7 +179,6 @@ ModalPopup {
                 text: draft.workingDirectory
                 Accessible.name: qsTr("Working directory")
                 onTextChanged: if (text !== draft.workingDirectory) draft.workingDirectory = text
-                onAccepted: form.saveIfAllowed()
             }
         }
 

@@ -15,6 +15,10 @@ ModalPopup {
     sheetWidth: 680
     sheetHeight: 620
     padding: 0
+    // "Done" is the only way out, on Return.
+    cancelsOnEscape: false
+    defaultActionEnabled: true
+    onDefaultActionRequested: close()
 
     body: Item {
         id: bodyItem
@@ -23,12 +27,6 @@ ModalPopup {
         readonly property var sections: LegalDocumentViewModel.sections(sheet.document)
 
         implicitHeight: sheet.height
-
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: sheet.visible
-            onActivated: sheet.close()
-        }
 
         SheetHeader {
             inset: 20

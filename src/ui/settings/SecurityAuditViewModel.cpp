@@ -136,8 +136,8 @@ double SecurityAuditViewModel::notesDelay() const {
 void SecurityAuditViewModel::reveal(const QString& configPath) {
     if (!store_) return;
     AppStore& store = store_->appStore();
-    store.environment().opener.revealInFileManager(
-        Content::revealedPath(configPath.toStdString(), store.environment().home));
+    store.revealInFileManager(Content::revealedPath(configPath.toStdString(), store.environment().home),
+                              "Velmo could not show " + configPath.toStdString() + " in the file manager.");
 }
 
 QVariantMap SecurityAuditViewModel::guide(const QString& findingID) const {

@@ -75,7 +75,7 @@ void SettingsViewModel::revealWorkspace() {
     AppStore& store = store_->appStore();
     const std::filesystem::path& root = store.environment().workspaceRoot;
     makeFolder(root);
-    store.environment().opener.revealInFileManager(root);
+    store.revealInFileManager(root, "Velmo could not show the workspace folder in the file manager.");
 }
 
 void SettingsViewModel::revealRestorePoints() {
@@ -83,12 +83,14 @@ void SettingsViewModel::revealRestorePoints() {
     AppStore& store = store_->appStore();
     const std::filesystem::path backups = store.environment().workspaceRoot / "backups";
     makeFolder(backups);
-    store.environment().opener.openFolder(backups);
+    store.openFolder(backups, "Velmo could not open the restore points folder.");
 }
 
 void SettingsViewModel::runUpdatesAction() {
     if (hasUpdater()) return AppUpdater::shared().checkForUpdates();
-    if (store_) store_->appStore().environment().opener.openURL(std::string(SettingsContent::downloadPageURL));
+    if (store_)
+        store_->appStore().openURL(std::string(SettingsContent::downloadPageURL),
+                                   "Velmo could not open the download page in the browser.");
 }
 
 QString SettingsViewModel::ejectTitle(bool ejecting) {

@@ -15,6 +15,10 @@ ModalPopup {
 
     sheetWidth: 610
     padding: 0
+    // "Cancel" has no key here: Escape leaves the draft alone.
+    cancelsOnEscape: false
+    defaultActionEnabled: bodyItem !== null && bodyItem.canCompose
+    onDefaultActionRequested: bodyItem.compose()
 
     body: Column {
         id: form
@@ -22,11 +26,18 @@ ModalPopup {
         property int category: sheet.initialCategory >= 0 ? sheet.initialCategory : SupportRequest.Problem
         property bool includeSystemDetails: true
         property string composeError
-        readonly property bool canCompose: SupportRequestViewModel.canCompose(summary.text)
+        // While the desktop has the draft and has not answered yet.
+        property bool composing: false
+        readonly property bool canCompose: !composing && SupportRequestViewModel.canCompose(summary.text)
 
         function compose() {
-            const failure = SupportRequestViewModel.compose(Store, category, summary.text, details.text,
-                                                            includeSystemDetails)
+            composing = true
+            SupportRequestViewModel.compose(Store, category, summary.text, details.text, includeSystemDetails, form)
+        }
+        // The desktop's answer: the sheet ends only when a program took the
+        // draft; otherwise it stays, with everything typed, and says so.
+        function composeFinished(failure) {
+            composing = false
             if (failure === "") sheet.close()
             else composeError = failure
         }
@@ -79,8 +90,6 @@ ModalPopup {
                     implicitHeight: 38
                     placeholder: qsTr("A short description")
                     font.pointSize: VelmoMetrics.points(12.5)
-                    Keys.onReturnPressed: if (form.canCompose) form.compose()
-                    Keys.onEnterPressed: if (form.canCompose) form.compose()
                 }
             }
             Column {
@@ -150,6 +159,7 @@ ModalPopup {
                     color: AppTheme.error
                 }
                 Text {
+                    objectName: "composeErrorText"
                     width: parent.width - 18
                     text: form.composeError
                     textFormat: Text.PlainText

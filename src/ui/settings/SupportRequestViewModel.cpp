@@ -8,6 +8,9 @@
 #include "ui/design/AppBrand.h"
 #include "ui/settings/SupportMailComposer.h"
 
+#include <QPointer>
+#include <QVariant>
+
 namespace velmo {
 namespace {
 
@@ -36,15 +39,20 @@ bool SupportRequestViewModel::canCompose(const QString& summary) {
     return SupportMailComposer::canCompose(summary.toStdString());
 }
 
-QString SupportRequestViewModel::compose(StoreBridge* store, int category, const QString& summary,
-                                         const QString& details, bool includeSystemDetails) {
+void SupportRequestViewModel::compose(StoreBridge* store, int category, const QString& summary,
+                                      const QString& details, bool includeSystemDetails, QObject* receiver) {
     const SupportRequestDraft draft{categoryOf(category), summary.toStdString(), details.toStdString(),
                                     includeSystemDetails};
     const std::string url = SupportMailComposer::mailtoURL(draft, AppBrand::versionDisplay(),
                                                            PlatformTerms::operatingSystemName(),
                                                            SupportMailComposer::runningArchitecture());
-    if (store && store->appStore().environment().opener.openURL(url)) return {};
-    return QString::fromStdString(SupportMailComposer::composeFailure());
+    const auto finish = [receiver = QPointer<QObject>(receiver)](bool opened) {
+        if (!receiver) return;
+        const QString failure = opened ? QString() : QString::fromStdString(SupportMailComposer::composeFailure());
+        QMetaObject::invokeMethod(receiver, "composeFinished", Q_ARG(QVariant, failure));
+    };
+    if (!store) return finish(false);
+    store->appStore().environment().opener.openURL(url, finish);
 }
 
 } // namespace velmo

@@ -28,10 +28,12 @@ public:
     Q_INVOKABLE static QString title(int category);
     Q_INVOKABLE static QString detailsPlaceholder(int category);
     Q_INVOKABLE static bool canCompose(const QString& summary);
-    // Opens the draft in the user's mail program: an empty text when the
-    // desktop took it, else the message the sheet shows.
-    Q_INVOKABLE static QString compose(velmo::StoreBridge* store, int category, const QString& summary,
-                                       const QString& details, bool includeSystemDetails);
+    // Hands the draft to the user's mail program. Once the desktop has
+    // answered, calls `receiver`'s composeFinished(failure): an empty text
+    // when a program took the draft, else the message the sheet shows. A
+    // receiver that is gone by then is not called.
+    Q_INVOKABLE static void compose(velmo::StoreBridge* store, int category, const QString& summary,
+                                    const QString& details, bool includeSystemDetails, QObject* receiver);
 };
 
 } // namespace velmo

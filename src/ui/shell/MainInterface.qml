@@ -138,10 +138,11 @@ Item {
         }
     }
 
+    // Above the command bar's pill, at the bottom of the page, where no
+    // toolbar, page button or inspector title sits.
     ToastColumn {
-        anchors.top: parent.top
-        anchors.topMargin: 76
-        anchors.right: parent.right
-        anchors.rightMargin: 20
+        anchors.horizontalCenter: commandBar.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 84
     }
 }

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import Velmo
 
 // A modal of the root host: a sheet frame the host shows while `shown`;
-// the store's value decides when it is `requested`. Closing it any way
-// while shown (its own buttons, Escape, a click outside) asks for
+// the store's value decides when it is `requested`. Closing it while shown
+// (its own buttons, or Escape where that is its Cancel) asks for
 // `dismissRequested`, where the owner writes the store back;
 // `closedAfterShowing` follows every close, whoever caused it.
 SheetFrame {
@@ -22,6 +21,4 @@ SheetFrame {
         if (shown) dismissRequested()
         closedAfterShowing()
     }
-
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 }

@@ -1,5 +1,7 @@
 #include "ui/shell/RootModalContent.h"
 
+#include <algorithm>
+
 namespace velmo::RootModalContent {
 namespace {
 
@@ -16,6 +18,14 @@ std::optional<std::size_t> modalToShow(std::optional<std::size_t> shown, const s
     return std::nullopt;
 }
 
+std::optional<std::size_t> modalOver(std::optional<std::size_t> shown, const std::vector<bool>& requested,
+                                     const std::vector<std::size_t>& hosts, const std::vector<std::size_t>& guests) {
+    if (!shown || std::find(hosts.begin(), hosts.end(), *shown) == hosts.end()) return std::nullopt;
+    for (const std::size_t guest : guests)
+        if (guest < requested.size() && requested[guest]) return guest;
+    return std::nullopt;
+}
+
 std::string serverRemovalTitle(std::string_view serverName) {
     return "Remove \u201C" + std::string(serverName) + "\u201D?";
 }
@@ -29,6 +39,8 @@ std::string serverRemovalMessage(const std::vector<std::string>& sourceClients) 
 }
 
 std::string secretRemovalMessage(std::size_t serverCount, std::size_t projectCount) {
+    if (serverCount == 0 && projectCount == 0)
+        return "No server or project uses this key. Remove it and its stored value from Velmo?";
     return "This key is used by " + counted(serverCount, "server", "servers") + " and " +
            counted(projectCount, "project", "projects") +
            ". Removing it may prevent those workflows from launching.";

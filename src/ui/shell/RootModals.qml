@@ -5,8 +5,10 @@ import Velmo
 // window, each open while its store value asks for it and each writing
 // that value back however it closes. One shows at a time: a modal that
 // shows stays until it closes, and the next one asked for follows, in the
-// order they are listed here. The sheets that pages present (the profile
-// editor, the template matcher, the instructions review) are among them.
+// order they are listed here; only a key sheet asked for from a preview
+// shows at once over it, and the preview, kept as it was, is back when the
+// key sheet ends. The sheets that pages present (the profile editor, the
+// template matcher, the instructions review) are among them.
 Item {
     id: host
 
@@ -16,15 +18,29 @@ Item {
         profileEditorSheet, templateMatcherSheet, instructionsReviewSheet, secretRemovalAlert,
         skillRemovalAlert]
     readonly property var requests: modals.map(modal => modal.requested)
+    readonly property var previewIndexes: [codexPreviewSheet, claudePreviewSheet, claudeCodePreviewSheet,
+        genericPreviewSheet].map(modal => modals.indexOf(modal))
+    readonly property var keySheetIndexes: [secretEditorSheet, missingSecretSheet].map(modal => modals.indexOf(modal))
     property int shownIndex: -1
+    // The key sheet over a shown preview; -1 for none.
+    property int overIndex: -1
 
-    onRequestsChanged: shownIndex = RootModalsViewModel.modalToShow(shownIndex, requests)
-    Component.onCompleted: shownIndex = RootModalsViewModel.modalToShow(-1, requests)
+    // Chosen on every change of the requests only: a sheet that opens may
+    // change the store while it builds, which must not re-enter the choice.
+    function choose() {
+        shownIndex = RootModalsViewModel.modalToShow(shownIndex, requests)
+        overIndex = RootModalsViewModel.modalOver(shownIndex, requests, previewIndexes, keySheetIndexes)
+    }
+    onRequestsChanged: choose()
+    Component.onCompleted: choose()
 
     onShownIndexChanged: if (shownIndex >= 0) ViewLog.modalShown(modals[shownIndex].objectName)
+    onOverIndexChanged: if (overIndex >= 0) ViewLog.modalShown(modals[overIndex].objectName)
 
     function isSet(value) { return value !== null && value !== undefined }
-    function shows(modal) { return shownIndex >= 0 && modals[shownIndex] === modal }
+    function shows(modal) {
+        return (shownIndex >= 0 && modals[shownIndex] === modal) || (overIndex >= 0 && modals[overIndex] === modal)
+    }
 
     // A sheet's body is clipped by its scrolling frame and fades in. The
     // first clipped drawing of a texture (the panels' edges are canvases),
@@ -207,7 +223,7 @@ Item {
         objectName: "promptEditorSheet"
         requested: Store.showPromptEditor
         shown: host.shows(this)
-        // Escape or a click outside is the sheet's Cancel.
+        // Escape is the sheet's Cancel.
         onDismissRequested: {
             Store.editingPrompt = null
             Store.showPromptEditor = false
@@ -230,6 +246,8 @@ Item {
         padding: 22
         requested: Store.showProfileEditor
         shown: host.shows(this)
+        defaultActionEnabled: bodyItem !== null && bodyItem.canSave
+        onDefaultActionRequested: bodyItem.savePrimary()
         onDismissRequested: Store.showProfileEditor = false
         body: ProfileEditorSheet {
             onCloseRequested: Store.showProfileEditor = false
@@ -242,6 +260,8 @@ Item {
         padding: 22
         requested: PageSheets.requested === PageSheets.TemplateMatcher
         shown: host.shows(this)
+        defaultActionEnabled: bodyItem !== null && bodyItem.canCreate
+        onDefaultActionRequested: bodyItem.createAndActivate()
         onDismissRequested: PageSheets.dismiss(PageSheets.TemplateMatcher)
         body: TemplateMatcherSheet {
             templateID: PageSheets.arguments.templateID ?? ""

@@ -7,13 +7,37 @@
 
 namespace velmo {
 
-int RootModalsViewModel::modalToShow(int shown, const QVariantList& requested) {
+namespace {
+
+std::vector<bool> flags(const QVariantList& requested) {
     std::vector<bool> asked;
     asked.reserve(static_cast<std::size_t>(requested.size()));
     for (const QVariant& value : requested) asked.push_back(value.toBool());
-    const auto current = shown >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(shown)) : std::nullopt;
-    const auto chosen = RootModalContent::modalToShow(current, asked);
-    return chosen ? static_cast<int>(*chosen) : -1;
+    return asked;
+}
+
+std::vector<std::size_t> indexes(const QVariantList& values) {
+    std::vector<std::size_t> list;
+    for (const QVariant& value : values)
+        if (value.toInt() >= 0) list.push_back(static_cast<std::size_t>(value.toInt()));
+    return list;
+}
+
+std::optional<std::size_t> index(int value) {
+    return value >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(value)) : std::nullopt;
+}
+
+int indexOrNone(std::optional<std::size_t> chosen) { return chosen ? static_cast<int>(*chosen) : -1; }
+
+} // namespace
+
+int RootModalsViewModel::modalToShow(int shown, const QVariantList& requested) {
+    return indexOrNone(RootModalContent::modalToShow(index(shown), flags(requested)));
+}
+
+int RootModalsViewModel::modalOver(int shown, const QVariantList& requested, const QVariantList& hosts,
+                                   const QVariantList& guests) {
+    return indexOrNone(RootModalContent::modalOver(index(shown), flags(requested), indexes(hosts), indexes(guests)));
 }
 
 QString RootModalsViewModel::serverRemovalTitle(const QString& serverName) {

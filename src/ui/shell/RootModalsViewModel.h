@@ -21,6 +21,10 @@ public:
 
     // Indexes into the modals in their order; -1 for none.
     Q_INVOKABLE static int modalToShow(int shown, const QVariantList& requested);
+    // The modal over the shown one (see RootModalContent::modalOver); -1
+    // for none. `hosts` and `guests` are indexes.
+    Q_INVOKABLE static int modalOver(int shown, const QVariantList& requested, const QVariantList& hosts,
+                                     const QVariantList& guests);
     Q_INVOKABLE static QString serverRemovalTitle(const QString& serverName);
     Q_INVOKABLE static QString serverRemovalMessage(const QStringList& sourceClients);
     Q_INVOKABLE static QString secretRemovalMessage(int serverCount, int projectCount);

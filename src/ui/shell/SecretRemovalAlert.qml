@@ -3,12 +3,14 @@ import Velmo
 
 // The question before an API key is removed, while the store holds the key
 // awaiting removal: how many servers and projects use it, and three
-// choices. Any choice, Escape or a click outside closes it.
+// choices; for a key nothing uses, a plain question with "Remove" and
+// "Cancel". Any choice or Escape closes it.
 ModalAlert {
     id: alert
 
     readonly property var secret: Store.pendingSecretDeletion
     readonly property bool hasSecret: secret !== null && secret !== undefined
+    readonly property bool isUsed: usageCount(Store.keyUsageByName) + usageCount(Store.projectUsageByName) > 0
 
     function usageCount(usage) {
         const entries = hasSecret && usage ? usage[secret.environmentName] : undefined
@@ -37,6 +39,7 @@ ModalAlert {
         }
         GlassButton {
             objectName: "detachAndRemoveSecret"
+            visible: alert.isUsed
             destructive: true
             text: qsTr("Detach and Remove")
             onClicked: {
@@ -47,7 +50,7 @@ ModalAlert {
         GlassButton {
             objectName: "removeSecretAnyway"
             destructive: true
-            text: qsTr("Remove Anyway")
+            text: alert.isUsed ? qsTr("Remove Anyway") : qsTr("Remove")
             onClicked: {
                 Store.deletePendingSecret()
                 alert.finish()

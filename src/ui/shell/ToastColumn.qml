@@ -1,24 +1,28 @@
 import QtQuick
 import Velmo
 
-// The toasts at the top trailing corner: the notice slot (an error before
-// a notice, so an error hides a notice until it goes) and the savings
-// slot under it. Dismissing a toast clears its store value.
+// The toasts above the command bar, clear of the toolbar, the page's
+// buttons and the inspector: the notice slot (an error before a warning
+// before a notice, so the graver hides the lighter until it goes) and the
+// savings slot under it. Dismissing a toast clears its store value.
 Column {
     id: column
 
     readonly property bool reduceMotion: VelmoMotion.reduceMotion
     readonly property bool hasError: Store.workspaceError !== null && Store.workspaceError !== undefined
+    readonly property bool hasWarning: Store.workspaceWarning !== null && Store.workspaceWarning !== undefined
     readonly property bool hasNotice: Store.workspaceNotice !== null && Store.workspaceNotice !== undefined
 
     // What the notice slot shows; kept while the toast leaves.
-    readonly property string currentMessage: hasError ? Store.workspaceError : hasNotice ? Store.workspaceNotice : ""
+    readonly property string currentMessage: hasError ? Store.workspaceError
+                                           : hasWarning ? Store.workspaceWarning
+                                           : hasNotice ? Store.workspaceNotice : ""
     property string heldMessage
     property string heldKind: "success"
     function holdMessage() {
         if (currentMessage === "") return
         heldMessage = currentMessage
-        heldKind = hasError ? "error" : "success"
+        heldKind = hasError ? "error" : hasWarning ? "warning" : "success"
     }
     onCurrentMessageChanged: holdMessage()
     Component.onCompleted: holdMessage()
@@ -27,8 +31,8 @@ Column {
 
     ToastSlot {
         objectName: "noticeSlot"
-        anchors.right: parent.right
-        active: column.hasError || column.hasNotice
+        anchors.horizontalCenter: parent.horizontalCenter
+        active: column.currentMessage !== ""
         reduceMotion: column.reduceMotion
         WorkspaceNoticeToast {
             objectName: "noticeToast"
@@ -37,6 +41,8 @@ Column {
             onDismissed: {
                 if (column.hasError)
                     Store.workspaceError = null
+                else if (column.hasWarning)
+                    Store.workspaceWarning = null
                 else
                     Store.workspaceNotice = null
             }
@@ -45,7 +51,7 @@ Column {
 
     Loader {
         objectName: "savingsSlot"
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         active: Store.savingsMilestone !== null && Store.savingsMilestone !== undefined
         sourceComponent: SavingsMilestoneToast {
             tier: Store.savingsMilestone ?? 0

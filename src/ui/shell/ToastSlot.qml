@@ -1,9 +1,9 @@
 import QtQuick
 import Velmo
 
-// One place in the toast column: its toast slides in from the trailing
-// edge while fading in and growing from 0.97, and leaves upwards while
-// fading out. At once under reduced motion.
+// One place in the toast column: its toast rises into place while fading
+// in and growing from 0.97, and sinks away while fading out. At once under
+// reduced motion.
 Item {
     id: slot
 
@@ -23,7 +23,7 @@ Item {
         height: slot.content ? slot.content.implicitHeight : 0
         opacity: slot.active ? 1 : 0
         scale: slot.active ? 1 : 0.97
-        transformOrigin: Item.TopRight
+        transformOrigin: Item.Bottom
         transform: Translate {
             id: shift
             x: 0
@@ -51,8 +51,8 @@ Item {
     StandardAnimation {
         id: entering
         target: shift
-        property: "x"
-        from: 40
+        property: "y"
+        from: 12
         to: 0
     }
     StandardAnimation {
@@ -60,6 +60,6 @@ Item {
         target: shift
         property: "y"
         from: 0
-        to: -16
+        to: 16
     }
 }

@@ -4,7 +4,8 @@ import Velmo
 // The question before a library skill is removed, while the skills page
 // has asked for it (its arguments: the skill's id and name). Every way out
 // closes it first; only the destructive choice then asks the store to
-// remove the skill, which it ignores while another operation runs.
+// remove the skill, which refuses with a notice while another operation
+// runs.
 ModalAlert {
     id: alert
 

@@ -67,6 +67,18 @@ bool captureSections(ScreenshotTour& tour) {
     store.setWorkspaceNotice("Claude Desktop is synced.");
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-overview-work-modes"));
     store.setWorkspaceNotice(std::nullopt);
+    // A warning and a long error, each with its own symbol and colour, above
+    // the command bar and clear of the toolbar and the inspector.
+    store.setSelection(AppSection::servers);
+    store.setWorkspaceWarning("Cursor needs attention before syncing.");
+    written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-warning-notice"));
+    store.setWorkspaceWarning(std::nullopt);
+    store.setWorkspaceError("Claude Desktop could not be synced: the configuration file at "
+                            "~/.config/Claude/claude_desktop_config.json is not valid JSON (line 4, column 12: "
+                            "expected a value). Fix the file or restore the latest backup, then sync again.");
+    written &= tour.capture(window, QStringLiteral("main-window-error-notice-dark"));
+    store.setWorkspaceError(std::nullopt);
+    store.setSelection(AppSection::overview);
     store.setIsDiscovering(true);
     written &= tour.capture(window, QStringLiteral("main-window-overview-syncing-dark"));
     store.setIsDiscovering(false);
@@ -126,6 +138,35 @@ bool captureModals(ScreenshotTour& tour) {
         sheet("sheet-missing-secret", &AppStore::setShowMissingSecretResolver),
         sheet("sheet-prompt-editor", &AppStore::setShowPromptEditor),
         sheet("sheet-prompt-renderer", &AppStore::setShowPromptRenderer),
+        {"sheet-secret-editor-over-cursor-preview",
+         [&] {
+             ClientDeploymentPreview preview;
+             preview.clientName = "Cursor";
+             preview.originalText = "{}\n";
+             preview.proposedText = "{\n  \"mcpServers\": {}\n}\n";
+             preview.keychainSecretNames = {"LINEAR_API_KEY"};
+             preview.missingKeychainSecretNames = {"LINEAR_API_KEY"};
+             store.setGenericClientPreview(preview);
+             store.setShowGenericClientPreview(true);
+             store.beginAddingMissingSecret("LINEAR_API_KEY");
+         },
+         [&] {
+             store.setShowSecretEditor(false);
+             store.setPrefilledSecretEnvironmentName(std::nullopt);
+             store.setShowGenericClientPreview(false);
+             store.setGenericClientPreview(std::nullopt);
+         }},
+        {"alert-remove-unused-secret",
+         [&] {
+             store.setKeyUsageByName({});
+             store.setProjectUsageByName({});
+             store.setPendingSecretDeletion(demoSecret());
+             store.setShowDeleteSecretWarning(true);
+         },
+         [&] {
+             store.setShowDeleteSecretWarning(false);
+             store.setPendingSecretDeletion(std::nullopt);
+         }},
         {"alert-remove-secret",
          [&] {
              const ManagedSecret secret = demoSecret();

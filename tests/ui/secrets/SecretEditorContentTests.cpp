@@ -98,6 +98,21 @@ TEST(SecretEditorContentTest, TheSaveButtonSaysWhatFollows) {
 TEST(SecretEditorContentTest, RemindersAndTheirPermissionRow) {
     EXPECT_EQ(Content::rotationLabel(0), "No reminder");
     EXPECT_EQ(Content::rotationLabel(90), "Every 90 days");
+    EXPECT_EQ(Content::rotationLabel(45), "Every 45 days");
+    const struct {
+        int current;
+        std::vector<int> choices;
+    } rows[] = {
+        {0, {0, 30, 60, 90, 180}},
+        {90, {0, 30, 60, 90, 180}},
+        {45, {0, 30, 45, 60, 90, 180}},
+        {7, {0, 7, 30, 60, 90, 180}},
+        {365, {0, 30, 60, 90, 180, 365}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.current);
+        EXPECT_EQ(Content::rotationChoicesWith(row.current), row.choices);
+    }
     EXPECT_FALSE(Content::showsPermissionRow(false, 0));
     EXPECT_TRUE(Content::showsPermissionRow(false, 30));
     EXPECT_TRUE(Content::showsPermissionRow(true, 0));

@@ -30,6 +30,30 @@ TEST(RootModalContent, OneModalAtATimeTheShownOneFirst) {
     EXPECT_EQ(RootModalsViewModel::modalToShow(1, {false, false}), -1);
 }
 
+TEST(RootModalContent, AGuestShowsOverItsHostAtOnce) {
+    using Choice = std::optional<std::size_t>;
+    const std::vector<std::size_t> hosts{0, 1};
+    const std::vector<std::size_t> guests{3, 2};
+    const struct {
+        const char* description;
+        Choice shown;
+        std::vector<bool> requested;
+        Choice expected;
+    } rows[] = {
+        {"a host shows, a guest asked", 1, {false, true, true, false}, 2},
+        {"two guests asked: the first in the guests' order", 0, {true, false, true, true}, 3},
+        {"a host shows, no guest asked", 0, {true, false, false, false}, std::nullopt},
+        {"a guest asked over a modal that hosts none", 2, {false, false, true, true}, std::nullopt},
+        {"nothing shows", std::nullopt, {false, false, true, false}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(RootModalContent::modalOver(row.shown, row.requested, hosts, guests), row.expected);
+    }
+    EXPECT_EQ(RootModalsViewModel::modalOver(0, {true, false, true}, {0}, {2}), 2);
+    EXPECT_EQ(RootModalsViewModel::modalOver(-1, {true, false, true}, {0}, {2}), -1);
+}
+
 TEST(RootModalContent, TheServerRemovalNamesTheServerAndItsClients) {
     EXPECT_EQ(RootModalContent::serverRemovalTitle("Fetch"), "Remove \u201CFetch\u201D?");
     EXPECT_EQ(RootModalContent::serverRemovalMessage({}),
@@ -51,7 +75,6 @@ TEST(RootModalContent, TheKeyRemovalCountsServersAndProjects) {
         {1, 0, "1 server and 0 projects"},
         {0, 1, "0 servers and 1 project"},
         {2, 3, "2 servers and 3 projects"},
-        {0, 0, "0 servers and 0 projects"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.usage);
@@ -59,6 +82,8 @@ TEST(RootModalContent, TheKeyRemovalCountsServersAndProjects) {
                   std::string("This key is used by ") + row.usage +
                       ". Removing it may prevent those workflows from launching.");
     }
+    EXPECT_EQ(RootModalContent::secretRemovalMessage(0, 0),
+              "No server or project uses this key. Remove it and its stored value from Velmo?");
 }
 
 } // namespace

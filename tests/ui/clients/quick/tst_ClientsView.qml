@@ -89,6 +89,18 @@ Item {
             compare(row("Claude Desktop").feedback.phase, data.phase)
         }
 
+        function test_aSyncTheStoreFailsShowsNoCompleteMark() {
+            // The client's own file is not JSON: the real sync fails on it.
+            fixture.writeHomeFile(".config/Claude/claude_desktop_config.json", "{ not json")
+            mouseClick(findChild(row("Claude Desktop"), "clientAction"))
+            const feedback = row("Claude Desktop").feedback
+            compare(feedback.phase, "working")
+            fixture.runUntilIdle()
+            verify(Store.workspaceError !== null, "the store failed")
+            compare(Store.isWorkspaceBusy, false)
+            compare(feedback.phase, "", "no check mark for a failure")
+        }
+
         function test_anUninstalledClientOffersNothing() {
             compare(rowText("Zed", "clientStatus"), "Not found")
             verify(!findChild(row("Zed"), "clientAction").visible)

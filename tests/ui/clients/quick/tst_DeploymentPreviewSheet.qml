@@ -107,6 +107,52 @@ Item {
             tryVerify(() => !busy.visible && error.visible, 3000, "then the footer shows the error")
         }
 
+        function test_addKeyShowsTheKeyEditorOverThePreviewAndGivesItBackReadyToApply() {
+            fixture.setClients(["Cursor"])
+            fixture.setJSONPreview("generic", { clientName: "Cursor", originalText: original, proposedText: proposed,
+                                                deployedServerCount: 1, keychain: ["LINEAR_API_KEY"],
+                                                missing: ["LINEAR_API_KEY"] })
+            Store.showGenericClientPreview = true
+            const preview = findChild(host, "genericPreviewSheet")
+            tryCompare(preview, "opened", true)
+            tryCompare(findChild(preview.contentItem, "previewSections"), "status", Loader.Ready)
+            const body = preview.bodyItem
+            verify(!child(preview, "applyPreview").enabled, "a missing key blocks Apply")
+
+            mouseClick(child(preview, "addMissingKey"))
+            const editor = findChild(host, "secretEditorSheet")
+            tryCompare(editor, "opened", true)
+            verify(preview.opened, "the preview stays under the key editor")
+            compare(findChild(editor.contentItem, "nameField").text, "LINEAR_API_KEY")
+            const value = findChild(editor.contentItem, "valueField")
+            value.forceActiveFocus()
+            for (const character of "lin-test") keyClick(character)
+            mouseClick(findChild(editor.contentItem, "saveSecret"))
+            fixture.runUntilIdle()
+            compare(Store.workspaceError, null)
+            tryCompare(editor, "visible", false)
+            verify(preview.opened, "the preview is back")
+            compare(preview.bodyItem, body, "as it was left")
+            compare(Store.showGenericClientPreview, true)
+            verify(!child(preview, "missingKeys").visible, "the key is in place")
+            verify(child(preview, "applyPreview").enabled)
+        }
+
+        function test_eachPresentationStartsWithTheDetailsFolded() {
+            const sheet = openClaude({})
+            mouseClick(child(sheet, "technicalDetailsBar"))
+            tryVerify(() => findChild(sheet.contentItem, "configDiffView") !== null)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            fixture.setJSONPreview("claude", { clientName: "Claude Desktop", originalText: proposed,
+                                               proposedText: original, deployedServerCount: 1 })
+            Store.showClaudePreview = true
+            tryCompare(sheet, "opened", true)
+            tryCompare(findChild(sheet.contentItem, "previewSections"), "status", Loader.Ready)
+            verify(!findChild(sheet.contentItem, "configDiffView"), "folded again, and no diff of the last preview")
+            compare(findChild(host, "deploymentPreviewModel-claude").diff.presentation, "loading")
+        }
+
         function test_theTechnicalDetailsShowTheRedactedManagedSection() {
             const sheet = openClaude({})
             verify(!findChild(sheet.contentItem, "configDiffView"), "closed, nothing is diffed")

@@ -60,6 +60,31 @@ Item {
             tryCompare(sheet, "visible", false)
         }
 
+        function test_twoRenderSheetsBackToBackEachCopyTheirOwnPrompt() {
+            fixture.storePromptsInLibrary()
+            const first = openRenderer("Strict code review")
+            mouseClick(findChild(first.bodyItem, "copyRendered"))
+            tryCompare(first, "visible", false)
+            // The store records the first copy in the background, and has
+            // not finished when the second sheet opens.
+            const second = openRenderer("Topic")
+            compare(findChild(second.bodyItem, "renderPromptName").text, "Topic")
+            fixture.runUntilIdle()
+            compare(Store.renderingPrompt.name, "Topic", "the first copy's record leaves the second sheet's prompt")
+            compare(findChild(second.bodyItem, "renderPromptName").text, "Topic")
+            mouseClick(findChild(second.bodyItem, "copyRendered"))
+            // The second sheet seeds from the clipboard, which holds the first copy.
+            compare(fixture.pasteboardWritten(), ["Review clipboard text for .",
+                                                  "About Review clipboard text for . and {topic}"])
+        }
+
+        function test_anOpenRenderSheetFollowsTheStore() {
+            const sheet = openRenderer("Strict code review")
+            Store.beginUsingPrompt(fixture.promptID("Topic"))
+            tryCompare(findChild(sheet.bodyItem, "renderPromptName"), "text", "Topic")
+            compare(findChild(sheet.bodyItem, "renderedPrompt").text, "About clipboard text and {topic}")
+        }
+
         function test_returnCopiesUnlessAVariablesEditorHasTheFocus() {
             const sheet = openRenderer("Strict code review")
             const goal = findChild(sheet.bodyItem, "variable-goal")

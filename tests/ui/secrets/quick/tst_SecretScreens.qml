@@ -132,9 +132,68 @@ Item {
             fixture.clearLog()
             mouseClick(save)
             compare(fixture.backgroundJobsStarted(), 1, "the store stores it")
-            compare(value.text, "", "the field lets go of the value at once")
+            compare(value.text, "sk-test", "the field keeps the value until the store answers")
             verify(sheet.opened, "the sheet waits for the store")
             compare(Store.showSecretEditor, true)
+        }
+
+        function test_aSaveTheStoreRefusesKeepsWhatWasTyped() {
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAddingSecret("VELMO_REFUSED_KEY")
+            const sheet = find(host, "secretEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const value = find(sheet.contentItem, "valueField")
+            type(value, "sk-refused")
+            fixture.blockWorkspaceDocument("api-keys.json", true)
+            try {
+                mouseClick(find(sheet.contentItem, "saveSecret"))
+                fixture.runUntilIdle()
+            } finally {
+                fixture.blockWorkspaceDocument("api-keys.json", false)
+            }
+            verify(Store.workspaceError !== null, "the store refused it")
+            verify(sheet.opened)
+            compare(value.text, "sk-refused", "the value is still there to try again")
+            verify(find(sheet.contentItem, "saveSecret").enabled)
+        }
+
+        function test_anExpiredKeySavesWithANewValue() {
+            fixture.setSecrets(["EXPIRED_API_KEY"], 1)
+            fixture.setSecretExpiry("EXPIRED_API_KEY", "2020-01-31")
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginEditingSecret(fixture.secretID("EXPIRED_API_KEY"))
+            const sheet = find(host, "secretEditorSheet")
+            tryCompare(sheet, "opened", true)
+            verify(find(sheet.contentItem, "expiryRow").visible, "its expiry is tracked")
+            compare(find(sheet.contentItem, "expiryField").text, "2020-01-31")
+            compare(find(sheet.contentItem, "expiryHint").text,
+                    "This date has passed. Enter the new key's date from the provider dashboard.")
+            type(find(sheet.contentItem, "valueField"), "sk-rotated")
+            const save = find(sheet.contentItem, "saveSecret")
+            verify(save.enabled, "the passed date does not block the save")
+            const expiry = find(sheet.contentItem, "expiryField")
+            expiry.selectAll()
+            type(expiry, "2020-02-01")
+            verify(!save.enabled, "a past date typed here does")
+            expiry.selectAll()
+            type(expiry, "2020-01-31")
+            verify(save.enabled, "the key's own date again")
+            mouseClick(save)
+            fixture.runUntilIdle()
+            compare(Store.workspaceError, null)
+            compare(Store.showSecretEditor, false)
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_anImportedIntervalIsAmongTheRotationChoices() {
+            fixture.setSecrets(["IMPORTED_API_KEY"], 1)
+            fixture.setSecretRotation("IMPORTED_API_KEY", 45)
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginEditingSecret(fixture.secretID("IMPORTED_API_KEY"))
+            const sheet = find(host, "secretEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const menu = find(sheet.contentItem, "rotationMenu")
+            compare(menu.label(menu.current), "Every 45 days")
         }
 
         function test_aNameThatNoClientCouldExportDisablesSave() {

@@ -64,12 +64,17 @@ Item {
             fixture.setOpenerAccepts(false)
             const sheet = openSupport(SupportRequest.Problem)
             findChild(sheet.contentItem, "supportSummary").text = "Sync fails"
+            findChild(sheet.contentItem, "supportDetails").text = "Since Tuesday"
             mouseClick(findChild(sheet.contentItem, "composeEmail"))
             const error = findChild(sheet.contentItem, "composeError")
             tryCompare(error, "visible", true)
+            compare(findChild(error, "composeErrorText").text,
+                    "Velmo could not open the default mail app. Email support@velmo.app directly.")
             verify(sheet.visible)
             compare(findChild(sheet.contentItem, "supportSummary").text, "Sync fails")
+            compare(findChild(sheet.contentItem, "supportDetails").text, "Since Tuesday")
             compare(Store.pendingSupportRequest, SupportRequest.Problem)
+            verify(findChild(sheet.contentItem, "composeEmail").enabled, "and it can be tried again")
         }
 
         function test_eachDocumentShowsItsTitleAndDoneCloses_data() {

@@ -3,12 +3,15 @@
 #include "platform/UUID.h"
 #include "store/AppStore.h"
 #include "store/Preferences.h"
+#include "store/StoreServices.h"
 #include "store/testing/ManualStoreRuntime.h"
 #include "ui/bridge/BridgeValue.h"
 #include "store/testing/RecordingOpener.h"
 #include "store/testing/RecordingPasteboard.h"
 #include "ui/bridge/StoreBridge.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QVariantMap>
 #include <filesystem>
 #include <fstream>
@@ -457,6 +460,18 @@ QString ShellStoreFixture::workspaceRoot() const {
 
 QString ShellStoreFixture::homePath() const { return QString::fromStdString(store_.environment().home.string()); }
 
+void ShellStoreFixture::blockWorkspaceDocument(const QString& name, bool blocked) {
+    const std::filesystem::path document = store_.environment().workspaceRoot / name.toStdString();
+    std::filesystem::remove_all(document);
+    if (blocked) std::filesystem::create_directories(document / "blocked");
+}
+
+void ShellStoreFixture::writeHomeFile(const QString& relativePath, const QString& text) {
+    const std::filesystem::path file = store_.environment().home / relativePath.toStdString();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text.toStdString();
+}
+
 void ShellStoreFixture::setFailedServer(const QString& name, const QString& healthDetail) {
     MCPServer server = serverNamed(name);
     server.command = "npx -y @example/" + name.toStdString();
@@ -503,6 +518,11 @@ void ShellStoreFixture::setPrompts(const QVariantList& prompts) {
         list.emplace_back(std::move(prompt));
     }
     store_.setPrompts(std::move(list));
+}
+
+void ShellStoreFixture::storePromptsInLibrary() {
+    const auto library = StoreServices::prompts(store_.environment());
+    for (const ManagedPrompt& prompt : store_.prompts()) library.upsert(prompt);
 }
 
 void ShellStoreFixture::setPasteboard(const QString& text, bool accepts) {
@@ -623,6 +643,22 @@ void ShellStoreFixture::setSecrets(const QStringList& environmentNames, int stor
         if (static_cast<int>(names.size()) < stored) names.push_back(name.toStdString());
     }
     store_.setStoredSecretNames(std::move(names));
+    store_.setManagedSecrets(std::move(secrets));
+}
+
+void ShellStoreFixture::setSecretExpiry(const QString& environmentName, const QString& isoDate) {
+    auto secrets = store_.managedSecrets();
+    for (ManagedSecret& secret : secrets)
+        if (QString::fromStdString(secret.environmentName) == environmentName)
+            secret.expiresAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(
+                QDateTime(QDate::fromString(isoDate, Qt::ISODate), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
+    store_.setManagedSecrets(std::move(secrets));
+}
+
+void ShellStoreFixture::setSecretRotation(const QString& environmentName, int days) {
+    auto secrets = store_.managedSecrets();
+    for (ManagedSecret& secret : secrets)
+        if (QString::fromStdString(secret.environmentName) == environmentName) secret.rotationIntervalDays = days;
     store_.setManagedSecrets(std::move(secrets));
 }
 

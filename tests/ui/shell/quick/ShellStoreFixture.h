@@ -103,6 +103,12 @@ public:
     Q_INVOKABLE void setOpenerAccepts(bool accepts);
     Q_INVOKABLE QString workspaceRoot() const;
     Q_INVOKABLE QString homePath() const;
+    // Writes `text` to the file at `relativePath` under the home (its
+    // folders made), as a client's own file would be.
+    Q_INVOKABLE void writeHomeFile(const QString& relativePath, const QString& text);
+    // Puts a folder where the workspace keeps the document `name`, so every
+    // write of it fails; unblocking takes the folder away again.
+    Q_INVOKABLE void blockWorkspaceDocument(const QString& name, bool blocked);
     // A switched-on server whose last check failed with this detail.
     Q_INVOKABLE void setFailedServer(const QString& name, const QString& healthDetail);
 
@@ -110,6 +116,9 @@ public:
     // [{name, summary, body, tags, availableClients, favorite, variants:
     // [{clientName, body}]}], as the library would hold them.
     Q_INVOKABLE void setPrompts(const QVariantList& prompts);
+    // Writes the store's prompts into the workspace's prompt library too,
+    // so the store's own operations find them there.
+    Q_INVOKABLE void storePromptsInLibrary();
     // What the clipboard holds, and whether it takes what is copied.
     Q_INVOKABLE void setPasteboard(const QString& text, bool accepts);
     Q_INVOKABLE QStringList pasteboardWritten() const;
@@ -150,6 +159,10 @@ public:
     Q_INVOKABLE void setSecrets(const QStringList& environmentNames, int stored);
     // The store's id of the key of that name; empty when there is none.
     Q_INVOKABLE QString secretID(const QString& environmentName) const;
+    // The recorded expiry (an ISO date, at noon UTC) and rotation interval
+    // of a key put in place by setSecrets.
+    Q_INVOKABLE void setSecretExpiry(const QString& environmentName, const QString& isoDate);
+    Q_INVOKABLE void setSecretRotation(const QString& environmentName, int days);
 
 signals:
     void logChanged();

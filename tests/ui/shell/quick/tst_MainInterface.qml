@@ -168,6 +168,37 @@ Item {
             tryCompare(findChild(main, "noticeSlot"), "visible", false)
         }
 
+        function test_aWarningHasItsOwnLookAndNoNoticeCoversTheToolbar() {
+            const main = makeMain(1200)
+            Store.workspaceNotice = "Codex is synced."
+            Store.workspaceWarning = "Cursor needs attention before syncing."
+            const toast = findChild(main, "noticeToast")
+            tryCompare(findChild(toast, "noticeMessage"), "text", "Cursor needs attention before syncing.")
+            compare(toast.kind, "warning")
+            compare(toast.kindColor, AppTheme.warning)
+            waitForRendering(main)
+            const toastPlace = place(toast, main)
+            const toolbar = place(findChild(main, "toolbar"), main)
+            verify(toastPlace.y > toolbar.y + toolbar.height, "below the toolbar")
+            const pill = place(findChild(main, "commandBarPill"), main)
+            verify(toastPlace.y + toastPlace.height <= pill.y, "above the command bar: " + JSON.stringify([toastPlace, pill]))
+            mouseClick(findChild(toast, "dismissNotice"))
+            compare(Store.workspaceWarning, null)
+            tryCompare(toast, "kind", "success")
+        }
+
+        function test_aLongMessageWrapsAndKeepsItsWholeTextInTheTooltip() {
+            const main = makeMain(1200)
+            const text = "Claude Desktop could not be synced: the configuration file is not valid JSON at line 4, "
+                + "column 12. Fix the file or restore the latest backup from the client's inspector, then sync "
+                + "again. Nothing was written, and the previous configuration is still in place."
+            Store.workspaceError = text
+            const message = findChild(findChild(main, "noticeToast"), "noticeMessage")
+            tryCompare(message, "text", text)
+            verify(message.lineCount > 1, "it wraps")
+            compare(findChild(message, "toolTip").text, text)
+        }
+
         function test_theSavingsToastClearsTheMilestone() {
             const main = makeMain(1200)
             Store.savingsMilestone = 1000000

@@ -3,14 +3,21 @@ import QtTest
 import Velmo
 
 // The root's sheets, the server removal dialog and the key removal alert on
-// the real store: each opens from its store value, every way of closing it
-// writes that value back, and one shows at a time.
+// the real store: each opens from its store value, its own ways of closing
+// it write that value back, a press on the dimmed window changes nothing,
+// Escape closes only the sheets whose Cancel answers it, Return runs the
+// default action from any control that leaves Return alone, and one shows
+// at a time.
 Item {
     id: container
 
     width: 1200
     height: 760
 
+    Component {
+        id: spyComponent
+        SignalSpy { signalName: "defaultActionRequested" }
+    }
     Component {
         id: modalsComponent
         RootModals {
@@ -28,9 +35,9 @@ Item {
             { name: "addServerSheet", field: "showAddServer", closed: "false", open: () => Store.showAddServer = true },
             { name: "editServerSheet", field: "editingServer", closed: "null",
               open: () => fixture.setEditingServer("GitHub") },
-            { name: "supportSheet", field: "pendingSupportRequest", closed: "null",
+            { name: "supportSheet", field: "pendingSupportRequest", closed: "null", escapes: false,
               open: () => Store.pendingSupportRequest = SupportRequest.Problem },
-            { name: "legalSheet", field: "presentedLegalDocument", closed: "null",
+            { name: "legalSheet", field: "presentedLegalDocument", closed: "null", escapes: false,
               open: () => Store.presentedLegalDocument = LegalDocument.Privacy },
             { name: "codexPreviewSheet", field: "showCodexPreview", closed: "false", open: () => Store.showCodexPreview = true },
             { name: "claudePreviewSheet", field: "showClaudePreview", closed: "false",
@@ -52,6 +59,55 @@ Item {
             { name: "profileEditorSheet", field: "showProfileEditor", closed: "false",
               open: () => Store.showProfileEditor = true, closeButton: "cancelProfileEditor" },
         ]
+
+        // The sheets with a default action: how to open each with the
+        // action allowed, and its controls that leave Return to the sheet.
+        readonly property var defaultActions: [
+            { name: "addServerSheet", open: () => Store.showAddServer = true,
+              ready: sheet => { typeInto(sheet, "nameField", "Fetch"); typeInto(sheet, "commandField", "npx fetch") } },
+            { name: "supportSheet", open: () => Store.pendingSupportRequest = SupportRequest.Problem,
+              ready: sheet => typeInto(sheet, "supportSummary", "Sync fails") },
+            { name: "legalSheet", open: () => Store.presentedLegalDocument = LegalDocument.Privacy, ready: sheet => {} },
+            { name: "secretEditorSheet", open: () => Store.beginAddingSecret("OPENAI_API_KEY"),
+              ready: sheet => typeInto(sheet, "valueField", "sk-test") },
+            { name: "promptEditorSheet", open: () => Store.showPromptEditor = true,
+              ready: sheet => { typeInto(sheet, "promptName", "Review"); typeInto(sheet, "promptBody", "Review {code}") } },
+            { name: "claudePreviewSheet", open: () => { fixture.setClaudePreview(); Store.showClaudePreview = true },
+              ready: sheet => {} },
+        ]
+
+        function typeInto(sheet, name, text) {
+            const field = findChild(sheet.contentItem, name)
+            verify(field, name)
+            ;(editorIn(field) ?? field).forceActiveFocus()
+            for (const character of text) keyClick(character)
+        }
+        // The multi-line editor inside a field.
+        function editorIn(item) {
+            if (item.textDocument !== undefined) return item
+            const children = item.children ?? []
+            for (let index = 0; index < children.length; ++index) {
+                const inner = editorIn(children[index])
+                if (inner) return inner
+            }
+            return null
+        }
+        // The first shown control of a kind in the sheet: a one-line text
+        // field, a switch, or a pop-up menu field.
+        function firstControl(item, kind) {
+            const children = item.children ?? []
+            for (let index = 0; index < children.length; ++index) {
+                const child = children[index]
+                if (!child.visible) continue
+                const isKind = kind === "text field" ? child.echoMode !== undefined && !child.readOnly
+                             : kind === "switch" ? child.checkable === true && child.visualPosition !== undefined
+                             : child.options !== undefined && child.selection !== undefined && child.activated !== undefined
+                if (isKind && child.enabled) return child
+                const inner = firstControl(child, kind)
+                if (inner) return inner
+            }
+            return null
+        }
 
         function init() {
             fixture.reset()
@@ -80,16 +136,13 @@ Item {
             case "Escape":
                 keyClick(Qt.Key_Escape)
                 break
-            case "outside click":
-                mouseClick(container, 4, 4)
-                break
             }
         }
 
         function test_everySheetOpensFromItsValueAndEveryCloseWritesItBack_data() {
             const rows = []
             for (const sheet of sheets)
-                for (const way of ["button", "Escape", "outside click"])
+                for (const way of sheet.escapes === false ? ["button"] : ["button", "Escape"])
                     rows.push({ tag: sheet.name + " by " + way, sheet: sheet, way: way })
             return rows
         }
@@ -104,6 +157,91 @@ Item {
             compare(fixture.written(data.sheet.field), [data.sheet.closed])
             tryCompare(sheet, "visible", false)
             compare(openModals(), [])
+        }
+
+        function test_aPressOutsideLeavesTheSheetAndWhatWasTypedInIt_data() {
+            return sheets.map(sheet => ({ tag: sheet.name, sheet: sheet }))
+        }
+        function test_aPressOutsideLeavesTheSheetAndWhatWasTypedInIt(data) {
+            const sheet = modal(data.sheet.name)
+            data.sheet.open()
+            tryCompare(sheet, "opened", true)
+            const field = firstControl(sheet.contentItem, "text field")
+            if (field) {
+                field.forceActiveFocus()
+                for (const character of "kept") keyClick(character)
+            }
+            const typed = field ? field.text : ""
+            const body = sheet.bodyItem
+            fixture.clearLog()
+            mouseClick(container, 4, 4)
+            mouseClick(container, container.width - 4, container.height - 4)
+            wait(50)
+            verify(sheet.opened, "the sheet stays")
+            compare(fixture.written(data.sheet.field), [])
+            compare(sheet.bodyItem, body, "its body is the same")
+            if (field) compare(field.text, typed, "and what was typed stays")
+        }
+
+        function test_escapeLeavesTheSheetsWithoutACancelKey_data() {
+            return [
+                { tag: "support request", name: "supportSheet", open: () => Store.pendingSupportRequest = SupportRequest.Problem },
+                { tag: "legal document", name: "legalSheet", open: () => Store.presentedLegalDocument = LegalDocument.Privacy },
+                { tag: "an unchanged preview", name: "claudePreviewSheet",
+                  open: () => { fixture.setClaudePreview(); Store.showClaudePreview = true } },
+            ]
+        }
+        function test_escapeLeavesTheSheetsWithoutACancelKey(data) {
+            data.open()
+            const sheet = modal(data.name)
+            tryCompare(sheet, "opened", true)
+            fixture.clearLog()
+            keyClick(Qt.Key_Escape)
+            wait(50)
+            verify(sheet.opened)
+            compare(fixture.log, [])
+        }
+
+        function test_returnRunsTheDefaultActionFromAnyControlThatLeavesItAlone_data() {
+            const rows = []
+            for (const entry of defaultActions)
+                for (const kind of ["text field", "switch", "menu field", "the sheet itself"])
+                    rows.push({ tag: entry.name + " from " + kind, entry: entry, kind: kind })
+            return rows
+        }
+        function test_returnRunsTheDefaultActionFromAnyControlThatLeavesItAlone(data) {
+            data.entry.open()
+            const sheet = modal(data.entry.name)
+            tryCompare(sheet, "opened", true)
+            const control = data.kind === "the sheet itself" ? sheet.contentItem : firstControl(sheet.contentItem, data.kind)
+            if (!control) skip("no " + data.kind + " in this sheet")
+            const requested = createTemporaryObject(spyComponent, container, { target: sheet })
+            if (!sheet.defaultActionEnabled) {
+                control.forceActiveFocus()
+                keyClick(Qt.Key_Return)
+                compare(requested.count, 0, "not while the action is disabled")
+                data.entry.ready(sheet)
+            }
+            verify(sheet.defaultActionEnabled)
+            control.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(requested.count, 1)
+        }
+
+        function test_ctrlReturnRunsTheDefaultActionFromAMultiLineEditor() {
+            Store.pendingSupportRequest = SupportRequest.Problem
+            const sheet = modal("supportSheet")
+            tryCompare(sheet, "opened", true)
+            typeInto(sheet, "supportSummary", "Sync fails")
+            const requested = createTemporaryObject(spyComponent, container, { target: sheet })
+            const details = editorIn(findChild(sheet.contentItem, "supportDetails"))
+            verify(details)
+            details.forceActiveFocus()
+            keyClick("a")
+            keyClick(Qt.Key_Return)
+            compare(requested.count, 0, "Return is a new line there")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            compare(requested.count, 1)
         }
 
         function test_oneModalAtATimeTheNextFollows() {
@@ -212,7 +350,7 @@ Item {
                 { tag: "cancel", button: "cancelServerRemoval", log: ["pendingRemovalServer=null"], removes: false },
                 { tag: "remove", button: "confirmServerRemoval", log: ["pendingRemovalServer=null", "servers="], removes: true },
                 { tag: "Escape", key: Qt.Key_Escape, log: ["pendingRemovalServer=null"], removes: false },
-                { tag: "outside click", outside: true, log: ["pendingRemovalServer=null"], removes: false },
+                { tag: "outside click", outside: true, log: [], removes: false, stays: true },
             ]
         }
         function test_theServerRemovalDialog(data) {
@@ -229,7 +367,8 @@ Item {
             if (data.outside) mouseClick(container, 4, 4)
             compare(fixture.log, data.log)
             compare(fixture.backgroundJobsStarted() > 0, data.removes, "only the remove button starts the removal")
-            tryCompare(dialog, "visible", false)
+            if (data.stays) verify(dialog.opened, "a press outside leaves the question")
+            else tryCompare(dialog, "visible", false)
         }
 
         function test_aServerWithoutClientsGetsTheShortMessage() {
@@ -267,6 +406,23 @@ Item {
             compare(fixture.log, data.log)
             compare(fixture.backgroundJobsStarted() > 0, data.removes, "the store removes the key in the background")
             tryCompare(alert, "visible", false)
+        }
+
+        function test_theRemovalOfAKeyNothingUsesAsksPlainly() {
+            fixture.setPendingSecretDeletion("OLD_TOKEN", false)
+            Store.showDeleteSecretWarning = true
+            const alert = modal("secretRemovalAlert")
+            tryCompare(alert, "opened", true)
+            compare(findChild(alert.contentItem, "alertMessage").text,
+                    "No server or project uses this key. Remove it and its stored value from Velmo?")
+            verify(!findChild(alert.contentItem, "detachAndRemoveSecret").visible, "nothing to detach")
+            const remove = findChild(alert.contentItem, "removeSecretAnyway")
+            compare(remove.text, "Remove")
+            verify(findChild(alert.contentItem, "cancelSecretRemoval").visible)
+            fixture.clearLog()
+            mouseClick(remove)
+            compare(fixture.log, ["showDeleteSecretWarning=false"])
+            verify(fixture.backgroundJobsStarted() > 0, "the store removes it")
         }
     }
 }
