@@ -145,7 +145,8 @@ void MCPChildProcess::stopTree() {
     // its group is.
     process_.terminate(stopGrace);
     MCPProcessTree::killSurvivorsAt(others, deadline);
-    if (!orphans.empty()) Subprocess::reapExitedOrphans(orphans);
+    // Those it stopped are gone or KILLed by now: their zombies are ours.
+    if (!orphans.empty()) Subprocess::reapExitedOrphans(orphans, others);
 }
 
 std::vector<pid_t> MCPChildProcess::otherProcessesOfTree(bool childRunning, const std::vector<pid_t>& orphans) const {

@@ -301,13 +301,15 @@ std::vector<pid_t> Subprocess::adoptedOrphans() {
     return orphans;
 }
 
-void Subprocess::reapExitedOrphans(const std::vector<pid_t>& orphans) {
+void Subprocess::reapExitedOrphans(const std::vector<pid_t>& orphans, const std::vector<pid_t>& ending) {
     auto& own = OwnChildren::shared();
     std::unique_lock starting(own.starting);
     for (pid_t orphan : orphans) {
         if (own.contains(orphan)) continue;
+        const bool dying = std::find(ending.begin(), ending.end(), orphan) != ending.end();
         int status = 0;
-        ::waitpid(orphan, &status, WNOHANG);
+        while (::waitpid(orphan, &status, dying ? 0 : WNOHANG) < 0 && errno == EINTR) {
+        }
     }
 }
 

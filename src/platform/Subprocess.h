@@ -96,8 +96,9 @@ public:
     // one call, in a process that is no subreaper.
     static std::vector<pid_t> adoptedOrphans();
     // Reaps those of `orphans` that have exited and are still no child a
-    // Subprocess value waits for.
-    static void reapExitedOrphans(const std::vector<pid_t>& orphans);
+    // Subprocess value waits for; those also among `ending`, already made to
+    // end, are waited for.
+    static void reapExitedOrphans(const std::vector<pid_t>& orphans, const std::vector<pid_t>& ending);
 
     // For a child started otherwise, whose exit status its starter waits
     // for: `spawn` runs where no reaper of orphans can take the child it
