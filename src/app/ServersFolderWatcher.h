@@ -18,8 +18,9 @@ class ServersFolderWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // `changed` runs on this thread's event loop.
-    ServersFolderWatcher(std::filesystem::path workspaceRoot, std::function<void()> changed,
+    // `refresh` runs on this thread's event loop; false when it cannot run
+    // yet, and it is asked again a moment later.
+    ServersFolderWatcher(std::filesystem::path workspaceRoot, std::function<bool()> refresh,
                          QObject* parent = nullptr);
 
 private:
@@ -27,7 +28,7 @@ private:
     void noteChange();
 
     const std::filesystem::path workspaceRoot_;
-    std::function<void()> changed_;
+    std::function<bool()> refresh_;
     QFileSystemWatcher watcher_;
     QTimer coalescing_;
 };
