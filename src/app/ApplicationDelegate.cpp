@@ -95,15 +95,8 @@ CommandBus& ApplicationDelegate::commands() { return environment_->commands; }
 // change servers/; the list follows it.
 void ApplicationDelegate::followServersFolder() {
     if (serversWatcher_) return;
-    // A refresh never lands in the middle of the store's own change or
-    // check of the servers: it waits until they are done.
-    serversWatcher_ = std::make_unique<ServersFolderWatcher>(Paths::workspaceRoot(environment_->home), [this] {
-        const AppStore& store = *store_;
-        if (store.isWorkspaceBusy() || !store.checkingServerIDs().empty() || !store.activatingServerIDs().empty())
-            return false;
-        store_->refreshServerInventory();
-        return true;
-    });
+    serversWatcher_ = std::make_unique<ServersFolderWatcher>(Paths::workspaceRoot(environment_->home),
+                                                             [this] { store_->refreshServerInventory(); });
 }
 
 void ApplicationDelegate::installMenuBar() {

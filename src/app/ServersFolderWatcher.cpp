@@ -11,14 +11,14 @@ constexpr auto coalescingDelay = std::chrono::milliseconds(250);
 
 } // namespace
 
-ServersFolderWatcher::ServersFolderWatcher(std::filesystem::path workspaceRoot, std::function<bool()> refresh,
+ServersFolderWatcher::ServersFolderWatcher(std::filesystem::path workspaceRoot, std::function<void()> changed,
                                            QObject* parent)
-    : QObject(parent), workspaceRoot_(std::move(workspaceRoot)), refresh_(std::move(refresh)) {
+    : QObject(parent), workspaceRoot_(std::move(workspaceRoot)), changed_(std::move(changed)) {
     coalescing_.setSingleShot(true);
     coalescing_.setInterval(coalescingDelay);
     connect(&coalescing_, &QTimer::timeout, this, [this] {
         watch();
-        if (!refresh_()) coalescing_.start();
+        changed_();
     });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ServersFolderWatcher::noteChange);
     watch();

@@ -18,9 +18,8 @@ class ServersFolderWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // `refresh` runs on this thread's event loop; false when it cannot run
-    // yet, and it is asked again a moment later.
-    ServersFolderWatcher(std::filesystem::path workspaceRoot, std::function<bool()> refresh,
+    // `changed` runs on this thread's event loop.
+    ServersFolderWatcher(std::filesystem::path workspaceRoot, std::function<void()> changed,
                          QObject* parent = nullptr);
 
 private:
@@ -28,7 +27,7 @@ private:
     void noteChange();
 
     const std::filesystem::path workspaceRoot_;
-    std::function<bool()> refresh_;
+    std::function<void()> changed_;
     QFileSystemWatcher watcher_;
     QTimer coalescing_;
 };
