@@ -4,7 +4,6 @@
 #include "app/DesignPreferences.h"
 #include "app/DesktopStoreEnvironment.h"
 #include "app/MenuBarController.h"
-#include "app/ServersFolderWatcher.h"
 #include "ui/bridge/StoreBridge.h"
 #include "app/WindowActivation.h"
 #include "platform/Paths.h"
@@ -58,7 +57,6 @@ ApplicationDelegate::ApplicationDelegate()
 
 // The window and the engine go before the bridge and the store they show.
 ApplicationDelegate::~ApplicationDelegate() {
-    serversWatcher_.reset();
     menuBar_.reset();
     engine_.reset();
     designPreferences_.reset();
@@ -76,7 +74,6 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     // of the two calls does nothing.
     const auto finish = [this] {
         store_->start();
-        followServersFolder();
         installMenuBar();
         AppUpdater::shared().startIfConfigured();
     };
@@ -90,14 +87,6 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
 void ApplicationDelegate::applicationDidBecomeActive() { store_->reconcileSecretReminders(); }
 
 CommandBus& ApplicationDelegate::commands() { return environment_->commands; }
-
-// Another process (a second Velmo, a script, the router's own repairs) may
-// change servers/; the list follows it.
-void ApplicationDelegate::followServersFolder() {
-    if (serversWatcher_) return;
-    serversWatcher_ = std::make_unique<ServersFolderWatcher>(Paths::workspaceRoot(environment_->home),
-                                                             [this] { store_->refreshServerInventory(); });
-}
 
 void ApplicationDelegate::installMenuBar() {
     if (menuBar_) return;

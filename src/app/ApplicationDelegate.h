@@ -16,7 +16,6 @@ class DesignPreferences;
 class DesktopPortalSettings;
 class DesktopStoreEnvironment;
 class MenuBarController;
-class ServersFolderWatcher;
 class StoreBridge;
 
 // The windowed application's spine: it creates the one store on the Qt
@@ -58,9 +57,6 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<MenuBarController> menuBar_;
-    std::unique_ptr<ServersFolderWatcher> serversWatcher_;
-
-    void followServersFolder();
 };
 
 } // namespace velmo

@@ -92,6 +92,7 @@ void ServersViewModel::setStore(StoreBridge* store) {
     store_ = store;
     subscription_.watch(store ? &store->appStore() : nullptr);
     rebuild();
+    if (store) ServersLog::pageShows(countText().toStdString());
     emit storeChanged();
 }
 
@@ -145,11 +146,6 @@ void ServersViewModel::rebuild() {
     overlay_ = overlay;
     storeServerCount_ = storeCount;
     emit contentChanged();
-    // Each count once, also when a change made elsewhere brings it.
-    if (const QString count = countText(); store_ && count != loggedCountText_) {
-        loggedCountText_ = count;
-        ServersLog::pageShows(count.toStdString());
-    }
 }
 
 void ServersViewModel::reselect() {

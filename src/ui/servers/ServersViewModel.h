@@ -73,7 +73,6 @@ private:
     ServerListModel rows_;
     QString overlay_;
     int storeServerCount_ = 0;
-    QString loggedCountText_; // the count the log last named
     StoreSubscription subscription_;
 };
 
