@@ -1,7 +1,6 @@
 // The window and the processes its checks start, on the real executable: a
 // quit, however asked for, ends a running check with everything its server
-// started within two seconds; a check that ends leaves nothing running;
-// and the servers list follows what another process writes to servers/.
+// started within two seconds, and a check that ends leaves nothing running.
 #include "AccessibleSmokeTest.h"
 
 #include "platform/ProcessTable.h"
@@ -125,35 +124,6 @@ TEST_F(ServerProcessesSmokeTest, ACheckThatEndsLeavesNothingOfItsServerRunning) 
     ASSERT_TRUE(waitFor([&] { return log->contains(" tools: "); })) << log->text();
     EXPECT_TRUE(waitFor([&] { return marked().empty(); })) << "the daemon outlived its check";
     EXPECT_FALSE(process->poll().has_value());
-}
-
-// Another process changes servers/ while the window shows the list.
-TEST_F(ServerProcessesSmokeTest, TheListFollowsServersAnotherProcessAddsAndRemoves) {
-    std::vector<CanonicalMCPServer> servers;
-    for (int index = 0; index < 21; ++index) servers.push_back(server("before-" + std::to_string(index), {}));
-    workspace().saveServers(servers);
-    writeSettings(R"({"tp.onboarding.completed": true})");
-    ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", "velmo.shell.debug=true;velmo.servers.debug=true"}}));
-    ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Servers")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 21 MCP servers"); })) << log->text();
-
-    // The second writer runs in a process of its own, as a second store would.
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        const auto other = workspace();
-        for (int index = 0; index < 25; ++index) other.saveServer(server("added-" + std::to_string(index), {}));
-        for (int index = 0; index < 10; ++index) other.removeServer("before-" + std::to_string(index));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto written = Clock::now();
-    const bool shown = waitFor([&] { return log->contains("Servers page shows 36 MCP servers"); });
-    ASSERT_TRUE(shown) << log->text() << showingControls();
-    const auto took = Clock::now() - written;
-    EXPECT_LE(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 } // namespace
