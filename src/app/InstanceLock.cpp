@@ -46,6 +46,14 @@ std::vector<fs::path> candidateFolders(const std::map<std::string, std::string>&
     return folders;
 }
 
+// Missing, or a file of this user's: a link there (or anything else) could
+// send the lock somewhere every start does not meet.
+bool isUsableLockPath(const fs::path& lock) {
+    struct stat status {};
+    if (::lstat(lock.c_str(), &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
 // Made 0700 when missing (its parents too); an existing one is taken as it
 // is or not at all.
 bool isUsable(const fs::path& folder) {
@@ -53,7 +61,7 @@ bool isUsable(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder.parent_path(), error);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return isPrivateFolderOfThisUser(folder);
+    return isPrivateFolderOfThisUser(folder) && isUsableLockPath(folder / "instance.lock");
 }
 
 // A file descriptor closed when the value goes.
@@ -116,7 +124,7 @@ std::optional<fs::path> InstanceLock::folder(const std::map<std::string, std::st
 }
 
 InstanceLock::InstanceLock(fs::path folder) : folder_(std::move(folder)) {
-    descriptor_ = ::open((folder_ / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    descriptor_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor_ < 0) return;
     if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
         state_ = State::held;

@@ -32,7 +32,8 @@ public:
     // "velmo/instance" in the cache folder ($XDG_CACHE_HOME, else
     // ~/.cache), each created 0700. A folder is unusable when it cannot be
     // made, is not a folder of this user's that no one else may enter (a
-    // link included), or is too deep for a socket's address; every start
+    // link included), holds at the lock's path anything but a file of this
+    // user's (a link included), or is too deep for a socket's address; every start
     // skips the same ones, so all meet in the same folder. None when no
     // folder is usable.
     static std::optional<std::filesystem::path> folder(const std::map<std::string, std::string>& environment);
@@ -49,6 +50,7 @@ public:
     // opened or locked at all, and the application then runs on its own.
     bool isHeldElsewhere() const { return state_ == State::heldElsewhere; }
     std::filesystem::path socketPath() const { return folder_ / "instance.socket"; }
+    std::filesystem::path lockPath() const { return folder_ / "instance.lock"; }
 
     // For a process that did not get the lock: sends the request to the
     // holder and waits for its answer, retrying while the holder is still

@@ -1,6 +1,7 @@
 #include "MCPChildProcess.h"
 
 #include "mcp/MCPProcessTree.h"
+#include "platform/UserFacingError.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace velmo {
@@ -25,6 +28,19 @@ std::string newTreeMark() {
     return std::string(treeMarkName) + "=" + std::to_string(::getpid()) + "-" + std::to_string(++count);
 }
 
+// Every child alive in this process, for a quit that must stop them all at
+// once. Once closed, no child starts any more.
+struct LiveChildren {
+    std::mutex lock;
+    std::set<MCPChildProcess*> children;
+    bool closed = false;
+
+    static LiveChildren& shared() {
+        static LiveChildren live;
+        return live;
+    }
+};
+
 Subprocess::Options withTreeMark(Subprocess::Options options, const std::string& mark) {
     auto environment = options.environment ? std::move(*options.environment) : Subprocess::currentEnvironment();
     environment[std::string(treeMarkName)] = mark.substr(treeMarkName.size() + 1);
@@ -36,10 +52,35 @@ Subprocess::Options withTreeMark(Subprocess::Options options, const std::string&
 
 MCPChildProcess::MCPChildProcess(const Subprocess::Options& options)
     : treeMark_(newTreeMark()), process_(withTreeMark(options, treeMark_)), pid_(process_.pid()),
-      stdoutFD_(process_.stdoutFD()), stderrFD_(process_.stderrFD()) {}
+      stdoutFD_(process_.stdoutFD()), stderrFD_(process_.stderrFD()) {
+    auto& live = LiveChildren::shared();
+    std::unique_lock guard(live.lock);
+    if (live.closed) {
+        guard.unlock();
+        stopTree();
+        throw UserFacingError("Velmo is quitting.");
+    }
+    live.children.insert(this);
+}
 
 MCPChildProcess::~MCPChildProcess() {
+    {
+        // Waits for a stop of every child that is under way.
+        auto& live = LiveChildren::shared();
+        std::lock_guard guard(live.lock);
+        live.children.erase(this);
+    }
     stopTree();
+}
+
+void MCPChildProcess::stopEveryTree() {
+    auto& live = LiveChildren::shared();
+    std::lock_guard guard(live.lock);
+    live.closed = true;
+    // Side by side, so that all of them are done within one grace period.
+    std::vector<std::thread> stops;
+    for (MCPChildProcess* child : live.children) stops.emplace_back([child] { child->stopTree(); });
+    for (auto& stop : stops) stop.join();
 }
 
 bool MCPChildProcess::isRunning() {
@@ -95,7 +136,8 @@ void MCPChildProcess::stopTree() {
     // Listed before the input closes or anything is signalled: a server
     // that exits on the end of its input, or a killed parent, hands its
     // children on, and only their mark would still tell them.
-    const std::vector<pid_t> others = otherProcessesOfTree(process_.running());
+    const std::vector<pid_t> orphans = Subprocess::adoptedOrphans();
+    const std::vector<pid_t> others = otherProcessesOfTree(process_.running(), orphans);
     closeInput();
     for (pid_t process : others) ::kill(process, SIGTERM);
     const auto deadline = Clock::now() + stopGrace;
@@ -103,12 +145,20 @@ void MCPChildProcess::stopTree() {
     // its group is.
     process_.terminate(stopGrace);
     MCPProcessTree::killSurvivorsAt(others, deadline);
+    // Those it stopped are gone or KILLed by now: their zombies are ours.
+    if (!orphans.empty()) Subprocess::reapExitedOrphans(orphans, others);
 }
 
-std::vector<pid_t> MCPChildProcess::otherProcessesOfTree(bool childRunning) const {
+std::vector<pid_t> MCPChildProcess::otherProcessesOfTree(bool childRunning, const std::vector<pid_t>& orphans) const {
     // The pid of a child already reaped may name another process by now.
     std::vector<pid_t> others = childRunning ? MCPProcessTree::descendants(pid_) : std::vector<pid_t>{};
-    for (pid_t marked : MCPProcessTree::carrying(MCPProcessTree::descendants(::getpid()), treeMark_)) {
+    if (orphans.empty()) return others;
+    std::vector<pid_t> orphanTrees = orphans;
+    for (pid_t orphan : orphans) {
+        const auto below = MCPProcessTree::descendants(orphan);
+        orphanTrees.insert(orphanTrees.end(), below.begin(), below.end());
+    }
+    for (pid_t marked : MCPProcessTree::carrying(orphanTrees, treeMark_)) {
         if (marked != pid_ && std::find(others.begin(), others.end(), marked) == others.end())
             others.push_back(marked);
     }

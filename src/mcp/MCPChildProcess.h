@@ -18,7 +18,8 @@ namespace velmo {
 // the subreaper of its descendants, the orphans the tree left with it.
 class MCPChildProcess {
 public:
-    // Throws UserFacingError when the program cannot be started.
+    // Throws UserFacingError when the program cannot be started, or once
+    // stopEveryTree() has run.
     explicit MCPChildProcess(const Subprocess::Options& options);
     ~MCPChildProcess();
     MCPChildProcess(const MCPChildProcess&) = delete;
@@ -48,6 +49,11 @@ public:
     // its group is still stopped.
     void stopTree();
 
+    // For the end of the process: stops every child's tree at once, as
+    // stopTree() does, and refuses any later start. Their owners then find
+    // them stopped.
+    static void stopEveryTree();
+
     // The environment entry ("NAME=value") every process of the tree starts
     // with, unless one clears it: it tells this child's orphans from those
     // of other children once they have lost their parent.
@@ -57,8 +63,8 @@ private:
     void closeInputLocked();
     // The tree's processes other than the child, listed before anything is
     // signalled: what the child started while it runs, and what carries
-    // its mark among this process's descendants.
-    std::vector<pid_t> otherProcessesOfTree(bool childRunning) const;
+    // its mark among the orphans this process adopted and their descendants.
+    std::vector<pid_t> otherProcessesOfTree(bool childRunning, const std::vector<pid_t>& orphans) const;
 
     const std::string treeMark_;
     Subprocess process_;

@@ -47,9 +47,9 @@ std::optional<pid_t> parsePID(const std::string& name) {
     return value;
 }
 
-} // namespace
-
-std::vector<pid_t> descendants(pid_t root, const std::filesystem::path& procRoot) {
+// The whole table, one stat file per process: for a kernel that keeps no
+// lists of children.
+std::vector<std::pair<pid_t, pid_t>> processTable(const std::filesystem::path& procRoot) {
     std::vector<std::pair<pid_t, pid_t>> table;
     std::error_code error;
     std::filesystem::directory_iterator entries(procRoot, error);
@@ -60,7 +60,48 @@ std::vector<pid_t> descendants(pid_t root, const std::filesystem::path& procRoot
         // A process may end between listing and reading; it is simply left out.
         if (auto stat = readStat(entry.path() / "stat")) table.emplace_back(*pid, stat->parent);
     }
-    return descendants(root, table);
+    return table;
+}
+
+// The children the kernel lists for each thread of `pid`; none when it has
+// ended meanwhile. Nothing when the kernel keeps no such lists.
+std::optional<std::vector<pid_t>> listedChildren(pid_t pid, const std::filesystem::path& procRoot) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    std::filesystem::directory_iterator threads(procRoot / std::to_string(pid) / "task", error);
+    if (error) return children;
+    for (const auto& thread : threads) {
+        auto listed = ProcessTable::readProcessFile(thread.path() / "children");
+        if (!listed) {
+            if (std::filesystem::exists(thread.path(), error)) return std::nullopt;
+            continue; // the thread ended
+        }
+        std::istringstream numbers(*listed);
+        for (pid_t child = 0; numbers >> child;) children.push_back(child);
+    }
+    return children;
+}
+
+} // namespace
+
+std::vector<pid_t> descendants(pid_t root, const std::filesystem::path& procRoot) {
+    // The kernel's lists of children cost a few reads per process of the
+    // tree, where the whole table costs one per process of the system.
+    std::vector<pid_t> stack{root};
+    std::vector<pid_t> result;
+    std::set<pid_t> seen{root};
+    while (!stack.empty()) {
+        const pid_t next = stack.back();
+        stack.pop_back();
+        auto children = listedChildren(next, procRoot);
+        if (!children) return descendants(root, processTable(procRoot));
+        for (auto child = children->rbegin(); child != children->rend(); ++child) {
+            if (!seen.insert(*child).second) continue;
+            result.push_back(*child);
+            stack.push_back(*child);
+        }
+    }
+    return result;
 }
 
 std::vector<pid_t> descendants(pid_t root, const std::vector<std::pair<pid_t, pid_t>>& processAndParent) {

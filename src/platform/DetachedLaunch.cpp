@@ -1,5 +1,7 @@
 #include "platform/DetachedLaunch.h"
 
+#include "platform/Subprocess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -62,10 +64,19 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+// Counted among the children this process waits for, so that a reaper of
+// adopted orphans never takes its exit status.
 std::optional<pid_t> spawnDetached(const std::vector<std::string>& arguments)
 {
     SpawnSetup setup;
-    return setup.spawn(arguments);
+    return Subprocess::startOwnChild([&] { return setup.spawn(arguments); });
+}
+
+void reap(pid_t child, int& status)
+{
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    Subprocess::forgetChild(child);
 }
 
 } // namespace
@@ -78,8 +89,7 @@ bool start(const std::vector<std::string>& arguments)
     // It stays our child until it ends; someone has to reap it then.
     std::thread([pid = *child] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        reap(pid, status);
     }).detach();
     return true;
 }
@@ -93,13 +103,17 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::chrono::m
     int status = 0;
     while (true) {
         const pid_t done = waitpid(*child, &status, WNOHANG);
-        if (done == *child)
+        if (done == *child) {
+            Subprocess::forgetChild(*child);
             break;
-        if (done < 0 && errno != EINTR)
+        }
+        if (done < 0 && errno != EINTR) {
+            Subprocess::forgetChild(*child);
             return std::nullopt;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(*child, SIGKILL);
-            waitpid(*child, &status, 0);
+            reap(*child, status);
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

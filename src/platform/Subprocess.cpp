@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -290,6 +291,40 @@ void Subprocess::reapAdoptedOrphans() {
     }
 }
 
+std::vector<pid_t> Subprocess::adoptedOrphans() {
+    int subreaper = 0;
+    if (::prctl(PR_GET_CHILD_SUBREAPER, &subreaper) != 0 || !subreaper) return {};
+    auto& own = OwnChildren::shared();
+    std::unique_lock starting(own.starting);
+    std::vector<pid_t> orphans = childrenOfThisProcess();
+    std::erase_if(orphans, [&own](pid_t child) { return own.contains(child); });
+    return orphans;
+}
+
+void Subprocess::reapExitedOrphans(const std::vector<pid_t>& orphans, const std::vector<pid_t>& ending) {
+    auto& own = OwnChildren::shared();
+    std::unique_lock starting(own.starting);
+    for (pid_t orphan : orphans) {
+        if (own.contains(orphan)) continue;
+        const bool dying = std::find(ending.begin(), ending.end(), orphan) != ending.end();
+        int status = 0;
+        while (::waitpid(orphan, &status, dying ? 0 : WNOHANG) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+std::optional<pid_t> Subprocess::startOwnChild(const std::function<std::optional<pid_t>()>& spawn) {
+    auto& own = OwnChildren::shared();
+    std::shared_lock starting(own.starting);
+    const auto child = spawn();
+    if (child) own.add(*child);
+    return child;
+}
+
+void Subprocess::forgetChild(pid_t pid) {
+    OwnChildren::shared().remove(pid);
+}
+
 std::map<std::string, std::string> Subprocess::currentEnvironment() {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -451,15 +486,30 @@ std::optional<Subprocess::Result> Subprocess::poll() {
 
 bool Subprocess::running() { return !poll().has_value(); }
 
+void Subprocess::awaitExit(std::chrono::steady_clock::time_point deadline) {
+    if (finished_) return;
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (exited < 0) return; // a kernel before 5.3: the caller looks again and again
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd readable{exited, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR) break;
+    }
+    ::close(exited);
+}
+
 void Subprocess::stopGroup(std::chrono::milliseconds grace) {
     ::kill(-pid_, SIGTERM);
     auto deadline = Clock::now() + grace;
-    // Most children are gone within a fraction of a millisecond; look often
-    // at first, then back off.
+    // The leader's exit is told by the kernel; the rest of the group, if any
+    // is left, is looked at often at first, then less often.
+    awaitExit(deadline);
     auto pause = std::chrono::microseconds(100);
-    while (Clock::now() < deadline) {
+    for (;;) {
         bool leaderDone = poll().has_value();
         if (leaderDone && !groupHasLiveMembers(pid_)) return;
+        if (Clock::now() >= deadline) break;
         std::this_thread::sleep_for(pause);
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
     }

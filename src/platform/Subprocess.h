@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,9 +91,27 @@ public:
     // value is waiting for.
     static void reapAdoptedOrphans();
 
+    // For such a process: its children that no Subprocess value started,
+    // the orphans that came to it (zombies included). Empty, at the cost of
+    // one call, in a process that is no subreaper.
+    static std::vector<pid_t> adoptedOrphans();
+    // Reaps those of `orphans` that have exited and are still no child a
+    // Subprocess value waits for; those also among `ending`, already made to
+    // end, are waited for.
+    static void reapExitedOrphans(const std::vector<pid_t>& orphans, const std::vector<pid_t>& ending);
+
+    // For a child started otherwise, whose exit status its starter waits
+    // for: `spawn` runs where no reaper of orphans can take the child it
+    // starts, and that child is left alone until its starter calls
+    // forgetChild after reaping it.
+    static std::optional<pid_t> startOwnChild(const std::function<std::optional<pid_t>()>& spawn);
+    static void forgetChild(pid_t pid);
+
 private:
     Result finish(int status);
     void stopGroup(std::chrono::milliseconds grace);
+    // Until the child has exited (not reaped) or the deadline has passed.
+    void awaitExit(std::chrono::steady_clock::time_point deadline);
     pid_t pid_ = -1;
     int stdin_ = -1, stdout_ = -1, stderr_ = -1;
     std::optional<Result> finished_;

@@ -54,4 +54,13 @@ std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
     return MCPRouterMessage{std::move(value), std::nullopt, idTextIn(line)};
 }
 
+std::optional<json> MCPRouterMessage::refusal(std::string_view line) {
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
+    const bool readable = JSONSpanScan::of(line, {}).isValidJSON;
+    const int code = readable ? -32600 : -32700;
+    const char* text = readable ? "Invalid request: a JSON-RPC request is an object whose id is a string, a number or null."
+                                : "Parse error: the line is not JSON the router can read.";
+    return json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", code}, {"message", text}}}};
+}
+
 } // namespace velmo

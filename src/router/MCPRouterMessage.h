@@ -23,10 +23,16 @@ struct MCPRouterMessage {
     // their bytes. None when the message has no id, or names it twice.
     std::optional<std::string> idText;
 
-    // None for a line the router cannot read, which gets no reply: not a
-    // JSON object, nested deeper than JSONDepth allows, or with an "id"
-    // that is not a string, a number or null.
+    // None for a line the router cannot read: not a JSON object, nested
+    // deeper than JSONDepth allows, or with an "id" that is not a string, a
+    // number or null. refusal() answers it.
     static std::optional<MCPRouterMessage> parse(std::string_view line);
+
+    // The JSON-RPC error answering a line parse() gave nothing for, with id
+    // null: a parse error for text the router cannot read as JSON, an
+    // invalid request otherwise. None for a blank line, which holds no
+    // message.
+    static std::optional<nlohmann::json> refusal(std::string_view line);
 };
 
 } // namespace velmo

@@ -84,8 +84,10 @@ int MCPRouterServer::run() {
         while (auto line = input.nextLine()) {
             if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
             auto parsed = MCPRouterMessage::parse(*line);
-            // Lines that are not JSON objects get no reply at all.
-            if (!parsed) continue;
+            if (!parsed) {
+                if (auto refusal = MCPRouterMessage::refusal(*line)) writer.write({std::move(*refusal)});
+                continue;
+            }
             auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));
             const json& value = message->value;
             const auto method = value.contains("method") && value.at("method").is_string()

@@ -81,6 +81,28 @@ TEST(InstanceLock, TheFolderIsTheFirstThatIsTheUsersAloneOrThereIsNone) {
         std::optional<fs::path> folder;
     } cases[] = {
         {"in the runtime folder", {{"XDG_RUNTIME_DIR", runtime.string()}}, [] {}, runtime / "velmo"},
+        {"a lock file of the user's own there", {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] { testing::writeFile(runtime / "velmo" / "instance.lock", ""); }, runtime / "velmo"},
+        {"a link at the lock's path, even to a file of the user's own: the temporary folder",
+         {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] {
+             fs::remove(runtime / "velmo" / "instance.lock");
+             testing::writeFile(scratch / "own-lock", "");
+             fs::create_symlink(scratch / "own-lock", runtime / "velmo" / "instance.lock");
+         },
+         fallback},
+        {"a dangling link there too", {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] {
+             fs::remove(runtime / "velmo" / "instance.lock");
+             fs::create_symlink(scratch / "no-such-lock", runtime / "velmo" / "instance.lock");
+         },
+         fallback},
+        {"a folder at the lock's path", {{"XDG_RUNTIME_DIR", runtime.string()}},
+         [&] {
+             fs::remove(runtime / "velmo" / "instance.lock");
+             fs::create_directory(runtime / "velmo" / "instance.lock");
+         },
+         fallback},
         {"no runtime folder: the temporary folder", {}, [] {}, fallback},
         {"a relative runtime folder is no runtime folder", {{"XDG_RUNTIME_DIR", "run/user"}}, [] {}, fallback},
         {"a runtime folder others may enter", {{"XDG_RUNTIME_DIR", runtime.string()}},

@@ -109,5 +109,37 @@ TEST(MCPRouterMessage, LinesNestedTooDeepOrWithAnIDNoReplyCanCarryGiveNothing) {
     EXPECT_TRUE(MCPRouterMessage::parse(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
 }
 
+TEST(MCPRouterMessage, ARefusedLineIsAnsweredWithIDNullAndABlankOneNotAtAll) {
+    struct Case {
+        std::string line;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {" \t\r", std::nullopt},
+        {"{\"a\":1", -32700},
+        {"{\"a\":1} x", -32700},
+        {"{\"a\":\"\xFF\"}", -32700},
+        {std::string(1000, '[') + std::string(1000, ']'), -32700},
+        {"[1]", -32600},
+        {"3", -32600},
+        {"null", -32600},
+        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":[],"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})", -32600},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.line.substr(0, 40));
+        EXPECT_FALSE(MCPRouterMessage::parse(row.line));
+        const auto refusal = MCPRouterMessage::refusal(row.line);
+        ASSERT_EQ(refusal.has_value(), row.code.has_value());
+        if (!refusal) continue;
+        EXPECT_EQ(refusal->at("jsonrpc"), "2.0");
+        EXPECT_EQ(refusal->at("id"), nullptr);
+        EXPECT_EQ(refusal->at("error").at("code"), *row.code);
+    }
+}
+
 } // namespace
 } // namespace velmo

@@ -80,19 +80,9 @@ TEST_F(RouterProcessTest, AnUnreadableWorkspaceExitsSeventy) {
     EXPECT_EQ(router.next(1s), std::nullopt);
 }
 
-TEST_F(RouterProcessTest, LinesThatAreNotObjectsGetNoReply) {
-    RouterProcess router(home.path());
-    for (const char* junk : {"", "   ", "[1,2]", "42", "\"text\"", "{\"unterminated\":", "null"}) router.sendLine(junk);
-    router.sendLine(R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\r");
-    auto first = router.next();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(*first, (json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", json::object()}}));
-    router.closeInput();
-    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
-    EXPECT_EQ(router.next(1s), std::nullopt);
-}
-
-TEST_F(RouterProcessTest, LinesNestedTooDeepOrWithIDsNoReplyCanCarryAreDroppedAndTheRouterGoesOn) {
+// Every line but a blank one or a notification gets exactly one reply, in
+// the order the lines came; one the router cannot take answers with id null.
+TEST_F(RouterProcessTest, EveryLineThatIsNoRequestItCanTakeIsAnsweredWithIDNull) {
     saveFakeServer();
     RouterProcess router(home.path());
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
@@ -100,21 +90,45 @@ TEST_F(RouterProcessTest, LinesNestedTooDeepOrWithIDsNoReplyCanCarryAreDroppedAn
         return R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")" + tool + R"(","arguments":)" +
                arguments + "}}";
     };
-    for (const std::string& line : {
-             R"({"jsonrpc":"2.0","id":)" + deep + R"(,"method":"ping"})",
-             R"({"jsonrpc":"2.0","id":)" + std::string(1000, '[') + std::string(1000, ']') + R"(,"method":"ping"})",
-             R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":)" + deep + "}",
-             call("execute_tool", R"({"server":"notes","tool":"echo","arguments":{"message":)" + deep + "}}"),
-             call("execute_tool", R"({"server":)" + deep + R"(,"tool":"echo"})"),
-             call("search_tools", R"({"query":)" + deep + "}"),
-             std::string(R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})"),
-             std::string(R"({"jsonrpc":"2.0","id":[1],"method":"ping"})"),
-             std::string(R"({"jsonrpc":"2.0","id":true,"method":"ping"})"),
-             std::string(R"({"jsonrpc":"2.0","id":{"a":1},"method":"no/such/method"})"),
-         })
-        router.sendLine(line);
-    router.sendLine(R"({"jsonrpc":"2.0","id":"after","method":"ping"})");
-    // The first and only line out is the answer to the last ping.
+    struct Row {
+        std::string line;
+        int code;
+    };
+    const std::vector<Row> rows{
+        {"[1,2]", -32600},
+        {"42", -32600},
+        {"\"text\"", -32600},
+        {"null", -32600},
+        {"{\"unterminated\":", -32700},
+        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":[],"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":[1],"method":"ping"})", -32600},
+        {R"({"jsonrpc":"2.0","id":false,"method":"notifications/initialized"})", -32600},
+        {R"({"jsonrpc":"2.0","id":{"a":1},"method":"no/such/method"})", -32600},
+        {R"({"jsonrpc":"2.0","id":)" + deep + R"(,"method":"ping"})", -32700},
+        {R"({"jsonrpc":"2.0","id":)" + std::string(1000, '[') + std::string(1000, ']') + R"(,"method":"ping"})", -32700},
+        {R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":)" + deep + "}", -32700},
+        {call("execute_tool", R"({"server":"notes","tool":"echo","arguments":{"message":)" + deep + "}}"), -32700},
+        {call("execute_tool", R"({"server":)" + deep + R"(,"tool":"echo"})"), -32700},
+        {call("search_tools", R"({"query":)" + deep + "}"), -32700},
+    };
+    for (const auto& row : rows) {
+        router.sendLine("");
+        router.sendLine("   ");
+        router.sendLine(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        router.sendLine(row.line);
+    }
+    router.sendLine(R"({"jsonrpc":"2.0","id":"after","method":"ping"})" "\r");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line.substr(0, 80));
+        auto reply = router.next();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->at("id"), nullptr);
+        EXPECT_EQ(reply->at("error").at("code"), row.code);
+        EXPECT_TRUE(reply->at("error").at("message").is_string());
+    }
     EXPECT_EQ(router.next(), (json{{"jsonrpc", "2.0"}, {"id", "after"}, {"result", json::object()}}));
     EXPECT_TRUE(router.process().running());
     EXPECT_FALSE(fs::exists(pids())); // nothing reached the server
@@ -248,6 +262,23 @@ TEST_F(RouterProcessTest, NothingADaemonizingServerStartedOutlivesItsSession) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->exitCode, 0);
     }
+}
+
+// Killed outright, the router gets no chance to stop its sessions: each
+// server was started to die with it.
+TEST_F(RouterProcessTest, ARouterKilledOutrightTakesItsServersWithIt) {
+    auto sleeper = testing::fakeServer("sleeper");
+    sleeper.command = "/bin/sleep";
+    sleeper.arguments = {"60"};
+    testing::saveWorkspace(home.path(), {sleeper, testing::fakeServer("notes", {"--pid-file", pids().string()})});
+    RouterProcess router(home.path());
+    const pid_t notes = startChild(router);
+    router.send(toolCall(2, testing::executeToolParams("sleeper", "anything")));
+    const pid_t sleep = testing::waitForSleeperBelow(router.pid());
+    ASSERT_GT(sleep, 0);
+    ::kill(router.pid(), SIGKILL);
+    ASSERT_TRUE(router.waitForExit(10s));
+    EXPECT_TRUE(testing::allGone({notes, sleep}, 5s));
 }
 
 // A client matches replies by id, perhaps by its very bytes: no number is

@@ -183,6 +183,18 @@ TEST_F(MCPSecretLauncherTest, TerminatingTheLauncherEndsTheChild) {
     EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
 }
 
+// Killed outright, the launcher gets no chance to stop its server: the
+// server was started to die with it, though its input stays open.
+TEST_F(MCPSecretLauncherTest, ALauncherKilledOutrightTakesItsServerWithIt) {
+    auto server = addServer("/bin/sleep", {"60"});
+    Subprocess launcher(launch({"--launch-mcp", server.id.text()}));
+    const pid_t sleeper = testing::waitForSleeperBelow(launcher.pid());
+    ASSERT_GT(sleeper, 0);
+    ::kill(launcher.pid(), SIGKILL);
+    EXPECT_EQ(launcher.wait().signal, SIGKILL);
+    EXPECT_TRUE(testing::allGone({sleeper}, 5s));
+}
+
 // A grandchild in a session of its own has left the child's process group,
 // and it ignores TERM: found through the process table, it is KILLed a
 // second later, whether the server ended at the end of its input or the

@@ -216,6 +216,23 @@ std::vector<pid_t> waitForPIDs(const fs::path& file, std::size_t count) {
     return pids;
 }
 
+pid_t waitForSleeperBelow(pid_t ancestor) {
+    const auto isSleeper = [](pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string program, argument;
+        std::getline(in, program, '\0');
+        std::getline(in, argument, '\0');
+        return fs::path(program).filename() == "sleep" && argument == "60";
+    };
+    pid_t sleeper = 0;
+    eventually([&] {
+        for (const pid_t descendant : MCPProcessTree::descendants(ancestor))
+            if (isSleeper(descendant)) sleeper = descendant;
+        return sleeper != 0;
+    });
+    return sleeper;
+}
+
 bool allGone(const std::vector<pid_t>& pids, std::chrono::milliseconds patience) {
     return eventually(
         [&] {

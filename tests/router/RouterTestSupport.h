@@ -116,6 +116,9 @@ std::string resultText(const nlohmann::json& result);
 
 // Waits (bounded) for a file the fake server writes, then reads its pids.
 std::vector<pid_t> waitForPIDs(const std::filesystem::path& file, std::size_t count = 1);
+// Waits (bounded) for a descendant of `ancestor` running "sleep 60", which
+// reads no input, so only a signal ends it; 0 when none came.
+pid_t waitForSleeperBelow(pid_t ancestor);
 // Waits (bounded) until none of the processes is alive; true when so.
 bool allGone(const std::vector<pid_t>& pids, std::chrono::milliseconds patience = std::chrono::seconds(10));
 // Waits (bounded) until the predicate holds.
