@@ -13,8 +13,9 @@ import Velmo
 // get the open state as the header's checked state.
 //
 // Folding runs one `progress` from 0 (folded) to 1 (open) inside the
-// inspector's ease-out: the chevron turns and the content fades and slides
-// in from the top edge; under reduced motion it jumps. At rest nothing runs.
+// group's `foldMotion` (a 0.2 s ease-out unless the caller times it): the
+// chevron turns and the content fades and slides in from the top edge;
+// under reduced motion it jumps. At rest nothing runs.
 Item {
     id: group
 
@@ -47,11 +48,12 @@ Item {
     property string contentObjectName: "groupBody"
     readonly property real contentImplicitWidth: body.implicitWidth
 
+    property motionPreset foldMotion: VelmoMotion.easeOut(200)
     // 1 while open, 0 while folded, and between them while it moves.
     property real progress: expanded ? 1 : 0
     Behavior on progress {
         enabled: !VelmoMotion.reduceMotion
-        InspectorAnimation {}
+        PresetAnimation { preset: group.foldMotion }
     }
 
     signal toggled()

@@ -1,0 +1,42 @@
+#include "ui/design/MotionClock.h"
+
+#include <QJSEngine>
+
+namespace velmo {
+
+class MotionClock::HeldDriver : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return now_; }
+    void moveOn(int milliseconds) {
+        now_ += milliseconds;
+        advance();
+    }
+
+private:
+    qint64 now_ = 0;
+};
+
+MotionClock* MotionClock::create(QQmlEngine*, QJSEngine*) { return new MotionClock; }
+
+MotionClock::~MotionClock() { release(); }
+
+void MotionClock::hold() {
+    if (driver_) return;
+    driver_ = new HeldDriver;
+    driver_->install();
+    emit heldChanged();
+}
+
+void MotionClock::release() {
+    if (!driver_) return;
+    driver_->uninstall();
+    delete driver_;
+    driver_ = nullptr;
+    emit heldChanged();
+}
+
+void MotionClock::advance(int milliseconds) {
+    if (driver_) driver_->moveOn(milliseconds);
+}
+
+} // namespace velmo
