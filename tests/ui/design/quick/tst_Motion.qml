@@ -84,15 +84,33 @@ Item {
             verify(!fold.visible)
         }
     
-        function test_aSwapFadesAndScalesTheOldContentOutAndTheNewIn_data() {
+        // Where a swap's slot is drawn: its opacity, scale and shift.
+        function pose(slot) {
+            const shift = slot.transform[0]
+            return { opacity: slot.opacity, scale: slot.scale, x: shift.x, y: shift.y }
+        }
+
+        function test_aSwapMovesTheOldContentOutAndTheNewIn_data() {
+            const motion = VelmoMotion
             return [
-                { tag: "a server row's trailing content", restScale: 0.92, motion: VelmoMotion.confirmation },
-                { tag: "a client row's trailing part", restScale: 0.94, motion: VelmoMotion.standard },
+                { tag: "a server row's trailing content", settings: { restScale: 0.92, motion: motion.confirmation },
+                  enter: { scale: 0.92, x: 0, y: 0 }, leave: { scale: 0.92, x: 0, y: 0 } },
+                { tag: "a client row's trailing part", settings: { restScale: 0.94, motion: motion.standard },
+                  enter: { scale: 0.94, x: 0, y: 0 }, leave: { scale: 0.94, x: 0, y: 0 } },
+                { tag: "a setup page", settings: { restScale: 1, enterShift: 36, leaveShift: -36, fills: true,
+                                                   motion: motion.easeOut(400) },
+                  enter: { scale: 1, x: 36, y: 0 }, leave: { scale: 1, x: -36, y: 0 } },
+                { tag: "a key's readiness badge", settings: { restScale: 1, enterShift: 3, leaveShift: 3,
+                                                             shiftsVertically: true, motion: motion.standard },
+                  enter: { scale: 1, x: 0, y: 3 }, leave: { scale: 1, x: 0, y: 3 } },
+                { tag: "the active work mode's banner", settings: { restScale: 1, enterShift: -5, leaveShift: -5,
+                                                                   shiftsVertically: true, motion: motion.standard },
+                  enter: { scale: 1, x: 0, y: -5 }, leave: { scale: 1, x: 0, y: -5 } },
             ]
         }
-        function test_aSwapFadesAndScalesTheOldContentOutAndTheNewIn(data) {
-            const swap = createTemporaryObject(swapComponent, container,
-                                               { restScale: data.restScale, motion: data.motion })
+        function test_aSwapMovesTheOldContentOutAndTheNewIn(data) {
+            const swap = createTemporaryObject(swapComponent, container, data.settings)
+            const duration = data.settings.motion.duration
             compare(swap.item.objectName, "working")
             const old = swap.shown
             swap.state = "action"
@@ -100,23 +118,56 @@ Item {
             MotionClock.advance(0)
             compare(swap.item.objectName, "action")
             const fresh = swap.shown
-            compare(fresh.opacity, 0, "the new content starts unseen")
-            compare(fresh.scale, data.restScale)
-            compare(old.opacity, 1, "the old content starts in place")
-            compare(old.scale, 1)
-            MotionClock.advance(data.motion.duration - 20)
+            compare(pose(fresh), { opacity: 0, scale: data.enter.scale, x: data.enter.x, y: data.enter.y },
+                    "the new content starts unseen, away from its place")
+            compare(pose(old), { opacity: 1, scale: 1, x: 0, y: 0 }, "the old content starts in place")
+            MotionClock.advance(duration - 20)
             verify(fresh.opacity > 0 && fresh.opacity < 1, "still moving just before the end")
             MotionClock.advance(20)
-            compare(fresh.opacity, 1)
-            compare(fresh.scale, 1)
+            compare(pose(fresh), { opacity: 1, scale: 1, x: 0, y: 0 })
             compare(old.item, null, "the old content is gone")
             compare(swap.implicitWidth, 80)
 
             VelmoMotion.reduceMotion = true
             swap.state = "working"
             compare(swap.item.objectName, "working", "under reduced motion the swap is at once")
-            compare(swap.shown.opacity, 1)
-            compare(swap.shown.scale, 1)
+            compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
+        }
+
+        function test_aSwapThatLosesItsContentFadesItOut() {
+            const swap = createTemporaryObject(swapComponent, container, { restScale: 0.94 })
+            swap.sourceComponent = null
+            wait(0)
+            MotionClock.advance(VelmoMotion.confirmation.duration / 2)
+            compare(swap.item, null)
+            verify(swap.leaving.opacity > 0 && swap.leaving.opacity < 1, "the old content fades out")
+            MotionClock.advance(VelmoMotion.confirmation.duration)
+            compare(swap.leaving.item, null)
+            compare(swap.implicitWidth, 0)
+        }
+
+        Component {
+            id: copyButtonComponent
+            GlassIconButton {
+                property bool copied: false
+                systemImage: copied ? "checkmark" : "doc.on.doc"
+                symbolMotion: VelmoMotion.easeOut(160)
+            }
+        }
+        function test_aCopyButtonsCheckMarkFadesIn() {
+            const button = createTemporaryObject(copyButtonComponent, container)
+            const symbol = findChild(button, "buttonSymbol")
+            button.copied = true
+            MotionClock.advance(0)
+            compare(symbol.opacity, 0, "\"Copied\" starts unseen")
+            MotionClock.advance(140)
+            verify(symbol.opacity > 0 && symbol.opacity < 1)
+            MotionClock.advance(20)
+            compare(symbol.opacity, 1)
+
+            VelmoMotion.reduceMotion = true
+            button.copied = false
+            compare(symbol.opacity, 1, "under reduced motion the symbol changes at once")
         }
     }
 }
