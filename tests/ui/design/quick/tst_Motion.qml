@@ -31,6 +31,15 @@ Item {
         }
     }
 
+    Component {
+        id: revealComponent
+        RevealArea {
+            width: 300
+            contentObjectName: "revealBody"
+            Rectangle { width: 300; height: 52 }
+        }
+    }
+
     TestCase {
         name: "Motion"
         when: windowShown
@@ -84,6 +93,27 @@ Item {
             verify(!fold.visible)
         }
     
+        function test_aRevealedPartSlidesInFromTheTopEdgeAndBackOut() {
+            const reveal = createTemporaryObject(revealComponent, container, { shown: false })
+            const body = findChild(reveal, "revealBody")
+            verify(!reveal.visible)
+            reveal.shown = true
+            MotionClock.advance(0)
+            compare([reveal.height, body.opacity, body.y], [0, 0, -8], "it starts folded, unseen, 8 points up")
+            MotionClock.advance(140)
+            verify(reveal.height > 0 && reveal.height < 52)
+            MotionClock.advance(20)
+            compare([reveal.height, body.opacity, body.y], [52, 1, 0], "after 0.16 s it stands in full")
+            reveal.shown = false
+            MotionClock.advance(160)
+            compare(reveal.height, 0)
+            verify(!reveal.visible)
+
+            VelmoMotion.reduceMotion = true
+            reveal.shown = true
+            compare([reveal.height, body.opacity, body.y], [52, 1, 0], "under reduced motion it is there at once")
+        }
+
         // Where a swap's slot is drawn: its opacity, scale and shift.
         function pose(slot) {
             const shift = slot.transform[0]
