@@ -1,5 +1,7 @@
 #include "ui/design/MotionClock.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJSEngine>
 
 namespace velmo {
@@ -36,7 +38,11 @@ void MotionClock::release() {
 }
 
 void MotionClock::advance(int milliseconds) {
-    if (driver_) driver_->moveOn(milliseconds);
+    if (!driver_) return;
+    // Animations started since the last frame join the clock through a
+    // queued call; they run from this frame on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    driver_->moveOn(milliseconds);
 }
 
 } // namespace velmo
