@@ -80,7 +80,6 @@ Item {
         anchors.fill: swap.fills ? parent : undefined
         anchors.right: swap.fills ? undefined : parent.right
         anchors.verticalCenter: swap.fills ? undefined : parent.verticalCenter
-        active: sourceComponent !== null
         transform: Translate {
             x: swap.shiftsVertically ? 0 : shift
             y: swap.shiftsVertically ? shift : 0

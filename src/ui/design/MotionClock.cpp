@@ -8,14 +8,26 @@ namespace velmo {
 
 class MotionClock::HeldDriver : public QAnimationDriver {
 public:
-    qint64 elapsed() const override { return now_; }
+    // Time since the animations last started, as every driver counts it.
+    qint64 elapsed() const override { return now_ - startedAt_; }
     void moveOn(int milliseconds) {
         now_ += milliseconds;
         advance();
     }
 
+protected:
+    // Once started it keeps running, idle or not: a driver at rest would
+    // hand the animations back to the wall clock until it starts again.
+    void start() override {
+        if (isRunning()) return;
+        startedAt_ = now_;
+        QAnimationDriver::start();
+    }
+    void stop() override {}
+
 private:
     qint64 now_ = 0;
+    qint64 startedAt_ = 0;
 };
 
 MotionClock* MotionClock::create(QQmlEngine*, QJSEngine*) { return new MotionClock; }

@@ -202,21 +202,21 @@ ListScaffold {
                 readonly property Item activeEntry: activeIndex >= 0 && rowRepeater.count > activeIndex
                     ? rowRepeater.itemAt(activeIndex) : null
                 readonly property real entryY: activeEntry ? activeEntry.y + (62 - height) / 2 : NaN
-                // Whether the pill stood on a row before this change: only
-                // then does it travel.
-                property bool stood: false
+                // It travels only from one work mode's row to another's; on
+                // a row of its own it stands at once, however that row is
+                // built and laid out.
+                readonly property string activeID: activeIndex >= 0 ? profiles.rows[activeIndex].id : ""
+                property string lastID
                 property bool travels: false
-                function follow() {
-                    if (isNaN(entryY)) {
-                        stood = false
-                        return
-                    }
-                    travels = stood
-                    y = entryY
-                    stood = true
+                onActiveIDChanged: {
+                    travels = lastID !== "" && activeID !== ""
+                    lastID = activeID
                 }
-                onEntryYChanged: follow()
-                Component.onCompleted: follow()
+                onEntryYChanged: if (!isNaN(entryY)) y = entryY
+                Component.onCompleted: {
+                    lastID = activeID
+                    if (!isNaN(entryY)) y = entryY
+                }
                 opacity: activeEntry ? 1 : 0
                 scale: activeEntry ? 1 : 0.94
                 visible: opacity > 0

@@ -132,13 +132,13 @@ InsetPanel {
         RowLayout {
             id: messageRow
             objectName: "linkMessage"
+            readonly property var givenLine: bar.messageLine ? bar.messageLine : null
             // The last line shown, kept while the line fades away.
-            property var line: null
-            readonly property var givenLine: bar.messageLine ?? null
-            onGivenLineChanged: if (givenLine) line = givenLine
-            Component.onCompleted: line = givenLine
-            readonly property string message: line ? line.message : ""
-            readonly property color tint: line ? AppTheme[line.tone] : AppTheme.secondaryText
+            property var heldLine: null
+            onGivenLineChanged: if (givenLine) heldLine = givenLine
+            readonly property var shownLine: givenLine ? givenLine : heldLine
+            readonly property string message: shownLine ? shownLine.message : ""
+            readonly property color tint: shownLine ? AppTheme[shownLine.tone] : AppTheme.secondaryText
             // The line comes and goes with a fade and a slide from the top
             // edge; its changes are animated for 0.16 s.
             property real shown: givenLine ? 1 : 0
@@ -152,7 +152,7 @@ InsetPanel {
             Layout.fillWidth: true
             spacing: 6
             SymbolIcon {
-                name: messageRow.line ? messageRow.line.symbol : ""
+                name: messageRow.shownLine ? messageRow.shownLine.symbol : ""
                 size: 10.5
                 color: messageRow.tint
                 Behavior on color { enabled: !VelmoMotion.reduceMotion; ColorAnimation { duration: 160; easing.type: Easing.OutQuad } }

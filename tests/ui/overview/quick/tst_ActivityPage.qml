@@ -71,6 +71,7 @@ Item {
             compare(findChild(feed, "feedRow-d").y, place + 60)
 
             feed.model.remove(3)
+            feed.forceLayout()
             MotionClock.advance(VelmoMotion.standard.duration / 2)
             verify(row.opacity < 1 && row.opacity > 0, "a removed row fades out")
             MotionClock.advance(VelmoMotion.standard.duration)
