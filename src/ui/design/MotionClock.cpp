@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJSEngine>
+#include <QVariantAnimation>
 
 namespace velmo {
 
@@ -38,11 +39,23 @@ void MotionClock::hold() {
     if (driver_) return;
     driver_ = new HeldDriver;
     driver_->install();
+    // An endless animation of no effect starts the driver now and keeps it
+    // running, so the wall time since the last animation never reaches the
+    // animations begun while the clock is held.
+    keeper_ = new QVariantAnimation;
+    keeper_->setStartValue(0);
+    keeper_->setEndValue(1);
+    keeper_->setDuration(1000);
+    keeper_->setLoopCount(-1);
+    keeper_->start();
+    advance(0);
     emit heldChanged();
 }
 
 void MotionClock::release() {
     if (!driver_) return;
+    delete keeper_;
+    keeper_ = nullptr;
     driver_->uninstall();
     delete driver_;
     driver_ = nullptr;

@@ -6,6 +6,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QVariantAnimation;
 
 namespace velmo {
 
@@ -37,6 +38,7 @@ private:
     class HeldDriver;
     using QObject::QObject;
     HeldDriver* driver_ = nullptr;
+    QVariantAnimation* keeper_ = nullptr;
 };
 
 } // namespace velmo
