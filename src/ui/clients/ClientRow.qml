@@ -66,26 +66,32 @@ Item {
         }
     }
 
-    Item {
+    // The feedback and the action replace each other with a fade and a
+    // scale to 0.94: on the standard preset, and the action returns on
+    // the quick one.
+    ContentSwap {
         id: trailing
+        objectName: "clientTrailingSwap"
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        width: row.feedback.phase !== "" ? 30 : actionRow.implicitWidth
         height: 30
-
+        restScale: 0.94
+        key: row.feedback.phase !== ""
+        motion: row.feedback.phase === "" ? VelmoMotion.quick : VelmoMotion.standard
+        sourceComponent: row.feedback.phase !== "" ? feedbackMark : actionRow
+    }
+    Component {
+        id: feedbackMark
         RowOperationFeedback {
             objectName: "clientFeedback"
-            anchors.right: parent.right
-            visible: row.feedback.phase !== ""
             phase: row.feedback.phase === "" ? "working" : row.feedback.phase
             accessibilityLabel: qsTr("Updating %1").arg(row.client.name)
         }
+    }
+    Component {
+        id: actionRow
         Row {
-            id: actionRow
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            visible: row.feedback.phase === ""
             GlassButton {
                 objectName: "clientAction"
                 visible: ["connect", "sync", "restart"].includes(row.client.action)

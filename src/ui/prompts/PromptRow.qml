@@ -115,6 +115,7 @@ Item {
             prominent: true
             compact: true
             systemImage: row.copied ? "checkmark" : "doc.on.doc"
+            symbolMotion: VelmoMotion.easeOut(160)
             help: row.copied ? qsTr("Copied") : qsTr("Copy prompt template")
             onClicked: {
                 if (row.copyTemplate()) {

@@ -92,6 +92,9 @@ InspectorSplitView {
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
             model: logic.keys
+            add: RowEntrance {}
+            remove: RowExit {}
+            displaced: RowDisplacement {}
 
             header: Column {
                 width: keyList.rowWidth
@@ -153,6 +156,13 @@ InspectorSplitView {
             footer: Column {
                 objectName: "secretsEmptyState"
                 width: keyList.rowWidth
+                // The empty state and the rows replace each other with a
+                // fade.
+                opacity: keyList.count === 0 ? 1 : 0
+                Behavior on opacity {
+                    enabled: !VelmoMotion.reduceMotion
+                    StandardAnimation {}
+                }
                 visible: keyList.count === 0
                 height: visible ? implicitHeight : 0
                 topPadding: 60

@@ -85,22 +85,18 @@ T.AbstractButton {
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
-            width: content.item ? content.item.implicitWidth : 0
+            width: content.implicitWidth
             height: 30
 
-            Loader {
+            // Keyed by the state, so a change of state swaps the content.
+            ContentSwap {
                 id: content
+                objectName: "trailingSwap"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // Keyed by the state, so a change of state swaps the content.
+                key: row.stateKey
                 sourceComponent: row.stateKey === "working" ? workingMark
                                : row.stateKey === "ready" ? readyMark : actionButton
-                onLoaded: if (!VelmoMotion.reduceMotion) entering.restart()
-                ParallelAnimation {
-                    id: entering
-                    NumberAnimation { target: content.item; property: "opacity"; from: 0; to: 1; duration: VelmoMotion.confirmation.duration }
-                    NumberAnimation { target: content.item; property: "scale"; from: 0.92; to: 1; duration: VelmoMotion.confirmation.duration; easing.type: Easing.OutCubic }
-                }
             }
         }
     }

@@ -92,10 +92,18 @@ Item {
             width: parent.width
             audit: auditModel
             opacity: page.resultsVisible ? 1 : 0
-            transform: Translate { y: page.resultsVisible || VelmoMotion.reduceMotion ? 0 : 8 }
+            // It fades in as it rises the 8 points into its place.
+            transform: Translate {
+                objectName: "cleanStateShift"
+                y: page.resultsVisible || VelmoMotion.reduceMotion ? 0 : 8
+                Behavior on y {
+                    enabled: page.entranceAnimated
+                    StandardAnimation {}
+                }
+            }
             Behavior on opacity {
                 enabled: page.entranceAnimated
-                NumberAnimation { duration: VelmoMotion.standard.duration; easing.type: Easing.Bezier; easing.bezierCurve: VelmoMotion.standard.bezierCurve }
+                StandardAnimation {}
             }
         }
         Column {

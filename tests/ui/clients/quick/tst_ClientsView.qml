@@ -66,7 +66,7 @@ Item {
             const restart = findChild(row("Claude Desktop"), "clientAction")
             tryCompare(restart, "text", "Restart")
             mouseClick(restart)
-            verify(!findChild(row("Claude Desktop"), "clientFeedback").visible)
+            compare(findChild(row("Claude Desktop"), "clientFeedback"), null, "no working mark")
             const sync = findChild(row("Visual Studio Code"), "clientAction")
             mouseClick(sync)
             verify(findChild(row("Visual Studio Code"), "clientFeedback").visible, "the working mark")

@@ -29,6 +29,11 @@ Item {
             verify(page)
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
         function item(name) {
             const found = findChild(page, name)
             verify(found, name)
@@ -115,6 +120,24 @@ Item {
             mouseClick(findChild(item("serverRow-fresh"), "trailingButton"))
             compare(fixture.written("checkingServerIDs").length, 1, "Activate starts a check")
             tryVerify(() => findChild(item("serverRow-fresh"), "workingMark") !== null)
+        }
+
+        function test_aRowsNextStepReplacesTheLastWithAFadeAndAScale() {
+            fixture.setServerRecords([{ name: "fresh" }])
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const swap = findChild(item("serverRow-fresh"), "trailingSwap")
+            const button = swap.shown
+            mouseClick(findChild(button, "trailingButton"))
+            wait(0)
+            MotionClock.advance(0)
+            const mark = swap.shown
+            verify(findChild(mark, "workingMark"), "the check shows the working mark")
+            compare([mark.opacity, mark.scale], [0, 0.92], "coming in from 0.92 and unseen")
+            compare([button.opacity, button.scale], [1, 1], "the button leaves from where it stood")
+            MotionClock.advance(VelmoMotion.confirmation.duration)
+            compare([mark.opacity, mark.scale], [1, 1])
+            compare(button.item, null, "the button went")
         }
 
         function test_aRowsButtonExplainsItselfOnlyOnceHovered() {
