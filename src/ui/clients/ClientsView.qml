@@ -27,6 +27,7 @@ Item {
         inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
 
         list: ListScaffold {
+            id: scaffold
             controls: [
                 Text {
                     objectName: "clientCount"
@@ -61,6 +62,7 @@ Item {
                 // By count, so a change of the rows' values updates each row
                 // in place instead of building it again.
                 Repeater {
+                    id: clientRows
                     model: clients.rows.length
                     delegate: Column {
                         required property int index
@@ -71,6 +73,7 @@ Item {
                             width: parent.width
                             client: parent.client
                             feedback: clients.feedbackFor(parent.client.id)
+                            keyboardFocused: listKeys.focused
                             onSelectRequested: clients.selectedClientName = parent.client.name
                         }
                         Rectangle {
@@ -82,6 +85,18 @@ Item {
                         }
                     }
                 }
+            }
+            ListKeyboard {
+                id: listKeys
+                objectName: "clientListKeyboard"
+                count: clients.rows.length
+                currentIndex: clients.rows.findIndex(row => row.selected)
+                view: scaffold
+                rowAt: index => clientRows.itemAt(index)
+                pageRows: Math.max(1, Math.floor(scaffold.height / 62))
+                accessibleName: qsTr("Clients")
+                onSelectRequested: index => clients.selectedClientName = clients.rows[index].name
+                onActivated: index => clients.selectedClientName = clients.rows[index].name
             }
         }
 
