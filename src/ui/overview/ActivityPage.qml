@@ -104,6 +104,8 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "issuesFeed"
                 model: Store.issueModel
+                Accessible.name: qsTr("Workspace issues")
+                onRowActivated: index => Store.openWorkspaceIssue(itemAtIndex(index).model.id)
                 delegate: Column {
                     id: issueCell
                     required property var model
@@ -146,6 +148,7 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "configurationFeed"
                 model: Store.activityModel
+                Accessible.name: qsTr("Configuration activity")
                 delegate: Column {
                     id: eventCell
                     required property var model
@@ -166,6 +169,7 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "routedFeed"
                 model: Store.routedActivityModel
+                Accessible.name: qsTr("Routed calls")
                 delegate: Column {
                     id: callCell
                     required property var model

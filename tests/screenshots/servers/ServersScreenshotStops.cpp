@@ -203,8 +203,7 @@ bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QS
     if (!server) return false;
     store.setSelectedServerID(server->id());
     store.setShowInspector(true);
-    ScreenshotTour::runFor(100);
-    QQuickItem* inspector = namedItem(window, "serverInspector");
+    QQuickItem* inspector = ScreenshotTour::shownItem(window, "serverInspector");
     if (!inspector) return false;
     bool written = true;
     for (const char* tab : tabs) {
