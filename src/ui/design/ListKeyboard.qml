@@ -31,10 +31,11 @@ Item {
     objectName: "listKeyboard"
     width: 0
     height: 0
-    activeFocusOnTab: count > 0
+    // An empty list is no Tab stop: the focus chain passes hidden items.
+    visible: count > 0
+    activeFocusOnTab: true
     Accessible.role: Accessible.List
     Accessible.name: accessibleName
-    Accessible.focusable: true
 
     // The row a key leads to from the selection; -1 for a key that moves
     // nothing. With nothing selected, any move starts on the first row.

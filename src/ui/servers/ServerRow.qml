@@ -42,6 +42,7 @@ T.AbstractButton {
             hovering: row.hovered
         }
         FocusRing {
+            objectName: "rowFocusRing"
             shown: row.selected && row.keyboardFocused
             controlRadius: 10
         }

@@ -84,7 +84,9 @@ Item {
             page.selected = -1
             keyClick(Qt.Key_Return)
             compare(page.activatedRows, [6, 6], "an empty list runs nothing")
-            verify(!page.keys.activeFocusOnTab, "and is no Tab stop")
+            page.before.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(page.after.activeFocus, "and is no Tab stop")
         }
     }
 }
