@@ -60,10 +60,10 @@ bool captureRowStates(ScreenshotTour& tour) {
     const auto deployment = store.deploymentStatus();
     const auto summary = store.workspaceSummary();
     auto staged = clients;
-    if (AgentClient* codex = clientNamed(staged, "Codex")) codex->configPath.reset();
+    if (AgentClient* codex = clientNamed(staged, "OpenAI Codex")) codex->configPath.reset();
     AgentClient detected;
     detected.name = "Windsurf";
-    detected.symbol = "wind";
+    detected.symbol = "sparkles";
     detected.configPath = "~/.codeium/windsurf/mcp_config.json";
     detected.state = ClientConnectionState::notWired;
     staged.push_back(detected);

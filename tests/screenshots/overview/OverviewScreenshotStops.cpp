@@ -106,7 +106,8 @@ bool captureActivityFeeds(ScreenshotTour& tour) {
 }
 
 // Each feed with nothing to show: no issue (every checked server healthy,
-// no warning, nothing to sync), no configuration event, no routed call.
+// no drifted client, no warning, nothing to sync), no configuration event,
+// no routed call.
 bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     const auto servers = store.servers();
@@ -119,6 +120,11 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
         if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
     store.setServers(healthy);
     store.setActivity({});
+    const auto clients = store.clients();
+    auto current = clients;
+    for (AgentClient& client : current)
+        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
+    store.setClients(current);
     store.setRoutedActivity({});
     store.setDiscoveryWarnings({});
     store.setDeploymentStatus(DeploymentStatus::deployed);
@@ -132,6 +138,7 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     }
     store.setActivityFeed(WorkspaceActivityFeed::configuration);
     store.setServers(servers);
+    store.setClients(clients);
     store.setActivity(activity);
     store.setRoutedActivity(routed);
     store.setDiscoveryWarnings(warnings);

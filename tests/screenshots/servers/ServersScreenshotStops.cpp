@@ -106,12 +106,15 @@ bool captureFirstScan(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     const auto servers = store.servers();
     const auto discovered = store.discoveredServers();
+    const auto summary = store.discoverySummary();
     store.setServers({});
     store.setDiscoveredServers({});
+    store.setDiscoverySummary({});
     store.setIsDiscovering(true);
     bool written = ScreenshotTour::shownItem(tour.window(), "discoveryLoading") != nullptr;
     written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-first-scan"));
     store.setIsDiscovering(false);
+    store.setDiscoverySummary(summary);
     store.setServers(servers);
     store.setDiscoveredServers(discovered);
     return written;
