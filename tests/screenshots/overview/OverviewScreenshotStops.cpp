@@ -124,6 +124,8 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     auto current = clients;
     for (AgentClient& client : current)
         if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
+    const auto changedOutside = store.externallyChangedClients();
+    store.setExternallyChangedClients({});
     store.setClients(current);
     store.setRoutedActivity({});
     store.setDiscoveryWarnings({});
@@ -139,6 +141,7 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     store.setActivityFeed(WorkspaceActivityFeed::configuration);
     store.setServers(servers);
     store.setClients(clients);
+    store.setExternallyChangedClients(changedOutside);
     store.setActivity(activity);
     store.setRoutedActivity(routed);
     store.setDiscoveryWarnings(warnings);

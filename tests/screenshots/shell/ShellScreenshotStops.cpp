@@ -196,6 +196,8 @@ bool captureMenuBarPanel(ScreenshotTour& tour) {
     auto current = clients;
     for (AgentClient& client : current)
         if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
+    const auto changedOutside = store.externallyChangedClients();
+    store.setExternallyChangedClients({});
     store.setClients(current);
     store.setDiscoveryWarnings({});
     store.setDeploymentStatus(DeploymentStatus::deployed);
@@ -204,6 +206,7 @@ bool captureMenuBarPanel(ScreenshotTour& tour) {
     store.setAuditReport(report);
     store.setServers(servers);
     store.setClients(clients);
+    store.setExternallyChangedClients(changedOutside);
     store.setDiscoveryWarnings(warnings);
     store.setDeploymentStatus(deployment);
     menuBar.panel().hide();
