@@ -88,18 +88,25 @@ bool captureRowStates(ScreenshotTour& tour) {
     return written;
 }
 
-// Claude Code, routed in the demo home, in the inspector.
+// A connected client in routed mode, in the inspector.
 bool captureRouted(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
-    tour.store().setSelection(AppSection::clients);
-    setOnEvery(window, QStringLiteral("clientsViewModel"), "selectedClientName", QStringLiteral("Claude Code"));
+    AppStore& store = tour.store();
+    const auto modes = store.clientRoutingModes();
+    auto routed = modes;
+    routed["Claude Desktop"] = ClientRoutingMode::routed;
+    store.setClientRoutingModes(routed);
+    store.setSelection(AppSection::clients);
+    setOnEvery(window, QStringLiteral("clientsViewModel"), "selectedClientName", QStringLiteral("Claude Desktop"));
     const bool shown = ScreenshotTour::waitFor(
         [window] {
             QQuickItem* name = ScreenshotTour::shownItem(window, "inspectorClientName");
-            return name && name->property("text").toString() == QStringLiteral("Claude Code");
+            return name && name->property("text").toString() == QStringLiteral("Claude Desktop");
         },
-        "Claude Code's inspector");
-    return shown && tour.captureInBothAppearances(window, QStringLiteral("clients-inspector-routed"));
+        "Claude Desktop's inspector");
+    const bool written = shown && tour.captureInBothAppearances(window, QStringLiteral("clients-inspector-routed"));
+    store.setClientRoutingModes(modes);
+    return written;
 }
 
 // Opens the sheet's technical details and waits for its diff.
