@@ -21,32 +21,6 @@ ListView {
 
     readonly property real rowWidth: width - leftMargin - rightMargin
 
-    // Return on the keyboard's row: the row's own action, where it has one.
-    signal rowActivated(int index)
-
-    // One Tab stop; the arrows move the current row, which the ring marks
-    // while the feed has the focus.
-    currentIndex: -1
-    highlightFollowsCurrentItem: true
-    highlightMoveDuration: 0
-    highlight: Item {
-        FocusRing {
-            shown: feedKeys.focused
-            controlRadius: 10
-        }
-    }
-    ListKeyboard {
-        id: feedKeys
-        objectName: "feedKeyboard"
-        count: list.count
-        currentIndex: list.currentIndex
-        view: list
-        pageRows: Math.max(1, Math.floor(list.height / 62))
-        accessibleName: list.Accessible.name
-        onSelectRequested: index => list.currentIndex = index
-        onActivated: index => list.rowActivated(index)
-    }
-
     // The panel behind the rows: as tall as the rows, but never much taller
     // than the view, so a feed of a thousand rows does not draw a shadow
     // sixty thousand points long. Its ends beyond the view are clipped.

@@ -104,8 +104,6 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "issuesFeed"
                 model: Store.issueModel
-                Accessible.name: qsTr("Workspace issues")
-                onRowActivated: index => Store.openWorkspaceIssue(itemAtIndex(index).model.id)
                 delegate: Column {
                     id: issueCell
                     required property var model
@@ -148,7 +146,6 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "configurationFeed"
                 model: Store.activityModel
-                Accessible.name: qsTr("Configuration activity")
                 delegate: Column {
                     id: eventCell
                     required property var model
@@ -169,7 +166,6 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "routedFeed"
                 model: Store.routedActivityModel
-                Accessible.name: qsTr("Routed calls")
                 delegate: Column {
                     id: callCell
                     required property var model

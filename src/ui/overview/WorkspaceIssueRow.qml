@@ -61,8 +61,6 @@ Item {
         compact: true
         text: row.issue.actionTitle
         Accessible.name: row.issue.actionTitle + ": " + row.issue.title
-        // The feed is the Tab stop; Return there runs this action.
-        focusPolicy: Qt.NoFocus
         onClicked: row.actionPressed()
     }
 }
