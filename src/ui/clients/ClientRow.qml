@@ -11,6 +11,9 @@ Item {
     required property var client
     required property ClientRowFeedback feedback
     signal selectRequested()
+    // The list has the keyboard's focus (ListKeyboard): the selected row
+    // shows the ring.
+    property bool keyboardFocused: false
 
     readonly property bool busy: Store.isWorkspaceBusy
 
@@ -28,6 +31,10 @@ Item {
         anchors.fill: parent
         selected: row.client.selected
         hovering: hover.hovered
+    }
+    FocusRing {
+        shown: row.client.selected && row.keyboardFocused
+        controlRadius: 10
     }
     HoverHandler { id: hover }
     TapHandler { onTapped: row.selectRequested() }
@@ -100,6 +107,9 @@ Item {
                 enabled: !row.busy
                 text: row.client.action === "connect" ? qsTr("Connect")
                       : row.client.action === "restart" ? qsTr("Restart") : qsTr("Sync")
+                // The list is the Tab stop, not each row's button.
+                focusPolicy: Qt.NoFocus
+                Accessible.name: qsTr("%1 %2").arg(text).arg(row.client.name)
                 onClicked: {
                     row.selectRequested()
                     if (row.client.action === "restart") {

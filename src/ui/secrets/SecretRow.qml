@@ -32,9 +32,9 @@ Item {
     implicitHeight: 62
     Accessible.role: Accessible.Button
     Accessible.name: displayName + ", " + readinessLabel
-    activeFocusOnTab: true
-    Keys.onSpacePressed: selectRequested()
-    Keys.onReturnPressed: selectRequested()
+    // The list is the Tab stop (ListKeyboard), not each row; the selected
+    // row shows the ring while the list has the focus.
+    property bool keyboardFocused: false
 
     Component.onCompleted: hasAppeared = true
     onUpdatedAtChanged: {
@@ -66,7 +66,7 @@ Item {
         }
     }
     FocusRing {
-        shown: row.activeFocus
+        shown: row.isSelected && row.keyboardFocused
         controlRadius: 8
     }
 
@@ -137,6 +137,8 @@ Item {
             title: qsTr("Edit key")
             systemImage: "pencil"
             compact: true
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("Edit %1").arg(row.displayName)
             onClicked: {
                 row.selectRequested()
                 Store.beginEditingSecret(row.secretID)

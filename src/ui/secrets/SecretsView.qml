@@ -132,6 +132,19 @@ InspectorSplitView {
                 selected: false
             }
 
+            ListKeyboard {
+                id: keyListKeys
+                objectName: "secretListKeyboard"
+                count: keyList.count
+                // Read again as the rows come and go or the selection moves.
+                currentIndex: keyList.count, logic.keys.indexOf(secretsPage.selectedID)
+                view: keyList
+                pageRows: Math.max(1, Math.floor(keyList.height / keyList.rowHeight))
+                accessibleName: qsTr("API keys")
+                onSelectRequested: index => Store.selectedSecretID = logic.keys.idAt(index)
+                onActivated: index => Store.selectedSecretID = logic.keys.idAt(index)
+            }
+
             delegate: SecretRow {
                 required property int index
 
@@ -141,6 +154,7 @@ InspectorSplitView {
                 pageLogic: logic
                 isSelected: secretID === secretsPage.selectedID
                 onSelectRequested: Store.selectedSecretID = secretID
+                keyboardFocused: keyListKeys.focused
 
                 Rectangle {
                     objectName: "secretDivider"

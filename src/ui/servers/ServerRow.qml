@@ -21,11 +21,15 @@ T.AbstractButton {
     required property bool trailingEnabled
     required property string accessibilityLabel
     property ServersViewModel page
+    // The list has the keyboard's focus (ListKeyboard): the selected row
+    // shows the ring.
+    property bool keyboardFocused: false
 
     objectName: "serverRow-" + name
     height: 64
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    // The list is the Tab stop, not each row.
+    focusPolicy: Qt.NoFocus
     Accessible.role: Accessible.Button
     Accessible.name: name
     Accessible.description: description
@@ -38,7 +42,8 @@ T.AbstractButton {
             hovering: row.hovered
         }
         FocusRing {
-            shown: row.visualFocus
+            objectName: "rowFocusRing"
+            shown: row.selected && row.keyboardFocused
             controlRadius: 10
         }
     }
@@ -123,6 +128,8 @@ T.AbstractButton {
             compact: true
             text: row.trailingTitle
             enabled: row.trailingEnabled
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("%1 %2").arg(row.trailingTitle).arg(row.name)
             onClicked: row.page.performTrailing(row.serverID)
             HoverToolTip {
                 shown: parent.hovered
