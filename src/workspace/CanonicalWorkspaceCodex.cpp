@@ -134,7 +134,9 @@ CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const E
                                                                          bool includeExistingClientServers) const
 {
     initialize();
-    const auto servers = loadServers();
+    // A preview only shows what is stored (apply checks the Codex file, not
+    // servers/), so an unchanged folder's kept read serves it.
+    const auto servers = snapshotServers();
     if (servers.empty())
         throw CanonicalWorkspaceError(CanonicalWorkspaceError::Case::noCanonicalServers);
     auto deployed = RoutingModeStore(root_).deploymentServers(std::string(codexClientName), servers);

@@ -9,6 +9,7 @@
 #include "workspace/RouterEntry.h"
 
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace velmo {
@@ -36,6 +37,61 @@ std::string joinedLines(const std::vector<std::string>& lines)
     }
     return text;
 }
+
+// The tables with options as toml++ wrote them in the last generation, by
+// what went into them: the client pages preview again and again while the
+// servers stay the same, and each of those tables otherwise costs a parse
+// and a format. Each generation keeps only the tables it wrote.
+class OptionTables {
+public:
+    static std::string key(const std::string& text, const CanonicalMCPServer& server)
+    {
+        std::string key;
+        const auto add = [&key](std::string_view part) {
+            key += std::to_string(part.size());
+            key += ':';
+            key += part;
+        };
+        add(text);
+        add(server.name);
+        add(server.codexOptions);
+        for (const auto& [name, value] : server.headers) {
+            add(name);
+            add(value);
+        }
+        key += '|';
+        for (const auto& tool : server.disabledTools)
+            add(tool);
+        return key;
+    }
+
+    static std::optional<std::string> find(const std::string& key)
+    {
+        const std::lock_guard lock(mutex());
+        const auto found = kept().find(key);
+        if (found == kept().end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    static void replace(std::map<std::string, std::string> written)
+    {
+        const std::lock_guard lock(mutex());
+        kept() = std::move(written);
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::map<std::string, std::string>& kept()
+    {
+        static std::map<std::string, std::string> instance;
+        return instance;
+    }
+};
 
 // Writes the tables of one generation. The worker path, the resolver and
 // the PATH given to direct commands are taken once, so every table of one
@@ -65,8 +121,15 @@ public:
         auto text = joinedLines(lines);
         if (server.codexOptions.empty() && server.headers.empty() && server.disabledTools.empty())
             return text;
-        return withOptions(std::move(text), server);
+        auto memoKey = OptionTables::key(text, server);
+        auto written = OptionTables::find(memoKey);
+        if (!written)
+            written = withOptions(std::move(text), server);
+        return optionTables_.insert_or_assign(std::move(memoKey), std::move(*written)).first->second;
     }
+
+    // Hands the tables with options of this generation to the next one.
+    void keepOptionTables() { OptionTables::replace(std::move(optionTables_)); }
 
 private:
     // The lines that say how the server is reached; returns the PATH of a
@@ -178,6 +241,7 @@ private:
     RuntimeResolver resolver_;
     std::map<std::string, ResolvedCommand> resolvedCommands_;
     std::optional<std::string> childPATH_;
+    std::map<std::string, std::string> optionTables_;
 };
 
 } // namespace
@@ -192,6 +256,7 @@ std::string CanonicalWorkspaceService::generateCodexMCPConfiguration(const Serve
             text += "\n\n";
         text += writer.table(servers[i]);
     }
+    writer.keepOptionTables();
     return text;
 }
 

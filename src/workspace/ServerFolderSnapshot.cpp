@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -50,15 +53,32 @@ bool settled(const ServerFolderSnapshot::Stamp& stamp)
     });
 }
 
-std::optional<ServerFolderSnapshot::Stamp::Entry> entryOf(const fs::path& file)
+// `name` looked at inside the open folder `folder` (or beside the working
+// folder for AT_FDCWD), without following a link.
+std::optional<ServerFolderSnapshot::Stamp::Entry> entryOf(int folder, const char* name, std::string filename)
 {
     struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0)
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    return ServerFolderSnapshot::Stamp::Entry{file.filename().string(), static_cast<std::uint64_t>(status.st_ino),
+    return ServerFolderSnapshot::Stamp::Entry{std::move(filename), static_cast<std::uint64_t>(status.st_ino),
                                               static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
                                               nanoseconds(status.st_ctim)};
 }
+
+bool isServerFileName(std::string_view name)
+{
+    return !name.starts_with('.') && name.size() > 5 && name.ends_with(".json");
+}
+
+// Closes the folder listed by a stamp however the listing ends.
+struct FolderListing {
+    DIR* folder;
+    ~FolderListing()
+    {
+        if (folder)
+            ::closedir(folder);
+    }
+};
 
 } // namespace
 
@@ -66,22 +86,28 @@ ServerFolderSnapshot::Stamp ServerFolderSnapshot::stamp(const fs::path& serversF
 {
     Stamp stamp;
     stamp.takenAt = wallNow();
-    std::error_code error;
-    fs::directory_iterator it(serversFolder, error);
-    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        const auto name = it->path().filename().string();
-        if (name.starts_with('.') || it->path().extension() != ".json")
+    // Each file is looked at relative to the open folder: a start looks at
+    // the folder several times, and resolving every full path again is most
+    // of the cost of a look.
+    const FolderListing listing{::opendir(serversFolder.c_str())};
+    if (!listing.folder)
+        return {};
+    const int folder = ::dirfd(listing.folder);
+    errno = 0;
+    while (const auto* item = ::readdir(listing.folder)) {
+        if (!isServerFileName(item->d_name))
             continue;
-        if (auto entry = entryOf(it->path()))
+        if (auto entry = entryOf(folder, item->d_name, item->d_name))
             stamp.entries.push_back(std::move(*entry));
+        errno = 0;
     }
-    if (error)
+    if (errno != 0)
         return {};
     std::sort(stamp.entries.begin(), stamp.entries.end(),
               [](const Stamp::Entry& a, const Stamp::Entry& b) { return a.name < b.name; });
     // Every save rewrites the manifest, so a save that leaves each server
     // file looking the same still shows here.
-    if (auto entry = entryOf(manifest))
+    if (auto entry = entryOf(AT_FDCWD, manifest.c_str(), manifest.filename().string()))
         stamp.entries.push_back(std::move(*entry));
     return stamp;
 }
