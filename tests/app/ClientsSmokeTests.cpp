@@ -65,7 +65,8 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: unchanged"); })) << log->text();
-    xdotool({"key", "Escape"});
+    // An unchanged preview offers only "Close", its Return; Escape leaves it.
+    xdotool({"key", "Return"});
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Restore")));
     ASSERT_TRUE(waitFor([&] { return fileText() == original; })) << "the original bytes came back:\n" << fileText();
