@@ -58,23 +58,110 @@ Item {
               open: () => Store.showPromptRenderer = true },
             { name: "profileEditorSheet", field: "showProfileEditor", closed: "false",
               open: () => Store.showProfileEditor = true, closeButton: "cancelProfileEditor" },
+            { name: "templateMatcherSheet", asked: () => PageSheets.requested === PageSheets.TemplateMatcher,
+              open: () => PageSheets.present(PageSheets.TemplateMatcher, { templateID: "dev" }),
+              closeButton: "cancelTemplateMatcher" },
+            { name: "instructionsReviewSheet", field: "instructionApplyTarget", closed: "null",
+              open: () => openInstructionsReview() },
+            { tag: "changed preview", name: "genericPreviewSheet", field: "showGenericClientPreview", closed: "false",
+              open: () => { fixture.setJSONPreview("generic", changedPreview([])); Store.showGenericClientPreview = true },
+              closeButton: "cancelPreview" },
         ]
 
-        // The sheets with a default action: how to open each with the
-        // action allowed, and its controls that leave Return to the sheet.
+        // Every sheet and what Return does in it. `open` presents it,
+        // `controls` are the kinds of control it has that leave Return to
+        // it, `unready` (where it opens ready) and `ready` take its default
+        // action from disallowed to allowed, and `ran` tells the action
+        // happened. A sheet without a default action, or one whose action
+        // stays disallowed, has no `ready`: Return changes nothing there.
         readonly property var defaultActions: [
-            { name: "addServerSheet", open: () => Store.showAddServer = true,
-              ready: sheet => { typeInto(sheet, "nameField", "Fetch"); typeInto(sheet, "commandField", "npx fetch") } },
-            { name: "supportSheet", open: () => Store.pendingSupportRequest = SupportRequest.Problem,
-              ready: sheet => typeInto(sheet, "supportSummary", "Sync fails") },
-            { name: "legalSheet", open: () => Store.presentedLegalDocument = LegalDocument.Privacy, ready: sheet => {} },
-            { name: "secretEditorSheet", open: () => Store.beginAddingSecret("OPENAI_API_KEY"),
-              ready: sheet => typeInto(sheet, "valueField", "sk-test") },
-            { name: "promptEditorSheet", open: () => Store.showPromptEditor = true,
-              ready: sheet => { typeInto(sheet, "promptName", "Review"); typeInto(sheet, "promptBody", "Review {code}") } },
-            { name: "claudePreviewSheet", open: () => { fixture.setClaudePreview(); Store.showClaudePreview = true },
-              ready: sheet => {} },
+            { tag: "add server", name: "addServerSheet", controls: ["text field", "segmented choice"],
+              open: () => Store.showAddServer = true,
+              ready: sheet => { typeInto(sheet, "nameField", "Fetch"); typeInto(sheet, "commandField", "npx fetch") },
+              ran: () => fixture.written("showAddServer").includes("false") && fixture.backgroundJobsStarted() > 0 },
+            { tag: "edit server", name: "editServerSheet", controls: ["text field", "segmented choice"],
+              open: () => fixture.setEditingServer("GitHub"),
+              unready: sheet => clearField(sheet, "commandField"),
+              ready: sheet => typeInto(sheet, "commandField", "npx github"),
+              ran: () => fixture.written("editingServer").includes("null") && fixture.backgroundJobsStarted() > 0 },
+            { tag: "support request", name: "supportSheet", controls: ["text field", "switch", "segmented choice"],
+              open: () => Store.pendingSupportRequest = SupportRequest.Problem,
+              ready: sheet => typeInto(sheet, "supportSummary", "Sync fails"),
+              ran: () => fixture.written("pendingSupportRequest").includes("null")
+                         && fixture.openerRequests().slice(-1)[0].startsWith("url:mailto:") },
+            { tag: "legal document: Done", name: "legalSheet", controls: [],
+              open: () => Store.presentedLegalDocument = LegalDocument.Privacy,
+              ready: sheet => {}, ran: () => fixture.written("presentedLegalDocument").includes("null") },
+            { tag: "unchanged preview: Close", name: "claudePreviewSheet", controls: [],
+              open: () => { fixture.setClaudePreview(); Store.showClaudePreview = true },
+              ready: sheet => {}, ran: () => fixture.written("showClaudePreview").includes("false") },
+            { tag: "changed preview: Apply", name: "genericPreviewSheet", controls: [],
+              open: () => { fixture.setJSONPreview("generic", changedPreview([])); Store.showGenericClientPreview = true },
+              ready: sheet => {}, ran: () => fixture.backgroundJobsStarted() > 0 },
+            { tag: "changed preview missing a key: Apply stays disabled", name: "claudeCodePreviewSheet", controls: [],
+              open: () => { fixture.setJSONPreview("claudeCode", changedPreview(["GITHUB_TOKEN"]))
+                            Store.showClaudeCodePreview = true } },
+            { tag: "preview not built yet: no default action", name: "codexPreviewSheet", controls: [],
+              open: () => Store.showCodexPreview = true },
+            { tag: "key editor", name: "secretEditorSheet", controls: ["text field", "switch", "menu field"],
+              open: () => Store.beginAddingSecret("OPENAI_API_KEY"),
+              ready: sheet => typeInto(sheet, "valueField", "sk-test"), ran: () => fixture.backgroundJobsStarted() > 0 },
+            { tag: "attach to server", name: "secretAttachmentSheet", controls: ["text field", "menu field"],
+              open: () => { fixture.setServers([{ name: "GitHub", command: "npx" }]); fixture.setSecrets(["GITHUB_TOKEN"], 1)
+                            Store.beginAttachingSecret(fixture.secretID("GITHUB_TOKEN")) },
+              unready: sheet => clearField(sheet, "variableField"),
+              ready: sheet => typeInto(sheet, "variableField", "GH_TOKEN"), ran: () => fixture.backgroundJobsStarted() > 0 },
+            { tag: "attach to project", name: "projectAttachmentSheet", controls: ["text field", "menu field"],
+              open: () => { fixture.setSecrets(["OPENAI_API_KEY"], 1)
+                            Store.beginAttachingSecretToProject(fixture.secretID("OPENAI_API_KEY")) },
+              ready: sheet => typeInto(sheet, "projectPathField", "/tmp/web"), ran: () => fixture.backgroundJobsStarted() > 0 },
+            { tag: "missing key with ready keys: relink", name: "missingSecretSheet", controls: ["menu field"],
+              open: () => { fixture.setSecrets(["OPENAI_API_KEY", "GH_MAIN"], 2); Store.beginResolvingMissingSecret("GITHUB_TOKEN") },
+              ready: sheet => {}, ran: () => fixture.backgroundJobsStarted() > 0 },
+            { tag: "missing key without ready keys: no default action", name: "missingSecretSheet", controls: [],
+              open: () => { fixture.setSecrets(["OPENAI_API_KEY"], 0); Store.beginResolvingMissingSecret("GITHUB_TOKEN") } },
+            { tag: "prompt editor", name: "promptEditorSheet", controls: ["text field", "switch", "menu field"],
+              open: () => Store.showPromptEditor = true,
+              ready: sheet => { typeInto(sheet, "promptName", "Review"); typeInto(sheet, "promptBody", "Review {code}") },
+              ran: () => fixture.backgroundJobsStarted() > 0 },
+            { tag: "prompt render", name: "promptRendererSheet", controls: ["menu field"],
+              open: () => { fixture.setPasteboard("", true); fixture.setPrompts([{ name: "Topic", body: "{topic}" }])
+                            Store.beginUsingPrompt(fixture.promptID("Topic")) },
+              ready: sheet => typeInto(sheet, "variable-topic", "tides"),
+              ran: () => fixture.pasteboardWritten().length === 1 && fixture.written("showPromptRenderer").includes("false") },
+            { tag: "profile editor", name: "profileEditorSheet", controls: ["text field", "check box"],
+              open: () => { fixture.setInventory([{ name: "GitHub", isActive: true }]); Store.beginAddingProfile() },
+              ready: sheet => typeInto(sheet, "profileNameField", "Writing"),
+              ran: () => fixture.written("isWorkspaceBusy").includes("true")
+                         && fixture.written("showProfileEditor").includes("false") },
+            { tag: "template matcher", name: "templateMatcherSheet", controls: ["check box"],
+              open: () => { fixture.setInventory([{ name: "GitHub", isActive: true, category: "Source Control" }])
+                            PageSheets.present(PageSheets.TemplateMatcher, { templateID: "dev" }) },
+              unready: sheet => toggleCandidate(sheet, "GitHub"), ready: sheet => toggleCandidate(sheet, "GitHub"),
+              ran: () => fixture.written("isWorkspaceBusy").includes("true") && PageSheets.requested === PageSheets.None },
+            { tag: "instructions review: no default action", name: "instructionsReviewSheet", controls: [],
+              open: openInstructionsReview },
         ]
+
+        function changedPreview(missing) {
+            return { clientName: "Cursor", originalText: "{}\n", proposedText: "{\"mcpServers\": {}}\n",
+                     deployedServerCount: 1, missing: missing }
+        }
+        function openInstructionsReview() {
+            fixture.setInstructions("# Rules", [{ clientName: "Claude Code", status: "Not written", clientContent: null,
+                                                  backupCount: 0 }])
+            InstructionTargetViewModel.openReview(Store, "Claude Code")
+        }
+        function toggleCandidate(sheet, name) {
+            mouseClick(findChild(findChild(sheet.contentItem, "candidate-" + name), "candidateCheck"))
+        }
+        function clearField(sheet, name) {
+            const field = findChild(sheet.contentItem, name)
+            verify(field, name)
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+        }
 
         function typeInto(sheet, name, text) {
             const field = findChild(sheet.contentItem, name)
@@ -93,20 +180,39 @@ Item {
             return null
         }
         // The first shown control of a kind in the sheet: a one-line text
-        // field, a switch, or a pop-up menu field.
+        // field, a switch, a check box, a pop-up menu field or a segmented
+        // choice.
         function firstControl(item, kind) {
             const children = item.children ?? []
             for (let index = 0; index < children.length; ++index) {
                 const child = children[index]
                 if (!child.visible) continue
+                const choice = child.options !== undefined && child.selection !== undefined && child.activated !== undefined
                 const isKind = kind === "text field" ? child.echoMode !== undefined && !child.readOnly
                              : kind === "switch" ? child.checkable === true && child.visualPosition !== undefined
-                             : child.options !== undefined && child.selection !== undefined && child.activated !== undefined
+                             : kind === "check box" ? child.checkState !== undefined
+                             : kind === "menu field" ? choice && child.Accessible.role === Accessible.ComboBox
+                             : choice && child.Accessible.role !== Accessible.ComboBox
                 if (isKind && child.enabled) return child
                 const inner = firstControl(child, kind)
                 if (inner) return inner
             }
             return null
+        }
+
+        // What every control of the sheet holds: texts, switches, check
+        // boxes and menu choices, in order.
+        function formState(item) {
+            const values = []
+            const children = item.children ?? []
+            for (let index = 0; index < children.length; ++index) {
+                const child = children[index]
+                if (child.textDocument !== undefined || child.echoMode !== undefined) values.push(child.text)
+                else if (child.checkable === true) values.push(child.checked)
+                else if (child.options !== undefined && child.selection !== undefined) values.push(String(child.selection))
+                values.push(...formState(child))
+            }
+            return values
         }
 
         function init() {
@@ -143,7 +249,7 @@ Item {
             const rows = []
             for (const sheet of sheets)
                 for (const way of sheet.escapes === false ? ["button"] : ["button", "Escape"])
-                    rows.push({ tag: sheet.name + " by " + way, sheet: sheet, way: way })
+                    rows.push({ tag: (sheet.tag ?? sheet.name) + " by " + way, sheet: sheet, way: way })
             return rows
         }
         function test_everySheetOpensFromItsValueAndEveryCloseWritesItBack(data) {
@@ -154,13 +260,14 @@ Item {
             compare(openModals(), [data.sheet.name])
             fixture.clearLog()
             closeBy(data.way, sheet, data.sheet.closeButton)
-            compare(fixture.written(data.sheet.field), [data.sheet.closed])
+            if (data.sheet.field) compare(fixture.written(data.sheet.field), [data.sheet.closed])
+            else verify(!data.sheet.asked(), "the page's request ends")
             tryCompare(sheet, "visible", false)
             compare(openModals(), [])
         }
 
         function test_aPressOutsideLeavesTheSheetAndWhatWasTypedInIt_data() {
-            return sheets.map(sheet => ({ tag: sheet.name, sheet: sheet }))
+            return sheets.map(sheet => ({ tag: sheet.tag ?? sheet.name, sheet: sheet }))
         }
         function test_aPressOutsideLeavesTheSheetAndWhatWasTypedInIt(data) {
             const sheet = modal(data.sheet.name)
@@ -172,15 +279,18 @@ Item {
                 for (const character of "kept") keyClick(character)
             }
             const typed = field ? field.text : ""
+            const form = formState(sheet.contentItem)
             const body = sheet.bodyItem
             fixture.clearLog()
             mouseClick(container, 4, 4)
             mouseClick(container, container.width - 4, container.height - 4)
             wait(50)
             verify(sheet.opened, "the sheet stays")
-            compare(fixture.written(data.sheet.field), [])
+            if (data.sheet.field) compare(fixture.written(data.sheet.field), [])
+            else verify(data.sheet.asked(), "the page's request stays")
             compare(sheet.bodyItem, body, "its body is the same")
             if (field) compare(field.text, typed, "and what was typed stays")
+            compare(formState(sheet.contentItem), form, "with every field as it was")
         }
 
         function test_escapeLeavesTheSheetsWithoutACancelKey_data() {
@@ -205,27 +315,40 @@ Item {
         function test_returnRunsTheDefaultActionFromAnyControlThatLeavesItAlone_data() {
             const rows = []
             for (const entry of defaultActions)
-                for (const kind of ["text field", "switch", "menu field", "the sheet itself"])
-                    rows.push({ tag: entry.name + " from " + kind, entry: entry, kind: kind })
+                for (const kind of entry.controls.concat(["the sheet itself"]))
+                    rows.push({ tag: entry.tag + " from " + kind, entry: entry, kind: kind })
             return rows
         }
         function test_returnRunsTheDefaultActionFromAnyControlThatLeavesItAlone(data) {
             data.entry.open()
             const sheet = modal(data.entry.name)
             tryCompare(sheet, "opened", true)
-            const control = data.kind === "the sheet itself" ? sheet.contentItem : firstControl(sheet.contentItem, data.kind)
-            if (!control) skip("no " + data.kind + " in this sheet")
+            // Found afresh for each press: a list may rebuild its rows.
+            const control = () => data.kind === "the sheet itself" ? sheet.contentItem
+                                                                    : firstControl(sheet.contentItem, data.kind)
+            verify(control(), "a " + data.kind + " in the sheet")
             const requested = createTemporaryObject(spyComponent, container, { target: sheet })
+            if (data.entry.unready) {
+                data.entry.unready(sheet)
+                verify(!sheet.defaultActionEnabled, "the action is disallowed first")
+            }
             if (!sheet.defaultActionEnabled) {
-                control.forceActiveFocus()
+                fixture.clearLog()
+                control().forceActiveFocus()
                 keyClick(Qt.Key_Return)
                 compare(requested.count, 0, "not while the action is disabled")
+                verify(sheet.opened)
+                compare(fixture.log, [], "and nothing else happens")
+                if (!data.entry.ready) return
                 data.entry.ready(sheet)
             }
+            verify(data.entry.ready, "a sheet without a default action allows none")
             verify(sheet.defaultActionEnabled)
-            control.forceActiveFocus()
+            fixture.clearLog()
+            control().forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(requested.count, 1)
+            verify(data.entry.ran(), "the default action ran: " + fixture.log)
         }
 
         function test_ctrlReturnRunsTheDefaultActionFromAMultiLineEditor() {
