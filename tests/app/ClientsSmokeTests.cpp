@@ -48,8 +48,8 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
 
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Clients")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Client Claude Desktop: Not connected"); })) << log->text();
-    // Only Claude Desktop has a file here, so its row's is the one Connect.
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Connect")));
+    // The row's button, named with its client.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Connect Claude Desktop")));
     ASSERT_TRUE(waitFor([&] {
         return log->contains("Client Claude Desktop: Changes ready to sync") ||
                log->contains("Client Claude Desktop: Up to date");
@@ -65,7 +65,8 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: unchanged"); })) << log->text();
-    xdotool({"key", "Escape"});
+    // An unchanged preview ends by its "Close", the default action.
+    xdotool({"key", "Return"});
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Restore")));
     ASSERT_TRUE(waitFor([&] { return fileText() == original; })) << "the original bytes came back:\n" << fileText();

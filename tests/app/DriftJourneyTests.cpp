@@ -68,7 +68,8 @@ TEST_F(DriftJourney, AHandEditOfCursorsFileShowsOnTheClientsPageAndTheTrayAndRev
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
     EXPECT_TRUE(logsAnother(previewed, previewsBefore)) << log->text();
     EXPECT_TRUE(logsAnother(shown, sheetsBefore)) << log->text();
-    xdotool({"key", "Escape"});
+    // An unchanged preview ends by its "Close", the default action.
+    xdotool({"key", "Return"});
 
     // The toolbar's sync state and its "Review Changes".
     ASSERT_NO_FATAL_FAILURE(clickFound(

@@ -41,7 +41,8 @@ protected:
     std::size_t showingConnectButtons() {
         std::size_t count = 0;
         for (const auto& node : tree->nodes())
-            if (node.name == QStringLiteral("Connect") && node.role == QStringLiteral("push button")) ++count;
+            // A row's button names its client: "Connect Cursor".
+            if (node.name.startsWith(QStringLiteral("Connect ")) && node.role == QStringLiteral("push button")) ++count;
         return count;
     }
 
@@ -52,7 +53,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         for (std::size_t showing = showingConnectButtons(); showing > 0; showing = showingConnectButtons()) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a client stayed unconnected:\n" << showingControls();
-            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Connect")));
+            ASSERT_NO_FATAL_FAILURE(clickStarting(QStringLiteral("Connect "), QStringLiteral("push button")));
             const auto pressed = std::chrono::steady_clock::now();
             while (showingConnectButtons() >= showing && std::chrono::steady_clock::now() - pressed < 5s)
                 std::this_thread::sleep_for(50ms);

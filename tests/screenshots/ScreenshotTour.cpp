@@ -14,14 +14,19 @@
 #include "app/ApplicationDelegate.h"
 #include "app/QtStoreRuntime.h"
 #include "store/AppStore.h"
-#include "ui/design/AppTheme.h"
 #include "ui/design/DesignSystem.h"
 
+#include "ui/design/Appearance.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -50,6 +55,8 @@ constexpr int storePatienceMs = 60'000;
 // No work for this long: a follow-up that waits on a short timer has had
 // its turn.
 constexpr int storeQuietSpellMs = 400;
+// How long a stop waits for what it draws.
+constexpr int drawingPatienceMs = 10'000;
 
 // Runs the application until `done` holds; false when `patienceMs` passed first.
 bool runUntil(const std::function<bool()>& done, int patienceMs) {
@@ -83,6 +90,39 @@ void settle(QQuickWindow* window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QObject::disconnect(counter);
+}
+
+// The pointer to the corner of the screen farthest from the window, so
+// that nothing in the picture shows a hover.
+void movePointerOff(QQuickWindow* window) {
+    QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QPoint centre = window->frameGeometry().center();
+    const QPoint corner(centre.x() < area.center().x() ? area.right() : area.left(),
+                        centre.y() < area.center().y() ? area.bottom() : area.top());
+    if (window->frameGeometry().contains(corner)) return;
+    QCursor::setPos(screen, corner);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QQuickItem* shownItemIn(QQuickItem* item, const QString& objectName) {
+    if (!item->isVisible()) return nullptr;
+    if (item->objectName() == objectName) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownItemIn(child, objectName)) return found;
+    return nullptr;
+}
+
+QSet<QString> expectedPictures() {
+    QFile list(QStringLiteral(":/velmo/screenshots/expected-screenshots.txt"));
+    QSet<QString> names;
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) return names;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char('#'))) names.insert(name);
+    }
+    return names;
 }
 
 // Prints the store's start-up log; whether it is clean. A line that shows
@@ -157,6 +197,7 @@ static void collectMacWords(const QQuickItem* item, QStringList& found) {
 }
 
 bool ScreenshotTour::capture(QQuickWindow* window, const QString& name) {
+    movePointerOff(window);
     settle(window);
     QStringList macTexts;
     collectMacWords(window->contentItem(), macTexts);
@@ -172,13 +213,46 @@ bool ScreenshotTour::capture(QQuickWindow* window, const QString& name) {
 }
 
 bool ScreenshotTour::captureInBothAppearances(QQuickWindow* window, const QString& name) {
+    Appearance& appearance = Appearance::shared();
+    const QString setting = appearance.setting();
     bool written = true;
-    for (const bool dark : {true, false}) {
-        AppTheme::shared().setDark(dark);
-        written &= capture(window, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+    for (const QString& shown : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        appearance.setSetting(shown);
+        written &= capture(window, name + QLatin1Char('-') + shown);
     }
-    AppTheme::shared().setDark(true);
+    appearance.setSetting(setting);
     return written;
+}
+
+bool ScreenshotTour::waitFor(const std::function<bool()>& done, const char* what) {
+    if (runUntil(done, drawingPatienceMs)) return true;
+    std::fprintf(stderr, "velmo-screenshots: %s never came\n", what);
+    return false;
+}
+
+QQuickItem* ScreenshotTour::shownItem(QQuickWindow* window, const char* objectName) {
+    const QString name = QString::fromLatin1(objectName);
+    QQuickItem* found = nullptr;
+    waitFor([&] { return (found = shownItemIn(window->contentItem(), name)) != nullptr; }, objectName);
+    return found;
+}
+
+bool ScreenshotTour::checkExpectedPictures() const {
+    const QSet<QString> expected = expectedPictures();
+    QSet<QString> written;
+    for (const QString& file : folder_.entryList({QStringLiteral("*.png")}, QDir::Files)) written.insert(file.chopped(4));
+    const auto report = [](const QSet<QString>& names, const char* kind) {
+        QStringList sorted(names.begin(), names.end());
+        sorted.sort();
+        for (const QString& name : sorted) std::fprintf(stderr, "velmo-screenshots: %s: %s\n", kind, qPrintable(name));
+    };
+    const QSet<QString> missing = QSet<QString>(expected).subtract(written);
+    const QSet<QString> unexpected = QSet<QString>(written).subtract(expected);
+    report(missing, "not drawn");
+    report(unexpected, "drawn but not on the expected list");
+    std::printf("velmo-screenshots: %lld pictures drawn, %lld expected\n", static_cast<long long>(written.size()),
+                static_cast<long long>(expected.size()));
+    return !expected.isEmpty() && missing.isEmpty() && unexpected.isEmpty();
 }
 
 void ScreenshotTour::runFor(int milliseconds) {
@@ -234,5 +308,6 @@ int main(int argc, char** argv) {
     if (!launched) return 1;
     // The pictures are taken also after a faulty start-up, to show it.
     const bool written = velmo::ScreenshotStops::runAll(tour);
-    return written && cleanStartup ? 0 : 1;
+    const bool complete = tour.checkExpectedPictures();
+    return written && complete && cleanStartup ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QString>
 
+#include <functional>
+
+class QQuickItem;
 class QQuickWindow;
 
 namespace velmo {
@@ -31,13 +34,28 @@ public:
     QQuickWindow* window();
     const QDir& folder() const { return folder_; }
 
-    // Writes name.png once the window has settled.
+    // Writes name.png once the window has settled, with the pointer moved
+    // off the window so that no row shows a hover.
     bool capture(QQuickWindow* window, const QString& name);
-    // name-dark.png, then name-light.png.
+    // name-dark.png, then name-light.png, each with the appearance setting
+    // of its picture.
     bool captureInBothAppearances(QQuickWindow* window, const QString& name);
     // Lets the application run for a while, so that animations that keep
     // their timings with reduced motion have ended before the picture.
     static void runFor(int milliseconds);
+    // Runs the application until `done` holds: what a stop waits on for
+    // what it draws (a page built, an item shown). False, with a line
+    // naming `what`, after ten seconds.
+    static bool waitFor(const std::function<bool()>& done, const char* what);
+    // The first visible item of that objectName in the window's visual tree
+    // (pages and rows come through loaders and repeaters, which are not
+    // their items' object parents); waits for it to show.
+    static QQuickItem* shownItem(QQuickWindow* window, const char* objectName);
+
+    // Whether the folder holds exactly the pictures the tour is expected to
+    // draw (expected-screenshots.txt); prints what is missing and what is
+    // not on the list.
+    bool checkExpectedPictures() const;
 
 private:
     ApplicationDelegate& delegate_;

@@ -11,6 +11,9 @@ Item {
     required property var client
     required property ClientRowFeedback feedback
     signal selectRequested()
+    // The list has the keyboard's focus (ListKeyboard): the selected row
+    // shows the ring.
+    property bool keyboardFocused: false
 
     readonly property bool busy: Store.isWorkspaceBusy
 
@@ -28,6 +31,10 @@ Item {
         anchors.fill: parent
         selected: row.client.selected
         hovering: hover.hovered
+    }
+    FocusRing {
+        shown: row.client.selected && row.keyboardFocused
+        controlRadius: 10
     }
     HoverHandler { id: hover }
     TapHandler { onTapped: row.selectRequested() }
@@ -66,26 +73,32 @@ Item {
         }
     }
 
-    Item {
+    // The feedback and the action replace each other with a fade and a
+    // scale to 0.94: on the standard preset, and the action returns on
+    // the quick one.
+    ContentSwap {
         id: trailing
+        objectName: "clientTrailingSwap"
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        width: row.feedback.phase !== "" ? 30 : actionRow.implicitWidth
         height: 30
-
+        restScale: 0.94
+        key: row.feedback.phase !== ""
+        motion: row.feedback.phase === "" ? VelmoMotion.quick : VelmoMotion.standard
+        sourceComponent: row.feedback.phase !== "" ? feedbackMark : actionRow
+    }
+    Component {
+        id: feedbackMark
         RowOperationFeedback {
             objectName: "clientFeedback"
-            anchors.right: parent.right
-            visible: row.feedback.phase !== ""
             phase: row.feedback.phase === "" ? "working" : row.feedback.phase
             accessibilityLabel: qsTr("Updating %1").arg(row.client.name)
         }
+    }
+    Component {
+        id: actionRow
         Row {
-            id: actionRow
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            visible: row.feedback.phase === ""
             GlassButton {
                 objectName: "clientAction"
                 visible: ["connect", "sync", "restart"].includes(row.client.action)
@@ -94,6 +107,9 @@ Item {
                 enabled: !row.busy
                 text: row.client.action === "connect" ? qsTr("Connect")
                       : row.client.action === "restart" ? qsTr("Restart") : qsTr("Sync")
+                // The list is the Tab stop, not each row's button.
+                focusPolicy: Qt.NoFocus
+                Accessible.name: qsTr("%1 %2").arg(text).arg(row.client.name)
                 onClicked: {
                     row.selectRequested()
                     if (row.client.action === "restart") {

@@ -28,6 +28,7 @@ Item {
         inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
 
         list: ListScaffold {
+            id: scaffold
             controls: [
                 Text {
                     objectName: "clientCount"
@@ -62,6 +63,7 @@ Item {
                 // By count, so a change of the rows' values updates each row
                 // in place instead of building it again.
                 Repeater {
+                    id: clientRows
                     model: clients.rows.length
                     delegate: Column {
                         required property int index
@@ -72,6 +74,7 @@ Item {
                             width: parent.width
                             client: parent.client
                             feedback: clients.feedbackFor(parent.client.id)
+                            keyboardFocused: listKeys.focused
                             onSelectRequested: clients.selectedClientName = parent.client.name
                         }
                         Rectangle {
@@ -83,6 +86,18 @@ Item {
                         }
                     }
                 }
+            }
+            ListKeyboard {
+                id: listKeys
+                objectName: "clientListKeyboard"
+                count: clients.rows.length
+                currentIndex: clients.rows.findIndex(row => row.selected)
+                view: scaffold
+                rowAt: index => clientRows.itemAt(index)
+                pageRows: Math.max(1, Math.floor(scaffold.height / 62))
+                accessibleName: qsTr("Clients")
+                onSelectRequested: index => clients.selectedClientName = clients.rows[index].name
+                onActivated: index => clients.selectedClientName = clients.rows[index].name
             }
         }
 

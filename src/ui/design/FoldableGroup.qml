@@ -13,8 +13,9 @@ import Velmo
 // get the open state as the header's checked state.
 //
 // Folding runs one `progress` from 0 (folded) to 1 (open) inside the
-// inspector's ease-out: the chevron turns and the content fades and slides
-// in from the top edge; under reduced motion it jumps. At rest nothing runs.
+// group's `foldMotion` (a 0.2 s ease-out unless the caller times it): the
+// chevron turns and the content fades and slides in from the top edge;
+// under reduced motion it jumps. At rest nothing runs.
 Item {
     id: group
 
@@ -22,7 +23,7 @@ Item {
     property string symbol
     property bool expanded: true
     property bool foldsItself: true
-    default property alias content: body.data
+    default property alias content: fold.content
 
     // Metrics, from the Part that names the group. Its two forms: the
     // header in the panel (34 high, the chevron trailing), and the header
@@ -45,14 +46,11 @@ Item {
     property Component headerContent: null
     property string headerObjectName: "groupHeader"
     property string contentObjectName: "groupBody"
-    readonly property real contentImplicitWidth: body.implicitWidth
+    readonly property real contentImplicitWidth: fold.contentImplicitWidth
 
+    property motionPreset foldMotion: VelmoMotion.easeOut(200)
     // 1 while open, 0 while folded, and between them while it moves.
-    property real progress: expanded ? 1 : 0
-    Behavior on progress {
-        enabled: !VelmoMotion.reduceMotion
-        InspectorAnimation {}
-    }
+    readonly property alias progress: fold.progress
 
     signal toggled()
 
@@ -165,23 +163,15 @@ Item {
 
     // The content's place: as tall as the content while open, nothing while
     // folded; the content slides within it.
-    Item {
+    RevealArea {
         id: fold
         objectName: "groupFold"
+        shown: group.expanded
+        motion: group.foldMotion
         y: header.height + (group.headerInPanel ? 0 : group.headerGap * group.progress)
         width: group.panelWidth
-        height: body.implicitHeight * group.progress
-        clip: group.progress < 1
-        visible: group.progress > 0
-
-        Column {
-            id: body
-            objectName: group.contentObjectName
-            y: -8 * (1 - group.progress)
-            width: parent.width
-            spacing: group.contentSpacing
-            topPadding: group.contentTopPadding
-            opacity: group.progress
-        }
+        contentObjectName: group.contentObjectName
+        spacing: group.contentSpacing
+        topPadding: group.contentTopPadding
     }
 }

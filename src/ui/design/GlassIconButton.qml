@@ -4,7 +4,8 @@ import Velmo
 
 // The round button that shows only a symbol; `help` is its tooltip and its
 // accessibility label. A destructive symbol is red even on the prominent
-// fill.
+// fill. Given a `symbolMotion`, a new symbol fades in on it (a copy
+// button's check mark).
 T.Button {
     id: control
 
@@ -13,6 +14,7 @@ T.Button {
     property bool prominent: false
     property bool destructive: false
     property bool compact: false
+    property motionPreset symbolMotion
 
     readonly property real side: compact ? 27 : 30
 
@@ -26,7 +28,16 @@ T.Button {
     }
 
     contentItem: SymbolIcon {
+        objectName: "buttonSymbol"
         name: control.systemImage
+        onNameChanged: if (control.symbolMotion.duration > 0 && !VelmoMotion.reduceMotion) symbolFade.restart()
+        PresetAnimation on opacity {
+            id: symbolFade
+            running: false
+            preset: control.symbolMotion
+            from: 0
+            to: 1
+        }
         size: control.compact ? 12 : 13
         color: control.destructive ? SystemStyle.systemRed
                                    : control.prominent ? AppTheme.buttonProminentInk : AppTheme.primaryText

@@ -12,6 +12,16 @@ Item {
     property alias controls: controlsRow.data
     default property alias list: listColumn.data
 
+    // Scrolls the list the least that shows all of `row` (a row of the list).
+    function reveal(row) {
+        if (!row) return
+        const flickable = scroller.contentItem
+        const top = row.mapToItem(listColumn, 0, 0).y + listColumn.y
+        const bottom = top + row.height
+        if (top < flickable.contentY) flickable.contentY = top
+        else if (bottom > flickable.contentY + flickable.height) flickable.contentY = bottom - flickable.height
+    }
+
     RowLayout {
         id: controlsRow
         anchors.top: parent.top

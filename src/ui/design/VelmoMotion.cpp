@@ -40,6 +40,8 @@ MotionPreset VelmoMotion::confirmation() {
     return preset;
 }
 
+MotionPreset VelmoMotion::easeOut(int durationMilliseconds) { return MotionPreset(0, 0, 0.58, 1, durationMilliseconds); }
+
 void VelmoMotion::setReduceMotion(bool reduce) {
     if (reduceMotion_ == reduce) return;
     reduceMotion_ = reduce;

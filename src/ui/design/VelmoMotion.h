@@ -16,6 +16,7 @@ class DesktopPortalSettings;
 // Every animated change in the views uses a preset, or none at all while
 // `reduceMotion` is on. VELMO_REDUCE_MOTION=1 forces reduced motion (tests
 // and screenshots); otherwise the desktop's animation setting decides.
+// Tests of motion set `reduceMotion` themselves.
 class VelmoMotion : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +25,7 @@ class VelmoMotion : public QObject {
     Q_PROPERTY(velmo::MotionPreset standard READ standard CONSTANT)
     Q_PROPERTY(velmo::MotionPreset inspector READ inspector CONSTANT)
     Q_PROPERTY(velmo::MotionPreset confirmation READ confirmation CONSTANT)
-    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
 public:
     static VelmoMotion& shared();
@@ -34,6 +35,9 @@ public:
     static MotionPreset standard();
     static MotionPreset inspector();
     static MotionPreset confirmation();
+    // A plain ease-out of the given length, for the few changes a screen
+    // times itself (a fold of 0.16 s, a fade of 0.12 s).
+    Q_INVOKABLE static velmo::MotionPreset easeOut(int durationMilliseconds);
 
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);

@@ -38,17 +38,7 @@ ListView {
         cornerRadius: 16
     }
 
-    add: Transition {
-        enabled: !VelmoMotion.reduceMotion
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: VelmoMotion.standard.duration }
-        NumberAnimation { property: "y"; from: list.contentItem ? 8 : 0; duration: VelmoMotion.standard.duration; easing.type: Easing.Bezier; easing.bezierCurve: VelmoMotion.standard.bezierCurve }
-    }
-    remove: Transition {
-        enabled: !VelmoMotion.reduceMotion
-        NumberAnimation { property: "opacity"; to: 0; duration: VelmoMotion.standard.duration }
-    }
-    displaced: Transition {
-        enabled: !VelmoMotion.reduceMotion
-        NumberAnimation { property: "y"; duration: VelmoMotion.standard.duration; easing.type: Easing.Bezier; easing.bezierCurve: VelmoMotion.standard.bezierCurve }
-    }
+    add: RowEntrance {}
+    remove: RowExit {}
+    displaced: RowDisplacement {}
 }

@@ -144,27 +144,27 @@ Item {
             }
 
             // The page of the current step; a new page slides in from the
-            // trailing edge while it fades in.
+            // trailing edge while it fades in, as the old one slides out
+            // towards the leading edge and fades.
             Item {
                 id: contentArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
 
-                Loader {
+                ContentSwap {
                     id: pageLoader
-                    objectName: "onboardingPageLoader"
-                    width: contentArea.width
-                    height: contentArea.height
+                    objectName: "onboardingPageSwap"
+                    anchors.fill: parent
+                    fills: true
+                    restScale: 1
+                    enterShift: 36
+                    leaveShift: -36
+                    motion: VelmoMotion.easeOut(400)
+                    key: setup.step
                     sourceComponent: pages[setup.step]
                     readonly property var pages: [welcomePage, securityPage, discoveryPage, importPage,
                         progressPage, completionPage, tourPage]
-                    onLoaded: if (!VelmoMotion.reduceMotion) slideIn.restart()
-                }
-                ParallelAnimation {
-                    id: slideIn
-                    NumberAnimation { target: pageLoader; property: "x"; from: 36; to: 0; duration: 400; easing.type: Easing.OutCubic }
-                    NumberAnimation { target: pageLoader; property: "opacity"; from: 0; to: 1; duration: 300 }
                 }
             }
 

@@ -75,13 +75,30 @@ ListScaffold {
         width: parent.width
         spacing: 14
 
-        ActiveProfileNudge {
+        // One banner per active work mode: another one replaces it, the
+        // old sliding 5 points up as it fades out, the new one coming down
+        // from there as it fades in.
+        ContentSwap {
             id: nudge
+            objectName: "nudgeSwap"
             visible: profiles.activeProfile !== null
             width: parent.width
             height: 28
-            text: profiles.activeProfile ? profiles.activeProfile.text : ""
-            onReviewRequested: profiles.reviewClients()
+            fills: true
+            restScale: 1
+            shiftsVertically: true
+            enterShift: -5
+            leaveShift: -5
+            motion: VelmoMotion.standard
+            key: profiles.activeProfile ? profiles.activeProfile.id : ""
+            sourceComponent: profiles.activeProfile ? nudgeBanner : null
+        }
+        Component {
+            id: nudgeBanner
+            ActiveProfileNudge {
+                text: profiles.activeProfile ? profiles.activeProfile.text : ""
+                onReviewRequested: profiles.reviewClients()
+            }
         }
 
         Column {
@@ -185,27 +202,44 @@ ListScaffold {
             }
 
             // The one "Active" marker of the page, over the active row's
-            // slot: it moves from row to row as the active work mode changes.
+            // slot: it moves from row to row as the active work mode
+            // changes, and fades in or out scaling from or to 0.94 when
+            // there is no row to move from or to.
             StatusPill {
                 id: activePill
                 objectName: "activePill"
                 readonly property int activeIndex: profiles.rows.findIndex(row => row.isActive)
                 readonly property Item activeEntry: rowRepeater.itemChanges >= 0 && activeIndex >= 0
                     && rowRepeater.count > activeIndex ? rowRepeater.itemAt(activeIndex) : null
-                visible: activeEntry !== null
+                readonly property real entryY: activeEntry ? activeEntry.y + (62 - height) / 2 : NaN
+                // It travels only from one work mode's row to another's; on
+                // a row of its own it stands at once, however that row is
+                // built and laid out.
+                readonly property string activeID: activeIndex >= 0 ? profiles.rows[activeIndex].id : ""
+                property string lastID
+                property bool travels: false
+                onActiveIDChanged: {
+                    travels = lastID !== "" && activeID !== ""
+                    lastID = activeID
+                }
+                onEntryYChanged: if (!isNaN(entryY)) y = entryY
+                Component.onCompleted: {
+                    lastID = activeID
+                    if (!isNaN(entryY)) y = entryY
+                }
+                opacity: activeEntry ? 1 : 0
+                scale: activeEntry ? 1 : 0.94
+                visible: opacity > 0
+                Behavior on opacity { enabled: !VelmoMotion.reduceMotion; StandardAnimation {} }
+                Behavior on scale { enabled: !VelmoMotion.reduceMotion; StandardAnimation {} }
                 text: qsTr("Active")
                 tint: AppTheme.healthy
                 // The row's trailing edge: 14 of padding, the menu button and
                 // 12 of spacing before the slot.
                 x: list.width - 14 - 27 - 12 - width
-                y: activeEntry ? activeEntry.y + (62 - height) / 2 : 0
                 Behavior on y {
-                    enabled: !VelmoMotion.reduceMotion
-                    NumberAnimation {
-                        duration: VelmoMotion.inspector.duration
-                        easing.type: Easing.Bezier
-                        easing.bezierCurve: VelmoMotion.inspector.bezierCurve
-                    }
+                    enabled: !VelmoMotion.reduceMotion && activePill.travels
+                    InspectorAnimation {}
                 }
             }
         }

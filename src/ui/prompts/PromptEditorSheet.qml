@@ -282,23 +282,26 @@ ModalPopup {
                                     isOn: form.fields.availableToAll
                                     onToggled: on => formModel.setField("availableToAll", on)
                                 }
-                                Rule { visible: !form.fields.availableToAll }
-                                Flow {
-                                    objectName: "clientChips"
-                                    visible: !form.fields.availableToAll
-                                    width: parent.width
-                                    padding: 12
-                                    spacing: 8
-                                    readonly property int columns: Math.max(1, Math.floor((width - 24 + 8) / (148 + 8)))
-                                    readonly property real chipWidth: (width - 24 - (columns - 1) * 8) / columns
-                                    Repeater {
-                                        model: formModel.clientOptions
-                                        ClientSelectionChip {
-                                            required property string modelData
-                                            width: parent.chipWidth
-                                            title: modelData
-                                            isSelected: form.fields.selectedClients.indexOf(modelData) >= 0
-                                            onFlipped: selected => formModel.setClientSelected(modelData, selected)
+                                // The chip grid comes and goes with the switch.
+                                RevealArea {
+                                    shown: !form.fields.availableToAll
+                                    Rule {}
+                                    Flow {
+                                        objectName: "clientChips"
+                                        width: parent.width
+                                        padding: 12
+                                        spacing: 8
+                                        readonly property int columns: Math.max(1, Math.floor((width - 24 + 8) / (148 + 8)))
+                                        readonly property real chipWidth: (width - 24 - (columns - 1) * 8) / columns
+                                        Repeater {
+                                            model: formModel.clientOptions
+                                            ClientSelectionChip {
+                                                required property string modelData
+                                                width: parent.chipWidth
+                                                title: modelData
+                                                isSelected: form.fields.selectedClients.indexOf(modelData) >= 0
+                                                onFlipped: selected => formModel.setClientSelected(modelData, selected)
+                                            }
                                         }
                                     }
                                 }

@@ -25,6 +25,9 @@ Item {
     readonly property bool isSelected: selectedID === promptID
     readonly property bool offersFill: PromptsViewModel.offersFill(body, variants ? variants.length : 0)
     property bool copied: false
+    // The list has the keyboard's focus (ListKeyboard): the selected row
+    // shows the ring.
+    property bool keyboardFocused: false
 
     objectName: "promptRow-" + name
     implicitHeight: 70
@@ -41,6 +44,10 @@ Item {
         anchors.fill: parent
         selected: row.isSelected
         hovering: pointer.containsMouse
+    }
+    FocusRing {
+        shown: row.isSelected && row.keyboardFocused
+        controlRadius: 10
     }
     MouseArea {
         id: pointer
@@ -115,7 +122,10 @@ Item {
             prominent: true
             compact: true
             systemImage: row.copied ? "checkmark" : "doc.on.doc"
+            symbolMotion: VelmoMotion.easeOut(160)
             help: row.copied ? qsTr("Copied") : qsTr("Copy prompt template")
+            focusPolicy: Qt.NoFocus
+            Accessible.name: row.copied ? qsTr("Copied %1").arg(row.name) : qsTr("Copy %1").arg(row.name)
             onClicked: {
                 if (row.copyTemplate()) {
                     row.copied = true
@@ -129,6 +139,8 @@ Item {
             compact: true
             systemImage: "ellipsis"
             help: qsTr("More prompt actions")
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("More actions for %1").arg(row.name)
             onClicked: actionsMenu.popup(actionsButton, 0, actionsButton.height + 4)
         }
     }

@@ -116,8 +116,27 @@ InspectorSplitView {
                     width: parent ? parent.width : 0
                     lastRow: index === promptList.count - 1
                     selectedID: Store.selectedPrompt ? Store.selectedPrompt.id : ""
+                    keyboardFocused: listKeys.focused
                 }
             }
+        }
+        ListKeyboard {
+            id: listKeys
+            objectName: "promptListKeyboard"
+            count: promptList.count
+            currentIndex: {
+                const selected = Store.selectedPrompt ? Store.selectedPrompt.id : ""
+                for (let index = 0; index < promptList.count; ++index) {
+                    const row = promptList.itemAt(index)
+                    if (row && row.promptID === selected) return index
+                }
+                return -1
+            }
+            view: scaffold
+            rowAt: index => promptList.itemAt(index)
+            accessibleName: qsTr("Prompts")
+            onSelectRequested: index => promptList.itemAt(index).select()
+            onActivated: index => promptList.itemAt(index).select()
         }
     }
 

@@ -244,42 +244,46 @@ ModalPopup {
                                 isOn: form.tracksExpiration
                                 onToggled: on => form.tracksExpiration = on
                             }
-                            Rectangle { visible: form.tracksExpiration; width: parent.width; height: 1; color: AppTheme.border }
-                            RowLayout {
-                                objectName: "expiryRow"
-                                visible: form.tracksExpiration
-                                x: 12
-                                width: parent.width - 24
-                                height: Math.max(52, implicitHeight + 16)
-                                spacing: 12
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Text {
-                                        text: qsTr("Expiry date")
-                                        font.pixelSize: 12
-                                        font.weight: Font.DemiBold
-                                        color: AppTheme.primaryText
-                                    }
-                                    Text {
-                                        objectName: "expiryHint"
+                            // The expiry row comes and goes with the switch.
+                            RevealArea {
+                                objectName: "expiryReveal"
+                                shown: form.tracksExpiration
+                                Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+                                RowLayout {
+                                    objectName: "expiryRow"
+                                    x: 12
+                                    width: parent.width - 24
+                                    height: Math.max(52, implicitHeight + 16)
+                                    spacing: 12
+                                    ColumnLayout {
                                         Layout.fillWidth: true
-                                        text: form.recordedExpiryPassed
-                                              ? qsTr("This date has passed. Enter the new key's date from the provider dashboard.")
-                                              : qsTr("Use the date shown by the provider dashboard.")
-                                        wrapMode: Text.Wrap
-                                        font.pointSize: VelmoMetrics.points(10.5)
-                                        color: form.recordedExpiryPassed ? AppTheme.warning : AppTheme.secondaryText
+                                        spacing: 2
+                                        Text {
+                                            text: qsTr("Expiry date")
+                                            font.pixelSize: 12
+                                            font.weight: Font.DemiBold
+                                            color: AppTheme.primaryText
+                                        }
+                                        Text {
+                                            objectName: "expiryHint"
+                                            Layout.fillWidth: true
+                                            text: form.recordedExpiryPassed
+                                                  ? qsTr("This date has passed. Enter the new key's date from the provider dashboard.")
+                                                  : qsTr("Use the date shown by the provider dashboard.")
+                                            wrapMode: Text.Wrap
+                                            font.pointSize: VelmoMetrics.points(10.5)
+                                            color: form.recordedExpiryPassed ? AppTheme.warning : AppTheme.secondaryText
+                                        }
                                     }
-                                }
-                                ThemedTextField {
-                                    objectName: "expiryField"
-                                    Layout.preferredWidth: 130
-                                    placeholder: "YYYY-MM-DD"
-                                    monospaced: true
-                                    text: form.expirationDate
-                                    Accessible.name: qsTr("Expiry date")
-                                    onTextEdited: form.expirationDate = text
+                                    ThemedTextField {
+                                        objectName: "expiryField"
+                                        Layout.preferredWidth: 130
+                                        placeholder: "YYYY-MM-DD"
+                                        monospaced: true
+                                        text: form.expirationDate
+                                        Accessible.name: qsTr("Expiry date")
+                                        onTextEdited: form.expirationDate = text
+                                    }
                                 }
                             }
                             Rectangle { visible: form.showsPermissionRow; width: parent.width; height: 1; color: AppTheme.border }
@@ -389,25 +393,29 @@ ModalPopup {
                                 isOn: form.availableToAll
                                 onToggled: on => form.availableToAll = on
                             }
-                            Rectangle { visible: !form.availableToAll; width: parent.width; height: 1; color: AppTheme.border }
-                            Grid {
-                                objectName: "clientGrid"
-                                visible: !form.availableToAll
-                                padding: 12
-                                columns: Math.max(1, Math.floor((parent.width - 24 + 8) / (160 + 8)))
-                                columnSpacing: 8
-                                rowSpacing: 8
-                                Repeater {
-                                    model: form.clientNames
-                                    ThemedCheckBox {
-                                        required property string modelData
-                                        objectName: "client-" + modelData
-                                        width: 160
-                                        checkedColor: AppTheme.accent
-                                        uncheckedFill: AppTheme.inset
-                                        text: modelData
-                                        checked: form.selectedClients.indexOf(modelData) >= 0
-                                        onToggled: form.setClientAllowed(modelData, checked)
+                            // The client grid comes and goes with the switch.
+                            RevealArea {
+                                objectName: "clientGridReveal"
+                                shown: !form.availableToAll
+                                Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+                                Grid {
+                                    objectName: "clientGrid"
+                                    padding: 12
+                                    columns: Math.max(1, Math.floor((parent.width - 24 + 8) / (160 + 8)))
+                                    columnSpacing: 8
+                                    rowSpacing: 8
+                                    Repeater {
+                                        model: form.clientNames
+                                        ThemedCheckBox {
+                                            required property string modelData
+                                            objectName: "client-" + modelData
+                                            width: 160
+                                            checkedColor: AppTheme.accent
+                                            uncheckedFill: AppTheme.inset
+                                            text: modelData
+                                            checked: form.selectedClients.indexOf(modelData) >= 0
+                                            onToggled: form.setClientAllowed(modelData, checked)
+                                        }
                                     }
                                 }
                             }

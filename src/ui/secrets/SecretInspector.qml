@@ -96,9 +96,19 @@ Item {
         }
     }
 
+    // Another key's details come in from 12 points to the trailing side
+    // as they fade in, on the inspector preset.
+    onSecretIDChanged: if (logic.hasSecret && !VelmoMotion.reduceMotion) detailEntrance.restart()
+    ParallelAnimation {
+        id: detailEntrance
+        InspectorAnimation { target: details; property: "opacity"; from: 0; to: 1 }
+        InspectorAnimation { target: detailShift; property: "x"; from: 12; to: 0 }
+    }
+
     Basic.ScrollView {
         id: details
         objectName: "inspectorDetails"
+        transform: Translate { id: detailShift; objectName: "detailShift" }
         visible: logic.hasSecret
         anchors.top: rule.bottom
         anchors.left: parent.left

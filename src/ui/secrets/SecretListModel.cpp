@@ -6,6 +6,16 @@ int SecretListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
+int SecretListModel::indexOf(const QString& id) const {
+    const std::size_t found = rowOf(id, 0);
+    return found == rows_.size() ? -1 : static_cast<int>(found);
+}
+
+QString SecretListModel::idAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    return rows_[static_cast<std::size_t>(index)].id;
+}
+
 QVariant SecretListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];

@@ -50,6 +50,10 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
     void setRows(const std::vector<Row>& next);
+    // The keyboard's way through the rows: the key's row (-1 when it is not
+    // shown) and the key on a row (empty past the ends).
+    Q_INVOKABLE int indexOf(const QString& id) const;
+    Q_INVOKABLE QString idAt(int index) const;
 
 private:
     void removeRowsNotIn(const std::vector<Row>& next);

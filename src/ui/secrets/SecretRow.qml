@@ -32,9 +32,9 @@ Item {
     implicitHeight: 62
     Accessible.role: Accessible.Button
     Accessible.name: displayName + ", " + readinessLabel
-    activeFocusOnTab: true
-    Keys.onSpacePressed: selectRequested()
-    Keys.onReturnPressed: selectRequested()
+    // The list is the Tab stop (ListKeyboard), not each row; the selected
+    // row shows the ring while the list has the focus.
+    property bool keyboardFocused: false
 
     Component.onCompleted: hasAppeared = true
     onUpdatedAtChanged: {
@@ -59,13 +59,14 @@ Item {
         radius: 8
         color: AppTheme.healthy
         opacity: row.confirmationFlash ? 0.09 : 0
+        // In on the confirmation preset, out on the standard one.
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion
-            ConfirmationAnimation {}
+            PresetAnimation { preset: row.confirmationFlash ? VelmoMotion.confirmation : VelmoMotion.standard }
         }
     }
     FocusRing {
-        shown: row.activeFocus
+        shown: row.isSelected && row.keyboardFocused
         controlRadius: 8
     }
 
@@ -117,28 +118,27 @@ Item {
             }
         }
         Item { Layout.preferredWidth: 8 }
-        StatusText {
-            id: badge
-            objectName: "readinessBadge"
-            text: row.readinessLabel
-            color: row.readinessColor
-            emphasized: row.readinessLabel !== "Ready"
-            HoverHandler { id: badgeHover }
-            // Made while the pointer rests on the badge: a page of many
-            // rows builds none.
-            Loader {
-                active: badgeHover.hovered
-                sourceComponent: ThemedToolTip {
-                    shown: true
-                    text: row.readinessHelp
-                }
-            }
+        // A new label replaces the badge: it fades in from 3 points below
+        // as the old one fades out moving 3 points down.
+        ContentSwap {
+            objectName: "readinessSwap"
+            Layout.preferredWidth: implicitWidth
+            Layout.preferredHeight: implicitHeight
+            restScale: 1
+            shiftsVertically: true
+            enterShift: 3
+            leaveShift: 3
+            motion: VelmoMotion.standard
+            key: row.readinessLabel
+            sourceComponent: readinessBadge
         }
         SecretIconButton {
             objectName: "editKey"
             title: qsTr("Edit key")
             systemImage: "pencil"
             compact: true
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("Edit %1").arg(row.displayName)
             onClicked: {
                 row.selectRequested()
                 Store.beginEditingSecret(row.secretID)
@@ -176,6 +176,25 @@ Item {
                 text: qsTr("Remove")
                 destructive: true
                 onTriggered: row.pageLogic.confirmRemoval(row.secretID)
+            }
+        }
+    }
+    Component {
+        id: readinessBadge
+        StatusText {
+            objectName: "readinessBadge"
+            text: row.readinessLabel
+            color: row.readinessColor
+            emphasized: row.readinessLabel !== "Ready"
+            HoverHandler { id: badgeHover }
+            // Made while the pointer rests on the badge: a page of many
+            // rows builds none.
+            Loader {
+                active: badgeHover.hovered
+                sourceComponent: ThemedToolTip {
+                    shown: true
+                    text: row.readinessHelp
+                }
             }
         }
     }

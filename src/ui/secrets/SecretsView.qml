@@ -92,6 +92,9 @@ InspectorSplitView {
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
             model: logic.keys
+            add: RowEntrance {}
+            remove: RowExit {}
+            displaced: RowDisplacement {}
 
             header: Column {
                 width: keyList.rowWidth
@@ -129,6 +132,19 @@ InspectorSplitView {
                 selected: false
             }
 
+            ListKeyboard {
+                id: keyListKeys
+                objectName: "secretListKeyboard"
+                count: keyList.count
+                // Read again as the rows come and go or the selection moves.
+                currentIndex: keyList.count, logic.keys.indexOf(secretsPage.selectedID)
+                view: keyList
+                pageRows: Math.max(1, Math.floor(keyList.height / keyList.rowHeight))
+                accessibleName: qsTr("API keys")
+                onSelectRequested: index => Store.selectedSecretID = logic.keys.idAt(index)
+                onActivated: index => Store.selectedSecretID = logic.keys.idAt(index)
+            }
+
             delegate: SecretRow {
                 required property int index
 
@@ -138,6 +154,7 @@ InspectorSplitView {
                 pageLogic: logic
                 isSelected: secretID === secretsPage.selectedID
                 onSelectRequested: Store.selectedSecretID = secretID
+                keyboardFocused: keyListKeys.focused
 
                 Rectangle {
                     objectName: "secretDivider"
@@ -153,6 +170,13 @@ InspectorSplitView {
             footer: Column {
                 objectName: "secretsEmptyState"
                 width: keyList.rowWidth
+                // The empty state and the rows replace each other with a
+                // fade.
+                opacity: keyList.count === 0 ? 1 : 0
+                Behavior on opacity {
+                    enabled: !VelmoMotion.reduceMotion
+                    StandardAnimation {}
+                }
                 visible: keyList.count === 0
                 height: visible ? implicitHeight : 0
                 topPadding: 60

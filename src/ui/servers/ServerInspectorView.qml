@@ -60,7 +60,7 @@ Rectangle {
         visible: opacity > 0
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion
-            NumberAnimation { duration: VelmoMotion.inspector.duration }
+            InspectorAnimation {}
         }
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -124,8 +124,8 @@ Rectangle {
             }
             ParallelAnimation {
                 id: entering
-                NumberAnimation { target: scroller; property: "opacity"; from: 0; to: 1; duration: VelmoMotion.inspector.duration }
-                NumberAnimation { target: scroller; property: "x"; from: 12; to: 0; duration: VelmoMotion.inspector.duration; easing.type: Easing.OutCubic }
+                InspectorAnimation { target: scroller; property: "opacity"; from: 0; to: 1 }
+                InspectorAnimation { target: scroller; property: "x"; from: 12; to: 0 }
             }
             Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
 

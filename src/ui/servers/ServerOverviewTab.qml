@@ -13,12 +13,19 @@ InspectorGroup {
     title: qsTr("Readiness")
     symbol: "checkmark.circle.fill"
 
+    // The phase row comes and goes with a fade, 4 points above its place
+    // while unseen, on the standard preset.
     Item {
         id: phaseRow
         objectName: "phaseRow"
-        visible: tab.inspector.phaseText !== ""
+        property real shown: tab.inspector.phaseText !== "" ? 1 : 0
+        Behavior on shown { enabled: !VelmoMotion.reduceMotion; StandardAnimation {} }
+        visible: shown > 0
+        opacity: shown
+        transform: Translate { y: -4 * (1 - phaseRow.shown) }
         width: parent.width
-        height: visible ? 38 : 0
+        height: 38 * shown
+        clip: shown < 1
         Row {
             x: 11
             anchors.verticalCenter: parent.verticalCenter
@@ -28,7 +35,7 @@ InspectorGroup {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 12
                 height: 12
-                active: phaseRow.visible
+                active: tab.inspector.phaseText !== ""
                 sourceComponent: ActivitySpinner {
                     tint: AppTheme.interactive
                 }
@@ -56,8 +63,17 @@ InspectorGroup {
             color: AppTheme.border
         }
     }
+    // A new readiness fades in on the confirmation preset.
     InspectorStateRow {
         objectName: "statusRow"
+        PresetAnimation on opacity {
+            id: statusFade
+            running: false
+            preset: VelmoMotion.confirmation
+            from: 0
+            to: 1
+        }
+        onValueChanged: if (!VelmoMotion.reduceMotion) statusFade.restart()
         label: qsTr("Status")
         value: tab.inspector.statusValue
         detail: tab.inspector.readinessDetail

@@ -21,11 +21,15 @@ T.AbstractButton {
     required property bool trailingEnabled
     required property string accessibilityLabel
     property ServersViewModel page
+    // The list has the keyboard's focus (ListKeyboard): the selected row
+    // shows the ring.
+    property bool keyboardFocused: false
 
     objectName: "serverRow-" + name
     height: 64
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    // The list is the Tab stop, not each row.
+    focusPolicy: Qt.NoFocus
     Accessible.role: Accessible.Button
     Accessible.name: name
     Accessible.description: description
@@ -38,7 +42,8 @@ T.AbstractButton {
             hovering: row.hovered
         }
         FocusRing {
-            shown: row.visualFocus
+            objectName: "rowFocusRing"
+            shown: row.selected && row.keyboardFocused
             controlRadius: 10
         }
     }
@@ -85,22 +90,18 @@ T.AbstractButton {
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
-            width: content.item ? content.item.implicitWidth : 0
+            width: content.implicitWidth
             height: 30
 
-            Loader {
+            // Keyed by the state, so a change of state swaps the content.
+            ContentSwap {
                 id: content
+                objectName: "trailingSwap"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // Keyed by the state, so a change of state swaps the content.
+                key: row.stateKey
                 sourceComponent: row.stateKey === "working" ? workingMark
                                : row.stateKey === "ready" ? readyMark : actionButton
-                onLoaded: if (!VelmoMotion.reduceMotion) entering.restart()
-                ParallelAnimation {
-                    id: entering
-                    NumberAnimation { target: content.item; property: "opacity"; from: 0; to: 1; duration: VelmoMotion.confirmation.duration }
-                    NumberAnimation { target: content.item; property: "scale"; from: 0.92; to: 1; duration: VelmoMotion.confirmation.duration; easing.type: Easing.OutCubic }
-                }
             }
         }
     }
@@ -127,6 +128,8 @@ T.AbstractButton {
             compact: true
             text: row.trailingTitle
             enabled: row.trailingEnabled
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("%1 %2").arg(row.trailingTitle).arg(row.name)
             onClicked: row.page.performTrailing(row.serverID)
             HoverToolTip {
                 shown: parent.hovered

@@ -90,6 +90,7 @@ Item {
                     required property int index
                     width: ListView.view.width - 40
                     page: pageModel
+                    keyboardFocused: listKeys.focused
                     Rectangle {
                         visible: index < list.count - 1
                         x: 64
@@ -99,6 +100,17 @@ Item {
                         color: AppTheme.hairline
                     }
                 }
+            }
+            ListKeyboard {
+                id: listKeys
+                objectName: "serverListKeyboard"
+                count: list.count
+                currentIndex: pageModel.selectedIndex
+                view: list
+                pageRows: Math.max(1, Math.floor(list.height / 64))
+                accessibleName: qsTr("MCP servers")
+                onSelectRequested: index => pageModel.selectAt(index)
+                onActivated: index => pageModel.selectAt(index)
             }
             Column {
                 objectName: "emptyFilteredState"

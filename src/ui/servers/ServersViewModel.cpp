@@ -146,12 +146,26 @@ void ServersViewModel::rebuild() {
     overlay_ = overlay;
     storeServerCount_ = storeCount;
     emit contentChanged();
+    emit selectionChanged();
 }
 
 void ServersViewModel::reselect() {
     if (!store_) return;
     const auto& selectedID = store_->appStore().selectedServerID();
     rows_.select(selectedID ? selectedID->text() : std::string());
+    emit selectionChanged();
+}
+
+int ServersViewModel::selectedIndex() const {
+    const auto& rows = rows_.rows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [](const ServerListModel::Row& row) { return row.selected; });
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+void ServersViewModel::selectAt(int index) {
+    const auto& rows = rows_.rows();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return;
+    select(QString::fromStdString(rows[static_cast<std::size_t>(index)].id));
 }
 
 void ServersViewModel::select(const QString& serverID) {

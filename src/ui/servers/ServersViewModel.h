@@ -36,6 +36,8 @@ class ServersViewModel : public QObject {
     Q_PROPERTY(QString overlay READ overlay NOTIFY contentChanged)
     // Grows with the store's servers, so the page can animate a change.
     Q_PROPERTY(int storeServerCount READ storeServerCount NOTIFY contentChanged)
+    // The selected server's row; -1 when it is not listed.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
 
 public:
     explicit ServersViewModel(QObject* parent = nullptr);
@@ -52,9 +54,12 @@ public:
     QString emptyTitle() const;
     QString overlay() const { return overlay_; }
     int storeServerCount() const { return storeServerCount_; }
+    int selectedIndex() const;
 
     // A click on the row: selects the server and opens the inspector.
     Q_INVOKABLE void select(const QString& serverID);
+    // The same for the server on that row (the keyboard's selection).
+    Q_INVOKABLE void selectAt(int index);
     // The row's trailing button, by the state the row shows now.
     Q_INVOKABLE void performTrailing(const QString& serverID);
 
@@ -62,6 +67,7 @@ signals:
     void storeChanged();
     void filterChanged();
     void contentChanged();
+    void selectionChanged();
 
 private:
     void rebuild();

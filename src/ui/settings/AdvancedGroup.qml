@@ -6,7 +6,7 @@ import Velmo
 // the router diagnostics switch (when the workspace has the router's
 // entry), the first-run setup again and the dismissed hints back, on the
 // classic panel as the settings groups are. The page keeps whether it is
-// open.
+// open; it opens and closes on the standard preset.
 FoldableGroup {
     id: group
 
@@ -18,6 +18,7 @@ FoldableGroup {
     expanded: false
     foldsItself: false
     headerInPanel: true
+    foldMotion: VelmoMotion.standard
     headerInset: 0
     focusRadius: 12
     contentSpacing: 8

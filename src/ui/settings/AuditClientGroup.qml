@@ -15,6 +15,16 @@ Column {
     property bool animated: false
     property real delay: 0
     property bool logged: false
+    // The keyboard's row among this group's findings; -1 for none.
+    property int keyboardRow: -1
+
+    // Return on the keyboard's row: its guide, else the client's Review Fix.
+    function runPrimaryAction(index) {
+        const finding = findingRows.itemAt(index)
+        if (finding && finding.row.runPrimaryAction()) return
+        if (reviewFix.visible && reviewFix.enabled) reviewFix.clicked()
+    }
+    function rowAt(index) { return findingRows.itemAt(index) }
 
     spacing: 8
     opacity: shown ? 1 : 0
@@ -82,6 +92,7 @@ Column {
             enabled: !Store.isWorkspaceBusy
             text: qsTr("Review Fix")
             Accessible.name: qsTr("Review Fix: ") + group.group.clientName
+            focusPolicy: Qt.NoFocus
             onClicked: Store.beginAuditFix(group.group.clientName)
         }
         Text {
@@ -97,15 +108,19 @@ Column {
     GlassList {
         width: parent.width
         Repeater {
+            id: findingRows
             model: group.group.findings
             Column {
                 required property var modelData
                 required property int index
+                readonly property alias row: findingRow
                 width: parent.width
                 FindingRow {
+                    id: findingRow
                     width: parent.width
                     finding: modelData
                     audit: group.audit
+                    keyboardCurrent: group.keyboardRow === index
                 }
                 Rectangle {
                     visible: index < group.group.findings.length - 1

@@ -12,6 +12,16 @@ Item {
     objectName: "finding-" + finding.secretName
     required property var finding
     required property SecurityAuditViewModel audit
+    // The findings list has the keyboard's focus on this row (ListKeyboard).
+    property bool keyboardCurrent: false
+
+    // Return on the keyboard's row: the guide of a finding fixed by hand;
+    // false for one the client's Review Fix covers.
+    function runPrimaryAction() {
+        if (!howToFix.visible) return false
+        howToFix.clicked()
+        return true
+    }
 
     implicitHeight: 64
     Component.onDestruction: guidePopup.close()
@@ -66,6 +76,7 @@ Item {
             compact: true
             text: qsTr("How to Fix")
             Accessible.name: qsTr("How to Fix: ") + row.finding.secretName
+            focusPolicy: Qt.NoFocus
             onClicked: {
                 // Above the button, or below it where the window has no room.
                 const corner = mapToItem(T.Overlay.overlay, width, 0)
@@ -84,7 +95,8 @@ Item {
             objectName: "revealFinding"
             implicitWidth: 24
             implicitHeight: 24
-            Accessible.name: qsTr("Reveal config file in the file manager")
+            Accessible.name: qsTr("Reveal %1's config file in the file manager").arg(row.finding.clientName)
+            focusPolicy: Qt.NoFocus
             ThemedToolTip {
                 shown: revealButton.hovered
                 text: qsTr("Reveal config file in the file manager")
@@ -107,6 +119,11 @@ Item {
             }
             onClicked: row.audit.reveal(row.finding.configPath)
         }
+    }
+
+    FocusRing {
+        shown: row.keyboardCurrent
+        controlRadius: 10
     }
 
     T.Popup {

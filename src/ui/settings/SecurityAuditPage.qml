@@ -35,6 +35,7 @@ Item {
     Component.onCompleted: resultsVisible = auditModel.hasReport
 
     ListScaffold {
+        id: scaffold
         anchors.fill: parent
 
         controls: [
@@ -92,25 +93,72 @@ Item {
             width: parent.width
             audit: auditModel
             opacity: page.resultsVisible ? 1 : 0
-            transform: Translate { y: page.resultsVisible || VelmoMotion.reduceMotion ? 0 : 8 }
+            // It fades in as it rises the 8 points into its place.
+            transform: Translate {
+                objectName: "cleanStateShift"
+                y: page.resultsVisible || VelmoMotion.reduceMotion ? 0 : 8
+                Behavior on y {
+                    enabled: page.entranceAnimated
+                    StandardAnimation {}
+                }
+            }
             Behavior on opacity {
                 enabled: page.entranceAnimated
-                NumberAnimation { duration: VelmoMotion.standard.duration; easing.type: Easing.Bezier; easing.bezierCurve: VelmoMotion.standard.bezierCurve }
+                StandardAnimation {}
+            }
+        }
+        // The findings of every client, one Tab stop, in the order shown;
+        // Return runs the finding's fix.
+        ListKeyboard {
+            id: findingKeys
+            objectName: "findingListKeyboard"
+            property int cursor: -1
+            // Where the group's findings start among all of them.
+            function firstOf(groupIndex) {
+                let first = 0
+                for (let index = 0; index < groupIndex; ++index) first += auditModel.groups[index].findings.length
+                return first
+            }
+            // The group and the row within it of a finding.
+            function locate(finding) {
+                for (let index = 0; index < groupRows.count; ++index) {
+                    const length = auditModel.groups[index].findings.length
+                    if (finding < length) return { group: groupRows.itemAt(index), row: finding }
+                    finding -= length
+                }
+                return null
+            }
+            count: findingsList.visible ? firstOf(auditModel.groups.length) : 0
+            currentIndex: cursor < count ? cursor : -1
+            view: scaffold
+            rowAt: index => {
+                const place = locate(index)
+                return place ? place.group.rowAt(place.row) : null
+            }
+            accessibleName: qsTr("Audit findings")
+            onSelectRequested: index => cursor = index
+            onActivated: index => {
+                const place = locate(index)
+                if (place) place.group.runPrimaryAction(place.row)
             }
         }
         Column {
+            id: findingsList
             objectName: "findingsList"
             visible: auditModel.hasReport && !auditModel.isClean
             width: parent.width
             spacing: 14
 
             Repeater {
+                id: groupRows
                 model: auditModel.groups
                 AuditClientGroup {
                     required property var modelData
+                    required property int index
                     width: parent.width
                     group: modelData
                     audit: auditModel
+                    keyboardRow: findingKeys.focused ? findingKeys.currentIndex - findingKeys.firstOf(index) : -1
                     shown: page.resultsVisible
                     animated: page.entranceAnimated
                     delay: modelData.delay

@@ -28,6 +28,8 @@ SkillListRow {
     T.Button {
         id: removeButton
         objectName: "removeSkill"
+        // The list is the Tab stop, not each row's button.
+        focusPolicy: Qt.NoFocus
         implicitWidth: 27
         implicitHeight: 27
         padding: 0

@@ -39,6 +39,8 @@ SkillListRow {
     T.Button {
         id: actionButton
         objectName: row.action === "update" ? "updateSkill" : "downloadSkill"
+        // The list is the Tab stop, not each row's button.
+        focusPolicy: Qt.NoFocus
         visible: row.action !== "installed"
         implicitWidth: 27
         implicitHeight: 27

@@ -22,13 +22,14 @@ Item {
 
     signal select()
 
+    // The list has the keyboard's focus (ListKeyboard, the list's one Tab
+    // stop): the selected row shows the ring.
+    property bool keyboardFocused: false
+
     implicitHeight: 60
-    activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: name
     Accessible.selected: selected
-    Keys.onSpacePressed: select()
-    Keys.onReturnPressed: select()
 
     RowSelectionBackground {
         anchors.fill: parent
@@ -37,7 +38,7 @@ Item {
     }
     FocusRing {
         anchors.margins: 1
-        shown: row.activeFocus
+        shown: row.selected && row.keyboardFocused
         controlRadius: 6
     }
     HoverHandler { id: hover }

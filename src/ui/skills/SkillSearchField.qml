@@ -19,9 +19,14 @@ Rectangle {
     color: AppTheme.inset
     border.width: focused ? 1.4 : 1
     border.color: focused ? AppTheme.accent : AppTheme.border
+    // A change of focus is animated for 0.12 s.
     Behavior on border.color {
         enabled: !VelmoMotion.reduceMotion
         ColorAnimation { duration: 120; easing.type: Easing.OutCubic }
+    }
+    Behavior on border.width {
+        enabled: !VelmoMotion.reduceMotion
+        PresetAnimation { preset: VelmoMotion.easeOut(120) }
     }
 
     SymbolIcon {

@@ -97,6 +97,15 @@ InsetPanel {
                 implicitWidth: kind === "none" ? 0 : 15
                 implicitHeight: 15
                 visible: kind !== "none"
+                // A new verdict fades in over 0.16 s.
+                onKindChanged: if (!VelmoMotion.reduceMotion) verdictFade.restart()
+                PresetAnimation on opacity {
+                    id: verdictFade
+                    running: false
+                    preset: VelmoMotion.easeOut(160)
+                    from: 0
+                    to: 1
+                }
                 ChromaticOrbitLoader {
                     visible: parent.kind === "loader"
                     anchors.centerIn: parent
@@ -123,15 +132,30 @@ InsetPanel {
         RowLayout {
             id: messageRow
             objectName: "linkMessage"
-            readonly property string message: bar.messageLine ? bar.messageLine.message : ""
-            readonly property color tint: bar.messageLine ? AppTheme[bar.messageLine.tone] : AppTheme.secondaryText
-            visible: bar.messageLine !== null && bar.messageLine !== undefined
+            readonly property var givenLine: bar.messageLine ? bar.messageLine : null
+            // The last line shown, kept while the line fades away.
+            property var heldLine: null
+            onGivenLineChanged: if (givenLine) heldLine = givenLine
+            readonly property var shownLine: givenLine ? givenLine : heldLine
+            readonly property string message: shownLine ? shownLine.message : ""
+            readonly property color tint: shownLine ? AppTheme[shownLine.tone] : AppTheme.secondaryText
+            // The line comes and goes with a fade and a slide from the top
+            // edge; its changes are animated for 0.16 s.
+            property real shown: givenLine ? 1 : 0
+            Behavior on shown {
+                enabled: !VelmoMotion.reduceMotion
+                PresetAnimation { preset: VelmoMotion.easeOut(160) }
+            }
+            visible: shown > 0
+            opacity: shown
+            transform: Translate { y: -6 * (1 - messageRow.shown) }
             Layout.fillWidth: true
             spacing: 6
             SymbolIcon {
-                name: bar.messageLine ? bar.messageLine.symbol : ""
+                name: messageRow.shownLine ? messageRow.shownLine.symbol : ""
                 size: 10.5
                 color: messageRow.tint
+                Behavior on color { enabled: !VelmoMotion.reduceMotion; ColorAnimation { duration: 160; easing.type: Easing.OutQuad } }
             }
             Text {
                 id: messageText
@@ -142,6 +166,7 @@ InsetPanel {
                 font.pointSize: VelmoMetrics.points(10.5)
                 font.weight: Font.Medium
                 color: messageRow.tint
+                Behavior on color { enabled: !VelmoMotion.reduceMotion; ColorAnimation { duration: 160; easing.type: Easing.OutQuad } }
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 // Read out whole, however far the line is cut.

@@ -88,6 +88,7 @@ ListScaffold {
             visible: pane.skillsModel.marketplaceRows.length > 0
             width: parent.width
             Repeater {
+                id: skillRows
                 model: pane.skillsModel.marketplaceRows
                 Column {
                     id: entry
@@ -97,6 +98,7 @@ ListScaffold {
                     width: parent.width
                     MarketplaceSkillRow {
                         width: parent.width
+                        keyboardFocused: listKeys.focused
                         skill: entry.modelData
                         selected: entry.chosen !== null && entry.chosen !== undefined && entry.chosen.id === entry.modelData.id
                         onSelect: Store.selectedMarketplaceSkillID = entry.modelData.id
@@ -112,5 +114,20 @@ ListScaffold {
                 }
             }
         }
+    }
+    ListKeyboard {
+        id: listKeys
+        objectName: "marketplaceSkillListKeyboard"
+        count: pane.skillsModel.marketplaceRows.length
+        currentIndex: {
+            const selected = pane.skillsModel.selectedMarketplaceSkill ? pane.skillsModel.selectedMarketplaceSkill.id : ""
+            return pane.skillsModel.marketplaceRows.findIndex(skill => skill.id === selected)
+        }
+        view: pane
+        rowAt: index => skillRows.itemAt(index)
+        pageRows: Math.max(1, Math.floor(pane.height / 61))
+        accessibleName: qsTr("Marketplace skills")
+        onSelectRequested: index => Store.selectedMarketplaceSkillID = pane.skillsModel.marketplaceRows[index].id
+        onActivated: index => Store.selectedMarketplaceSkillID = pane.skillsModel.marketplaceRows[index].id
     }
 }

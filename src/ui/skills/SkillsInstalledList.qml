@@ -109,6 +109,7 @@ ListScaffold {
             visible: pane.skillsModel.installedRows.length > 0
             width: parent.width
             Repeater {
+                id: skillRows
                 model: pane.skillsModel.installedRows
                 Column {
                     id: entry
@@ -117,6 +118,7 @@ ListScaffold {
                     width: parent.width
                     InstalledSkillRow {
                         width: parent.width
+                        keyboardFocused: listKeys.focused
                         skill: entry.modelData
                         selected: Store.selectedSkill !== null && Store.selectedSkill !== undefined
                                   && Store.selectedSkill.id === entry.modelData.id
@@ -134,5 +136,20 @@ ListScaffold {
                 }
             }
         }
+    }
+    ListKeyboard {
+        id: listKeys
+        objectName: "installedSkillListKeyboard"
+        count: pane.skillsModel.installedRows.length
+        currentIndex: {
+            const selected = Store.selectedSkill ? Store.selectedSkill.id : ""
+            return pane.skillsModel.installedRows.findIndex(skill => skill.id === selected)
+        }
+        view: pane
+        rowAt: index => skillRows.itemAt(index)
+        pageRows: Math.max(1, Math.floor(pane.height / 61))
+        accessibleName: qsTr("Installed skills")
+        onSelectRequested: index => Store.selectedSkillID = pane.skillsModel.installedRows[index].id
+        onActivated: index => Store.selectedSkillID = pane.skillsModel.installedRows[index].id
     }
 }

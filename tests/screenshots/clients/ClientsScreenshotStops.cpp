@@ -7,10 +7,13 @@
 #include "store/AppStore.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QVariant>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace velmo {
 namespace {
@@ -38,6 +41,71 @@ bool captureList(ScreenshotTour& tour) {
     setOnEvery(window, QStringLiteral("clientsViewModel"), "selectedClientName", QStringLiteral("Cursor"));
     ScreenshotTour::runFor(300);
     written &= tour.captureInBothAppearances(window, QStringLiteral("clients-inspector-changed-outside"));
+    return written;
+}
+
+AgentClient* clientNamed(std::vector<AgentClient>& clients, std::string_view name) {
+    const auto found = std::find_if(clients.begin(), clients.end(), [name](const AgentClient& c) { return c.name == name; });
+    return found == clients.end() ? nullptr : &*found;
+}
+
+// The rows' other states at once: Claude Desktop to restart, Claude Code
+// waiting for a new session, the others' changes ready to sync, Codex with
+// no file yet (ready to set up) and a client Velmo only detects; then, with
+// no server in the workspace, Visual Studio Code and Devin Desktop without
+// a file (no configuration yet).
+bool captureRowStates(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto clients = store.clients();
+    const auto deployment = store.deploymentStatus();
+    const auto summary = store.workspaceSummary();
+    auto staged = clients;
+    if (AgentClient* codex = clientNamed(staged, "OpenAI Codex")) codex->configPath.reset();
+    AgentClient detected;
+    detected.name = "Windsurf";
+    detected.symbol = "sparkles";
+    detected.configPath = "~/.codeium/windsurf/mcp_config.json";
+    detected.state = ClientConnectionState::notWired;
+    staged.push_back(detected);
+    store.setClients(staged);
+    store.setClientsNeedingRestart({"Claude Desktop", "Claude Code"});
+    store.setDeploymentStatus(DeploymentStatus::pending);
+    store.setSelection(AppSection::clients);
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-list-states"));
+
+    for (const char* name : {"Visual Studio Code", "Devin Desktop"})
+        if (AgentClient* client = clientNamed(staged, name)) client->configPath.reset();
+    auto empty = summary;
+    empty.serverCount = 0;
+    store.setClients(staged);
+    store.setWorkspaceSummary(empty);
+    store.setClientsNeedingRestart({});
+    store.setDeploymentStatus(deployment);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-list-no-configuration"));
+
+    store.setWorkspaceSummary(summary);
+    store.setClients(clients);
+    return written;
+}
+
+// A connected client in routed mode, in the inspector.
+bool captureRouted(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    const auto modes = store.clientRoutingModes();
+    auto routed = modes;
+    routed["Claude Desktop"] = ClientRoutingMode::routed;
+    store.setClientRoutingModes(routed);
+    store.setSelection(AppSection::clients);
+    setOnEvery(window, QStringLiteral("clientsViewModel"), "selectedClientName", QStringLiteral("Claude Desktop"));
+    const bool shown = ScreenshotTour::waitFor(
+        [window] {
+            QQuickItem* name = ScreenshotTour::shownItem(window, "inspectorClientName");
+            return name && name->property("text").toString() == QStringLiteral("Claude Desktop");
+        },
+        "Claude Desktop's inspector");
+    const bool written = shown && tour.captureInBothAppearances(window, QStringLiteral("clients-inspector-routed"));
+    store.setClientRoutingModes(modes);
     return written;
 }
 
@@ -93,7 +161,7 @@ bool captureLargeFile(ScreenshotTour& tour) {
     };
     ClientDeploymentPreview preview;
     preview.clientName = "Claude Code";
-    preview.targetURL = "/home/demo/.claude.json";
+    preview.targetURL = "~/.claude.json";
     preview.configurationSectionName = "mcpServers";
     preview.originalText = members(600);
     preview.proposedText = members(700);
@@ -103,6 +171,27 @@ bool captureLargeFile(ScreenshotTour& tour) {
     ScreenshotTour::runFor(300);
     openTechnicalDetails(tour.window(), QStringLiteral("claudeCode"));
     bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-sheet-large-file-fallback"));
+    store.dismissClientPreview("Claude Code");
+    ScreenshotTour::runFor(300);
+    return written;
+}
+
+// A preview whose file already matches: "No differences".
+bool captureNoDifferences(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const std::string text = "{\n  \"mcpServers\": {\n    \"github\": {\"command\": \"npx\"}\n  }\n}\n";
+    ClientDeploymentPreview preview;
+    preview.clientName = "Claude Code";
+    preview.targetURL = "~/.claude.json";
+    preview.configurationSectionName = "mcpServers";
+    preview.originalText = text;
+    preview.proposedText = text;
+    preview.deployedServerCount = 1;
+    store.setClaudeCodePreview(preview);
+    store.setShowClaudeCodePreview(true);
+    ScreenshotTour::runFor(300);
+    openTechnicalDetails(tour.window(), QStringLiteral("claudeCode"));
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-sheet-no-differences"));
     store.dismissClientPreview("Claude Code");
     ScreenshotTour::runFor(300);
     return written;
@@ -122,7 +211,10 @@ bool runClientsStops(ScreenshotTour& tour) {
     bool written = captureList(tour);
     written &= capturePreviews(tour);
     written &= captureLargeFile(tour);
+    written &= captureNoDifferences(tour);
     written &= capturePopover(tour);
+    written &= captureRowStates(tour);
+    written &= captureRouted(tour);
     tour.store().setSelection(AppSection::overview);
     return written;
 }

@@ -65,6 +65,11 @@ bool captureOnboarding(ScreenshotTour& tour) {
     store.setIsDiscovering(false);
     press(setup, Action::next);
     written &= tour.captureInBothAppearances(window, QStringLiteral("onboarding-3-import-choice"));
+    // A computer with no supported client configuration.
+    const auto preview = store.onboardingPreview();
+    store.setOnboardingPreview({});
+    written &= tour.captureInBothAppearances(window, QStringLiteral("onboarding-3-import-nothing-found"));
+    store.setOnboardingPreview(preview);
 
     // The import itself takes no client and no library items, so the demo
     // home stays as the other families saw it.

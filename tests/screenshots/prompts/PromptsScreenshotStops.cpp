@@ -68,6 +68,25 @@ bool capturePrompts(ScreenshotTour& tour) {
     return written;
 }
 
+// A row's copy button just after a copy ("Copied"), then the empty library.
+bool captureCopiedAndEmpty(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    const auto prompts = store.prompts();
+    if (prompts.empty()) return false;
+    store.setSelection(AppSection::prompts);
+    const QByteArray rowName = "promptRow-" + QByteArray::fromStdString(prompts.front().name);
+    QQuickItem* row = ScreenshotTour::shownItem(window, rowName.constData());
+    if (!row) return false;
+    row->setProperty("copied", true);
+    bool written = tour.captureInBothAppearances(window, QStringLiteral("prompts-row-copied"));
+    row->setProperty("copied", false);
+    store.setPrompts({});
+    written &= tour.captureInBothAppearances(window, QStringLiteral("prompts-empty"));
+    store.setPrompts(prompts);
+    return written;
+}
+
 bool captureInstructions(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
     AppStore& store = tour.store();
@@ -89,6 +108,7 @@ bool captureInstructions(ScreenshotTour& tour) {
 
 bool runPromptsStops(ScreenshotTour& tour) {
     bool written = capturePrompts(tour);
+    written &= captureCopiedAndEmpty(tour);
     written &= captureInstructions(tour);
     return written;
 }

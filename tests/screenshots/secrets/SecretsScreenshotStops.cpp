@@ -8,9 +8,12 @@
 #include "ui/secrets/SecretEditorViewModel.h"
 #include "ui/secrets/SecretProjectAttachmentViewModel.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -31,6 +34,57 @@ bool capturePage(ScreenshotTour& tour) {
     written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-inspector-missing-key"));
     if (const auto key = demoKey(store, "GITHUB_PERSONAL_ACCESS_TOKEN")) store.setSelectedSecretID(key->id);
     written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-inspector-scoped-key"));
+    return written;
+}
+
+// The badges a key's dates and check give it, on three of the demo keys:
+// expired, due for rotation, and a provider check to review; then the
+// menu of a row.
+bool captureBadgesAndMenu(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto secrets = store.managedSecrets();
+    if (secrets.size() < 3) return false;
+    const auto now = store.environment().runtime.wallNow();
+    const auto days = [](int count) { return std::chrono::hours(24 * count); };
+    auto staged = secrets;
+    staged[0].expiresAt = now - days(2);
+    staged[1].rotationIntervalDays = 30;
+    staged[1].lastRotatedAt = now - days(45);
+    staged[1].expiresAt.reset();
+    staged[2].validationStatus = SecretValidationStatus::needsReview;
+    staged[2].lastValidatedAt = now - days(1);
+    staged[2].expiresAt.reset();
+    store.setManagedSecrets(staged);
+    store.setSelection(AppSection::secrets);
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-list-badges"));
+
+    const QByteArray rowName = "secretRow-" + QByteArray::fromStdString(staged[0].environmentName);
+    QQuickItem* row = ScreenshotTour::shownItem(tour.window(), rowName.constData());
+    if (row && QMetaObject::invokeMethod(row, "openContextMenu", Q_ARG(QVariant, row->width() - 120),
+                                         Q_ARG(QVariant, row->height() / 2))) {
+        ScreenshotTour::runFor(200);
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-row-menu"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(tour.window(), &escape);
+        ScreenshotTour::runFor(200);
+    } else {
+        written = false;
+    }
+    store.setManagedSecrets(secrets);
+    return written;
+}
+
+// No key at all, and a filter that leaves none.
+bool captureEmptyStates(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto secrets = store.managedSecrets();
+    store.setSelection(AppSection::secrets);
+    store.setManagedSecrets({});
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-empty"));
+    store.setManagedSecrets(secrets);
+    store.setSearchText("no key is called this");
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("secrets-empty-search"));
+    store.setSearchText("");
     return written;
 }
 
@@ -119,7 +173,12 @@ bool captureSheets(ScreenshotTour& tour) {
     return written;
 }
 
-bool run(ScreenshotTour& tour) { return capturePage(tour) && captureSheets(tour); }
+bool run(ScreenshotTour& tour) {
+    bool written = capturePage(tour);
+    written &= captureBadgesAndMenu(tour);
+    written &= captureEmptyStates(tour);
+    return captureSheets(tour) && written;
+}
 
 const ScreenshotStops stops("secrets", 40, run);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <set>
 
 namespace velmo {
@@ -57,6 +58,132 @@ bool captureList(ScreenshotTour& tour) {
     return written;
 }
 
+bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QString& prefix,
+                          const std::vector<const char*>& tabs);
+
+// Six servers checked and failing, one for each remedy the rows offer
+// (Check, Edit, How to install, Sign in, Retry, and Cancel sign-in while a
+// sign-in runs), staged on the demo home's first servers.
+bool captureRemedies(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto servers = store.servers();
+    struct Failure {
+        const char* command;
+        const char* detail;
+        bool signingIn;
+    };
+    const Failure failures[] = {
+        {"http://localhost:5432/mcp", "Connection refused", false},
+        {"/opt/tools/notes-server --stdio", "The command could not be found.", false},
+        {"npx -y @acme/notes-mcp", "Node.js is not installed.", false},
+        {"https://mcp.example.com/mcp", "HTTP 401 Unauthorized", false},
+        {"uvx acme-tickets", "The server exited with status 1.", false},
+        {"https://login.example.com/mcp", "HTTP 401 Unauthorized", true},
+    };
+    auto staged = servers;
+    std::set<UUID> signingIn;
+    const auto now = store.environment().runtime.wallNow();
+    for (std::size_t index = 0; index < std::size(failures) && index < staged.size(); ++index) {
+        MCPServer& server = staged[index];
+        server.isActive = true;
+        server.health = HealthState::offline;
+        server.lastCheckedAt = now;
+        server.command = failures[index].command;
+        server.healthDetail = failures[index].detail;
+        if (failures[index].signingIn) signingIn.insert(server.id());
+    }
+    store.setServers(staged);
+    store.setSigningInServerIDs(signingIn);
+    store.setSelection(AppSection::servers);
+    bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-list-remedies"));
+    store.setSigningInServerIDs({});
+    store.setServers(servers);
+    return written;
+}
+
+// The first scan, before any server is known.
+bool captureFirstScan(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto servers = store.servers();
+    const auto discovered = store.discoveredServers();
+    const auto summary = store.discoverySummary();
+    store.setServers({});
+    store.setDiscoveredServers({});
+    store.setDiscoverySummary({});
+    store.setIsDiscovering(true);
+    bool written = ScreenshotTour::shownItem(tour.window(), "discoveryLoading") != nullptr;
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-first-scan"));
+    store.setIsDiscovering(false);
+    store.setDiscoverySummary(summary);
+    store.setServers(servers);
+    store.setDiscoveredServers(discovered);
+    return written;
+}
+
+// The inspector while a check runs, one picture per phase.
+bool captureReadinessPhases(ScreenshotTour& tour, const char* serverName) {
+    AppStore& store = tour.store();
+    auto servers = store.servers();
+    const MCPServer* server = serverNamed(servers, serverName);
+    if (!server) return false;
+    store.setSelectedServerID(server->id());
+    store.setShowInspector(true);
+    store.setCheckingServerIDs({server->id()});
+    bool written = true;
+    for (const auto& [phase, name] : {std::pair{ServerHealthCheckPhase::keychainAccess, "keyring"},
+                                      std::pair{ServerHealthCheckPhase::connecting, "connecting"},
+                                      std::pair{ServerHealthCheckPhase::listingTools, "listing-tools"}}) {
+        store.setServerHealthCheckPhases({{server->id(), phase}});
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-checking-") +
+                                                                    QString::fromLatin1(name));
+    }
+    store.setServerHealthCheckPhases({});
+    store.setCheckingServerIDs({});
+    return written;
+}
+
+// A server with more tools than the tab lists: "Showing 40 of 64 tools."
+bool captureManyTools(ScreenshotTour& tour, const char* serverName) {
+    AppStore& store = tour.store();
+    const auto servers = store.servers();
+    auto staged = servers;
+    MCPServer* server = serverNamed(staged, serverName);
+    if (!server) return false;
+    server->tools.clear();
+    for (int index = 0; index < 64; ++index) {
+        MCPTool tool;
+        tool.name = "tool_" + std::to_string(index + 1);
+        tool.summary = "Does step " + std::to_string(index + 1) + " of the workflow.";
+        server->tools.push_back(tool);
+    }
+    store.setServers(staged);
+    const bool written = captureInspectorTabs(tour, serverName, QStringLiteral("servers-inspector-many-"), {"Tools"});
+    store.setServers(servers);
+    return written;
+}
+
+// The inspector of a server found in a client's file and not yet managed:
+// the demo home's own when it has one, else its last server staged so.
+bool captureDiscovered(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto servers = store.servers();
+    if (servers.empty()) return false;
+    auto staged = servers;
+    auto found = std::find_if(staged.begin(), staged.end(), [](const MCPServer& s) { return s.isDiscovered; });
+    if (found == staged.end()) {
+        found = staged.end() - 1;
+        found->isDiscovered = true;
+        found->isActive = false;
+        found->sourceClients = {"Cursor"};
+    }
+    const std::string name = found->name;
+    store.setServers(staged);
+    const bool written =
+        captureInspectorTabs(tour, name.c_str(), QStringLiteral("servers-inspector-discovered-"), {"Overview"});
+    store.setServers(servers);
+    return written;
+}
+
 bool captureEmpty(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
     AppStore& store = tour.store();
@@ -79,8 +206,7 @@ bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QS
     if (!server) return false;
     store.setSelectedServerID(server->id());
     store.setShowInspector(true);
-    ScreenshotTour::runFor(100);
-    QQuickItem* inspector = namedItem(window, "serverInspector");
+    QQuickItem* inspector = ScreenshotTour::shownItem(window, "serverInspector");
     if (!inspector) return false;
     bool written = true;
     for (const char* tab : tabs) {
@@ -130,6 +256,11 @@ bool runServersStops(ScreenshotTour& tour) {
     written &= captureEmpty(tour);
     written &= captureInspectorTabs(tour, "GitHub", QStringLiteral("servers-inspector-"), {"Overview", "Tools", "Config"});
     written &= captureInspectorTabs(tour, "Sentry", QStringLiteral("servers-inspector-failing-"), {"Overview", "Tools"});
+    written &= captureRemedies(tour);
+    written &= captureFirstScan(tour);
+    written &= captureReadinessPhases(tour, "GitHub");
+    written &= captureManyTools(tour, "GitHub");
+    written &= captureDiscovered(tour);
     written &= captureAddSheet(tour);
     store.setSelectedServerID(selection);
     store.setSelection(AppSection::overview);

@@ -15,28 +15,14 @@
 namespace velmo {
 namespace {
 
-// The first visible item of that name, through the visual tree (pages and
-// rows are made by loaders and repeaters, which do not own them as objects).
-QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
-    if (item->objectName() == objectName && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, objectName)) return found;
-    return nullptr;
-}
-
-QQuickItem* findItem(QQuickWindow* window, const char* objectName) {
-    return findItem(window->contentItem(), QString::fromLatin1(objectName));
-}
-
 bool captureSettings(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
     AppStore& store = tour.store();
     store.setSelection(AppSection::settings);
-    ScreenshotTour::runFor(200);
-    QQuickItem* page = findItem(window, "page-Settings");
+    QQuickItem* page = ScreenshotTour::shownItem(window, "page-Settings");
     if (!page) return false;
     page->setProperty("advancedExpanded", true);
-    QQuickItem* scroller = findItem(window, "settingsScroller");
+    QQuickItem* scroller = ScreenshotTour::shownItem(window, "settingsScroller");
     QObject* flickable = scroller ? scroller->property("contentItem").value<QObject*>() : nullptr;
     if (!flickable) return false;
     bool written = tour.captureInBothAppearances(window, QStringLiteral("settings-page"));
@@ -44,6 +30,15 @@ bool captureSettings(ScreenshotTour& tour) {
     flickable->setProperty("contentY", 600);
     written &= tour.captureInBothAppearances(window, QStringLiteral("settings-page-advanced"));
     flickable->setProperty("contentY", 0);
+
+    // Eject's confirmation, over the page.
+    QObject* eject = page->findChild<QObject*>(QStringLiteral("ejectConfirmation"));
+    if (!eject) return false;
+    QMetaObject::invokeMethod(eject, "open");
+    written &= ScreenshotTour::waitFor([eject] { return eject->property("opened").toBool(); }, "the eject confirmation");
+    written &= tour.captureInBothAppearances(window, QStringLiteral("settings-eject-confirmation"));
+    QMetaObject::invokeMethod(eject, "close");
+    ScreenshotTour::waitFor([eject] { return !eject->property("visible").toBool(); }, "the eject confirmation to close");
     return written;
 }
 
@@ -69,8 +64,7 @@ bool captureAudit(ScreenshotTour& tour) {
     byHand.autoFixSupported = false;
     manual.findings.insert(manual.findings.begin(), byHand);
     store.setAuditReport(manual);
-    ScreenshotTour::runFor(200);
-    QQuickItem* howToFix = findItem(window, "howToFix");
+    QQuickItem* howToFix = ScreenshotTour::shownItem(window, "howToFix");
     if (!howToFix) return false;
     QMetaObject::invokeMethod(howToFix, "clicked");
     written &= tour.captureInBothAppearances(window, QStringLiteral("audit-fix-guide"));
@@ -78,6 +72,16 @@ bool captureAudit(ScreenshotTour& tour) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &escape);
     ScreenshotTour::runFor(200);
+
+    // Before the first audit, and an audit that found nothing.
+    store.setAuditReport(std::nullopt);
+    written &= tour.captureInBothAppearances(window, QStringLiteral("audit-page-first-run"));
+    SecurityAuditReport clean = demo.value_or(SecurityAuditReport{});
+    clean.findings.clear();
+    clean.warnings.clear();
+    store.setAuditReport(clean);
+    written &= tour.captureInBothAppearances(window, QStringLiteral("audit-page-clean"));
+
     store.setAuditReport(demo);
     store.setSelection(AppSection::overview);
     ScreenshotTour::runFor(200);

@@ -40,6 +40,12 @@ MCPServer demoServer() {
     return server;
 }
 
+MCPServer storeServer(AppStore& store, std::string_view name) {
+    for (const MCPServer& server : store.servers())
+        if (server.name == name) return server;
+    return demoServer();
+}
+
 ManagedSecret demoSecret() {
     ManagedSecretFields fields;
     fields.displayName = "GitHub token";
@@ -111,7 +117,10 @@ bool captureModals(ScreenshotTour& tour) {
     };
     const std::vector<Modal> modals{
         sheet("sheet-add-server", &AppStore::setShowAddServer),
-        {"sheet-edit-server", [&] { store.setEditingServer(demoServer()); }, [&] { store.setEditingServer(std::nullopt); }},
+        // One of the store's own servers: a made-up one of the same name
+        // would show the sheet's name-clash error.
+        {"sheet-edit-server", [&] { store.setEditingServer(storeServer(store, "GitHub")); },
+         [&] { store.setEditingServer(std::nullopt); }},
         {"sheet-support", [&] { store.setPendingSupportRequest(SupportRequestCategory::problem); },
          [&] { store.setPendingSupportRequest(std::nullopt); }},
         {"sheet-legal-security", [&] { store.setPresentedLegalDocument(LegalDocument::security); },
@@ -213,6 +222,34 @@ bool captureMenuBarPanel(ScreenshotTour& tour) {
 
     store.setPermissionBlockedClients({});
     store.setDeploymentStatus(deployment);
+
+    // Nothing needing attention: no finding, no failing server, no drifted
+    // client, no warning.
+    const auto report = store.auditReport();
+    const auto servers = store.servers();
+    const auto warnings = store.discoveryWarnings();
+    auto healthy = servers;
+    for (MCPServer& server : healthy)
+        if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
+    store.setAuditReport(std::nullopt);
+    store.setServers(healthy);
+    const auto clients = store.clients();
+    auto current = clients;
+    for (AgentClient& client : current)
+        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
+    const auto changedOutside = store.externallyChangedClients();
+    store.setExternallyChangedClients({});
+    store.setClients(current);
+    store.setDiscoveryWarnings({});
+    store.setDeploymentStatus(DeploymentStatus::deployed);
+    QCoreApplication::processEvents();
+    written &= tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-all-clear"));
+    store.setAuditReport(report);
+    store.setServers(servers);
+    store.setClients(clients);
+    store.setExternallyChangedClients(changedOutside);
+    store.setDiscoveryWarnings(warnings);
+    store.setDeploymentStatus(deployment);
     menuBar.panel().hide();
     return written;
 }
@@ -284,7 +321,9 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
     };
     store.setSelection(AppSection::overview);
     written &= captureOpen(window->findChild<QObject*>(QStringLiteral("menu-File")), QStringLiteral("menu-file"));
-    written &= captureOpen(window->findChild<QObject*>(QStringLiteral("menu-View")), QStringLiteral("menu-view"));
+    for (const char* menu : {"Edit", "View", "Help"})
+        written &= captureOpen(window->findChild<QObject*>(QStringLiteral("menu-") + QLatin1String(menu)),
+                               QStringLiteral("menu-") + QString::fromLatin1(menu).toLower());
 
     CanonicalProfile focus;
     focus.name = "Focus";

@@ -67,7 +67,22 @@ bool runSkillsStops(ScreenshotTour& tour) {
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-valid"));
     written &= setOnPage(tour, "skillURLField", "text", QStringLiteral("http://gitlab.com/acme/agent-skills"));
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-invalid"));
+    // The link's install running, then done.
+    store.setSkillURLInstallStatus(SkillURLInstallStatus::installing());
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-installing"));
+    store.setSkillURLInstallStatus(SkillURLInstallStatus::success("Installed pdf from acme/agent-skills."));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-installed"));
+    store.setSkillURLInstallStatus(SkillURLInstallStatus::idle());
     written &= setOnPage(tour, "skillURLField", "text", QString());
+
+    // An empty library, and a search that finds nothing in it.
+    const auto skills = store.skills();
+    store.setSkills({});
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-installed-empty"));
+    store.setSkills(skills);
+    written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("no skill is called this"));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-installed-no-match"));
+    written &= setOnPage(tour, "skillsModel", "searchText", QString());
 
     written &= setOnPage(tour, "skillsModel", "mode", 1);
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse"));
@@ -75,6 +90,8 @@ bool runSkillsStops(ScreenshotTour& tour) {
                                         QStringLiteral("skills-browse-inspector-sections"));
     written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("review"));
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse-search"));
+    written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("no skill is called this"));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse-no-match"));
     written &= setOnPage(tour, "skillsModel", "searchText", QString());
     written &= setOnPage(tour, "skillsModel", "mode", 0);
 

@@ -66,7 +66,7 @@ Item {
             const restart = findChild(row("Claude Desktop"), "clientAction")
             tryCompare(restart, "text", "Restart")
             mouseClick(restart)
-            verify(!findChild(row("Claude Desktop"), "clientFeedback").visible)
+            compare(findChild(row("Claude Desktop"), "clientFeedback"), null, "no working mark")
             const sync = findChild(row("Visual Studio Code"), "clientAction")
             mouseClick(sync)
             verify(findChild(row("Visual Studio Code"), "clientFeedback").visible, "the working mark")
@@ -140,6 +140,40 @@ Item {
             verify(findChild(page, "connectAction").visible)
             verify(!findChild(page, "syncAction").visible)
             verify(!findChild(page, "routingGroup").visible)
+        }
+    
+
+        function isInside(child, ancestor) {
+            for (let at = child; at; at = at.parent)
+                if (at === ancestor) return true
+            return false
+        }
+
+        // The list is one Tab stop: Tab reaches it, the arrows move the
+        // selection past the rows' buttons, Return opens the row, and the
+        // next Tab reaches the inspector's first action.
+        function test_theKeyboardSelectsAClientAndMovesOnToTheInspector() {
+            const keys = findChild(page, "clientListKeyboard")
+            container.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(keys.activeFocus, "the list takes the focus")
+            compare(keys.currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(findChild(page, "inspectorClientName").text, "Visual Studio Code")
+            verify(findChild(row("Visual Studio Code"), "focusRing").visible)
+            keyClick(Qt.Key_Tab)
+            const focused = container.Window.window.activeFocusItem
+            verify(isInside(focused, findChild(page, "clientInspector")), "Tab goes on to the inspector")
+            compare(focused.objectName, "syncAction", "its first action")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(keys.activeFocus, "Shift+Tab comes back to the list")
+        }
+
+        function test_aRowsButtonNamesItsClient() {
+            compare(findChild(row("Claude Desktop"), "clientAction").Accessible.name,
+                    findChild(row("Claude Desktop"), "clientAction").text + " Claude Desktop")
         }
     }
 }

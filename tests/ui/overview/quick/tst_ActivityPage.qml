@@ -18,6 +18,79 @@ Item {
         }
     }
 
+    Component {
+        id: feedComponent
+        ActivityFeedList {
+            width: 600
+            height: 600
+            model: ListModel {
+                ListElement { label: "a" }
+                ListElement { label: "b" }
+                ListElement { label: "c" }
+                ListElement { label: "d" }
+            }
+            delegate: Rectangle {
+                required property string label
+                objectName: "feedRow-" + label
+                width: 560
+                height: 60
+            }
+        }
+    }
+
+    TestCase {
+        name: "ActivityFeedMotion"
+        when: windowShown
+
+        function init() {
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+        }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
+        function test_anInsertedRowRisesFromBelowItsOwnPlace() {
+            const feed = createTemporaryObject(feedComponent, container)
+            waitForRendering(feed)
+            const place = findChild(feed, "feedRow-d").y
+            compare(place, 180, "the fourth row's place")
+            feed.model.insert(3, { label: "new" })
+            feed.forceLayout()
+            MotionClock.advance(0)
+            const row = findChild(feed, "feedRow-new")
+            compare(row.y, place + 8, "it starts 8 points below its own place")
+            compare(row.opacity, 0)
+            compare(findChild(feed, "feedRow-d").y, place, "the row it displaces starts in place")
+            MotionClock.advance(VelmoMotion.standard.duration - 20)
+            verify(row.y > place && row.y < place + 8, "still rising just before the end")
+            MotionClock.advance(20)
+            compare(row.y, place)
+            compare(row.opacity, 1)
+            compare(findChild(feed, "feedRow-d").y, place + 60)
+
+            feed.model.remove(3)
+            feed.forceLayout()
+            MotionClock.advance(VelmoMotion.standard.duration / 2)
+            verify(row.opacity < 1 && row.opacity > 0, "a removed row fades out")
+            MotionClock.advance(VelmoMotion.standard.duration)
+            tryVerify(() => findChild(feed, "feedRow-new") === null)
+        }
+
+        function test_underReducedMotionAnInsertedRowIsInPlaceAtOnce() {
+            VelmoMotion.reduceMotion = true
+            const feed = createTemporaryObject(feedComponent, container)
+            waitForRendering(feed)
+            feed.model.insert(3, { label: "new" })
+            feed.forceLayout()
+            const row = findChild(feed, "feedRow-new")
+            compare(row.y, 180)
+            compare(row.opacity, 1)
+            compare(findChild(feed, "feedRow-d").y, 240)
+        }
+    }
+
     TestCase {
         name: "ActivityPage"
         when: windowShown

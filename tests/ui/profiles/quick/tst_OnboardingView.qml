@@ -36,6 +36,11 @@ Item {
             Store.isPreparingOnboarding = false
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
         function child(name) {
             const found = findChild(view, name)
             verify(found, name)
@@ -194,6 +199,29 @@ Item {
             compare(Store.selection, data.section)
             verify(fixture.onboardingCompletedPreference())
             compare(Store.workspaceNotice, "Setup is complete. Review each supported client before its first sync.")
+        }
+
+        function test_theNextPageSlidesInAsTheOldOneSlidesOut() {
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const swap = child("onboardingPageSwap")
+            const welcome = swap.shown
+            press("Continue")
+            wait(0)
+            MotionClock.advance(0)
+            const next = swap.shown
+            verify(next !== welcome, "a step change replaces the page")
+            compare(next.opacity, 0, "the new page starts unseen")
+            compare(next.transform[0].x, 36, "at the trailing side")
+            compare(welcome.opacity, 1)
+            MotionClock.advance(400)
+            compare(next.opacity, 1)
+            compare(next.transform[0].x, 0)
+            compare(welcome.item, null, "the old page slid out and went")
+            cleanup()
+            press("Continue")
+            compare(swap.shown.opacity, 1, "under reduced motion the page changes at once")
+            compare(swap.leaving.item, null)
         }
     }
 }

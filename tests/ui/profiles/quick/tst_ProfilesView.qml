@@ -31,6 +31,15 @@ Item {
             verify(page)
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+        function moveByHand() {
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+        }
+
         function child(name, within) {
             const found = findChild(within ?? page, name)
             verify(found, name)
@@ -75,6 +84,52 @@ Item {
                                   { name: "Research", serverNames: ["Fetch"], isActive: true }])
             const moved = child("profileRow-Research")
             tryCompare(pill, "y", moved.parent.y + (62 - pill.height) / 2)
+            compare(child("nudgeText").text, "Research is active \u00B7 1 server enabled")
+        }
+
+        function test_thePillFadesAndScalesWhenItHasNoRowToMoveFromOrTo() {
+            twoModes()
+            moveByHand()
+            const pill = child("activePill")
+            const duration = VelmoMotion.standard.duration
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"] }, { name: "Research", serverNames: ["Fetch"] }])
+            MotionClock.advance(0)
+            compare([pill.opacity, pill.scale], [1, 1], "no active mode: the pill starts where it stood")
+            MotionClock.advance(duration)
+            compare([pill.opacity, pill.scale], [0, 0.94])
+            verify(!pill.visible)
+
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"] },
+                                  { name: "Research", serverNames: ["Fetch"], isActive: true }])
+            wait(0)
+            MotionClock.advance(0)
+            const row = child("profileRow-Research")
+            compare(pill.y, row.parent.y + (62 - pill.height) / 2, "it comes on its row without travelling there")
+            compare([pill.opacity, pill.scale], [0, 0.94])
+            MotionClock.advance(duration)
+            compare([pill.opacity, pill.scale], [1, 1])
+
+            cleanup()
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"] }, { name: "Research", serverNames: ["Fetch"] }])
+            compare([pill.opacity, pill.scale], [0, 0.94], "under reduced motion it goes at once")
+        }
+
+        function test_anotherActiveModeReplacesTheBanner() {
+            twoModes()
+            moveByHand()
+            const swap = child("nudgeSwap")
+            const old = swap.shown
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"] },
+                                  { name: "Research", serverNames: ["Fetch"], isActive: true }])
+            wait(0)
+            MotionClock.advance(0)
+            const fresh = swap.shown
+            verify(fresh !== old)
+            compare([fresh.opacity, fresh.transform[0].y], [0, -5], "the new banner comes down from 5 points up")
+            compare([old.opacity, old.transform[0].y], [1, 0])
+            MotionClock.advance(VelmoMotion.standard.duration)
+            compare([fresh.opacity, fresh.transform[0].y], [1, 0])
+            compare(old.item, null, "the old banner slid up and went")
             compare(child("nudgeText").text, "Research is active \u00B7 1 server enabled")
         }
 

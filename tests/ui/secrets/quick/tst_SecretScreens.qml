@@ -36,6 +36,10 @@ Item {
             Store.selection = Section.Secrets
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
         function find(root, name) {
             const found = findChild(root, name)
             verify(found, name)
@@ -76,6 +80,27 @@ Item {
                     "the inspector keeps the chosen key the filter hides")
             find(page, "keyFilter").choose(1)
             tryCompare(find(page, "secretsEmptyState"), "visible", false)
+        }
+
+        function test_anotherKeysDetailsComeInFromTheSide() {
+            fixture.setSecrets(["OPENAI_API_KEY", "SENTRY_AUTH_TOKEN"], 1)
+            const page = createTemporaryObject(pageComponent, container)
+            const other = shownRow(page, "secretRow-SENTRY_AUTH_TOKEN")
+            const details = find(page, "inspectorDetails")
+            const shift = find(page, "detailShift")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            mouseClick(other)
+            MotionClock.advance(0)
+            compare([details.opacity, shift.x], [0, 12], "they start unseen, 12 points to the trailing side")
+            MotionClock.advance(VelmoMotion.inspector.duration - 20)
+            verify(details.opacity > 0 && details.opacity < 1)
+            MotionClock.advance(20)
+            compare([details.opacity, shift.x], [1, 0])
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+            mouseClick(find(page, "secretRow-OPENAI_API_KEY"))
+            compare([details.opacity, shift.x], [1, 0], "under reduced motion they change at once")
         }
 
         function test_theInspectorKeepsItsGroupsAsLeftWhileOtherKeysAreSelected() {

@@ -29,6 +29,11 @@ Item {
             verify(page)
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
         function item(name) {
             const found = findChild(page, name)
             verify(found, name)
@@ -117,6 +122,24 @@ Item {
             tryVerify(() => findChild(item("serverRow-fresh"), "workingMark") !== null)
         }
 
+        function test_aRowsNextStepReplacesTheLastWithAFadeAndAScale() {
+            fixture.setServerRecords([{ name: "fresh" }])
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const swap = findChild(item("serverRow-fresh"), "trailingSwap")
+            const button = swap.shown
+            mouseClick(findChild(button, "trailingButton"))
+            wait(0)
+            MotionClock.advance(0)
+            const mark = swap.shown
+            verify(findChild(mark, "workingMark"), "the check shows the working mark")
+            compare([mark.opacity, mark.scale], [0, 0.92], "coming in from 0.92 and unseen")
+            compare([button.opacity, button.scale], [1, 1], "the button leaves from where it stood")
+            MotionClock.advance(VelmoMotion.confirmation.duration)
+            compare([mark.opacity, mark.scale], [1, 1])
+            compare(button.item, null, "the button went")
+        }
+
         function test_aRowsButtonExplainsItselfOnlyOnceHovered() {
             fixture.setServerRecords([{ name: "fresh" }, { name: "other" }])
             const button = findChild(item("serverRow-fresh"), "trailingButton")
@@ -160,6 +183,67 @@ Item {
             compare(Store.showInspector, true)
             tryCompare(item("inspectorName"), "text", "two")
             verify(item("serverRow-two").selected)
+        }
+    
+
+        function isInside(child, ancestor) {
+            for (let at = child; at; at = at.parent)
+                if (at === ancestor) return true
+            return false
+        }
+
+        // The list is one Tab stop: Tab from the filter reaches it, the
+        // arrows move the selection, Return opens the row, and the next Tab
+        // leaves the rows' buttons behind for the inspector.
+        function test_theKeyboardSelectsARowAndMovesOnToTheInspector() {
+            fixture.setServerRecords([{ name: "alpha" }, { name: "beta" }, { name: "gamma" }, { name: "delta" }])
+            Store.showInspector = false
+            const keys = item("serverListKeyboard")
+            item("readinessFilter").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(keys.activeFocus, "the list takes the focus")
+            compare(Store.selectedServerID, fixture.serverID("alpha"), "reached with nothing selected, it starts on the first row")
+            tryVerify(() => findChild(item("serverRow-alpha"), "rowFocusRing").visible, 1000, "the selected row shows the ring")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(Store.selectedServerID, fixture.serverID("gamma"))
+            compare(Store.showInspector, true)
+            verify(!findChild(item("serverRow-alpha"), "rowFocusRing").visible, "the ring moves with the selection")
+            tryCompare(item("inspectorName"), "text", "gamma")
+            keyClick(Qt.Key_Tab)
+            const focused = container.Window.window.activeFocusItem
+            verify(isInside(focused, item("serverInspector")), "Tab goes on to the inspector")
+            compare(focused.objectName, "hideInspector", "its first action")
+        }
+
+        function test_theKeysMoveTheSelection_data() {
+            return [
+                { tag: "Up stops at the first row", from: 0, key: Qt.Key_Up, to: 0 },
+                { tag: "Down stops at the last row", from: 11, key: Qt.Key_Down, to: 11 },
+                { tag: "End", from: 2, key: Qt.Key_End, to: 11 },
+                { tag: "Home", from: 9, key: Qt.Key_Home, to: 0 },
+                { tag: "Page Down", from: 1, key: Qt.Key_PageDown, pages: 1 },
+                { tag: "Page Up stops at the first row", from: 3, key: Qt.Key_PageUp, to: 0 },
+            ]
+        }
+        function test_theKeysMoveTheSelection(data) {
+            const records = []
+            for (let index = 0; index < 12; ++index) records.push({ name: "server-" + index })
+            fixture.setServerRecords(records)
+            const keys = item("serverListKeyboard")
+            Store.selectedServerID = fixture.serverID("server-" + data.from)
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            const to = data.pages ? Math.min(11, data.from + keys.pageRows) : data.to
+            compare(Store.selectedServerID, fixture.serverID("server-" + to))
+            compare(keys.currentIndex, to)
+        }
+
+        function test_aRowsButtonNamesItsServer() {
+            fixture.setServerRecords([{ name: "GitHub" }])
+            const button = findChild(item("serverRow-GitHub"), "trailingButton")
+            compare(button.Accessible.name, "Activate GitHub")
         }
     }
 }

@@ -29,6 +29,10 @@ Item {
             page = createTemporaryObject(pageComponent, container)
             verify(page)
         }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
         function item(name) {
             const found = findChild(page, name)
             verify(found, name)
@@ -88,6 +92,26 @@ Item {
             compare(item("auditScanLine").text,
                     "Scanned 5 config files across 3 clients. Managed secrets stay in system keyring.")
             verify(item("auditScannedTime").text.startsWith("Scanned "))
+        }
+
+        function test_aCompletedCleanAuditFadesInRisingEightPoints() {
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            fixture.setAuditReport([], 5)
+            const clean = item("auditCleanState")
+            const shift = clean.transform[0]
+            wait(0) // the hidden state is drawn first
+            MotionClock.advance(0)
+            compare([clean.opacity, shift.y], [0, 8], "it starts unseen, 8 points below its place")
+            MotionClock.advance(VelmoMotion.standard.duration - 20)
+            verify(clean.opacity > 0 && clean.opacity < 1 && shift.y > 0 && shift.y < 8)
+            MotionClock.advance(20)
+            compare([clean.opacity, shift.y], [1, 0])
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+            fixture.setAuditReport([], 6)
+            wait(0)
+            compare([clean.opacity, shift.y], [1, 0], "under reduced motion it is there at once")
         }
 
         function test_theGuideNamesTheFileAndVariableAndRevealsTheFile() {

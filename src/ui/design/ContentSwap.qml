@@ -1,0 +1,88 @@
+import QtQuick
+import Velmo
+
+// One piece of content at a time, the `sourceComponent` of the present
+// `key`. When either changes, the old content leaves and the new one
+// enters, each fading while it scales between `restScale` and 1 about its
+// centre and moves sideways (the new one from `enterShift`, the old one to
+// `leaveShift`; down the swap when `shiftsVertically`), on `motion`; under reduced motion the new content
+// replaces the old at once. Content is placed at the trailing edge,
+// centred vertically, or fills the swap (`fills`).
+Item {
+    id: swap
+
+    property var key
+    property Component sourceComponent
+    property real restScale: 0.92
+    property real enterShift: 0
+    property real leaveShift: 0
+    property bool shiftsVertically: false
+    property bool fills: false
+    property motionPreset motion: VelmoMotion.confirmation
+
+    property bool firstShows: true
+    readonly property Loader shown: firstShows ? first : second
+    readonly property Loader leaving: firstShows ? second : first
+    readonly property Item item: shown.item
+    property var shownKey
+
+    implicitWidth: item ? item.implicitWidth : 0
+    implicitHeight: item ? item.implicitHeight : 0
+
+    function change() {
+        if (shown.sourceComponent === sourceComponent && shownKey === key)
+            return
+        shownKey = key
+        if (VelmoMotion.reduceMotion) {
+            passing.stop()
+            shown.sourceComponent = sourceComponent
+            return
+        }
+        // Both values of one change of state may arrive one after the
+        // other: the swap waits for the last of them.
+        passing.complete()
+        leaving.sourceComponent = sourceComponent
+        firstShows = !firstShows
+        passing.restart()
+    }
+
+    onKeyChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
+    onSourceComponentChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
+    Component.onCompleted: {
+        shownKey = key
+        first.sourceComponent = sourceComponent
+    }
+
+    SwapSlot { id: first; objectName: "swapFirst" }
+    SwapSlot { id: second; objectName: "swapSecond" }
+
+    ParallelAnimation {
+        id: passing
+        PresetAnimation { preset: swap.motion; target: swap.shown; property: "opacity"; from: 0; to: 1 }
+        PresetAnimation { preset: swap.motion; target: swap.shown; property: "scale"; from: swap.restScale; to: 1 }
+        PresetAnimation { preset: swap.motion; target: swap.leaving; property: "opacity"; to: 0 }
+        PresetAnimation { preset: swap.motion; target: swap.leaving; property: "scale"; to: swap.restScale }
+        PresetAnimation { preset: swap.motion; target: swap.shown; property: "shift"; from: swap.enterShift; to: 0 }
+        PresetAnimation { preset: swap.motion; target: swap.leaving; property: "shift"; to: swap.leaveShift }
+        onStopped: swap.settle()
+    }
+
+    // The leaving content goes for good; the shown one is at rest.
+    function settle() {
+        leaving.sourceComponent = null
+        shown.opacity = 1
+        shown.scale = 1
+        shown.shift = 0
+    }
+
+    component SwapSlot: Loader {
+        property real shift: 0
+        anchors.fill: swap.fills ? parent : undefined
+        anchors.right: swap.fills ? undefined : parent.right
+        anchors.verticalCenter: swap.fills ? undefined : parent.verticalCenter
+        transform: Translate {
+            x: swap.shiftsVertically ? 0 : shift
+            y: swap.shiftsVertically ? shift : 0
+        }
+    }
+}

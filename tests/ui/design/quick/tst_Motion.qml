@@ -1,0 +1,203 @@
+import QtQuick
+import QtTest
+import Velmo
+
+// The shared controls' motion, read on a held animation clock: with motion
+// on a change starts at its old state and ends in its new one after its
+// preset's duration; with reduced motion the new state comes at once.
+Item {
+    id: container
+    width: 600
+    height: 500
+
+    Component {
+        id: groupComponent
+        FoldableGroup {
+            width: 400
+            title: "Status"
+            Rectangle { width: 400; height: 60 }
+        }
+    }
+
+    Component {
+        id: swapComponent
+        ContentSwap {
+            id: swap
+            property string state: "working"
+            key: state
+            sourceComponent: state === "working" ? working : action
+            Component { id: working; Rectangle { objectName: "working"; implicitWidth: 30; implicitHeight: 30 } }
+            Component { id: action; Rectangle { objectName: "action"; implicitWidth: 80; implicitHeight: 24 } }
+        }
+    }
+
+    Component {
+        id: revealComponent
+        RevealArea {
+            width: 300
+            contentObjectName: "revealBody"
+            Rectangle { width: 300; height: 52 }
+        }
+    }
+
+    TestCase {
+        name: "Motion"
+        when: windowShown
+
+        function init() {
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+        }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
+        function test_aFoldRunsItsMotionAndReducedMotionJumps_data() {
+            return [
+                { tag: "the inspector blocks' 0.2 s", motion: VelmoMotion.easeOut(200), duration: 200 },
+                { tag: "the skill groups' 0.16 s", motion: VelmoMotion.easeOut(160), duration: 160 },
+                { tag: "the standard preset", motion: VelmoMotion.standard, duration: 260 },
+            ]
+        }
+        function test_aFoldRunsItsMotionAndReducedMotionJumps(data) {
+            const group = createTemporaryObject(groupComponent, container, { foldMotion: data.motion })
+            const body = findChild(group, "groupBody")
+            const chevron = findChild(group, "groupChevron")
+            const fold = findChild(group, "groupFold")
+
+            group.expanded = false
+            MotionClock.advance(0)
+            compare(body.opacity, 1, "folding starts from the open state")
+            compare(chevron.rotation, 0)
+            MotionClock.advance(data.duration - 20)
+            verify(group.progress > 0 && group.progress < 1, "still folding just before the end")
+            MotionClock.advance(20)
+            compare(group.progress, 0)
+            verify(!fold.visible)
+            compare(chevron.rotation, -90)
+
+            group.expanded = true
+            MotionClock.advance(0)
+            compare(body.opacity, 0, "the content fades in")
+            compare(body.y, -8, "from 8 points above its place")
+            MotionClock.advance(data.duration)
+            compare(body.opacity, 1)
+            compare(body.y, 0)
+            compare(fold.height, 60)
+            compare(chevron.rotation, 0)
+
+            VelmoMotion.reduceMotion = true
+            group.expanded = false
+            compare(group.progress, 0, "under reduced motion the group folds at once")
+            verify(!fold.visible)
+        }
+    
+        function test_aRevealedPartSlidesInFromTheTopEdgeAndBackOut() {
+            const reveal = createTemporaryObject(revealComponent, container, { shown: false })
+            const body = findChild(reveal, "revealBody")
+            verify(!reveal.visible)
+            reveal.shown = true
+            MotionClock.advance(0)
+            compare([reveal.height, body.opacity, body.y], [0, 0, -8], "it starts folded, unseen, 8 points up")
+            MotionClock.advance(140)
+            verify(reveal.height > 0 && reveal.height < 52)
+            MotionClock.advance(20)
+            compare([reveal.height, body.opacity, body.y], [52, 1, 0], "after 0.16 s it stands in full")
+            reveal.shown = false
+            MotionClock.advance(160)
+            compare(reveal.height, 0)
+            verify(!reveal.visible)
+
+            VelmoMotion.reduceMotion = true
+            reveal.shown = true
+            compare([reveal.height, body.opacity, body.y], [52, 1, 0], "under reduced motion it is there at once")
+        }
+
+        // Where a swap's slot is drawn: its opacity, scale and shift.
+        function pose(slot) {
+            const shift = slot.transform[0]
+            return { opacity: slot.opacity, scale: slot.scale, x: shift.x, y: shift.y }
+        }
+
+        function test_aSwapMovesTheOldContentOutAndTheNewIn_data() {
+            const motion = VelmoMotion
+            return [
+                { tag: "a server row's trailing content", settings: { restScale: 0.92, motion: motion.confirmation },
+                  enter: { scale: 0.92, x: 0, y: 0 }, leave: { scale: 0.92, x: 0, y: 0 } },
+                { tag: "a client row's trailing part", settings: { restScale: 0.94, motion: motion.standard },
+                  enter: { scale: 0.94, x: 0, y: 0 }, leave: { scale: 0.94, x: 0, y: 0 } },
+                { tag: "a setup page", settings: { restScale: 1, enterShift: 36, leaveShift: -36, fills: true,
+                                                   motion: motion.easeOut(400) },
+                  enter: { scale: 1, x: 36, y: 0 }, leave: { scale: 1, x: -36, y: 0 } },
+                { tag: "a key's readiness badge", settings: { restScale: 1, enterShift: 3, leaveShift: 3,
+                                                             shiftsVertically: true, motion: motion.standard },
+                  enter: { scale: 1, x: 0, y: 3 }, leave: { scale: 1, x: 0, y: 3 } },
+                { tag: "the active work mode's banner", settings: { restScale: 1, enterShift: -5, leaveShift: -5,
+                                                                   shiftsVertically: true, motion: motion.standard },
+                  enter: { scale: 1, x: 0, y: -5 }, leave: { scale: 1, x: 0, y: -5 } },
+            ]
+        }
+        function test_aSwapMovesTheOldContentOutAndTheNewIn(data) {
+            const swap = createTemporaryObject(swapComponent, container, data.settings)
+            const duration = data.settings.motion.duration
+            compare(swap.item.objectName, "working")
+            const old = swap.shown
+            swap.state = "action"
+            wait(0) // the swap waits for the last value of one change
+            MotionClock.advance(0)
+            compare(swap.item.objectName, "action")
+            const fresh = swap.shown
+            compare(pose(fresh), { opacity: 0, scale: data.enter.scale, x: data.enter.x, y: data.enter.y },
+                    "the new content starts unseen, away from its place")
+            compare(pose(old), { opacity: 1, scale: 1, x: 0, y: 0 }, "the old content starts in place")
+            MotionClock.advance(duration - 20)
+            verify(fresh.opacity > 0 && fresh.opacity < 1, "still moving just before the end")
+            MotionClock.advance(20)
+            compare(pose(fresh), { opacity: 1, scale: 1, x: 0, y: 0 })
+            compare(old.item, null, "the old content is gone")
+            compare(swap.implicitWidth, 80)
+
+            VelmoMotion.reduceMotion = true
+            swap.state = "working"
+            compare(swap.item.objectName, "working", "under reduced motion the swap is at once")
+            compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
+        }
+
+        function test_aSwapThatLosesItsContentFadesItOut() {
+            const swap = createTemporaryObject(swapComponent, container, { restScale: 0.94 })
+            swap.sourceComponent = null
+            wait(0)
+            MotionClock.advance(VelmoMotion.confirmation.duration / 2)
+            compare(swap.item, null)
+            verify(swap.leaving.opacity > 0 && swap.leaving.opacity < 1, "the old content fades out")
+            MotionClock.advance(VelmoMotion.confirmation.duration)
+            compare(swap.leaving.item, null)
+            compare(swap.implicitWidth, 0)
+        }
+
+        Component {
+            id: copyButtonComponent
+            GlassIconButton {
+                property bool copied: false
+                systemImage: copied ? "checkmark" : "doc.on.doc"
+                symbolMotion: VelmoMotion.easeOut(160)
+            }
+        }
+        function test_aCopyButtonsCheckMarkFadesIn() {
+            const button = createTemporaryObject(copyButtonComponent, container)
+            const symbol = findChild(button, "buttonSymbol")
+            button.copied = true
+            MotionClock.advance(0)
+            compare(symbol.opacity, 0, "\"Copied\" starts unseen")
+            MotionClock.advance(140)
+            verify(symbol.opacity > 0 && symbol.opacity < 1)
+            MotionClock.advance(20)
+            compare(symbol.opacity, 1)
+
+            VelmoMotion.reduceMotion = true
+            button.copied = false
+            compare(symbol.opacity, 1, "under reduced motion the symbol changes at once")
+        }
+    }
+}
