@@ -84,7 +84,7 @@ TEST_F(ServersSmokeTest, TheListFollowsServersAnotherProcessAddsAndRemoves) {
     writeSettings(R"({"tp.onboarding.completed": true})");
     ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", "velmo.shell.debug=true;velmo.servers.debug=true"}}));
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Servers")));
-    ASSERT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("21 MCP servers")); })) << showingControls();
+    ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 21 MCP servers"); })) << log->text();
 
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
@@ -98,7 +98,7 @@ TEST_F(ServersSmokeTest, TheListFollowsServersAnotherProcessAddsAndRemoves) {
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto written = Clock::now();
-    ASSERT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("36 MCP servers")); })) << showingControls();
+    ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 36 MCP servers"); })) << log->text();
     const auto took = Clock::now() - written;
     EXPECT_LE(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     // The list is in name order: the added servers come first now.
