@@ -4,6 +4,7 @@
 #include "app/DesignPreferences.h"
 #include "app/DesktopStoreEnvironment.h"
 #include "app/MenuBarController.h"
+#include "app/ServersFolderWatcher.h"
 #include "ui/bridge/StoreBridge.h"
 #include "app/WindowActivation.h"
 #include "app/WindowPlacement.h"
@@ -59,6 +60,7 @@ ApplicationDelegate::ApplicationDelegate()
 
 // The window and the engine go before the bridge and the store they show.
 ApplicationDelegate::~ApplicationDelegate() {
+    serversWatcher_.reset();
     menuBar_.reset();
     engine_.reset();
     designPreferences_.reset();
@@ -77,6 +79,7 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     const auto finish = [this] {
         recordSessionBus();
         store_->start();
+        followServersFolder();
         installMenuBar();
         AppUpdater::shared().startIfConfigured();
     };
@@ -102,6 +105,12 @@ void ApplicationDelegate::recordSessionBus() {
 void ApplicationDelegate::applicationDidBecomeActive() { store_->reconcileSecretReminders(); }
 
 CommandBus& ApplicationDelegate::commands() { return environment_->commands; }
+
+void ApplicationDelegate::followServersFolder() {
+    if (serversWatcher_) return;
+    serversWatcher_ = std::make_unique<ServersFolderWatcher>(Paths::workspaceRoot(environment_->home),
+                                                             [this] { store_->noteServersFolderChanged(); });
+}
 
 void ApplicationDelegate::installMenuBar() {
     if (menuBar_) return;

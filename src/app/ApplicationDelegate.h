@@ -16,6 +16,7 @@ class DesignPreferences;
 class DesktopPortalSettings;
 class DesktopStoreEnvironment;
 class MenuBarController;
+class ServersFolderWatcher;
 class StoreBridge;
 
 // The windowed application's spine: it creates the one store on the Qt
@@ -50,6 +51,9 @@ public:
 private:
     // Once, with the store's start: where this session's bus is, for the workers.
     void recordSessionBus();
+    // Once, with the store's start: the list follows servers/ changed by
+    // another process (a second Velmo, a script, the router's repairs).
+    void followServersFolder();
 
     std::unique_ptr<DesktopStoreEnvironment> environment_;
     std::unique_ptr<AppStore> store_;
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<MenuBarController> menuBar_;
+    std::unique_ptr<ServersFolderWatcher> serversWatcher_;
     bool sessionBusRecorded_ = false;
 };
 

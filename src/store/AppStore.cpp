@@ -105,6 +105,10 @@ bool AppStore::refusedWhileBusy()
 
 void AppStore::submit(const OperationOptions& options, StoreRuntime::Job job)
 {
+    // An inventory load that has not read yet reads behind this write; one
+    // that has may not be applied over what the write's caller shows.
+    if (options.document == serversDocument())
+        inventoryLoads_.noteWrite();
     if (options.document)
         lanes_.submit(*options.document, options.priority, std::move(job));
     else

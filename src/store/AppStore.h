@@ -4,6 +4,7 @@
 #include "store/AppStoreValues.h"
 #include "store/CommandBus.h"
 #include "store/FilteredListCache.h"
+#include "store/InventoryLoadOrder.h"
 #include "store/ObserverList.h"
 #include "store/RequestGeneration.h"
 #include "store/StoreEnvironment.h"
@@ -11,6 +12,7 @@
 #include "store/StoreRuntime.h"
 #include "store/WorkspaceOperationResult.h"
 #include "store/WorkspaceWriteLanes.h"
+#include "workspace/ServerFolderSnapshot.h"
 #include "workspace/WorkspaceIssue.h"
 
 // The argument and result types of the secrets and projects blocks.
@@ -248,8 +250,17 @@ public:
     // canonical servers, keeps checks newer than what is stored, and
     // appends the discovered servers the workspace does not manage. Servers
     // that cannot be loaded leave the shown rows alone and name the file in
-    // workspaceError.
+    // workspaceError. Rebuilds run one after the other on the servers'
+    // lane and the newest wins (InventoryLoadOrder).
     void refreshServerInventory();
+    // Something in the workspace folder changed, maybe servers/ by another
+    // process: a moment later (a burst of changes gives one look) the
+    // store looks at the folder in the background and rebuilds the
+    // inventory unless only its own writes changed it since the rows were
+    // read.
+    void noteServersFolderChanged();
+    // How long a look at the changed folder waits for more changes.
+    static constexpr std::chrono::milliseconds serversFolderSettling{200};
     // A stored definition as an inventory row, unchecked.
     static MCPServer model(const CanonicalMCPServer& definition);
     // "Browser", "Source Control", "Deployment", "Documentation",
@@ -810,6 +821,12 @@ private:
     // passed its guard already; see AppStoreContinuation.h.
     template <class Body, class Then>
     void continueInBackground(TaskPriority priority, Body body, Then then);
+    // The same on the document's lane, after the work queued there before.
+    template <class Body, class Then>
+    void continueOnLane(const std::filesystem::path& document, TaskPriority priority, Body body, Then then);
+    // The background job of the two above.
+    template <class Body, class Then>
+    StoreRuntime::Job continuation(Body body, Then then);
     // Runs `tick` every `interval` on the monotonic clock while the store
     // exists, until `token` is cancelled.
     void repeatEvery(std::chrono::milliseconds interval, CancellationToken token, std::function<void()> tick);
@@ -833,6 +850,14 @@ private:
     // Applies the outcome of one inventory rebuild: its rows and the key
     // usage of the servers it read.
     void applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage);
+    // A rebuild on the servers' lane; a look (`onlyIfChangedElsewhere`)
+    // first compares the folder with the one the shown rows were read from
+    // and stops when only the store's own writes changed it.
+    void loadServerInventory(bool onlyIfChangedElsewhere);
+    InventoryLoadOrder inventoryLoads_;
+    // The folder as the shown rows were read from it; none before the first.
+    std::optional<ServerFolderSnapshot::Stamp> inventoryFolderStamp_;
+    bool isServersFolderLookPending_ = false;
 
     // -- Client synchronisation (AppStoreClient*.cpp, AppStoreDriftAudit.cpp,
     //    AppStoreEject.cpp, AppStoreDiagnostics.cpp) -------------------------

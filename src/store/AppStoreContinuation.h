@@ -12,11 +12,11 @@
 namespace velmo {
 
 template <class Body, class Then>
-void AppStore::continueInBackground(TaskPriority priority, Body body, Then then)
+StoreRuntime::Job AppStore::continuation(Body body, Then then)
 {
     auto& runtime = environment_.runtime;
-    auto job = [&runtime, lifetime = std::weak_ptr<char>(lifetime_), body = std::move(body),
-                then = std::move(then)]() mutable {
+    return [&runtime, lifetime = std::weak_ptr<char>(lifetime_), body = std::move(body),
+            then = std::move(then)]() mutable {
         auto result = AppStoreDetail::runBody(body);
         runtime.postToMain([lifetime = std::move(lifetime), then = std::move(then),
                             result = std::move(result)]() mutable {
@@ -24,7 +24,18 @@ void AppStore::continueInBackground(TaskPriority priority, Body body, Then then)
                 then(std::move(result));
         });
     };
-    runtime.runInBackground(priority, std::move(job));
+}
+
+template <class Body, class Then>
+void AppStore::continueInBackground(TaskPriority priority, Body body, Then then)
+{
+    environment_.runtime.runInBackground(priority, continuation(std::move(body), std::move(then)));
+}
+
+template <class Body, class Then>
+void AppStore::continueOnLane(const std::filesystem::path& document, TaskPriority priority, Body body, Then then)
+{
+    lanes_.submit(document, priority, continuation(std::move(body), std::move(then)));
 }
 
 } // namespace velmo

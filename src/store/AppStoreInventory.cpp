@@ -70,6 +70,7 @@ std::vector<CanonicalMCPServer> movingPlainTextCredentials(const CanonicalWorksp
 struct Inventory {
     std::vector<MCPServer> rows;
     SecretServerUsages keyUsage;
+    ServerFolderSnapshot::Stamp folder; // taken before the read
 };
 
 // The canonical servers as rows: the stored health of each, else its cached
@@ -78,7 +79,7 @@ struct Inventory {
 // local npx GitHub servers become the hosted one, each repair ignoring its
 // own failure. Throws when the server files cannot be loaded.
 Inventory loadInventory(const CanonicalWorkspaceService& workspace, const ServerHealthSnapshotStore& health,
-                        const ToolSchemaCache& tools)
+                        const ToolSchemaCache& tools, ServerFolderSnapshot::Stamp folder)
 {
     auto repaired = workspace.loadRepairingServers(WorkerRuntime::launcherExecutablePath());
     repaired.servers = movingPlainTextCredentials(workspace, std::move(repaired.servers));
@@ -93,7 +94,21 @@ Inventory loadInventory(const CanonicalWorkspaceService& workspace, const Server
             row.tools = std::move(*cached);
         rows.push_back(std::move(row));
     }
-    return {std::move(rows), AppStore::keyUsage(repaired.servers)};
+    return {std::move(rows), AppStore::keyUsage(repaired.servers), std::move(folder)};
+}
+
+// None when the folder went from `shown` to what it is now by the store's
+// own writes alone: the rows show those already, or the operation that
+// wrote refreshes them itself. With nothing shown yet it loads.
+std::optional<Inventory> loadInventoryIfChangedElsewhere(const CanonicalWorkspaceService& workspace,
+                                                         const ServerHealthSnapshotStore& health,
+                                                         const ToolSchemaCache& tools,
+                                                         const std::optional<ServerFolderSnapshot::Stamp>& shown)
+{
+    auto folder = workspace.serversFolderStamp();
+    if (shown && ServerFolderSnapshot::reachedByOwnWrites(workspace.serversDirectory(), *shown, folder))
+        return std::nullopt;
+    return loadInventory(workspace, health, tools, std::move(folder));
 }
 
 // A check that finished while the rebuild read the disk is newer than what
@@ -138,12 +153,48 @@ void appendUnmanaged(std::vector<MCPServer>& rows, const std::vector<MCPServer>&
 
 void AppStore::refreshServerInventory()
 {
+    loadServerInventory(false);
+}
+
+void AppStore::noteServersFolderChanged()
+{
+    // Changes that come while a look waits are the look's to see.
+    if (isServersFolderLookPending_)
+        return;
+    isServersFolderLookPending_ = true;
+    environment_.runtime.runOnMainAfter(serversFolderSettling, [this, lifetime = std::weak_ptr<char>(lifetime_)] {
+        if (lifetime.expired())
+            return;
+        isServersFolderLookPending_ = false;
+        loadServerInventory(true);
+    });
+}
+
+void AppStore::loadServerInventory(bool onlyIfChangedElsewhere)
+{
     const auto workspace = workspaceService();
     const ServerHealthSnapshotStore health(environment_.workspaceRoot);
     const ToolSchemaCache tools(environment_.workspaceRoot);
-    continueInBackground(
-        TaskPriority::utility, [workspace, health, tools] { return loadInventory(workspace, health, tools); },
-        [this](auto loaded) {
+    const auto ticket = onlyIfChangedElsewhere ? inventoryLoads_.beginLook() : inventoryLoads_.beginLoad();
+    const auto shown = onlyIfChangedElsewhere ? inventoryFolderStamp_ : std::nullopt;
+    continueOnLane(
+        serversDocument(), TaskPriority::utility,
+        [workspace, health, tools, shown, onlyIfChangedElsewhere]() -> std::optional<Inventory> {
+            if (onlyIfChangedElsewhere)
+                return loadInventoryIfChangedElsewhere(workspace, health, tools, shown);
+            return loadInventory(workspace, health, tools, workspace.serversFolderStamp());
+        },
+        [this, ticket](auto loaded) {
+            if (loaded.isSuccess() && !loaded.value())
+                return;
+            switch (inventoryLoads_.finish(ticket)) {
+            case InventoryLoadOrder::Outcome::discard:
+                return;
+            case InventoryLoadOrder::Outcome::reload:
+                return refreshServerInventory();
+            case InventoryLoadOrder::Outcome::apply:
+                break;
+            }
             if (!loaded.isSuccess()) {
                 // The shown rows stay: a damaged file must not look like an
                 // empty workspace. The message names the file.
@@ -154,7 +205,8 @@ void AppStore::refreshServerInventory()
             if (inventoryLoadError_ && workspaceError_ == inventoryLoadError_)
                 setWorkspaceError(std::nullopt);
             inventoryLoadError_.reset();
-            auto& inventory = loaded.value();
+            auto& inventory = *loaded.value();
+            inventoryFolderStamp_ = std::move(inventory.folder);
             applyServerInventory(std::move(inventory.rows), std::move(inventory.keyUsage));
         });
 }
@@ -163,8 +215,8 @@ void AppStore::applyServerInventory(std::vector<MCPServer> rows, SecretServerUsa
 {
     keepNewerChecks(rows, servers_);
     appendUnmanaged(rows, discoveredServers_);
-    if (rows.empty())
-        return;
+    // An empty folder empties the list (every server removed, here or by
+    // another process); a folder that cannot be read never comes here.
     setServers(std::move(rows));
     const auto visible = visibleServers();
     const bool selectionVisible =

@@ -225,8 +225,11 @@ void CanonicalWorkspaceService::initializeDirectoriesOnly() const
 
 void CanonicalWorkspaceService::createManifestIfMissing() const
 {
-    if (!fileExists(manifestURL()))
-        writeManifest(CanonicalWorkspaceManifest{});
+    if (fileExists(manifestURL()))
+        return;
+    const auto before = serversFolderStamp();
+    writeManifest(CanonicalWorkspaceManifest{});
+    ServerFolderSnapshot::noteOwnWrite(serversDirectory(), before, serversFolderStamp());
 }
 
 std::optional<CanonicalWorkspaceManifest> CanonicalWorkspaceService::readManifestIfDecodable() const
@@ -286,17 +289,22 @@ std::optional<CanonicalMCPServer> CanonicalWorkspaceService::loadServer(const UU
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::snapshotServers() const
 {
     initializeDirectoriesOnly();
-    if (auto kept = ServerFolderSnapshot::find(serversDirectory(), ServerFolderSnapshot::stamp(serversDirectory(), manifestURL())))
+    if (auto kept = ServerFolderSnapshot::find(serversDirectory(), serversFolderStamp()))
         return std::move(*kept);
     const auto lock = lockWorkspace();
     // Taken under the lock, where no save can run between the look and the
     // read, so the kept read is the folder the stamp describes.
-    auto stamp = ServerFolderSnapshot::stamp(serversDirectory(), manifestURL());
+    auto stamp = serversFolderStamp();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), stamp))
         return std::move(*kept);
     auto servers = readServerFiles().servers;
     ServerFolderSnapshot::keep(serversDirectory(), std::move(stamp), servers);
     return servers;
+}
+
+ServerFolderSnapshot::Stamp CanonicalWorkspaceService::serversFolderStamp() const
+{
+    return ServerFolderSnapshot::stamp(serversDirectory(), manifestURL());
 }
 
 void CanonicalWorkspaceService::saveServers(const ServerList& servers, std::string_view importedClient) const
@@ -317,6 +325,7 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
                                                   const std::set<std::string>& replacedFiles) const
 {
     initializeDirectoriesOnly();
+    const auto before = serversFolderStamp();
     ServerFolderSnapshot::drop(serversDirectory());
     const auto stems = distinctFileStems(servers);
     // The server files and the manifest change together or not at all.
@@ -348,6 +357,7 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
             [&] { auto names = manifest.importedClients; names.push_back(client); return names; }());
     change.write(manifestURL(), manifest.fileText());
     change.commit();
+    ServerFolderSnapshot::noteOwnWrite(serversDirectory(), before, serversFolderStamp());
 }
 
 void CanonicalWorkspaceService::updateServers(const std::function<ServerList(ServerList)>& change,
@@ -405,6 +415,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
 {
     initializeDirectoriesOnly();
     const auto lock = lockWorkspace();
+    const auto before = serversFolderStamp();
     // Read before anything is deleted, so that an unreadable manifest
     // refuses the removal instead of leaving it half done.
     const auto manifestText = FileIO::readTextIfExists(manifestURL());
@@ -420,16 +431,15 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
             manifest = CanonicalWorkspaceManifest::fromFileText(*manifestText);
     } catch (const UserFacingError&) {
     }
-    if (!manifest) {
-        change.commit();
-        return;
+    if (manifest) {
+        const auto fileName = file ? file->filename().string() : safeFileName(named) + ".json";
+        manifest->schemaVersion = std::max<std::int64_t>(manifest->schemaVersion, 1);
+        std::erase(manifest->serverFiles, fileName);
+        manifest->updatedAt = Dates::wholeSeconds(std::chrono::system_clock::now());
+        change.write(manifestURL(), manifest->fileText());
     }
-    const auto fileName = file ? file->filename().string() : safeFileName(named) + ".json";
-    manifest->schemaVersion = std::max<std::int64_t>(manifest->schemaVersion, 1);
-    std::erase(manifest->serverFiles, fileName);
-    manifest->updatedAt = Dates::wholeSeconds(std::chrono::system_clock::now());
-    change.write(manifestURL(), manifest->fileText());
     change.commit();
+    ServerFolderSnapshot::noteOwnWrite(serversDirectory(), before, serversFolderStamp());
 }
 
 CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const

@@ -10,6 +10,7 @@
 #include "workspace/ConfigurationConflict.h"
 #include "workspace/EntryCommands.h"
 #include "workspace/ParsedCodexConfiguration.h"
+#include "workspace/ServerFolderSnapshot.h"
 
 #include <chrono>
 #include <cstdint>
@@ -66,6 +67,10 @@ public:
     // a fresh read under the lock, kept for the next caller. For readers
     // that only show what is stored; a change reads afresh.
     ServerList snapshotServers() const;
+    // What servers/ and the manifest look like now, without reading a file;
+    // each save of this process notes how it changed them
+    // (ServerFolderSnapshot::reachedByOwnWrites).
+    ServerFolderSnapshot::Stamp serversFolderStamp() const;
     // Makes servers/ hold exactly these definitions and refreshes the
     // manifest, recording `importedClient` when it is not empty. It
     // replaces whatever the folder holds: never for a list loaded earlier.

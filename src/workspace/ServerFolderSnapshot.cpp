@@ -1,6 +1,7 @@
 #include "workspace/ServerFolderSnapshot.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <cerrno>
@@ -29,6 +30,20 @@ std::map<fs::path, Kept>& keptReads()
 {
     static std::map<fs::path, Kept> reads;
     return reads;
+}
+
+struct OwnWrite {
+    ServerFolderSnapshot::Stamp before;
+    ServerFolderSnapshot::Stamp after;
+};
+
+// Enough for the writes of a burst of edits between two looks at a folder.
+constexpr std::size_t ownWritesRemembered = 64;
+
+std::map<fs::path, std::deque<OwnWrite>>& ownWrites()
+{
+    static std::map<fs::path, std::deque<OwnWrite>> writes;
+    return writes;
 }
 
 // Well above the coarse clock's tick, which file times are taken from.
@@ -136,6 +151,32 @@ void ServerFolderSnapshot::drop(const fs::path& serversFolder)
 {
     const std::lock_guard guard(keptMutex());
     keptReads().erase(serversFolder);
+}
+
+void ServerFolderSnapshot::noteOwnWrite(const fs::path& serversFolder, const Stamp& before, Stamp after)
+{
+    const std::lock_guard guard(keptMutex());
+    auto& writes = ownWrites()[serversFolder];
+    writes.push_back({before, std::move(after)});
+    if (writes.size() > ownWritesRemembered)
+        writes.pop_front();
+}
+
+bool ServerFolderSnapshot::reachedByOwnWrites(const fs::path& serversFolder, const Stamp& from, const Stamp& to)
+{
+    const std::lock_guard guard(keptMutex());
+    const auto found = ownWrites().find(serversFolder);
+    // Each write starts where the one before it ended unless another process
+    // wrote in between: the way forward from `from` is the writes after the
+    // last one that started there.
+    Stamp reached = from;
+    if (found != ownWrites().end()) {
+        for (const auto& write : found->second) {
+            if (write.before == reached)
+                reached = write.after;
+        }
+    }
+    return reached == to;
 }
 
 } // namespace velmo

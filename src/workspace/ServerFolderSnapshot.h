@@ -50,6 +50,16 @@ public:
     static void keep(const std::filesystem::path& serversFolder, Stamp stamp, ServerList servers);
     // Forgets the folder's read; every write of servers/ calls it.
     static void drop(const std::filesystem::path& serversFolder);
+
+    // Notes a write of this process: the folder as it looked before and
+    // after it, both taken under the workspace lock.
+    static void noteOwnWrite(const std::filesystem::path& serversFolder, const Stamp& before, Stamp after);
+    // Whether the folder went from `from` to `to` by this process's own
+    // writes alone (or not at all), so that no other process changed it in
+    // between. Writers replace files whole, so another process's save shows
+    // in an inode even within a tick of the file clock. Only the latest
+    // writes are remembered: a longer way back counts as a change.
+    static bool reachedByOwnWrites(const std::filesystem::path& serversFolder, const Stamp& from, const Stamp& to);
 };
 
 } // namespace velmo

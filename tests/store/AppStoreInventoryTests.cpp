@@ -284,14 +284,16 @@ TEST_F(InventoryTest, TheSelectionStaysValid) {
     }
 }
 
-TEST_F(InventoryTest, WithNothingToShowTheRowsStayAsTheyWere) {
+// Every server removed (here or by another process) leaves nothing to
+// show: the rows and the selection go.
+TEST_F(InventoryTest, WithNothingStoredTheListIsEmpty) {
     MCPServer shown;
     shown.name = "shown before";
     store->setServers({shown});
     store->setSelectedServerID(shown.id());
     rebuild();
-    EXPECT_EQ(store->servers(), std::vector<MCPServer>{shown});
-    EXPECT_EQ(store->selectedServerID(), shown.id());
+    EXPECT_TRUE(store->servers().empty());
+    EXPECT_FALSE(store->selectedServerID());
 }
 
 TEST_F(InventoryTest, AServerFileThatCannotBeReadKeepsTheShownRowsAndNamesTheFile) {

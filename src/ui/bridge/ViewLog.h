@@ -40,7 +40,8 @@ public:
     // `Inspector shows "files": npx files (1 tool: echo)`; the launch line as
     // drawn, credentials masked.
     static void serverInspectorShows(const std::string& summary);
-    // "Servers page shows 2 MCP servers", when the page is made.
+    // "Servers page shows 2 MCP servers", when the page is made and each
+    // time the count changes.
     static void serversPageShows(const std::string& countText);
 
     // "secretEditorSheet takes the keyboard": typing reaches its first field.

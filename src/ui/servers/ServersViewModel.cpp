@@ -92,7 +92,6 @@ void ServersViewModel::setStore(StoreBridge* store) {
     store_ = store;
     subscription_.watch(store ? &store->appStore() : nullptr);
     rebuild();
-    if (store) ViewLog::serversPageShows(countText().toStdString());
     emit storeChanged();
 }
 
@@ -147,6 +146,11 @@ void ServersViewModel::rebuild() {
     storeServerCount_ = storeCount;
     emit contentChanged();
     emit selectionChanged();
+    // Each count once, also one that a change made elsewhere brings.
+    if (const QString count = countText(); store_ && count != loggedCountText_) {
+        loggedCountText_ = count;
+        ViewLog::serversPageShows(count.toStdString());
+    }
 }
 
 void ServersViewModel::reselect() {

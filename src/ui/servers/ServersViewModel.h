@@ -78,6 +78,7 @@ private:
     int filter_ = 0;
     ServerListModel rows_;
     QString overlay_;
+    QString loggedCountText_; // the count the log last named
     int storeServerCount_ = 0;
     StoreSubscription subscription_;
 };
