@@ -2,7 +2,7 @@ import QtQuick
 import Velmo
 
 // The small indeterminate progress ring: three quarters of a circle that
-// turns once a second, still under reduced motion.
+// turns once a second while its window shows, still under reduced motion.
 Canvas {
     id: spinner
 
@@ -25,11 +25,16 @@ Canvas {
         context.stroke()
     }
 
+    // A hidden or minimised window draws nothing, but a running animation
+    // would still be ticked there for as long as it stays out of sight.
+    readonly property bool windowShows: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+
     RotationAnimator on rotation {
+        objectName: "spinnerRotation"
         from: 0
         to: 360
         duration: 1000
         loops: Animation.Infinite
-        running: spinner.running && spinner.visible && !VelmoMotion.reduceMotion
+        running: spinner.running && spinner.visible && spinner.windowShows && !VelmoMotion.reduceMotion
     }
 }

@@ -113,6 +113,7 @@ void AnimationClock::updateTicking() {
     } else {
         timer_.stop();
     }
+    emit tickingChanged();
 }
 
 void AnimationClock::tick() {

@@ -31,6 +31,7 @@ class AnimationClock : public QObject {
     // 0 (the default): the clock never rests for want of input.
     Q_PROPERTY(int restAfterIdle READ restAfterIdle WRITE setRestAfterIdle NOTIFY restAfterIdleChanged)
     Q_PROPERTY(double seconds READ seconds NOTIFY secondsChanged)
+    Q_PROPERTY(bool ticking READ isTicking NOTIFY tickingChanged)
 
 public:
     explicit AnimationClock(QObject* parent = nullptr);
@@ -54,6 +55,7 @@ signals:
     void windowChanged();
     void restAfterIdleChanged();
     void secondsChanged();
+    void tickingChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

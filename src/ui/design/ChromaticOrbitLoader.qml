@@ -5,7 +5,7 @@ import Velmo
 // The busy indicator: a ring with two crossed orbits on which an amber and a
 // blue dot circle in opposite phase, growing as they swing near. It follows
 // the design clock at up to 30 frames a second and stands still under
-// reduced motion.
+// reduced motion and while its window is out of sight.
 Item {
     id: loader
 
@@ -42,8 +42,10 @@ Item {
 
     AnimationClock {
         id: clock
+        objectName: "orbitClock"
         interval: 33
         running: !VelmoMotion.reduceMotion && loader.visible
+        window: loader.Window.window
     }
     OrbitLoaderPhase {
         id: orbit

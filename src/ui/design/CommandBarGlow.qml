@@ -23,6 +23,7 @@ Item {
 
     AnimationClock {
         id: clock
+        objectName: "glowClock"
         interval: 50
         running: !VelmoMotion.reduceMotion && glow.visible
         window: glow.Window.window
