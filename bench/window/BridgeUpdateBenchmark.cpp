@@ -149,7 +149,7 @@ void reportPartsOfAnUpdate(benchmark::State& state, const AppStore& store, const
 }
 
 void BridgeUpdatePerServerChange(benchmark::State& state) {
-    if (!hasSessionDisplay(state)) return;
+    if (!hasSessionDisplay(state) || !motionRuns(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;
@@ -157,6 +157,8 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     AppStore store(environment);
     store.setServers(benchmarkServers());
     store.setActivity(benchmarkActivity());
+    store.setShowOnboarding(false);
+    store.setHasCompletedInitialSync(true);
 
     // Observers are told in the order they were added: these two enclose
     // the bridge's.
@@ -185,8 +187,11 @@ void BridgeUpdatePerServerChange(benchmark::State& state) {
     window->show();
     FrameTimes frames(*window);
 
-    // The first frames build the scene and paint the canvases: not measured.
+    // The first frames build the scene and paint the canvases, and the
+    // entrance stages the interface: neither is measured.
     runEventLoop(1000);
+    runUntilEntranceEnds(*window);
+    runEventLoop(500);
     frames.clear();
     // The window's own worst gap, with nothing changing, to hold the
     // changing run's against.

@@ -45,7 +45,7 @@ std::string largeClaudeCodeFile() {
 }
 
 void PreviewOfLargeClaudeCodeFile(benchmark::State& state) {
-    if (!hasSessionDisplay(state)) return;
+    if (!hasSessionDisplay(state) || !motionRuns(state)) return;
     BenchmarkFolder folder;
     const fs::path home = folder.path() / "home";
     FileIO::writeAtomically(home / ".claude.json", largeClaudeCodeFile());

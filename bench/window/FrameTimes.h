@@ -2,8 +2,10 @@
 
 // What the window benchmarks measure and how they let the window run: the
 // times of its frames, taken on the render thread, and the event loop run
-// for a span; and whether they have a display to run on.
+// for a span; and whether they have a display to run on, with motion on.
 #include "BenchmarkSupport.h"
+#include "ui/design/VelmoMotion.h"
+#include "ui/shell/AppLaunchPhase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +26,14 @@ namespace velmo::bench {
 inline bool hasSessionDisplay(benchmark::State& state) {
     if (qEnvironmentVariableIsSet("DISPLAY")) return true;
     state.SkipWithError("no X display: run through make bench");
+    return false;
+}
+
+// The frames measured are those of the window's transitions as a user sees
+// them: reduced motion would make every change an immediate one.
+inline bool motionRuns(benchmark::State& state) {
+    if (!VelmoMotion::shared().reduceMotion()) return true;
+    state.SkipWithError("motion is reduced: the benchmark measures the frames of its transitions");
     return false;
 }
 
@@ -79,6 +89,17 @@ void runEventLoop(qint64 milliseconds, Tick tick) {
 
 inline void runEventLoop(qint64 milliseconds) {
     runEventLoop(milliseconds, [](qint64) {});
+}
+
+// Runs the event loop until the main window's entrance has played, 10 s at
+// most: its phases stage the interface for about 3 s after the window
+// first shows, a change of its own that no benchmark means to measure.
+inline void runUntilEntranceEnds(QQuickWindow& window) {
+    constexpr int complete = static_cast<int>(AppLaunchPhase::complete);
+    QObject* entrance = window.findChild<QObject*>(QStringLiteral("launchSequence"));
+    QElapsedTimer waiting;
+    waiting.start();
+    while (entrance && entrance->property("phase").toInt() != complete && waiting.elapsed() < 10000) runEventLoop(50);
 }
 
 } // namespace velmo::bench

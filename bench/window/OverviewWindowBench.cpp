@@ -66,7 +66,7 @@ void writeRoutedLog(const std::filesystem::path& workspaceRoot) {
 }
 
 void ActivityFeedSwitching(benchmark::State& state) {
-    if (!hasSessionDisplay(state)) return;
+    if (!hasSessionDisplay(state) || !motionRuns(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;

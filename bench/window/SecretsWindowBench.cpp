@@ -32,7 +32,7 @@ std::vector<ManagedSecret> manyKeys(std::size_t count) {
 }
 
 void SecretsPageWhileKeysChange(benchmark::State& state) {
-    if (!hasSessionDisplay(state)) return;
+    if (!hasSessionDisplay(state) || !motionRuns(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;

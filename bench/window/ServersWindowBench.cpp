@@ -74,7 +74,7 @@ QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
 }
 
 void ServersPageScrollAndSelect(benchmark::State& state) {
-    if (!hasSessionDisplay(state)) return;
+    if (!hasSessionDisplay(state) || !motionRuns(state)) return;
     BenchmarkFolder folder;
     FakeStoreEnvironment fakes(folder.path());
     QtStoreRuntime runtime;
@@ -104,6 +104,8 @@ void ServersPageScrollAndSelect(benchmark::State& state) {
     FrameTimes frames(*window);
 
     runEventLoop(2000);
+    runUntilEntranceEnds(*window);
+    runEventLoop(500);
     QQuickItem* list = namedItem(window->contentItem(), QLatin1String("serverList"));
     if (!list) {
         state.SkipWithError("the servers page did not show its list");
