@@ -177,7 +177,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& me
     // child gone before the request: asking the system about the child
     // first would cost every call a wait, and a child gone whose input
     // another process still holds may have handed the request on.
-    if (!connection.process->write(requestLine(id, method, params)))
+    if (!send(connection, requestLine(id, method, params)))
         throw MCPSessionError::notStartedBeforeSending(serverName_);
     return awaitReply(connection, id, method, deadlineAfter(timeout), keepResultAsText);
 }
@@ -232,13 +232,19 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
 }
 
 void MCPDownstreamSession::notify(const std::string& method) {
-    std::shared_ptr<MCPChildProcess> process;
+    Connection connection;
     {
         std::lock_guard guard(stateLock_);
-        process = connection_.process;
+        connection = connection_;
     }
-    if (!process) return;
-    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) process->write(*line + "\n");
+    if (!connection.process || !connection.reader) return;
+    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) send(connection, *line + "\n");
+}
+
+bool MCPDownstreamSession::send(const Connection& connection, std::string_view line) {
+    return connection.process->write(line, [&reader = *connection.reader](int inputFD) {
+        reader.readUntilWritable(inputFD);
+    });
 }
 
 std::vector<json> MCPDownstreamSession::listTools(double timeout) {

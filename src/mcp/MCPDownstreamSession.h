@@ -76,6 +76,8 @@ private:
     // tools/call with the arguments' compact text; an error reply fails.
     Reply toolCall(const std::string& name, std::string_view argumentsJSON, double timeout, bool keepResultAsText);
     void notify(const std::string& method);
+    // Writes one line to the child, reading its output while the pipe is full.
+    static bool send(const Connection& connection, std::string_view line);
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.
