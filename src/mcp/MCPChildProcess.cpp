@@ -2,6 +2,7 @@
 
 #include "mcp/MCPProcessTree.h"
 #include "platform/UserFacingError.h"
+#include "platform/WaitHandoff.h"
 
 #include <algorithm>
 #include <atomic>
@@ -114,6 +115,7 @@ bool MCPChildProcess::write(std::string_view bytes, const WhileInputFull& whileF
             if (whileFull) {
                 whileFull(fd);
             } else {
+                WaitHandoff::handOff();
                 pollfd writable{fd, POLLOUT, 0};
                 ::poll(&writable, 1, -1);
             }

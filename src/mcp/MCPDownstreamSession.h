@@ -47,6 +47,8 @@ public:
     std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
     void cancelCurrentRequest() override;
     void terminate() override;
+    // It waits only on its pipes, watching the handoff there.
+    bool honoursWaitHandoff() const override { return true; }
 
     static constexpr std::size_t maximumLineBytes = 32 * 1024 * 1024;
     static constexpr double initializeTimeout = 15.0;

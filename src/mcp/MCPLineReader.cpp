@@ -2,6 +2,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/UserFacingError.h"
+#include "platform/WaitHandoff.h"
 
 #include <algorithm>
 #include <array>
@@ -145,6 +146,7 @@ void MCPLineReader::readUntilWritable(int fd) {
             break;
         case Readiness::stopped: {
             // Not read any more: the write waits as a plain one would.
+            WaitHandoff::handOff();
             pollfd writable{fd, POLLOUT, 0};
             ::poll(&writable, 1, -1);
             return;
@@ -161,20 +163,24 @@ MCPLineReader::Readiness MCPLineReader::waitForPipe(Clock::time_point deadline, 
         std::lock_guard guard(lock_);
         ended = ended_ || fd_ < 0;
     }
-    // A negative descriptor is not watched: the pipe once it has ended.
-    std::array<pollfd, 3> watched{pollfd{ended ? -1 : fd_, POLLIN, 0}, pollfd{wakeFD_, POLLIN, 0},
-                                  pollfd{other, POLLOUT, 0}};
-    const nfds_t count = other >= 0 ? 3 : 2;
     for (;;) {
+        // A negative descriptor is not watched: the pipe once it has ended,
+        // no other, no duty pending.
+        std::array<pollfd, 4> watched{pollfd{ended ? -1 : fd_, POLLIN, 0}, pollfd{wakeFD_, POLLIN, 0},
+                                      pollfd{other, POLLOUT, 0}, pollfd{WaitHandoff::watchedFD(), POLLIN, 0}};
         const int timeout = deadline == Clock::time_point::max() ? -1 : millisecondsUntil(deadline);
-        const int ready = ::poll(watched.data(), count, timeout);
+        const int ready = ::poll(watched.data(), watched.size(), timeout);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return Readiness::nothing; // the deadline, or an error
-        break;
+        if (watched[3].revents != 0) {
+            // Someone else takes the duty while this thread waits on.
+            WaitHandoff::handOff();
+            if (ready == 1) continue;
+        }
+        if (watched[1].revents != 0) return Readiness::stopped;
+        if (watched[2].revents != 0) return Readiness::otherReady;
+        return Readiness::readable;
     }
-    if (watched[1].revents != 0) return Readiness::stopped;
-    if (count == 3 && watched[2].revents != 0) return Readiness::otherReady;
-    return Readiness::readable;
 }
 
 bool MCPLineReader::readOnce() {
