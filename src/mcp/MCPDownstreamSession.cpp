@@ -189,10 +189,11 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     for (;;) {
         auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
         if (line) {
-            // Refused before anything reads it, since a result may be relayed
-            // as text: a reply nested this deep is one nobody can take, and
-            // the only request waiting for a reply is this one.
-            if (JSONDepth::nestsDeeperThan(*line)) throw MCPSessionError::rejectedTooDeep(serverName_);
+            // Refused before anything parses it: a reply nested this deep is
+            // one nobody can take, and the only request waiting for a reply
+            // is this one. A relayed result's scan bounds the depth itself.
+            if (!keepResultAsText && JSONDepth::nestsDeeperThan(*line))
+                throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
             if (auto reply = replyIn(std::move(*line), expectedID, keepResultAsText)) return std::move(*reply);
@@ -210,9 +211,12 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
 }
 
 std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
-                                                                         bool keepResultAsText) {
+                                                                         bool keepResultAsText) const {
     if (keepResultAsText) {
+        // One pass over a result that may run to megabytes: the scan fails
+        // on nesting deeper than the bound, and only then is the depth looked at.
         const auto scan = JSONSpanScan::of(line, {"result"});
+        if (!scan.isValidJSON && JSONDepth::nestsDeeperThan(line)) throw MCPSessionError::rejectedTooDeep(serverName_);
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {
             json message = json::parse(scan.textWithoutValue(line));

@@ -83,7 +83,8 @@ private:
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.
-    static std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText);
+    // Throws rejectedTooDeep for a line nested deeper than JSON may be here.
+    std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText) const;
     static void close(Connection& connection);
 
     const std::string serverName_;
