@@ -98,8 +98,11 @@ fs::path ClientConfigurationAdapter::backupDirectory(const CanonicalWorkspaceSer
 
 std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeploymentPreview& preview,
                                                          const CanonicalWorkspaceService& workspace) const {
-    const ReadBack current = readBack(preview.targetURL, preview.originalText, true);
-    if (current.sha256 != preview.originalHash)
+    // The very bytes the preview read are the file it saw, with no digest
+    // needed; any other bytes are compared by digest, as a preview may hold
+    // the digest alone.
+    const ReadBack current = readBack(preview.targetURL, preview.originalText, false);
+    if (!current.matchesExpected && hash(current.bytes) != preview.originalHash)
         throw ClientAdapterError(ClientAdapterError::Case::configurationChanged, clientName());
     // Refused before the snapshot and the backup, so a refusal changes nothing.
     const OwnedFile::Target target = OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
@@ -114,9 +117,11 @@ std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeployment
 
 std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientDeploymentPreview& preview,
                                                                   const CanonicalWorkspaceService& workspace) const {
+    // Checked while the backup and the file are written and synced.
+    const ProposalCheck proposalHoldsServers = checkProposal(preview);
     std::optional<fs::path> backup = apply(preview, workspace);
     try {
-        verifyDeployment(preview, workspace);
+        verifyWritten(preview, workspace, proposalHoldsServers);
     } catch (...) {
         // Back to exactly what this apply replaced: its own backup, not
         // whichever backup is newest, and no file where there was none.
@@ -134,20 +139,33 @@ std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientD
     return backup;
 }
 
+ClientConfigurationAdapter::ProposalCheck ClientConfigurationAdapter::checkProposal(
+    const ClientDeploymentPreview& preview) const {
+    // The text is shared, so the check may outlive the caller's preview.
+    return std::async(std::launch::async, [text = preview.proposedText, section = configurationSectionName(),
+                                           client = clientName()] {
+               return ClientFileJSON::holdsServersObject(text, section, client);
+           })
+        .share();
+}
+
 void ClientConfigurationAdapter::verifyDeployment(const ClientDeploymentPreview& preview,
-                                                  const CanonicalWorkspaceService&) const {
+                                                  const CanonicalWorkspaceService& workspace) const {
+    // The proposed text is checked while the file is read back, since both
+    // read every byte.
+    verifyWritten(preview, workspace, checkProposal(preview));
+}
+
+void ClientConfigurationAdapter::verifyWritten(const ClientDeploymentPreview& preview, const CanonicalWorkspaceService&,
+                                               const ProposalCheck& proposalHoldsServers) const {
     const std::string& section = configurationSectionName();
     // The usual outcome, the very bytes that were proposed, needs no document
-    // built: equal bytes are equal JSON once they parse. The proposed text
-    // is checked while the file is read back, since both read every byte.
-    std::future<bool> proposedHoldsServers = std::async(std::launch::async, [&] {
-        return ClientFileJSON::holdsServersObject(preview.proposedText, section, clientName());
-    });
+    // built: equal bytes are equal JSON once they parse.
     const ReadBack file = readBack(preview.targetURL, preview.proposedText, false);
     if (!file.exists)
         FileIO::read(preview.targetURL); // fails as any read of a missing file does
     if (file.matchesExpected) {
-        if (proposedHoldsServers.get())
+        if (proposalHoldsServers.get())
             return;
         throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,15 @@ public:
                                                                  const EntryCommands& commands) const = 0;
     // Succeeds when the written file equals the preview as JSON and its
     // servers member is an object; else verificationFailed.
-    virtual void verifyDeployment(const ClientDeploymentPreview& preview,
-                                  const CanonicalWorkspaceService& workspace) const;
+    void verifyDeployment(const ClientDeploymentPreview& preview, const CanonicalWorkspaceService& workspace) const;
+    // Whether the proposed text holds its servers member as an object: the
+    // part of a verification that needs no file, so that an apply has it
+    // worked out while it writes. Throws as the scan of the text does.
+    using ProposalCheck = std::shared_future<bool>;
+    ProposalCheck checkProposal(const ClientDeploymentPreview& preview) const;
+    // verifyDeployment with the proposal's check under way already.
+    virtual void verifyWritten(const ClientDeploymentPreview& preview, const CanonicalWorkspaceService& workspace,
+                               const ProposalCheck& proposalHoldsServers) const;
 
     // Writes the preview's text after checking that the file is still what
     // the preview saw; returns the backup made, or none for a new file.

@@ -2,6 +2,7 @@
 
 #include "mcp/MCPProcessTree.h"
 #include "platform/UserFacingError.h"
+#include "platform/WaitHandoff.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +56,10 @@ Subprocess::Options withTreeMark(Subprocess::Options options, const std::string&
 MCPChildProcess::MCPChildProcess(const Subprocess::Options& options)
     : treeMark_(newTreeMark()), process_(withTreeMark(options, treeMark_)), pid_(process_.pid()),
       stdoutFD_(process_.stdoutFD()), stderrFD_(process_.stderrFD()) {
+    // Never blocked in the write itself: a full pipe is waited for in
+    // poll, where the child's output can be read meanwhile.
+    if (const int input = process_.stdinFD(); input >= 0)
+        ::fcntl(input, F_SETFL, ::fcntl(input, F_GETFL) | O_NONBLOCK);
     auto& live = LiveChildren::shared();
     std::unique_lock guard(live.lock);
     if (live.closed) {
@@ -97,12 +104,23 @@ std::optional<int> MCPChildProcess::terminationStatus() {
     return result->signal;
 }
 
-bool MCPChildProcess::write(std::string_view bytes) {
+bool MCPChildProcess::write(std::string_view bytes, const WhileInputFull& whileFull) {
     std::lock_guard guard(inputLock_);
     bool written = !inputClosed_;
+    const int fd = process_.stdinFD();
     while (written && !bytes.empty()) {
-        ssize_t count = ::write(process_.stdinFD(), bytes.data(), bytes.size());
+        ssize_t count = ::write(fd, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && errno == EAGAIN) {
+            if (whileFull) {
+                whileFull(fd);
+            } else {
+                WaitHandoff::handOff();
+                pollfd writable{fd, POLLOUT, 0};
+                ::poll(&writable, 1, -1);
+            }
+            continue;
+        }
         if (count <= 0) {
             written = false;
             break;

@@ -3,6 +3,7 @@
 #include "platform/Subprocess.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,9 +37,14 @@ public:
     // that ended it.
     std::optional<int> terminationStatus();
 
+    // Called while the child's input pipe is full, with its descriptor; it
+    // returns once that can be written to. The child's own output is read
+    // meanwhile, so a child blocked on it cannot block the write.
+    using WhileInputFull = std::function<void(int inputFD)>;
+
     // Writes all bytes to the child's standard input. False when that fails,
     // a closed input included; never raises SIGPIPE.
-    bool write(std::string_view bytes);
+    bool write(std::string_view bytes, const WhileInputFull& whileFull = nullptr);
     // Closes the child's standard input so it sees the end of its input. A
     // write still in progress finishes (or fails) first and closes it then.
     void closeInput();

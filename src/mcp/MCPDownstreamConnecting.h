@@ -37,6 +37,9 @@ public:
     virtual void cancelCurrentRequest() = 0;
     // Ends the connection for good; never fails.
     virtual void terminate() = 0;
+    // True when every wait of its operations hands a pending WaitHandoff
+    // on first, or watches it; otherwise it is handed on before them.
+    virtual bool honoursWaitHandoff() const { return false; }
 };
 
 } // namespace velmo

@@ -177,7 +177,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& me
     // child gone before the request: asking the system about the child
     // first would cost every call a wait, and a child gone whose input
     // another process still holds may have handed the request on.
-    if (!connection.process->write(requestLine(id, method, params)))
+    if (!send(connection, requestLine(id, method, params)))
         throw MCPSessionError::notStartedBeforeSending(serverName_);
     return awaitReply(connection, id, method, deadlineAfter(timeout), keepResultAsText);
 }
@@ -189,10 +189,11 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     for (;;) {
         auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
         if (line) {
-            // Refused before anything reads it, since a result may be relayed
-            // as text: a reply nested this deep is one nobody can take, and
-            // the only request waiting for a reply is this one.
-            if (JSONDepth::nestsDeeperThan(*line)) throw MCPSessionError::rejectedTooDeep(serverName_);
+            // Refused before anything parses it: a reply nested this deep is
+            // one nobody can take, and the only request waiting for a reply
+            // is this one. A relayed result's scan bounds the depth itself.
+            if (!keepResultAsText && JSONDepth::nestsDeeperThan(*line))
+                throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
             if (auto reply = replyIn(std::move(*line), expectedID, keepResultAsText)) return std::move(*reply);
@@ -210,9 +211,12 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
 }
 
 std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
-                                                                         bool keepResultAsText) {
+                                                                         bool keepResultAsText) const {
     if (keepResultAsText) {
+        // One pass over a result that may run to megabytes: the scan fails
+        // on nesting deeper than the bound, and only then is the depth looked at.
         const auto scan = JSONSpanScan::of(line, {"result"});
+        if (!scan.isValidJSON && JSONDepth::nestsDeeperThan(line)) throw MCPSessionError::rejectedTooDeep(serverName_);
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {
             json message = json::parse(scan.textWithoutValue(line));
@@ -232,13 +236,19 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
 }
 
 void MCPDownstreamSession::notify(const std::string& method) {
-    std::shared_ptr<MCPChildProcess> process;
+    Connection connection;
     {
         std::lock_guard guard(stateLock_);
-        process = connection_.process;
+        connection = connection_;
     }
-    if (!process) return;
-    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) process->write(*line + "\n");
+    if (!connection.process || !connection.reader) return;
+    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) send(connection, *line + "\n");
+}
+
+bool MCPDownstreamSession::send(const Connection& connection, std::string_view line) {
+    return connection.process->write(line, [&reader = *connection.reader](int inputFD) {
+        reader.readUntilWritable(inputFD);
+    });
 }
 
 std::vector<json> MCPDownstreamSession::listTools(double timeout) {

@@ -47,6 +47,8 @@ public:
     std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
     void cancelCurrentRequest() override;
     void terminate() override;
+    // It waits only on its pipes, watching the handoff there.
+    bool honoursWaitHandoff() const override { return true; }
 
     static constexpr std::size_t maximumLineBytes = 32 * 1024 * 1024;
     static constexpr double initializeTimeout = 15.0;
@@ -76,10 +78,13 @@ private:
     // tools/call with the arguments' compact text; an error reply fails.
     Reply toolCall(const std::string& name, std::string_view argumentsJSON, double timeout, bool keepResultAsText);
     void notify(const std::string& method);
+    // Writes one line to the child, reading its output while the pipe is full.
+    static bool send(const Connection& connection, std::string_view line);
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.
-    static std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText);
+    // Throws rejectedTooDeep for a line nested deeper than JSON may be here.
+    std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText) const;
     static void close(Connection& connection);
 
     const std::string serverName_;

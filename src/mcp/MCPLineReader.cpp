@@ -1,11 +1,34 @@
 #include "MCPLineReader.h"
 
-#include "mcp/PipeReadabilityHandler.h"
 #include "platform/FileIO.h"
+#include "platform/UserFacingError.h"
+#include "platform/WaitHandoff.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <utility>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace velmo {
+
+namespace {
+
+// A pipe holds 64 KiB by default, so a read rarely returns more.
+constexpr std::size_t chunkBytes = 64 * 1024;
+
+int millisecondsUntil(MCPLineReader::Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - MCPLineReader::Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+}
+
+} // namespace
 
 std::string MCPLineReaderError::description() const {
     return "MCP response exceeded the " + std::to_string(maximumBytes) + "-byte line limit.";
@@ -13,62 +36,59 @@ std::string MCPLineReaderError::description() const {
 
 MCPLineReader::MCPLineReader(int fd, std::size_t maximumLineBytes)
     : maximumLineBytes_(std::max<std::size_t>(maximumLineBytes, 1)) {
-    if (fd >= 0)
-        handler_ = std::make_unique<PipeReadabilityHandler>(fd, [this](std::string_view chunk) { receive(chunk); });
+    if (fd < 0) return;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) throw UserFacingError(std::string("Could not watch the pipe: ") + std::strerror(errno));
+    wakeFD_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFD_ < 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw UserFacingError(std::string("Could not watch the pipe: ") + std::strerror(error));
+    }
 }
 
 MCPLineReader::~MCPLineReader() {
-    stopReading();
+    if (fd_ >= 0) ::close(fd_);
+    if (wakeFD_ >= 0) ::close(wakeFD_);
 }
 
 void MCPLineReader::stopReading() {
-    // The handler is removed outside the lock: its thread may be waiting for
-    // the lock inside receive().
-    std::unique_ptr<PipeReadabilityHandler> handler;
-    {
-        std::lock_guard guard(lock_);
-        handler = std::move(handler_);
-    }
-    handler.reset();
     {
         std::lock_guard guard(lock_);
         stopped_ = true;
     }
+    // Left set: every later wait on the pipe ends at once.
+    const std::uint64_t one = 1;
+    if (wakeFD_ >= 0) (void)!::write(wakeFD_, &one, sizeof one);
     arrived_.notify_all();
 }
 
 void MCPLineReader::receive(std::string_view bytes) {
-    bool queued = false;
-    {
-        std::lock_guard guard(lock_);
-        if (storedFailure_) return;
-        // Bytes already in the buffer hold no line feed; scanning only the new
-        // ones keeps a long line arriving in many chunks linear.
-        std::size_t scanFrom = buffer_.size();
-        buffer_.append(bytes);
-        std::size_t start = 0;
-        for (std::size_t newline; (newline = buffer_.find('\n', std::max(start, scanFrom))) != std::string::npos;
-             start = newline + 1) {
-            if (newline - start > maximumLineBytes_) {
-                fail();
-                break;
-            }
-            std::string line = buffer_.substr(start, newline - start);
-            std::size_t before = lines_.size();
-            acceptLine(std::move(line));
-            queued = queued || lines_.size() > before;
+    std::lock_guard guard(lock_);
+    if (storedFailure_) return;
+    // Bytes already in the buffer hold no line feed; scanning only the new
+    // ones keeps a long line arriving in many chunks linear.
+    const std::size_t scanFrom = buffer_.size();
+    buffer_.append(bytes);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t newline = buffer_.find('\n', std::max(start, scanFrom));
+        if (newline == std::string::npos) break;
+        if (newline - start > maximumLineBytes_) {
+            fail();
+            return;
         }
-        if (storedFailure_) {
-            queued = true; // the failure itself wakes the consumer
-        } else {
-            buffer_.erase(0, start);
-            if (buffer_.size() > maximumLineBytes_) {
-                fail();
-                queued = true;
-            }
+        if (start == 0 && newline + 1 == buffer_.size()) {
+            // The buffer holds this one line: handed on, not copied.
+            buffer_.pop_back();
+            acceptLine(std::exchange(buffer_, std::string()));
+            return;
         }
+        acceptLine(buffer_.substr(start, newline - start));
+        start = newline + 1;
     }
-    if (queued) arrived_.notify_all();
+    buffer_.erase(0, start);
+    if (buffer_.size() > maximumLineBytes_) fail();
 }
 
 void MCPLineReader::fail() {
@@ -85,17 +105,94 @@ void MCPLineReader::acceptLine(std::string line) {
 }
 
 std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
-    // Sleeps until a line comes: a processor kept watching for the reply
-    // would be taken from the server that writes it.
-    std::unique_lock guard(lock_);
-    while (lines_.empty()) {
-        if (storedFailure_ || stopped_) return std::nullopt;
-        if (arrived_.wait_until(guard, deadline) == std::cv_status::timeout && lines_.empty())
-            return std::nullopt;
+    for (;;) {
+        {
+            std::unique_lock guard(lock_);
+            if (!lines_.empty()) {
+                std::string line = std::move(lines_.front());
+                lines_.pop_front();
+                return line;
+            }
+            if (storedFailure_ || stopped_) return std::nullopt;
+            if (ended_ || fd_ < 0) {
+                // Nothing more can come; sleeps rather than spins until the
+                // deadline, as the caller looks at the child meanwhile.
+                arrived_.wait_until(guard, deadline, [this] { return stopped_; });
+                return std::nullopt;
+            }
+        }
+        switch (waitForPipe(deadline, -1)) {
+        case Readiness::readable:
+            if (!readOnce()) {
+                std::lock_guard guard(lock_);
+                ended_ = true;
+            }
+            break;
+        case Readiness::stopped: break; // the queue is looked at once more
+        case Readiness::otherReady:
+        case Readiness::nothing: return std::nullopt;
+        }
     }
-    std::string line = std::move(lines_.front());
-    lines_.pop_front();
-    return line;
+}
+
+void MCPLineReader::readUntilWritable(int fd) {
+    for (;;) {
+        switch (waitForPipe(Clock::time_point::max(), fd)) {
+        case Readiness::readable:
+            if (!readOnce()) {
+                std::lock_guard guard(lock_);
+                ended_ = true;
+            }
+            break;
+        case Readiness::stopped: {
+            // Not read any more: the write waits as a plain one would.
+            WaitHandoff::handOff();
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, -1);
+            return;
+        }
+        case Readiness::otherReady:
+        case Readiness::nothing: return;
+        }
+    }
+}
+
+MCPLineReader::Readiness MCPLineReader::waitForPipe(Clock::time_point deadline, int other) {
+    bool ended = false;
+    {
+        std::lock_guard guard(lock_);
+        ended = ended_ || fd_ < 0;
+    }
+    for (;;) {
+        // A negative descriptor is not watched: the pipe once it has ended,
+        // no other, no duty pending.
+        std::array<pollfd, 4> watched{pollfd{ended ? -1 : fd_, POLLIN, 0}, pollfd{wakeFD_, POLLIN, 0},
+                                      pollfd{other, POLLOUT, 0}, pollfd{WaitHandoff::watchedFD(), POLLIN, 0}};
+        const int timeout = deadline == Clock::time_point::max() ? -1 : millisecondsUntil(deadline);
+        const int ready = ::poll(watched.data(), watched.size(), timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return Readiness::nothing; // the deadline, or an error
+        if (watched[3].revents != 0) {
+            // Someone else takes the duty while this thread waits on.
+            WaitHandoff::handOff();
+            if (ready == 1) continue;
+        }
+        if (watched[1].revents != 0) return Readiness::stopped;
+        if (watched[2].revents != 0) return Readiness::otherReady;
+        return Readiness::readable;
+    }
+}
+
+bool MCPLineReader::readOnce() {
+    std::array<char, chunkBytes> chunk;
+    ssize_t count;
+    do {
+        count = ::read(fd_, chunk.data(), chunk.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0 && errno == EAGAIN) return true;
+    if (count <= 0) return false; // end of stream or a broken pipe: nothing more will come
+    receive(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+    return true;
 }
 
 std::optional<MCPLineReaderError> MCPLineReader::storedFailure() const {

@@ -4,15 +4,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace velmo {
-
-class PipeReadabilityHandler;
 
 // Why a line reader stopped for good.
 struct MCPLineReaderError {
@@ -24,13 +21,18 @@ struct MCPLineReaderError {
 
 // Turns the byte stream of a child's standard output into complete lines
 // (newline-delimited JSON-RPC), bounded per line so that a misbehaving child
-// cannot make us hold unbounded memory. Bytes are consumed on a thread of
-// its own from the moment of construction; one consumer waits for lines.
+// cannot make us hold unbounded memory. The pipe is read on the thread that
+// waits for a line (one consumer at a time), so a reply reaches its caller
+// without passing through another thread; a writer whose pipe to the child
+// is full reads meanwhile (readUntilWritable), so a child blocked on its
+// own output never blocks us.
 class MCPLineReader {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The descriptor stays owned by the caller. A limit below 1 becomes 1.
+    // Watches a duplicate of the descriptor, so the caller may close its
+    // own at any time. A limit below 1 becomes 1. Throws UserFacingError
+    // when the descriptor cannot be watched.
     MCPLineReader(int fd, std::size_t maximumLineBytes);
     ~MCPLineReader();
     MCPLineReader(const MCPLineReader&) = delete;
@@ -38,33 +40,46 @@ public:
 
     // The oldest queued line, or none once `deadline` has passed, the reader
     // has failed, or reading was stopped and nothing is left in the queue.
+    // The end of the stream is not reported: the wait runs to its deadline.
     std::optional<std::string> nextLine(Clock::time_point deadline);
+
+    // Reads what comes, into the queue, until `fd` can be written to (or is
+    // broken); once reading has stopped, only waits for that.
+    void readUntilWritable(int fd);
 
     std::optional<MCPLineReaderError> storedFailure() const;
     std::size_t queuedLineCount() const;
     // False once stopReading() has run.
     bool isReading() const;
 
-    // Removes the readability handler: nothing more is read, and a waiting
-    // consumer is woken so that it need not sit out its deadline.
+    // Nothing more is read, and a waiting consumer is woken so that it need
+    // not sit out its deadline.
     void stopReading();
 
-    // Feeds bytes as the handler does; exposed so the framing can be
-    // exercised without a pipe.
+    // Frames bytes as reading does; exposed so the framing can be exercised
+    // without a pipe.
     void receive(std::string_view bytes);
 
 private:
+    enum class Readiness { readable, otherReady, stopped, nothing };
+
+    // Waits for the pipe, for `other` when given, or for the stop.
+    Readiness waitForPipe(Clock::time_point deadline, int other);
+    // One read of the pipe into the queue; false at its end.
+    bool readOnce();
     void fail();
     void acceptLine(std::string line);
 
     const std::size_t maximumLineBytes_;
+    int fd_ = -1;
+    int wakeFD_ = -1;
+    bool ended_ = false; // the writers closed the pipe; only the consumer touches it
     mutable std::mutex lock_;
     std::condition_variable arrived_;
     std::string buffer_;
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;
-    std::unique_ptr<PipeReadabilityHandler> handler_;
 };
 
 } // namespace velmo

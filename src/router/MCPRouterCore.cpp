@@ -2,6 +2,7 @@
 
 #include "mcp/MCPProtocolVersion.h"
 #include "mcp/MCPRequestID.h"
+#include "platform/WaitHandoff.h"
 
 #include <utility>
 
@@ -112,7 +113,9 @@ std::optional<MCPRouterReply> MCPRouterCore::reply(const MCPRouterMessage& recei
 std::optional<MCPRouterReply> MCPRouterCore::replyRecordingLater(const MCPRouterMessage& received) {
     const json& message = received.value;
     const json* methodValue = member(message, "method");
-    const std::string method = methodValue && methodValue->is_string() ? methodValue->get<std::string>() : "";
+    const std::string_view method = methodValue && methodValue->is_string()
+                                        ? std::string_view(methodValue->get_ref<const std::string&>())
+                                        : std::string_view();
     const MethodCall call{member(message, "id"), objectMember(message, "params"),
                           received.toolArguments ? &*received.toolArguments : nullptr};
 
@@ -125,7 +128,7 @@ std::optional<MCPRouterReply> MCPRouterCore::replyRecordingLater(const MCPRouter
     if (entry != methods().end())
         answer = entry->second.handle(*this, call);
     else if (call.id)
-        answer = plainReply(errorResponse(call.id, -32601, "Method not supported: " + method));
+        answer = plainReply(errorResponse(call.id, -32601, "Method not supported: " + std::string(method)));
     if (answer) answer->idText = received.idText;
     return answer;
 }
@@ -188,8 +191,12 @@ MCPRouterCore::Token MCPRouterCore::registerRequest(const json* id) {
         slot = token;
     }
     // A second call under the same id supersedes the first, whose reply
-    // the client could no longer tell apart.
-    if (replaced) replaced->cancel();
+    // the client could no longer tell apart; stopping its session may take
+    // a while.
+    if (replaced) {
+        WaitHandoff::handOff();
+        replaced->cancel();
+    }
     return token;
 }
 

@@ -10,6 +10,7 @@
 #include "mcp/MCPSessionError.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
+#include "platform/WaitHandoff.h"
 #include "router/MCPSecretLauncher.h"
 #include "router/RouterText.h"
 #include "secrets/KeychainSecretStore.h"
@@ -90,6 +91,7 @@ void MCPRouterCore::refreshServersIfNeeded() {
         lastReloadCheck_ = checkedAt;
     }
     std::vector<CanonicalMCPServer> loaded;
+    WaitHandoff::handOff(); // reads the whole servers folder
     try {
         loaded = serverLoader_();
     } catch (const std::exception&) {
@@ -166,7 +168,9 @@ std::shared_ptr<MCPRouterSessionLane> MCPRouterCore::lane(const CanonicalMCPServ
 }
 
 MCPRouterSessionLane::Factory MCPRouterCore::sessionFactoryFor(const CanonicalMCPServer& server) const {
-    return [factory = sessionFactory_, server] { return factory(server); };
+    // Run, if at all, inside the lane's perform() that this call's server
+    // outlives: a reference, never a copy of the definition per call.
+    return [this, &server] { return sessionFactory_(server); };
 }
 
 MCPRouterCore::Session MCPRouterCore::keychainSessionFactory(const CanonicalMCPServer& server) {

@@ -6,6 +6,7 @@
 #include "platform/Dates.h"
 #include "platform/JSONText.h"
 #include "platform/Text.h"
+#include "platform/WaitHandoff.h"
 #include "router/MCPRouterToolError.h"
 #include "router/RouterText.h"
 
@@ -273,6 +274,7 @@ std::vector<json> MCPRouterCore::cachedTools(const CanonicalMCPServer& server, c
     const double timeout = toolListTimeout_;
     std::vector<json> tools = withSession<std::vector<json>>(
         server, cancellation, [timeout](MCPDownstreamConnecting& session) { return session.listTools(timeout); });
+    WaitHandoff::handOff();
     schemaCache_.save(server.name, tools);
     std::erase_if(tools, [&](const json& tool) {
         return !tool.contains("name") || !tool.at("name").is_string() ||
@@ -303,6 +305,7 @@ std::string MCPRouterCore::executeTool(const std::string& serverArgument, const 
         // could act on it twice. Only one that never left us is retried.
         if (delivered) throw;
     }
+    WaitHandoff::handOff(); // the dropped session's tree is stopped
     record("downstream_retry", {{"server", server.name}, {"tool", toolArgument}});
     dropSessionAndTools(server);
     return callOnce(server, toolArgument, argumentsJSON, cancellation, delivered);

@@ -1,6 +1,9 @@
 #include "router/MCPRouterOutputWriter.h"
 
+#include "platform/WaitHandoff.h"
+
 #include <cerrno>
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -57,8 +60,16 @@ void MCPRouterOutputWriter::write(const MCPRouterReply& reply) {
     } catch (const nlohmann::json::exception&) {
         return; // a reply that cannot be written as JSON is dropped
     }
+    // A pipe takes this much at once whenever the client reads at all; a
+    // larger reply, or one behind another, may wait for the client, which
+    // may be writing to us.
+    if (head.size() + result.size() + tail.size() > PIPE_BUF) WaitHandoff::handOff();
     {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_, std::try_to_lock);
+        if (!guard.owns_lock()) {
+            WaitHandoff::handOff();
+            guard.lock();
+        }
         if (failed_) return;
         if (writeAll(fd_, {head, result, tail})) return;
         failed_ = true;

@@ -1,5 +1,9 @@
 #include "router/MCPRouterRequestQueue.h"
 
+#include "platform/WaitHandoff.h"
+
+#include <optional>
+
 namespace velmo {
 
 MCPRouterRequestQueue::MCPRouterRequestQueue(std::size_t running) : running_(running) {}
@@ -76,17 +80,27 @@ void MCPRouterRequestQueue::work() {
             inputEnded_ = true;
             ended_.notify_all();
         } else if (items_.empty() && handling_ < running_) {
-            handle(guard, std::move(read.work)); // another thread reads meanwhile
+            handle(guard, std::move(read.work), read.inputFD); // another thread reads meanwhile
         } else {
             items_.push_back(std::move(read.work)); // and read on
         }
     }
 }
 
-void MCPRouterRequestQueue::handle(std::unique_lock<std::mutex>& guard, std::function<void()> work) {
+void MCPRouterRequestQueue::handle(std::unique_lock<std::mutex>& guard, std::function<void()> work, int inputFD) {
     ++handling_;
-    passOnWork(guard);
+    if (inputFD < 0) {
+        passOnWork(guard);
+    } else {
+        guard.unlock();
+    }
     try {
+        std::optional<WaitHandoff> handoff;
+        if (inputFD >= 0)
+            handoff.emplace(inputFD, [this] {
+                std::unique_lock relocked(lock_);
+                passOnWork(relocked);
+            });
         work();
     } catch (...) {
         // One request's failure is never the router's end.

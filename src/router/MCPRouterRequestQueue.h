@@ -17,9 +17,11 @@ namespace velmo {
 //
 // One of the threads at a time reads the client's messages. The reader
 // handles the request it read itself whenever a place is free, and another
-// thread takes over the reading: a request never waits for a sleeping thread
-// to wake, the reader's own wake-up on the input is the only one. With one
-// thread more than places, someone is always free to read.
+// thread takes over the reading once the request would wait (WaitHandoff),
+// or when more input waits: a request never waits for a sleeping thread to
+// wake, and one answered without the client sending more costs no wake-up
+// of another thread. With one thread more than places, someone is always
+// free to read.
 //
 // The threads live until finish(), which matters: children a thread starts
 // are tied to that thread's life (PR_SET_PDEATHSIG).
@@ -31,6 +33,9 @@ public:
     // the end of the input.
     struct Read {
         std::function<void()> work; // empty at the end of the input
+        // Readable when more input waits while the request runs; -1 hands
+        // the reading on at once.
+        int inputFD = -1;
     };
     using Reader = std::function<Read()>;
 
@@ -53,7 +58,8 @@ public:
 private:
     void work();
     // Runs one admitted request with the lock released.
-    void handle(std::unique_lock<std::mutex>& guard, std::function<void()> work);
+    // With an input, the reading is handed on only once the work would wait.
+    void handle(std::unique_lock<std::mutex>& guard, std::function<void()> work, int inputFD = -1);
     bool canHandle() const;
     bool canRead() const;
     // Finishing, and nothing is left to handle.

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -47,7 +48,7 @@ void stopEveryDescendant() {
     Subprocess::reapAdoptedOrphans();
 }
 
-bool isReaderNotification(const std::string& method) {
+bool isReaderNotification(std::string_view method) {
     return method == "notifications/cancelled" || method == "notifications/initialized";
 }
 
@@ -90,9 +91,10 @@ int MCPRouterServer::run() {
             }
             auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));
             const json& value = message->value;
-            const auto method = value.contains("method") && value.at("method").is_string()
-                                    ? value.at("method").get<std::string>()
-                                    : std::string();
+            const auto methodValue = value.find("method");
+            const std::string_view method = methodValue != value.end() && methodValue->is_string()
+                                                ? std::string_view(methodValue->get_ref<const std::string&>())
+                                                : std::string_view();
             if (isReaderNotification(method)) {
                 // Here, never queued: a cancellation must not wait behind the
                 // request it cancels, nor be refused as busy.
@@ -104,12 +106,13 @@ int MCPRouterServer::run() {
             }
             if (requests.tryAdmit())
                 return {[&core, &writer, &lifecycle, message] {
-                    if (lifecycle.isShuttingDown()) return;
-                    if (auto reply = core->replyRecordingLater(*message)) {
-                        writer.write(*reply);
-                        if (reply->record) reply->record();
-                    }
-                }};
+                            if (lifecycle.isShuttingDown()) return;
+                            if (auto reply = core->replyRecordingLater(*message)) {
+                                writer.write(*reply);
+                                if (reply->record) reply->record();
+                            }
+                        },
+                        input.hasBufferedInput() ? -1 : input.fd()};
             if (value.contains("id"))
                 writer.write(
                     {MCPRouterCore::errorResponse(&value.at("id"), -32000, "Router is busy; retry the request."),

@@ -1,6 +1,7 @@
 #include "router/MCPRouterSessionLane.h"
 
 #include "mcp/MCPSessionError.h"
+#include "platform/WaitHandoff.h"
 
 namespace velmo {
 
@@ -26,7 +27,12 @@ MCPRouterSessionLane::MCPRouterSessionLane(std::string serverName, Clock now)
 
 void MCPRouterSessionLane::perform(const std::shared_ptr<MCPRouterCancellationToken>& cancellation,
                                    const Factory& factory, const Operation& operation) {
-    std::lock_guard operationGuard(operationLock_);
+    std::unique_lock operationGuard(operationLock_, std::try_to_lock);
+    if (!operationGuard.owns_lock()) {
+        // Behind another request of this server, for as long as it runs.
+        WaitHandoff::handOff();
+        operationGuard.lock();
+    }
     if (cancellation->isCancelled()) throw MCPSessionError::cancelled(serverName_);
 
     std::weak_ptr<MCPRouterSessionLane> weakLane = weak_from_this();
@@ -46,10 +52,12 @@ void MCPRouterSessionLane::perform(const std::shared_ptr<MCPRouterCancellationTo
 
     Session session = startedSession(cancellation, factory);
     if (cancellation->isCancelled()) throw MCPSessionError::cancelled(serverName_);
+    if (!session->honoursWaitHandoff()) WaitHandoff::handOff();
     try {
         operation(*session);
     } catch (const MCPSessionError& error) {
         if (leavesSessionUnusable(error)) {
+            WaitHandoff::handOff(); // stopping a tree may take its grace period
             forget(session);
             session->terminate();
         }
@@ -63,6 +71,8 @@ MCPRouterSessionLane::Session MCPRouterSessionLane::startedSession(
         std::lock_guard guard(stateLock_);
         if (session_) return session_;
     }
+    // Starting reads the keyring and waits for the server's handshake.
+    WaitHandoff::handOff();
     Session session = factory();
     {
         std::lock_guard guard(stateLock_);
@@ -103,6 +113,7 @@ bool MCPRouterSessionLane::closeIfIdle(TimePoint now, double idleSeconds) {
         session = std::move(session_);
         session_ = nullptr;
     }
+    WaitHandoff::handOff();
     session->terminate();
     return true;
 }

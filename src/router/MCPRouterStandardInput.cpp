@@ -45,6 +45,10 @@ std::optional<std::string_view> MCPRouterStandardInput::nextLine() {
     }
 }
 
+bool MCPRouterStandardInput::hasBufferedInput() const {
+    return ended_ || std::memchr(buffer_.data() + scanned_, '\n', buffer_.size() - scanned_) != nullptr;
+}
+
 std::optional<std::string_view> MCPRouterStandardInput::takeLine() {
     const void* found = std::memchr(buffer_.data() + scanned_, '\n', buffer_.size() - scanned_);
     if (!found) {

@@ -25,6 +25,12 @@ public:
     // From any thread; nextLine returns none from then on.
     void wake();
 
+    // The descriptor read, to watch for more input while nobody reads.
+    int fd() const { return fd_; }
+    // Whether nextLine would answer without reading: a whole line read
+    // already, or the end of the input.
+    bool hasBufferedInput() const;
+
 private:
     std::optional<std::string_view> takeLine();
     // False when there is nothing more to read.

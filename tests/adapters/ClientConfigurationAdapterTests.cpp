@@ -44,10 +44,11 @@ public:
                                                          const EntryCommands&) const override {
         throw std::logic_error("not used");
     }
-    void verifyDeployment(const ClientDeploymentPreview& preview, const CanonicalWorkspaceService& workspace) const override {
+    void verifyWritten(const ClientDeploymentPreview& preview, const CanonicalWorkspaceService& workspace,
+                       const ProposalCheck& proposalHoldsServers) const override {
         if (rejects)
             throw ClientAdapterError(ClientAdapterError::Case::verificationFailed, clientName());
-        ClientConfigurationAdapter::verifyDeployment(preview, workspace);
+        ClientConfigurationAdapter::verifyWritten(preview, workspace, proposalHoldsServers);
     }
 
     bool rejects = false;

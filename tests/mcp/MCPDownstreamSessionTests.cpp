@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -255,11 +256,20 @@ TEST(MCPDownstreamSession, ReplyLineOverTheLimitIsARefusal) {
 TEST(MCPDownstreamSession, AReplyNestedTooDeepIsARefusal) {
     auto session = fakeSession({"--deep-schema", "100000"});
     session->start();
-    auto error = errorOf([&] { session->listTools(generous); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), Kind::rejected);
-    EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response nests deeper than 512 levels.");
-    // The server is still there for what it can answer.
+    const std::vector<std::pair<const char*, std::function<void()>>> requests{
+        {"a tool list", [&] { session->listTools(generous); }},
+        {"a result relayed as text", [&] { session->callToolRaw("deep", R"({"levels":100000})", generous); }},
+    };
+    for (const auto& [what, request] : requests) {
+        SCOPED_TRACE(what);
+        auto error = errorOf(request);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::rejected);
+        EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response nests deeper than 512 levels.");
+    }
+    // The server is still there for what it can answer, nesting at the bound included.
+    EXPECT_EQ(session->callToolRaw("deep", R"({"levels":510})", generous),
+              R"({"content":)" + std::string(510, '[') + std::string(510, ']') + "}");
     EXPECT_EQ(textOf(session->callTool("echo", {{"message", "still here"}}, generous)), "still here");
 }
 

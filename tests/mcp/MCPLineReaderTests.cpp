@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -113,13 +114,36 @@ TEST_F(PipeFedReader, EndOfStreamWakesNobody) {
 
 TEST_F(PipeFedReader, StoppingKeepsQueuedLines) {
     MCPLineReader reader(fds_[0], 1024);
-    write("queued\n");
-    while (reader.queuedLineCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    write("first\nqueued\n");
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "first");
     reader.stopReading();
     write("after\n");
     EXPECT_FALSE(reader.isReading());
     EXPECT_EQ(reader.nextLine(Clock::now()), "queued");
     EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::hours(1)), std::nullopt);
+}
+
+// A child that writes while we write to it must never block both of us:
+// its output is read, and queued, while its input pipe is full.
+TEST_F(PipeFedReader, ReadsWhileTheOtherPipeIsFull) {
+    MCPLineReader reader(fds_[0], 1024);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(fcntl(input[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string block(4096, 'x');
+    while (::write(input[1], block.data(), block.size()) > 0) {
+    }
+    std::thread child([&] {
+        write("{\"progress\":1}\n");
+        while (reader.queuedLineCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::string drained(block.size(), '\0');
+        (void)!::read(input[0], drained.data(), drained.size());
+    });
+    reader.readUntilWritable(input[1]);
+    child.join();
+    EXPECT_EQ(reader.nextLine(Clock::now()), "{\"progress\":1}");
+    close(input[0]);
+    close(input[1]);
 }
 
 TEST_F(PipeFedReader, StoppingWakesAWaitingConsumer) {

@@ -193,6 +193,24 @@ TEST_F(RouterProcessTest, ACancelledCallGetsNoReplyAndItsChildIsStopped) {
     EXPECT_EQ(router.replyTo(7, 1s), std::nullopt);
 }
 
+// The reader that took a call keeps reading while the call waits on its
+// server: what comes meanwhile is read and answered first.
+TEST_F(RouterProcessTest, ARequestSentWhileACallWaitsOnItsServerIsAnsweredFirst) {
+    saveFakeServer();
+    RouterProcess router(home.path());
+    router.send(sleepCall(7, 2));
+    ASSERT_EQ(testing::waitForPIDs(pids()).size(), 1u);
+    router.send({{"jsonrpc", "2.0"}, {"id", "meanwhile"}, {"method", "ping"}});
+    auto first = router.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->at("id"), "meanwhile");
+    auto second = router.next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->at("id"), 7);
+    router.closeInput();
+    EXPECT_EQ(router.waitForExit(10s)->exitCode, 0);
+}
+
 TEST_F(RouterProcessTest, ADisabledServerIsDroppedAtTheNextReload) {
     saveFakeServer();
     RouterProcess router(home.path());
