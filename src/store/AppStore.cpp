@@ -60,9 +60,12 @@ void AppStore::didChange(Field field)
     fieldRevisions_[index] = revision_;
     observers_.notify(field, revision_);
     // Changes not yet in any client: no client has been synced since.
+    // Deployed: every client carries the workspace.
     if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending) {
         workspaceChangedSinceStart_ = true;
         setClientsSyncedSinceWorkspaceChange({});
+    } else if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::deployed) {
+        workspaceChangedSinceStart_ = false;
     }
 }
 
