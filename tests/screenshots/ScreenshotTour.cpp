@@ -261,6 +261,32 @@ void ScreenshotTour::runFor(int milliseconds) {
     while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+AllClearStaging::AllClearStaging(AppStore& store) {
+    auto servers = store.servers();
+    auto clients = store.clients();
+    restore_ = [&store, servers, clients, report = store.auditReport(), warnings = store.discoveryWarnings(),
+                changedOutside = store.externallyChangedClients(), deployment = store.deploymentStatus()] {
+        store.setAuditReport(report);
+        store.setServers(servers);
+        store.setClients(clients);
+        store.setExternallyChangedClients(changedOutside);
+        store.setDiscoveryWarnings(warnings);
+        store.setDeploymentStatus(deployment);
+    };
+    for (MCPServer& server : servers)
+        if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
+    for (AgentClient& client : clients)
+        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
+    store.setAuditReport(std::nullopt);
+    store.setServers(servers);
+    store.setExternallyChangedClients({});
+    store.setClients(clients);
+    store.setDiscoveryWarnings({});
+    store.setDeploymentStatus(DeploymentStatus::deployed);
+}
+
+AllClearStaging::~AllClearStaging() { restore_(); }
+
 ScreenshotStops::ScreenshotStops(const char* family, int order, Run run) {
     families().push_back({family, order, run});
 }

@@ -62,6 +62,21 @@ private:
     QDir folder_;
 };
 
+// The demo home with nothing needing attention, for the pictures taken
+// while it lives: every checked server healthy, no drifted client, no
+// discovery warning, no audit finding and nothing to sync. The demo home's
+// values come back when it goes.
+class AllClearStaging {
+public:
+    explicit AllClearStaging(AppStore& store);
+    ~AllClearStaging();
+    AllClearStaging(const AllClearStaging&) = delete;
+    AllClearStaging& operator=(const AllClearStaging&) = delete;
+
+private:
+    std::function<void()> restore_;
+};
+
 // One family's stops, in a file of the family's own
 // (tests/screenshots/<family>/): a static ScreenshotStops there adds them
 // to the tour, which runs the families by `order`, lowest first.

@@ -223,33 +223,11 @@ bool captureMenuBarPanel(ScreenshotTour& tour) {
     store.setPermissionBlockedClients({});
     store.setDeploymentStatus(deployment);
 
-    // Nothing needing attention: no finding, no failing server, no drifted
-    // client, no warning.
-    const auto report = store.auditReport();
-    const auto servers = store.servers();
-    const auto warnings = store.discoveryWarnings();
-    auto healthy = servers;
-    for (MCPServer& server : healthy)
-        if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
-    store.setAuditReport(std::nullopt);
-    store.setServers(healthy);
-    const auto clients = store.clients();
-    auto current = clients;
-    for (AgentClient& client : current)
-        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
-    const auto changedOutside = store.externallyChangedClients();
-    store.setExternallyChangedClients({});
-    store.setClients(current);
-    store.setDiscoveryWarnings({});
-    store.setDeploymentStatus(DeploymentStatus::deployed);
-    QCoreApplication::processEvents();
-    written &= tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-all-clear"));
-    store.setAuditReport(report);
-    store.setServers(servers);
-    store.setClients(clients);
-    store.setExternallyChangedClients(changedOutside);
-    store.setDiscoveryWarnings(warnings);
-    store.setDeploymentStatus(deployment);
+    {
+        const AllClearStaging allClear(store);
+        QCoreApplication::processEvents();
+        written &= tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-all-clear"));
+    }
     menuBar.panel().hide();
     return written;
 }
