@@ -133,8 +133,14 @@ TEST_F(StoreTest, PendingChangesAreThoseOfClientsNotSyncedSinceTheStatusBecamePe
     EXPECT_TRUE(store->hasPendingChanges("Claude Code"));
     EXPECT_FALSE(store->hasPendingChanges("Cursor"));
 
-    // Deployed: every client carries the workspace, as the toolbar then says.
+    // Deployed: every client carries the workspace, as the toolbar then says,
+    // already for the screens that hear of the status.
+    std::optional<bool> heardPending;
+    store->addObserver([&](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::deploymentStatus) heardPending = store->hasPendingChanges("Claude Code");
+    });
     store->setDeploymentStatus(DeploymentStatus::deployed);
+    EXPECT_EQ(heardPending, false);
     EXPECT_FALSE(store->hasPendingChanges("Claude Code"));
     EXPECT_FALSE(store->hasPendingChanges("Cursor"));
 }
