@@ -69,6 +69,8 @@ bool captureSections(ScreenshotTour& tour) {
     const DeploymentStatus deployment = store.deploymentStatus();
     const std::vector<std::string> warnings = store.discoveryWarnings();
     store.setDeploymentStatus(DeploymentStatus::pending);
+    // The notice's sync: Claude Desktop carries the change, the others wait.
+    store.setClientsSyncedSinceWorkspaceChange({"Claude Desktop"});
     store.setDiscoveryWarnings({"Cursor's mcp.json lists a server twice."});
     store.setWorkspaceNotice("Claude Desktop is synced.");
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-overview-work-modes"));
@@ -189,6 +191,9 @@ bool captureModals(ScreenshotTour& tour) {
              store.setKeyUsageByName({});
          }},
     };
+    // The key alerts stage the keys' usage; the demo home's comes back.
+    const auto keyUsage = store.keyUsageByName();
+    const auto projectUsage = store.projectUsageByName();
     bool written = true;
     store.setSelection(AppSection::servers);
     for (const Modal& modal : modals) {
@@ -196,6 +201,8 @@ bool captureModals(ScreenshotTour& tour) {
         written &= tour.capture(window, QString::fromLatin1(modal.name) + QStringLiteral("-dark"));
         modal.close();
     }
+    store.setKeyUsageByName(keyUsage);
+    store.setProjectUsageByName(projectUsage);
     store.setSelection(AppSection::overview);
     return written;
 }
