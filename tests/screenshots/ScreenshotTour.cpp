@@ -237,6 +237,17 @@ QQuickItem* ScreenshotTour::shownItem(QQuickWindow* window, const char* objectNa
     return found;
 }
 
+QQuickItem* ScreenshotTour::namedItem(QQuickItem* root, const char* objectName) {
+    if (root->objectName() == QLatin1String(objectName)) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, objectName)) return found;
+    return nullptr;
+}
+
+QQuickItem* ScreenshotTour::namedItem(QQuickWindow* window, const char* objectName) {
+    return namedItem(window->contentItem(), objectName);
+}
+
 bool ScreenshotTour::checkExpectedPictures() const {
     const QSet<QString> expected = expectedPictures();
     QSet<QString> written;

@@ -51,6 +51,9 @@ public:
     // (pages and rows come through loaders and repeaters, which are not
     // their items' object parents); waits for it to show.
     static QQuickItem* shownItem(QQuickWindow* window, const char* objectName);
+    // The first item of that objectName under root, shown or not, at once.
+    static QQuickItem* namedItem(QQuickItem* root, const char* objectName);
+    static QQuickItem* namedItem(QQuickWindow* window, const char* objectName);
 
     // Whether the folder holds exactly the pictures the tour is expected to
     // draw (expected-screenshots.txt); prints what is missing and what is

@@ -275,18 +275,6 @@ bool captureMenuBarIcons(ScreenshotTour& tour) {
     return written;
 }
 
-// The item of that objectName in the window's visual tree (pages come
-// through loaders, which are not their items' object parents).
-QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name)) return found;
-    return nullptr;
-}
-QQuickItem* namedItem(QQuickWindow* window, const char* name) {
-    return namedItem(window->contentItem(), QLatin1String(name));
-}
-
 // The File and View menus and the work-mode menu open, each in both
 // appearances; a toolbar tooltip; the keyboard's focus ring on a sidebar
 // row; and the shortest window, 960 × 640, at the top and scrolled to the
@@ -321,7 +309,7 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
 
     // Shown as the pointer resting on the button would show it; the tour
     // has no pointer to rest there.
-    QQuickItem* refresh = namedItem(window, "refreshButton");
+    QQuickItem* refresh = ScreenshotTour::namedItem(window, "refreshButton");
     QObject* tip = refresh ? refresh->findChild<QObject*>(QStringLiteral("toolTip")) : nullptr;
     if (tip) {
         tip->setProperty("shown", true);
@@ -332,7 +320,7 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
         written = false;
     }
 
-    QQuickItem* row = namedItem(window, "sidebarRow-MCP Servers");
+    QQuickItem* row = ScreenshotTour::namedItem(window, "sidebarRow-MCP Servers");
     if (!row) return false;
     row->forceActiveFocus(Qt::TabFocusReason);
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-keyboard-focus"));
@@ -340,7 +328,7 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
 
     window->resize(960, 640);
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640"));
-    if (QQuickItem* scroller = namedItem(window, "sidebarScroller")) {
+    if (QQuickItem* scroller = ScreenshotTour::namedItem(window, "sidebarScroller")) {
         const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
         scroller->setProperty("contentY", end);
         written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640-sidebar-end"));
