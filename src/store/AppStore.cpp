@@ -58,12 +58,14 @@ void AppStore::didChange(Field field)
     const auto index = static_cast<std::size_t>(field);
     listChanges_[index] = {fieldRevisions_[index], revision_, std::exchange(changingPositions_, std::nullopt)};
     fieldRevisions_[index] = revision_;
+    // Deployed: every client carries the workspace. Settled before the
+    // observers read the clients' pending changes.
+    if (field == Field::deploymentStatus && deploymentStatus_ != DeploymentStatus::conflict)
+        workspaceChangedSinceStart_ = deploymentStatus_ == DeploymentStatus::pending;
     observers_.notify(field, revision_);
     // Changes not yet in any client: no client has been synced since.
-    if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending) {
-        workspaceChangedSinceStart_ = true;
+    if (field == Field::deploymentStatus && deploymentStatus_ == DeploymentStatus::pending)
         setClientsSyncedSinceWorkspaceChange({});
-    }
 }
 
 namespace {

@@ -159,6 +159,9 @@ public:
     // False unless the status is pending; then true for a client not synced
     // since the status became pending.
     bool hasPendingChanges(std::string_view clientName) const;
+    // Deployed once no client's row offers a sync for the latest change;
+    // pending while one does, so the toolbar agrees with the rows.
+    void settleDeploymentStatus();
     // The issues of the visible servers, the clients and the discovery
     // warnings, led by "pending-sync" while changes wait for the clients.
     const std::vector<WorkspaceIssue>& workspaceIssues() const;
@@ -867,6 +870,7 @@ private:
     // Marks the client (and its aliases) as synced since the last change and
     // its row as wired and current.
     void updateClientAfterDeployment(const std::string& clientName, std::int64_t serverCount);
+    bool awaitsSync(const AgentClient& client) const;
     // "<count> <state>" per state of the secrets, states in code-point order.
     std::vector<std::string> diagnosticsKeyStates() const;
 
@@ -984,9 +988,9 @@ private:
     mutable FilteredListCache<MCPServer> filteredServersCache_;
     mutable std::optional<std::pair<Revision, std::vector<WorkspaceIssue>>> workspaceIssuesCache_;
     bool hasPlayedAppEntrance_ = false;
-    // Whether the workspace changed since the store started: from then on a
-    // client not synced since the latest change lacks it, whatever a sync
-    // of another client did to the deployment status.
+    // Whether the workspace changed since the store started or last became
+    // deployed: until then a client not synced since the latest change lacks
+    // it, whatever a conflict did to the deployment status.
     bool workspaceChangedSinceStart_ = false;
 
 #define VELMO_STORE_FIELD(Type, name, Name, initial) Type name##_ = initial;

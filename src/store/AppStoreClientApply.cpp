@@ -148,12 +148,12 @@ void AppStore::finishApply(ClientFamily family, const std::string& clientName, C
     if (securityFix)
         setSecurityFixClientName(std::nullopt);
     closePreview(family);
-    setDeploymentStatus(DeploymentStatus::deployed);
+    updateClientAfterDeployment(clientName, serverCount);
+    settleDeploymentStatus();
     if (plaintextLeft.empty())
         setWorkspaceNotice(ClientSyncTexts::appliedNotice(family, clientName));
     else
         setWorkspaceError(SecurityAuditTexts::fixIncompleteError(clientName, plaintextLeft));
-    updateClientAfterDeployment(clientName, serverCount);
     recordActivity(clientName + " synced", ClientSyncTexts::appliedDetail(family, serverCount), "checkmark.circle.fill");
     if (securityFix)
         refreshSecurityAuditAfterFix();

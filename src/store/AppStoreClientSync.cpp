@@ -152,8 +152,8 @@ void AppStore::finishSync(ClientFamily family, const std::string& clientName, Ca
         restart.insert(record.clientName);
         setClientsNeedingRestart(std::move(restart));
     }
-    setDeploymentStatus(DeploymentStatus::deployed);
     updateClientAfterDeployment(clientName, serverCount);
+    settleDeploymentStatus();
     setWorkspaceNotice(ClientSyncTexts::syncedNotice(family, clientName, written));
     recordActivity(ClientSyncTexts::syncedTitle(clientName, written), ClientSyncTexts::syncedDetail(family, serverCount),
                    written ? "checkmark.circle.fill" : "checkmark.seal.fill");

@@ -178,7 +178,7 @@ void AppStore::syncSkillsToClients()
             [this](std::pair<SkillLibrarySyncResult, StoreServices::SkillLibrary> done) {
                 auto& [result, library] = done;
                 applySkillLibrary(std::move(library.skills), std::move(library.summary));
-                setDeploymentStatus(DeploymentStatus::deployed);
+                settleDeploymentStatus();
                 setWorkspaceNotice("Synced " + std::to_string(result.canonicalSkillCount) + " skills to " +
                                    std::to_string(result.deployedClientCount) +
                                    " clients. Restart or reload clients to pick them up.");

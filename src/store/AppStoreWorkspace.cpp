@@ -14,6 +14,24 @@ bool AppStore::hasPendingChanges(std::string_view clientName) const
            !clientsSyncedSinceWorkspaceChange_.contains(std::string(clientName));
 }
 
+// A client whose row offers a sync for the latest change: one Velmo writes,
+// found on this machine, and connected (or with no file yet for the servers).
+bool AppStore::awaitsSync(const AgentClient& client) const
+{
+    if (client.state == ClientConnectionState::notInstalled || !managedSyncClients().contains(client.name))
+        return false;
+    const bool connected =
+        isClientImported(client.name) || (!client.configPath && workspaceSummary_.serverCount != 0);
+    return connected && hasPendingChanges(client.name);
+}
+
+void AppStore::settleDeploymentStatus()
+{
+    const bool anyAwaiting =
+        std::any_of(clients_.begin(), clients_.end(), [this](const AgentClient& client) { return awaitsSync(client); });
+    setDeploymentStatus(anyAwaiting ? DeploymentStatus::pending : DeploymentStatus::deployed);
+}
+
 // Kept for one revision of the whole store, so that it may read any value.
 const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
 {

@@ -237,6 +237,17 @@ QQuickItem* ScreenshotTour::shownItem(QQuickWindow* window, const char* objectNa
     return found;
 }
 
+QQuickItem* ScreenshotTour::namedItem(QQuickItem* root, const char* objectName) {
+    if (root->objectName() == QLatin1String(objectName)) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = namedItem(child, objectName)) return found;
+    return nullptr;
+}
+
+QQuickItem* ScreenshotTour::namedItem(QQuickWindow* window, const char* objectName) {
+    return namedItem(window->contentItem(), objectName);
+}
+
 bool ScreenshotTour::checkExpectedPictures() const {
     const QSet<QString> expected = expectedPictures();
     QSet<QString> written;
@@ -260,6 +271,32 @@ void ScreenshotTour::runFor(int milliseconds) {
     waited.start();
     while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+AllClearStaging::AllClearStaging(AppStore& store) {
+    auto servers = store.servers();
+    auto clients = store.clients();
+    restore_ = [&store, servers, clients, report = store.auditReport(), warnings = store.discoveryWarnings(),
+                changedOutside = store.externallyChangedClients(), deployment = store.deploymentStatus()] {
+        store.setAuditReport(report);
+        store.setServers(servers);
+        store.setClients(clients);
+        store.setExternallyChangedClients(changedOutside);
+        store.setDiscoveryWarnings(warnings);
+        store.setDeploymentStatus(deployment);
+    };
+    for (MCPServer& server : servers)
+        if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
+    for (AgentClient& client : clients)
+        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
+    store.setAuditReport(std::nullopt);
+    store.setServers(servers);
+    store.setExternallyChangedClients({});
+    store.setClients(clients);
+    store.setDiscoveryWarnings({});
+    store.setDeploymentStatus(DeploymentStatus::deployed);
+}
+
+AllClearStaging::~AllClearStaging() { restore_(); }
 
 ScreenshotStops::ScreenshotStops(const char* family, int order, Run run) {
     families().push_back({family, order, run});

@@ -51,6 +51,9 @@ public:
     // (pages and rows come through loaders and repeaters, which are not
     // their items' object parents); waits for it to show.
     static QQuickItem* shownItem(QQuickWindow* window, const char* objectName);
+    // The first item of that objectName under root, shown or not, at once.
+    static QQuickItem* namedItem(QQuickItem* root, const char* objectName);
+    static QQuickItem* namedItem(QQuickWindow* window, const char* objectName);
 
     // Whether the folder holds exactly the pictures the tour is expected to
     // draw (expected-screenshots.txt); prints what is missing and what is
@@ -60,6 +63,21 @@ public:
 private:
     ApplicationDelegate& delegate_;
     QDir folder_;
+};
+
+// The demo home with nothing needing attention, for the pictures taken
+// while it lives: every checked server healthy, no drifted client, no
+// discovery warning, no audit finding and nothing to sync. The demo home's
+// values come back when it goes.
+class AllClearStaging {
+public:
+    explicit AllClearStaging(AppStore& store);
+    ~AllClearStaging();
+    AllClearStaging(const AllClearStaging&) = delete;
+    AllClearStaging& operator=(const AllClearStaging&) = delete;
+
+private:
+    std::function<void()> restore_;
 };
 
 // One family's stops, in a file of the family's own

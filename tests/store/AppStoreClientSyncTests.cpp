@@ -81,6 +81,45 @@ TEST_F(ClientSyncActionTest, ASyncWritesADifferingFileAndOnlyChecksAMatchingOne)
     }
 }
 
+// The toolbar reads the status while each row reads its client's pending
+// changes: they agree after each sync, however the client was synced.
+TEST_F(ClientSyncActionTest, TheStatusStaysPendingUntilEveryConnectedClientCarriesTheChange) {
+    const std::vector<CanonicalMCPServer> servers{server("alpha")};
+    const auto& desktop = syncedClient("Claude Desktop");
+    const auto& cursor = syncedClient("Cursor");
+    const auto& code = syncedClient("Claude Code");
+    std::vector<AgentClient> rows;
+    for (const SyncedClient* client : {&desktop, &cursor, &code}) {
+        prepareClient(*client, servers);
+        AgentClient row;
+        row.name = client->name;
+        row.state = ClientConnectionState::wired;
+        row.configPath = clientFile(*client).string();
+        rows.push_back(row);
+    }
+    // Claude Code has a file but was never connected: it offers Connect,
+    // not a sync, and holds nothing back.
+    saveServers(servers, desktop.name);
+    saveServers(servers, cursor.name);
+    AgentClient missing;
+    missing.name = "Visual Studio Code";
+    rows.push_back(missing);
+    store->setClients(rows);
+    store->setDeploymentStatus(DeploymentStatus::pending);
+
+    store->syncClient(desktop.name);
+    finishAction();
+    ASSERT_FALSE(store->workspaceError()) << *store->workspaceError();
+    EXPECT_FALSE(store->hasPendingChanges(desktop.name));
+    EXPECT_TRUE(store->hasPendingChanges(cursor.name));
+    EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending) << "Cursor still offers its sync";
+
+    previewAndApply(cursor);
+    EXPECT_FALSE(store->hasPendingChanges(cursor.name));
+    EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::deployed);
+    EXPECT_FALSE(store->hasPendingChanges(desktop.name)) << "deployed stays deployed for every client";
+}
+
 TEST_F(ClientSyncActionTest, AClientChangedOutsideGetsItsPreviewAndNoWrite) {
     for (const auto& client : syncedClients()) {
         SCOPED_TRACE(client.name);

@@ -128,14 +128,21 @@ TEST_F(StoreTest, PendingChangesAreThoseOfClientsNotSyncedSinceTheStatusBecamePe
     EXPECT_TRUE(store->hasPendingChanges("Claude Code"));
     EXPECT_TRUE(store->hasPendingChanges("cursor")) << "names are matched exactly";
 
-    // Cursor's sync marks the workspace deployed: Claude Code's file still
-    // lacks the change.
-    for (const auto status : {DeploymentStatus::deployed, DeploymentStatus::conflict}) {
-        SCOPED_TRACE(std::string(rawValue(status)));
-        store->setDeploymentStatus(status);
-        EXPECT_TRUE(store->hasPendingChanges("Claude Code"));
-        EXPECT_FALSE(store->hasPendingChanges("Cursor"));
-    }
+    // A conflict does not put the change into Claude Code's file.
+    store->setDeploymentStatus(DeploymentStatus::conflict);
+    EXPECT_TRUE(store->hasPendingChanges("Claude Code"));
+    EXPECT_FALSE(store->hasPendingChanges("Cursor"));
+
+    // Deployed: every client carries the workspace, as the toolbar then says,
+    // already for the screens that hear of the status.
+    std::optional<bool> heardPending;
+    store->addObserver([&](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::deploymentStatus) heardPending = store->hasPendingChanges("Claude Code");
+    });
+    store->setDeploymentStatus(DeploymentStatus::deployed);
+    EXPECT_EQ(heardPending, false);
+    EXPECT_FALSE(store->hasPendingChanges("Claude Code"));
+    EXPECT_FALSE(store->hasPendingChanges("Cursor"));
 }
 
 } // namespace

@@ -172,6 +172,8 @@ TEST_F(DemoHomeFixture, GivesEveryClientItsFileSyncRecordsAndOneDriftedClient)
                          [](const AgentClient& client) { return client.state != ClientConnectionState::notInstalled; }),
               (Names{"Claude Code", "Claude Desktop", "Cursor", "Devin Desktop", "OpenAI Codex", "Visual Studio Code"}));
     EXPECT_EQ(store->clientSyncRecords().size(), 4u);
+    for (const auto& [name, record] : store->clientSyncRecords())
+        EXPECT_TRUE(store->isClientImported(name)) << name << " was synced, so it was connected first";
     EXPECT_EQ(store->externallyChangedClients(), std::set<std::string>{"Cursor"});
     ASSERT_TRUE(store->clientDriftDiffs().contains("Cursor"));
     EXPECT_EQ(store->clientDriftDiffs().at("Cursor").added, Names{"Playwright"});

@@ -5,6 +5,7 @@
 #include "ui/clients/DeploymentPreviewContent.h"
 #include "ui/clients/ManagedSectionText.h"
 
+#include "workspace/ClientCatalogue.h"
 #include "workspace/CodexDroppedTables.h"
 
 namespace velmo {
@@ -71,7 +72,7 @@ PreviewFacts factsOf(const ClientDeploymentPreview& preview) {
     return facts;
 }
 
-QVariantMap contentOf(const DeploymentPreviewContent& content, const std::filesystem::path& target,
+QVariantMap contentOf(const DeploymentPreviewContent& content, const std::string& targetPath,
                       const std::optional<std::string>& error) {
     const PreviewFacts& facts = content.facts();
     return {
@@ -104,7 +105,7 @@ QVariantMap contentOf(const DeploymentPreviewContent& content, const std::filesy
         {QStringLiteral("busy"), facts.busy},
         {QStringLiteral("error"), error ? qt(*error) : QString()},
         {QStringLiteral("technicalSubtitle"), qt(content.technicalSubtitle())},
-        {QStringLiteral("targetPath"), qt(target.string())},
+        {QStringLiteral("targetPath"), qt(targetPath)},
     };
 }
 
@@ -161,7 +162,9 @@ void DeploymentPreviewViewModel::update() {
             if (facts.isSecurityFix && store.auditReport())
                 facts.plaintextCredentialNames = plaintextCredentialNames(store.auditReport()->findings, facts.clientName);
             facts.busy = store.isWorkspaceBusy();
-            content = contentOf(DeploymentPreviewContent(std::move(facts)), target, store.workspaceError());
+            // Shown as the inspectors show client files: under the home as ~/...
+            content = contentOf(DeploymentPreviewContent(std::move(facts)),
+                                ClientCatalogue::displayPath(target, store.environment().home), store.workspaceError());
         };
         if (kind_ == QLatin1String("codex") && store.codexPreview())
             build(factsOf(*store.codexPreview()), store.codexPreview()->targetURL);

@@ -311,7 +311,7 @@ Item {
                         id: serverUsage
                         required property var modelData
                         objectName: "serverUsage-" + modelData.serverName
-                        width: parent.width
+                        width: parent ? parent.width : 0
                         height: 44
                         RowLayout {
                             anchors.fill: parent
@@ -392,7 +392,7 @@ Item {
                         id: projectUsage
                         required property var modelData
                         objectName: "projectUsage-" + modelData.projectName
-                        width: parent.width
+                        width: parent ? parent.width : 0
                         height: projectColumn.implicitHeight + 18
                         HoverHandler { id: projectHover }
                         ThemedToolTip {

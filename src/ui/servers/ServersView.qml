@@ -25,7 +25,9 @@ Item {
         inspectorShown: Store.showInspector === true
         inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
         list: listPane
-        inspector: ServerInspectorView {}
+        inspector: ServerInspectorView {
+            showsEmptyState: pageModel.overlay === ""
+        }
     }
 
     Component {

@@ -54,7 +54,7 @@ Item {
                 model: page.groups
                 HotkeyGroupView {
                     required property var modelData
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     group: modelData
                 }
             }

@@ -58,6 +58,7 @@ bool captureRowStates(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     const auto clients = store.clients();
     const auto deployment = store.deploymentStatus();
+    const auto synced = store.clientsSyncedSinceWorkspaceChange();
     const auto summary = store.workspaceSummary();
     auto staged = clients;
     if (AgentClient* codex = clientNamed(staged, "OpenAI Codex")) codex->configPath.reset();
@@ -68,8 +69,10 @@ bool captureRowStates(ScreenshotTour& tour) {
     detected.state = ClientConnectionState::notWired;
     staged.push_back(detected);
     store.setClients(staged);
-    store.setClientsNeedingRestart({"Claude Desktop", "Claude Code"});
+    // The two just synced, before the latest change reached the others.
     store.setDeploymentStatus(DeploymentStatus::pending);
+    store.setClientsSyncedSinceWorkspaceChange({"Claude Desktop", "Claude Code"});
+    store.setClientsNeedingRestart({"Claude Desktop", "Claude Code"});
     store.setSelection(AppSection::clients);
     bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-list-states"));
 
@@ -81,6 +84,7 @@ bool captureRowStates(ScreenshotTour& tour) {
     store.setWorkspaceSummary(empty);
     store.setClientsNeedingRestart({});
     store.setDeploymentStatus(deployment);
+    store.setClientsSyncedSinceWorkspaceChange(synced);
     written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-list-no-configuration"));
 
     store.setWorkspaceSummary(summary);
@@ -88,25 +92,19 @@ bool captureRowStates(ScreenshotTour& tour) {
     return written;
 }
 
-// A connected client in routed mode, in the inspector.
+// A connected client in routed mode, in the inspector: Claude Code, which
+// the demo home synced through the router.
 bool captureRouted(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
-    AppStore& store = tour.store();
-    const auto modes = store.clientRoutingModes();
-    auto routed = modes;
-    routed["Claude Desktop"] = ClientRoutingMode::routed;
-    store.setClientRoutingModes(routed);
-    store.setSelection(AppSection::clients);
-    setOnEvery(window, QStringLiteral("clientsViewModel"), "selectedClientName", QStringLiteral("Claude Desktop"));
+    tour.store().setSelection(AppSection::clients);
+    setOnEvery(window, QStringLiteral("clientsViewModel"), "selectedClientName", QStringLiteral("Claude Code"));
     const bool shown = ScreenshotTour::waitFor(
         [window] {
             QQuickItem* name = ScreenshotTour::shownItem(window, "inspectorClientName");
-            return name && name->property("text").toString() == QStringLiteral("Claude Desktop");
+            return name && name->property("text").toString() == QStringLiteral("Claude Code");
         },
-        "Claude Desktop's inspector");
-    const bool written = shown && tour.captureInBothAppearances(window, QStringLiteral("clients-inspector-routed"));
-    store.setClientRoutingModes(modes);
-    return written;
+        "Claude Code's inspector");
+    return shown && tour.captureInBothAppearances(window, QStringLiteral("clients-inspector-routed"));
 }
 
 // Opens the sheet's technical details and waits for its diff.

@@ -110,26 +110,11 @@ bool captureActivityFeeds(ScreenshotTour& tour) {
 // no routed call.
 bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     AppStore& store = tour.store();
-    const auto servers = store.servers();
+    const AllClearStaging allClear(store);
     const auto activity = store.activity();
     const auto routed = store.routedActivity();
-    const auto warnings = store.discoveryWarnings();
-    const auto deployment = store.deploymentStatus();
-    auto healthy = servers;
-    for (MCPServer& server : healthy)
-        if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
-    store.setServers(healthy);
     store.setActivity({});
-    const auto clients = store.clients();
-    auto current = clients;
-    for (AgentClient& client : current)
-        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
-    const auto changedOutside = store.externallyChangedClients();
-    store.setExternallyChangedClients({});
-    store.setClients(current);
     store.setRoutedActivity({});
-    store.setDiscoveryWarnings({});
-    store.setDeploymentStatus(DeploymentStatus::deployed);
     store.setSelection(AppSection::activity);
     bool written = true;
     for (const auto& [feed, name] : {std::pair{WorkspaceActivityFeed::issues, "activity-issues-empty"},
@@ -139,13 +124,8 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
         written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
     }
     store.setActivityFeed(WorkspaceActivityFeed::configuration);
-    store.setServers(servers);
-    store.setClients(clients);
-    store.setExternallyChangedClients(changedOutside);
     store.setActivity(activity);
     store.setRoutedActivity(routed);
-    store.setDiscoveryWarnings(warnings);
-    store.setDeploymentStatus(deployment);
     store.setSelection(AppSection::overview);
     return written;
 }

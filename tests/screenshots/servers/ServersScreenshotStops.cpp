@@ -17,17 +17,6 @@
 namespace velmo {
 namespace {
 
-QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name)) return found;
-    return nullptr;
-}
-
-QQuickItem* namedItem(QQuickWindow* window, const char* name) {
-    return namedItem(window->contentItem(), QLatin1String(name));
-}
-
 MCPServer* serverNamed(std::vector<MCPServer>& servers, std::string_view name) {
     const auto found = std::find_if(servers.begin(), servers.end(), [name](const MCPServer& s) { return s.name == name; });
     return found == servers.end() ? nullptr : &*found;
@@ -219,7 +208,7 @@ bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QS
 
 // The sheet's command field given a text, as if typed.
 bool typeIntoSheet(QQuickWindow* window, const char* field, const QString& text) {
-    QQuickItem* item = namedItem(window, field);
+    QQuickItem* item = ScreenshotTour::namedItem(window, field);
     if (!item) return false;
     QMetaObject::invokeMethod(item, "insert", Q_ARG(int, 0), Q_ARG(QString, text));
     return true;

@@ -69,6 +69,8 @@ bool captureSections(ScreenshotTour& tour) {
     const DeploymentStatus deployment = store.deploymentStatus();
     const std::vector<std::string> warnings = store.discoveryWarnings();
     store.setDeploymentStatus(DeploymentStatus::pending);
+    // The notice's sync: Claude Desktop carries the change, the others wait.
+    store.setClientsSyncedSinceWorkspaceChange({"Claude Desktop"});
     store.setDiscoveryWarnings({"Cursor's mcp.json lists a server twice."});
     store.setWorkspaceNotice("Claude Desktop is synced.");
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-overview-work-modes"));
@@ -189,6 +191,9 @@ bool captureModals(ScreenshotTour& tour) {
              store.setKeyUsageByName({});
          }},
     };
+    // The key alerts stage the keys' usage; the demo home's comes back.
+    const auto keyUsage = store.keyUsageByName();
+    const auto projectUsage = store.projectUsageByName();
     bool written = true;
     store.setSelection(AppSection::servers);
     for (const Modal& modal : modals) {
@@ -196,6 +201,8 @@ bool captureModals(ScreenshotTour& tour) {
         written &= tour.capture(window, QString::fromLatin1(modal.name) + QStringLiteral("-dark"));
         modal.close();
     }
+    store.setKeyUsageByName(keyUsage);
+    store.setProjectUsageByName(projectUsage);
     store.setSelection(AppSection::overview);
     return written;
 }
@@ -223,33 +230,11 @@ bool captureMenuBarPanel(ScreenshotTour& tour) {
     store.setPermissionBlockedClients({});
     store.setDeploymentStatus(deployment);
 
-    // Nothing needing attention: no finding, no failing server, no drifted
-    // client, no warning.
-    const auto report = store.auditReport();
-    const auto servers = store.servers();
-    const auto warnings = store.discoveryWarnings();
-    auto healthy = servers;
-    for (MCPServer& server : healthy)
-        if (server.health != HealthState::unchecked) server.health = HealthState::healthy;
-    store.setAuditReport(std::nullopt);
-    store.setServers(healthy);
-    const auto clients = store.clients();
-    auto current = clients;
-    for (AgentClient& client : current)
-        if (client.syncState == ClientSyncState::drifted) client.syncState = ClientSyncState::current;
-    const auto changedOutside = store.externallyChangedClients();
-    store.setExternallyChangedClients({});
-    store.setClients(current);
-    store.setDiscoveryWarnings({});
-    store.setDeploymentStatus(DeploymentStatus::deployed);
-    QCoreApplication::processEvents();
-    written &= tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-all-clear"));
-    store.setAuditReport(report);
-    store.setServers(servers);
-    store.setClients(clients);
-    store.setExternallyChangedClients(changedOutside);
-    store.setDiscoveryWarnings(warnings);
-    store.setDeploymentStatus(deployment);
+    {
+        const AllClearStaging allClear(store);
+        QCoreApplication::processEvents();
+        written &= tour.captureInBothAppearances(panel, QStringLiteral("menu-bar-panel-all-clear"));
+    }
     menuBar.panel().hide();
     return written;
 }
@@ -290,18 +275,6 @@ bool captureMenuBarIcons(ScreenshotTour& tour) {
     return written;
 }
 
-// The item of that objectName in the window's visual tree (pages come
-// through loaders, which are not their items' object parents).
-QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name)) return found;
-    return nullptr;
-}
-QQuickItem* namedItem(QQuickWindow* window, const char* name) {
-    return namedItem(window->contentItem(), QLatin1String(name));
-}
-
 // The File and View menus and the work-mode menu open, each in both
 // appearances; a toolbar tooltip; the keyboard's focus ring on a sidebar
 // row; and the shortest window, 960 × 640, at the top and scrolled to the
@@ -336,7 +309,7 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
 
     // Shown as the pointer resting on the button would show it; the tour
     // has no pointer to rest there.
-    QQuickItem* refresh = namedItem(window, "refreshButton");
+    QQuickItem* refresh = ScreenshotTour::namedItem(window, "refreshButton");
     QObject* tip = refresh ? refresh->findChild<QObject*>(QStringLiteral("toolTip")) : nullptr;
     if (tip) {
         tip->setProperty("shown", true);
@@ -347,7 +320,7 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
         written = false;
     }
 
-    QQuickItem* row = namedItem(window, "sidebarRow-MCP Servers");
+    QQuickItem* row = ScreenshotTour::namedItem(window, "sidebarRow-MCP Servers");
     if (!row) return false;
     row->forceActiveFocus(Qt::TabFocusReason);
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-keyboard-focus"));
@@ -355,7 +328,7 @@ bool captureMenusAndKeyboard(ScreenshotTour& tour) {
 
     window->resize(960, 640);
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640"));
-    if (QQuickItem* scroller = namedItem(window, "sidebarScroller")) {
+    if (QQuickItem* scroller = ScreenshotTour::namedItem(window, "sidebarScroller")) {
         const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
         scroller->setProperty("contentY", end);
         written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-960x640-sidebar-end"));

@@ -13,25 +13,14 @@
 namespace velmo {
 namespace {
 
-QQuickItem* namedItem(QQuickItem* root, QLatin1String name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = namedItem(child, name)) return found;
-    return nullptr;
-}
-
-QQuickItem* namedItem(QQuickWindow* window, const char* name) {
-    return namedItem(window->contentItem(), QLatin1String(name));
-}
-
 // Sets a property of the page's own state or of one of its fields, then
 // lets the page settle (the search waits 140 ms before it lands).
 bool setOnPage(ScreenshotTour& tour, const char* objectName, const char* property, const QVariant& value) {
-    QQuickItem* page = namedItem(tour.window(), "page-Skills");
+    QQuickItem* page = ScreenshotTour::namedItem(tour.window(), "page-Skills");
     if (!page) return false;
     QObject* target = QLatin1String(objectName) == QLatin1String("skillsModel")
                           ? page->findChild<QObject*>(QStringLiteral("skillsModel"))
-                          : namedItem(page, QLatin1String(objectName));
+                          : ScreenshotTour::namedItem(page, objectName);
     if (!target || !target->setProperty(property, value)) return false;
     ScreenshotTour::runFor(300);
     return tour.waitUntilStoreIdle();
@@ -40,8 +29,8 @@ bool setOnPage(ScreenshotTour& tour, const char* objectName, const char* propert
 // The inspector with every section open, scrolled to its lower sections.
 bool captureInspectorSections(ScreenshotTour& tour, const char* inspectorName, const QStringList& sections,
                               const QString& name) {
-    QQuickItem* inspector = namedItem(tour.window(), inspectorName);
-    QQuickItem* scroller = inspector ? namedItem(inspector, QLatin1String("inspectorScroller")) : nullptr;
+    QQuickItem* inspector = ScreenshotTour::namedItem(tour.window(), inspectorName);
+    QQuickItem* scroller = inspector ? ScreenshotTour::namedItem(inspector, "inspectorScroller") : nullptr;
     QObject* flickable = scroller ? scroller->property("contentItem").value<QObject*>() : nullptr;
     if (!flickable || !inspector->setProperty("expandedSections", sections)) return false;
     ScreenshotTour::runFor(300);

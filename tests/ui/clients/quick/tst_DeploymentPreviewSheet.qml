@@ -154,9 +154,10 @@ Item {
         }
 
         function test_theTechnicalDetailsShowTheRedactedManagedSection() {
-            const sheet = openClaude({})
+            const sheet = openClaude({ targetURL: fixture.homePath() + "/.config/Claude/claude_desktop_config.json" })
             verify(!findChild(sheet.contentItem, "configDiffView"), "closed, nothing is diffed")
             compare(child(sheet, "technicalSubtitle").text, "Optional review of only the mcpServers section")
+            compare(child(sheet, "targetPath").text, "~/.config/Claude/claude_desktop_config.json")
             mouseClick(child(sheet, "technicalDetailsBar"))
             tryVerify(() => findChild(sheet.contentItem, "configDiffView") !== null)
             const diff = child(sheet, "configDiffView")

@@ -57,6 +57,7 @@ Item {
                     "Add an MCP server or configure one in a supported MCP client, then refresh.")
             compare(item("serverCount").text, "0 MCP servers")
             verify(!item("emptyFilteredState").visible, "one empty state at a time")
+            verify(!item("emptyInspector").visible, "the placeholder speaks for the inspector too")
             verify(!item("discoveryLoading").visible)
         }
 
@@ -64,6 +65,7 @@ Item {
             Store.isDiscovering = true
             tryCompare(item("discoveryLoading"), "visible", true)
             verify(!item("noServersPlaceholder").visible)
+            verify(!item("emptyInspector").visible)
         }
 
         function test_theRouterEntryIsNeverListed() {

@@ -612,6 +612,7 @@ void ShellStoreFixture::setJSONPreview(const QString& kind, const QVariantMap& f
     preview.configurationSectionName =
         fields.value(QStringLiteral("configurationSectionName"), QStringLiteral("mcpServers")).toString().toStdString();
     preview.deployedServerCount = fields.value(QStringLiteral("deployedServerCount")).toInt();
+    preview.targetURL = fields.value(QStringLiteral("targetURL")).toString().toStdString();
     preview.keychainSecretNames = texts(fields.value(QStringLiteral("keychain")));
     preview.missingKeychainSecretNames = texts(fields.value(QStringLiteral("missing")));
     preview.disallowedKeychainSecretNames = texts(fields.value(QStringLiteral("disallowed")));
