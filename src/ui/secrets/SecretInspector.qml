@@ -27,11 +27,8 @@ Item {
 
     objectName: "secretInspector"
 
-    SecretInspectorViewModel {
-        id: chosen
-        store: Store
-        secretID: inspector.secretID
-    }
+    // The page gives the id of a key the store holds, or none.
+    readonly property bool hasSecret: secretID !== ""
 
     Rectangle {
         anchors.fill: parent
@@ -69,7 +66,7 @@ Item {
 
     Column {
         objectName: "inspectorEmptyState"
-        opacity: chosen.hasSecret ? 0 : 1
+        opacity: inspector.hasSecret ? 0 : 1
         visible: opacity > 0
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion
@@ -109,8 +106,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        key: chosen.hasSecret ? inspector.secretID : ""
-        sourceComponent: chosen.hasSecret ? secretDetails : null
+        key: inspector.hasSecret ? inspector.secretID : ""
+        sourceComponent: inspector.hasSecret ? secretDetails : null
     }
 
     Component {
