@@ -205,6 +205,23 @@ Item {
             compare(swap.leaving.item, null)
         }
 
+        function test_aRemovedServersDetailLeavesAsItWas() {
+            fixture.setServerRecords([{ name: "gone" }, { name: "kept" }])
+            Store.selectedServerID = fixture.serverID("gone")
+            tryCompare(item("inspectorName"), "text", "gone")
+            const swap = item("detailSwap")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const old = swap.shown
+            fixture.setServerRecords([{ name: "kept" }])
+            wait(0)
+            MotionClock.advance(0)
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            compare([shownName(swap.shown), shownName(old)], ["kept", "gone"], "the removed server's detail leaves unchanged")
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            compare(old.item, null)
+        }
+
         // The phase row opens with the first phase, is replaced by each next
         // one (the old row fading out 4 points upward as the new one fades
         // in from 4 points above) and closes when the check ends.
