@@ -14,11 +14,6 @@ Rectangle {
     objectName: "clientInspector"
     color: SystemStyle.regularMaterial
 
-    ToneInk {
-        id: ink
-        tone: inspector.hasClient ? inspector.client.tone : "offline"
-    }
-
     Item {
         id: header
         width: parent.width
@@ -72,148 +67,166 @@ Rectangle {
         }
     }
 
-    Basic.ScrollView {
+    Item {
         id: content
         anchors.top: rule.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentWidth: availableWidth
-        visible: inspector.hasClient
+    }
+    // Each client has content of its own; the content of the client left
+    // behind goes on showing it while it leaves.
+    InspectorSwap {
+        objectName: "detailSwap"
+        anchors.fill: content
+        key: inspector.client.name ?? ""
+        sourceComponent: inspector.hasClient ? clientDetail : null
+    }
 
-        Column {
-            id: sections
-            objectName: "clientInspectorContent"
-            // Another client's content comes in from the trailing side.
-            readonly property string shownName: inspector.client.name ?? ""
-            onShownNameChanged: if (!VelmoMotion.reduceMotion && shownName !== "") entering.restart()
-            ParallelAnimation {
-                id: entering
-                InspectorAnimation { target: sections; property: "x"; from: 26; to: 14 }
-                InspectorAnimation { target: sections; property: "opacity"; from: 0; to: 1 }
+    Component {
+        id: clientDetail
+        Basic.ScrollView {
+            id: view
+            contentWidth: availableWidth
+
+            // The client this content stands for, as it stood when another
+            // took its place.
+            property var client: inspector.client
+            readonly property var latest: inspector.client
+            onLatestChanged: if (latest.name === client.name) client = latest
+            Component.onCompleted: client = latest
+
+            ToneInk {
+                id: ink
+                tone: view.client.tone ?? "offline"
             }
-            x: 14
-            width: content.availableWidth - 28
-            topPadding: 14
-            bottomPadding: 38
-            spacing: 14
 
-            // Summary card.
-            InsetPanel {
-                width: parent.width
-                height: summary.implicitHeight + 28
-                cornerRadius: 12
-                Column {
-                    id: summary
-                    x: 14
-                    y: 14
-                    width: parent.width - 28
-                    spacing: 12
-                    Row {
-                        width: parent.width
+            Column {
+                id: sections
+                objectName: "clientInspectorContent"
+                x: 14
+                width: view.availableWidth - 28
+                topPadding: 14
+                bottomPadding: 38
+                spacing: 14
+
+                // Summary card.
+                InsetPanel {
+                    width: parent.width
+                    height: summary.implicitHeight + 28
+                    cornerRadius: 12
+                    Column {
+                        id: summary
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
                         spacing: 12
-                        RowIcon {
-                            size: 46
-                            symbol: inspector.client.symbol ?? ""
-                            active: inspector.client.installed ?? false
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            RowIcon {
+                                size: 46
+                                symbol: view.client.symbol ?? ""
+                                active: view.client.installed ?? false
+                            }
+                            Column {
+                                width: parent.width - 58
+                                spacing: 4
+                                Text {
+                                    objectName: "inspectorClientName"
+                                    width: parent.width
+                                    text: view.client.name ?? ""
+                                    textFormat: Text.PlainText
+                                    font.pointSize: VelmoMetrics.points(17)
+                                    font.weight: Font.DemiBold
+                                    color: AppTheme.primaryText
+                                    // A name breaks between words, or is cut at its end.
+                                    wrapMode: Text.WordWrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                                StatusText {
+                                    textObjectName: "inspectorLabel"
+                                    text: view.client.label ?? ""
+                                    color: ink.color
+                                    emphasized: true
+                                    size: 11
+                                    weight: Font.DemiBold
+                                }
+                            }
                         }
-                        Column {
-                            width: parent.width - 58
-                            spacing: 4
-                            Text {
-                                objectName: "inspectorClientName"
-                                width: parent.width
-                                text: inspector.client.name ?? ""
-                                textFormat: Text.PlainText
-                                font.pointSize: VelmoMetrics.points(17)
-                                font.weight: Font.DemiBold
-                                color: AppTheme.primaryText
-                                // A name breaks between words, or is cut at its end.
-                                wrapMode: Text.WordWrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                            }
-                            StatusText {
-                                textObjectName: "inspectorLabel"
-                                text: inspector.client.label ?? ""
-                                color: ink.color
-                                emphasized: true
-                                size: 11
-                                weight: Font.DemiBold
-                            }
+                        ClientSummaryActions {
+                            client: view.client
                         }
                     }
-                    ClientSummaryActions {
-                        client: inspector.client
+                }
+
+                InspectorGroup {
+                    objectName: "statusGroup"
+                    width: parent.width
+                    title: qsTr("Status")
+                    symbol: "waveform.path.ecg"
+                    InspectorStateRow {
+                        width: parent.width
+                        label: qsTr("Status")
+                        value: view.client.label ?? ""
+                        detail: view.client.detail ?? ""
+                        color: ink.color
+                    }
+                    InspectorRow {
+                        objectName: "lastSyncRow"
+                        width: parent.width
+                        visible: (view.client.lastSync ?? "") !== ""
+                        label: qsTr("Last sync")
+                        value: view.client.lastSync ?? ""
                     }
                 }
-            }
 
-            InspectorGroup {
-                objectName: "statusGroup"
-                width: parent.width
-                title: qsTr("Status")
-                symbol: "waveform.path.ecg"
-                InspectorStateRow {
+                InspectorGroup {
+                    objectName: "configurationGroup"
                     width: parent.width
-                    label: qsTr("Status")
-                    value: inspector.client.label ?? ""
-                    detail: inspector.client.detail ?? ""
-                    color: ink.color
+                    visible: view.client.showsConfiguration ?? false
+                    title: qsTr("Configuration")
+                    symbol: "doc.text.fill"
+                    InspectorRow {
+                        width: parent.width
+                        label: qsTr("Config file")
+                        value: view.client.configPath ?? ""
+                        monospaced: true
+                    }
+                    InspectorRow {
+                        objectName: "backupsRow"
+                        width: parent.width
+                        label: qsTr("Backups")
+                        value: view.client.backupSummary ?? ""
+                    }
                 }
-                InspectorRow {
-                    objectName: "lastSyncRow"
-                    width: parent.width
-                    visible: (inspector.client.lastSync ?? "") !== ""
-                    label: qsTr("Last sync")
-                    value: inspector.client.lastSync ?? ""
-                }
-            }
 
-            InspectorGroup {
-                objectName: "configurationGroup"
-                width: parent.width
-                visible: inspector.client.showsConfiguration ?? false
-                title: qsTr("Configuration")
-                symbol: "doc.text.fill"
-                InspectorRow {
+                InspectorGroup {
+                    objectName: "routingGroup"
                     width: parent.width
-                    label: qsTr("Config file")
-                    value: inspector.client.configPath ?? ""
-                    monospaced: true
-                }
-                InspectorRow {
-                    objectName: "backupsRow"
-                    width: parent.width
-                    label: qsTr("Backups")
-                    value: inspector.client.backupSummary ?? ""
-                }
-            }
-
-            InspectorGroup {
-                objectName: "routingGroup"
-                width: parent.width
-                visible: inspector.client.showsRouting ?? false
-                title: qsTr("Routing")
-                symbol: "point.3.connected.trianglepath.dotted"
-                InspectorStateRow {
-                    width: parent.width
-                    label: qsTr("Mode")
-                    value: inspector.client.routingValue ?? ""
-                    detail: inspector.client.routingDetail ?? ""
-                    color: inspector.client.routed ? AppTheme.interactive : AppTheme.secondaryText
-                }
-                Item {
-                    width: parent.width
-                    height: routingButton.height + 20
-                    GlassButton {
-                        id: routingButton
-                        objectName: "routingButton"
-                        x: 11
-                        y: 10
-                        compact: true
-                        text: inspector.client.routingButton ?? ""
-                        onClicked: Store.setClientRoutingMode(inspector.client.routingTarget, inspector.client.name)
+                    visible: view.client.showsRouting ?? false
+                    title: qsTr("Routing")
+                    symbol: "point.3.connected.trianglepath.dotted"
+                    InspectorStateRow {
+                        width: parent.width
+                        label: qsTr("Mode")
+                        value: view.client.routingValue ?? ""
+                        detail: view.client.routingDetail ?? ""
+                        color: view.client.routed ? AppTheme.interactive : AppTheme.secondaryText
+                    }
+                    Item {
+                        width: parent.width
+                        height: routingButton.height + 20
+                        GlassButton {
+                            id: routingButton
+                            objectName: "routingButton"
+                            x: 11
+                            y: 10
+                            compact: true
+                            text: view.client.routingButton ?? ""
+                            onClicked: Store.setClientRoutingMode(view.client.routingTarget, view.client.name)
+                        }
                     }
                 }
             }

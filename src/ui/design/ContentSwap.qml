@@ -8,6 +8,8 @@ import Velmo
 // `leaveShift`; down the swap when `shiftsVertically`), on `motion`; under reduced motion the new content
 // replaces the old at once. Content is placed at the trailing edge,
 // centred vertically, or fills the swap (`fills`).
+// Each slot keeps the key its content was made for: content that must go
+// on showing its own subject while it leaves reads it as `parent.key`.
 Item {
     id: swap
 
@@ -24,6 +26,8 @@ Item {
     readonly property Loader shown: firstShows ? first : second
     readonly property Loader leaving: firstShows ? second : first
     readonly property Item item: shown.item
+    // True only while a change passes: at rest nothing runs.
+    readonly property bool moving: passing.running
     property var shownKey
 
     implicitWidth: item ? item.implicitWidth : 0
@@ -35,12 +39,16 @@ Item {
         shownKey = key
         if (VelmoMotion.reduceMotion) {
             passing.stop()
+            // Another key is other content, even from the same component.
+            shown.sourceComponent = null
+            shown.key = key
             shown.sourceComponent = sourceComponent
             return
         }
         // Both values of one change of state may arrive one after the
         // other: the swap waits for the last of them.
         passing.complete()
+        leaving.key = key
         leaving.sourceComponent = sourceComponent
         firstShows = !firstShows
         passing.restart()
@@ -50,6 +58,7 @@ Item {
     onSourceComponentChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
     Component.onCompleted: {
         shownKey = key
+        first.key = key
         first.sourceComponent = sourceComponent
     }
 
@@ -76,6 +85,7 @@ Item {
     }
 
     component SwapSlot: Loader {
+        property var key
         property real shift: 0
         anchors.fill: swap.fills ? parent : undefined
         anchors.right: swap.fills ? undefined : parent.right

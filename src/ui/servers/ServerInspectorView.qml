@@ -97,39 +97,32 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
     }
-    // The detail is built when a server shows and kept while one does:
-    // another server brings it back to its top, rebuilds the chosen tab (its
-    // groups start expanded again) and replays the entrance, as a detail of
-    // its own would, without building the card and the tabs anew.
-    Loader {
+    // Each server has a detail of its own, made from its top with its
+    // groups expanded; the one of the server left behind goes on showing it
+    // while it leaves.
+    InspectorSwap {
+        objectName: "detailSwap"
         y: details.y
         width: details.width
         height: details.height
-        active: serverModel.hasServer
-        sourceComponent: Basic.ScrollView {
+        key: serverModel.serverID
+        sourceComponent: serverModel.hasServer ? serverDetail : null
+    }
+
+    Component {
+        id: serverDetail
+        Basic.ScrollView {
             id: scroller
             objectName: "inspectorScroller"
 
-            readonly property string shownServer: serverModel.serverID
-
-            function enter() {
-                if (!VelmoMotion.reduceMotion) entering.restart()
-            }
-
             contentWidth: availableWidth
-            Component.onCompleted: enter()
-            onShownServerChanged: {
-                contentItem.contentY = 0
-                tabContent.active = false
-                tabContent.active = true
-                enter()
-            }
-            ParallelAnimation {
-                id: entering
-                InspectorAnimation { target: scroller; property: "opacity"; from: 0; to: 1 }
-                InspectorAnimation { target: scroller; property: "x"; from: 12; to: 0 }
-            }
             Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
+
+            ServerInspectorViewModel {
+                id: shownServer
+                store: Store
+                subjectID: scroller.parent.key
+            }
 
             Column {
                 x: 14
@@ -139,37 +132,36 @@ Rectangle {
                 spacing: 14
 
                 ServerSummaryCard {
-                    inspector: serverModel
+                    inspector: shownServer
                 }
                 GlassSegmented {
                     objectName: "inspectorTabs"
                     width: parent.width
-                    options: serverModel.tabs
+                    options: shownServer.tabs
                     selection: pane.tab
                     onActivated: option => pane.tab = option
                     Accessible.name: qsTr("Inspector tab")
                 }
                 Loader {
-                    id: tabContent
                     objectName: "tabContent"
                     width: parent.width
-                    readonly property string shown: serverModel.shownTab(pane.tab, serverModel.isDiscovered)
+                    readonly property string shown: shownServer.shownTab(pane.tab, shownServer.isDiscovered)
                     sourceComponent: shown === "Config" ? configTab : shown === "Tools" ? toolsTab : overviewTab
                 }
             }
-        }
-    }
 
-    Component {
-        id: overviewTab
-        ServerOverviewTab { inspector: serverModel }
-    }
-    Component {
-        id: configTab
-        ServerConfigTab { inspector: serverModel }
-    }
-    Component {
-        id: toolsTab
-        ServerToolsTab { inspector: serverModel }
+            Component {
+                id: overviewTab
+                ServerOverviewTab { inspector: shownServer }
+            }
+            Component {
+                id: configTab
+                ServerConfigTab { inspector: shownServer }
+            }
+            Component {
+                id: toolsTab
+                ServerToolsTab { inspector: shownServer }
+            }
+        }
     }
 }

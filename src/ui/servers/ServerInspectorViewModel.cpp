@@ -110,27 +110,46 @@ void ServerInspectorViewModel::setStore(StoreBridge* store) {
     emit storeChanged();
 }
 
+void ServerInspectorViewModel::setSubjectID(const QString& id) {
+    if (subjectID_ == id) return;
+    subjectID_ = id;
+    refresh();
+    emit subjectIDChanged();
+}
+
+std::optional<MCPServer> ServerInspectorViewModel::shownServer() const {
+    if (!store_) return std::nullopt;
+    const AppStore& store = store_->appStore();
+    if (subjectID_.isEmpty()) return store.selectedServer();
+    const std::string subject = subjectID_.toStdString();
+    for (const MCPServer& server : store.servers())
+        if (server.id().text() == subject) return server;
+    return std::nullopt;
+}
+
+std::shared_ptr<const ServerInspectorViewModel::Selected> ServerInspectorViewModel::snapshot(MCPServer server) const {
+    const AppStore& store = store_->appStore();
+    const UUID id = server.id();
+    auto clients = store.configuredClientNames(server);
+    const auto phase = store.serverHealthCheckPhases().find(id);
+    Inspector::ActionState actions{
+        .signingIn = store.signingInServerIDs().contains(id),
+        .activating = store.activatingServerIDs().contains(id),
+        .checking = store.checkingServerIDs().contains(id),
+        .readiness = readiness(server, clients),
+        .failure = ServerFailureClassifier::failureKind(server),
+    };
+    return std::make_shared<const Selected>(Selected{
+        std::move(server), std::move(clients), std::move(actions),
+        phase == store.serverHealthCheckPhases().end() ? std::nullopt : std::optional(phase->second)});
+}
+
 void ServerInspectorViewModel::refresh() {
-    selected_.reset();
-    if (store_) {
-        const AppStore& store = store_->appStore();
-        if (auto server = store.selectedServer()) {
-            const UUID id = server->id();
-            auto clients = store.configuredClientNames(*server);
-            const auto phase = store.serverHealthCheckPhases().find(id);
-            Inspector::ActionState actions{
-                .signingIn = store.signingInServerIDs().contains(id),
-                .activating = store.activatingServerIDs().contains(id),
-                .checking = store.checkingServerIDs().contains(id),
-                .readiness = readiness(*server, clients),
-                .failure = ServerFailureClassifier::failureKind(*server),
-            };
-            selected_ = std::make_shared<const Selected>(Selected{
-                std::move(*server), std::move(clients), std::move(actions),
-                phase == store.serverHealthCheckPhases().end() ? std::nullopt : std::optional(phase->second)});
-        }
-    }
-    if (selected_) {
+    auto server = shownServer();
+    // A named server that went keeps its last drawing.
+    if (!server && !subjectID_.isEmpty() && selected_ && store_) return;
+    selected_ = server ? snapshot(std::move(*server)) : nullptr;
+    if (selected_ && subjectID_.isEmpty()) {
         std::string summary = shownSummary(selected_->server);
         if (summary != loggedSummary_) ViewLog::serverInspectorShows(summary);
         loggedSummary_ = std::move(summary);

@@ -10,23 +10,30 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("ui/bridge/StoreBridge.h")
 
 namespace velmo {
 
+class MCPServer;
 class StoreBridge;
 
-// The server inspector over the store's selected server: the summary card
-// and its action area, the overview's readiness rows, the configuration
-// (launch line masked) and the tools with their counts. Every value is
-// read afresh from the store when one it depends on changes; the chosen
-// tab stays the view's.
+// The server inspector over the store's selected server, or over one
+// server named by `subjectID`: the summary card and its action area, the
+// overview's readiness rows, the configuration (launch line masked) and the
+// tools with their counts. Every value is read afresh from the store when
+// one it depends on changes; the chosen tab stays the view's.
 class ServerInspectorViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velmo::StoreBridge* store READ store WRITE setStore NOTIFY storeChanged)
+    // Set, the model shows that server whichever is selected, and keeps
+    // the last it saw of it once it is gone (a detail on its way out);
+    // empty, it follows the selection and logs what it shows.
+    Q_PROPERTY(QString subjectID READ subjectID WRITE setSubjectID NOTIFY subjectIDChanged)
     Q_PROPERTY(bool hasServer READ hasServer NOTIFY changed)
     Q_PROPERTY(QString serverID READ serverID NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
@@ -80,6 +87,8 @@ public:
 
     StoreBridge* store() const { return store_; }
     void setStore(StoreBridge* store);
+    QString subjectID() const { return subjectID_; }
+    void setSubjectID(const QString& id);
 
     bool hasServer() const;
     QString serverID() const;
@@ -135,13 +144,17 @@ public:
 
 signals:
     void storeChanged();
+    void subjectIDChanged();
     void changed();
 
 private:
     struct Selected;
     void refresh();
+    std::optional<MCPServer> shownServer() const;
+    std::shared_ptr<const Selected> snapshot(MCPServer server) const;
 
     QPointer<StoreBridge> store_;
+    QString subjectID_;
     std::shared_ptr<const Selected> selected_;
     std::string loggedSummary_;
     StoreSubscription subscription_;

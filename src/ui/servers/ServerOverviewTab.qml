@@ -13,54 +13,73 @@ InspectorGroup {
     title: qsTr("Readiness")
     symbol: "checkmark.circle.fill"
 
-    // The phase row comes and goes with a fade, 4 points above its place
-    // while unseen, on the standard preset.
+    // The phase row opens while a check runs and closes after it, on the
+    // standard preset. It stands for one phase: each new phase replaces it,
+    // the old row fading out 4 points upward as the new one fades in from
+    // 4 points above its place.
     Item {
         id: phaseRow
         objectName: "phaseRow"
         property real shown: tab.inspector.phaseText !== "" ? 1 : 0
         Behavior on shown { enabled: !VelmoMotion.reduceMotion; StandardAnimation {} }
         visible: shown > 0
-        opacity: shown
-        transform: Translate { y: -4 * (1 - phaseRow.shown) }
         width: parent.width
         height: 38 * shown
         clip: shown < 1
-        Row {
-            x: 11
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            // Made only while a check runs.
-            Loader {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 12
-                height: 12
-                active: tab.inspector.phaseText !== ""
-                sourceComponent: ActivitySpinner {
-                    tint: AppTheme.interactive
-                }
-            }
-            SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: tab.inspector.phaseSymbol
-                size: 11
-                color: AppTheme.interactive
-            }
-            Text {
-                objectName: "phaseText"
-                anchors.verticalCenter: parent.verticalCenter
-                text: tab.inspector.phaseText
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(11.5)
-                font.weight: Font.Medium
-                color: AppTheme.interactive
-            }
+        ContentSwap {
+            objectName: "phaseSwap"
+            width: parent.width
+            height: 38
+            fills: true
+            restScale: 1
+            shiftsVertically: true
+            enterShift: -4
+            leaveShift: -4
+            motion: VelmoMotion.standard
+            key: tab.inspector.phaseText
+            sourceComponent: tab.inspector.phaseText !== "" ? phaseLine : null
         }
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
             color: AppTheme.border
+        }
+    }
+    Component {
+        id: phaseLine
+        Item {
+            id: line
+            // The phase this row stands for, kept while it leaves.
+            readonly property string phrase: parent.key
+            property string symbolName: tab.inspector.phaseSymbol
+            Component.onCompleted: symbolName = symbolName
+            Row {
+                x: 11
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                ActivitySpinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12
+                    height: 12
+                    tint: AppTheme.interactive
+                }
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: line.symbolName
+                    size: 11
+                    color: AppTheme.interactive
+                }
+                Text {
+                    objectName: "phaseText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: line.phrase
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(11.5)
+                    font.weight: Font.Medium
+                    color: AppTheme.interactive
+                }
+            }
         }
     }
     // A new readiness fades in on the confirmation preset.

@@ -37,6 +37,11 @@ Item {
             verify(page)
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
         function row(name) {
             const found = findChild(page, "clientRow-" + name)
             verify(found, name)
@@ -174,6 +179,48 @@ Item {
         function test_aRowsButtonNamesItsClient() {
             compare(findChild(row("Claude Desktop"), "clientAction").Accessible.name,
                     findChild(row("Claude Desktop"), "clientAction").text + " Claude Desktop")
+        }
+
+        function pose(slot) {
+            return { opacity: slot.opacity, x: slot.transform[0].x }
+        }
+        function shownName(slot) { return findChild(slot.item, "inspectorClientName").text }
+
+        // Another client's content comes in from 12 points to the trailing
+        // side while the old one leaves 7 points to the leading side, still
+        // naming its client; the same client again changes nothing.
+        function test_anotherClientsContentReplacesTheOld() {
+            mouseClick(row("Claude Desktop"))
+            const swap = findChild(page, "detailSwap")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const old = swap.shown
+            mouseClick(row("Claude Code"))
+            wait(0)
+            MotionClock.advance(0)
+            const fresh = swap.shown
+            compare([shownName(fresh), shownName(old)], ["Claude Code", "Claude Desktop"])
+            compare([pose(fresh), pose(old)], [{ opacity: 0, x: 12 }, { opacity: 1, x: 0 }])
+            MotionClock.advance(VelmoMotion.inspector.duration - 20)
+            verify(swap.moving)
+            verify(old.opacity > 0 && old.opacity < 1 && old.transform[0].x < 0)
+            MotionClock.advance(20)
+            compare(pose(fresh), { opacity: 1, x: 0 })
+            compare(old.item, null)
+            compare(old.transform[0].x, -7)
+            verify(!swap.moving, "at rest nothing runs")
+
+            mouseClick(row("Claude Code"))
+            wait(0)
+            MotionClock.advance(0)
+            verify(!swap.moving, "the same client again is no change")
+            compare(swap.shown, fresh)
+
+            VelmoMotion.reduceMotion = true
+            mouseClick(row("Visual Studio Code"))
+            compare(shownName(swap.shown), "Visual Studio Code", "under reduced motion in the same frame")
+            compare(pose(swap.shown), { opacity: 1, x: 0 })
+            compare(swap.leaving.item, null)
         }
     }
 }

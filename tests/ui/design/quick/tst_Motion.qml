@@ -32,6 +32,20 @@ Item {
     }
 
     Component {
+        id: inspectorSwapComponent
+        InspectorSwap {
+            width: 300
+            height: 400
+            key: "first"
+            sourceComponent: detail
+            Component {
+                id: detail
+                Text { objectName: "subject"; text: parent.key }
+            }
+        }
+    }
+
+    Component {
         id: revealComponent
         RevealArea {
             width: 300
@@ -162,6 +176,43 @@ Item {
             swap.state = "working"
             compare(swap.item.objectName, "working", "under reduced motion the swap is at once")
             compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
+        }
+
+        // An inspector's detail of one subject gives way to the next: the
+        // old one fades out 7 points to the leading side still showing its
+        // own subject, the new one fades in from 12 points to the trailing
+        // side, on the inspector preset, and then nothing runs.
+        function test_anInspectorsOldDetailLeavesAsTheNewOneEnters() {
+            const swap = createTemporaryObject(inspectorSwapComponent, container)
+            const duration = VelmoMotion.inspector.duration
+            compare(swap.item.text, "first")
+            const old = swap.shown
+            swap.key = "second"
+            wait(0)
+            MotionClock.advance(0)
+            const fresh = swap.shown
+            verify(swap.moving)
+            compare([fresh.item.text, old.item.text], ["second", "first"], "each detail shows its own subject")
+            compare(pose(fresh), { opacity: 0, scale: 1, x: 12, y: 0 })
+            compare(pose(old), { opacity: 1, scale: 1, x: 0, y: 0 })
+            compare([fresh.width, fresh.height], [300, 400], "a detail fills the pane")
+            MotionClock.advance(duration / 2)
+            verify(old.opacity > 0 && old.opacity < 1)
+            verify(old.transform[0].x < 0 && old.transform[0].x > -7, "on its way to the leading side")
+            MotionClock.advance(duration / 2 - 1)
+            verify(swap.moving, "still moving just before the end")
+            compare(old.item.text, "first")
+            MotionClock.advance(1)
+            compare(pose(fresh), { opacity: 1, scale: 1, x: 0, y: 0 })
+            compare(old.item, null, "the old detail is gone")
+            verify(!swap.moving, "at rest nothing runs")
+
+            VelmoMotion.reduceMotion = true
+            swap.key = "third"
+            compare(swap.item.text, "third", "under reduced motion the new detail is there in the same frame")
+            compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
+            compare(swap.leaving.item, null)
+            verify(!swap.moving)
         }
 
         function test_aSwapThatLosesItsContentFadesItOut() {

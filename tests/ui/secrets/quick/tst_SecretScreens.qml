@@ -82,25 +82,94 @@ Item {
             tryCompare(find(page, "secretsEmptyState"), "visible", false)
         }
 
-        function test_anotherKeysDetailsComeInFromTheSide() {
+        function pose(slot) {
+            return { opacity: slot.opacity, x: slot.transform[0].x, y: slot.transform[0].y }
+        }
+        function shownTitle(slot) { return findChild(slot.item, "inspectorTitle").text }
+
+        function test_anotherKeysDetailsReplaceTheOld() {
             fixture.setSecrets(["OPENAI_API_KEY", "SENTRY_AUTH_TOKEN"], 1)
             const page = createTemporaryObject(pageComponent, container)
             const other = shownRow(page, "secretRow-SENTRY_AUTH_TOKEN")
-            const details = find(page, "inspectorDetails")
-            const shift = find(page, "detailShift")
+            const swap = find(page, "detailSwap")
             MotionClock.hold()
             VelmoMotion.reduceMotion = false
+            const old = swap.shown
             mouseClick(other)
+            wait(0)
             MotionClock.advance(0)
-            compare([details.opacity, shift.x], [0, 12], "they start unseen, 12 points to the trailing side")
+            const fresh = swap.shown
+            compare([shownTitle(fresh), shownTitle(old)], ["SENTRY_AUTH_TOKEN key", "OPENAI_API_KEY key"])
+            compare(pose(fresh), { opacity: 0, x: 12, y: 0 }, "they start unseen, 12 points to the trailing side")
+            compare(pose(old), { opacity: 1, x: 0, y: 0 })
             MotionClock.advance(VelmoMotion.inspector.duration - 20)
-            verify(details.opacity > 0 && details.opacity < 1)
+            verify(fresh.opacity > 0 && fresh.opacity < 1)
+            verify(old.opacity > 0 && old.opacity < 1 && old.transform[0].x < 0)
             MotionClock.advance(20)
-            compare([details.opacity, shift.x], [1, 0])
+            compare(pose(fresh), { opacity: 1, x: 0, y: 0 })
+            compare(old.item, null)
+            compare(old.transform[0].x, -7, "the old ones left 7 points to the leading side")
+            verify(!swap.moving, "at rest nothing runs")
             VelmoMotion.reduceMotion = true
-            MotionClock.release()
             mouseClick(find(page, "secretRow-OPENAI_API_KEY"))
-            compare([details.opacity, shift.x], [1, 0], "under reduced motion they change at once")
+            compare(shownTitle(swap.shown), "OPENAI_API_KEY key", "under reduced motion they change in the same frame")
+            compare(pose(swap.shown), { opacity: 1, x: 0, y: 0 })
+            compare(swap.leaving.item, null)
+        }
+
+        // A server row that comes fades in rising 8 points into its place; one
+        // that goes fades out; when the store tells of the change the groups
+        // below slide to their places.
+        function test_usageRowsRiseInAndFadeOut() {
+            fixture.setServerRecords([{ name: "alpha" }, { name: "beta" }])
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            fixture.setSecretServerUsages("OPENAI_API_KEY", ["alpha"])
+            const page = createTemporaryObject(pageComponent, container)
+            tryVerify(() => findChild(page, "serverUsage-alpha") !== null)
+            waitForRendering(page)
+            const list = find(page, "serverUsages")
+            const projects = find(page, "groupHeader-Used by Projects")
+            const duration = VelmoMotion.standard.duration
+            compare(list.count, 1)
+            const alpha = find(list, "serverUsage-alpha")
+            const projectsAt = projects.mapToItem(page, 0, 0).y
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+
+            fixture.setSecretServerUsages("OPENAI_API_KEY", ["alpha", "beta"])
+            Store.workspaceNotice = "OPENAI_API_KEY attached to beta."
+            list.forceLayout()
+            waitForRendering(page)
+            MotionClock.advance(0)
+            const beta = find(list, "serverUsage-beta")
+            compare(find(list, "serverUsage-alpha"), alpha, "the row that stays is the same row")
+            compare([beta.opacity, beta.y], [0, 44 + 8], "the new row starts unseen 8 points below its place")
+            compare(projects.mapToItem(page, 0, 0).y, projectsAt, "the groups below start where they stood")
+            MotionClock.advance(duration - 20)
+            verify(beta.opacity > 0 && beta.opacity < 1)
+            verify(beta.y > 44 && beta.y < 52)
+            MotionClock.advance(20)
+            compare([beta.opacity, beta.y], [1, 44])
+            compare(projects.mapToItem(page, 0, 0).y, projectsAt + 44, "and end one row lower")
+            verify(!list.add.running, "at rest nothing runs")
+
+            fixture.setSecretServerUsages("OPENAI_API_KEY", ["beta"])
+            Store.workspaceNotice = "OPENAI_API_KEY detached from alpha."
+            list.forceLayout()
+            MotionClock.advance(0)
+            compare(alpha.opacity, 1, "the row that goes starts from its place")
+            MotionClock.advance(duration / 2)
+            verify(alpha.opacity > 0 && alpha.opacity < 1, "the row that goes fades out")
+            MotionClock.advance(duration / 2)
+            compare(list.count, 1)
+            tryVerify(() => findChild(list, "serverUsage-alpha") === null)
+
+            VelmoMotion.reduceMotion = true
+            fixture.setSecretServerUsages("OPENAI_API_KEY", ["alpha", "beta"])
+            Store.workspaceNotice = "OPENAI_API_KEY attached to alpha."
+            list.forceLayout()
+            const back = find(list, "serverUsage-alpha")
+            compare([back.opacity, back.y], [1, 0], "under reduced motion in the same frame")
         }
 
         function test_theInspectorKeepsItsGroupsAsLeftWhileOtherKeysAreSelected() {

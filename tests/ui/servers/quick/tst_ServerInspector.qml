@@ -30,6 +30,11 @@ Item {
             verify(pane)
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
         function item(name) {
             const found = findChild(pane, name)
             verify(found, name)
@@ -161,6 +166,137 @@ Item {
             compare(item("toolsLimitNote").text, "Showing 40 of 41 tools.")
             verify(findChild(pane, "toolRow-tool39"))
             compare(findChild(pane, "toolRow-tool40"), null)
+        }
+
+        // Where a swap's slot is drawn.
+        function pose(slot) {
+            return { opacity: slot.opacity, x: slot.transform[0].x, y: slot.transform[0].y }
+        }
+        function shownName(slot) { return findChild(slot.item, "inspectorName").text }
+
+        function test_anotherServersDetailReplacesTheOld() {
+            fixture.setServerRecords([{ name: "first" }, { name: "second" }])
+            Store.selectedServerID = fixture.serverID("first")
+            tryCompare(item("inspectorName"), "text", "first")
+            const swap = item("detailSwap")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const old = swap.shown
+            Store.selectedServerID = fixture.serverID("second")
+            wait(0)
+            MotionClock.advance(0)
+            const fresh = swap.shown
+            compare([shownName(fresh), shownName(old)], ["second", "first"], "the old detail still shows its server")
+            compare(pose(fresh), { opacity: 0, x: 12, y: 0 }, "the new one starts unseen, 12 points to the trailing side")
+            compare(pose(old), { opacity: 1, x: 0, y: 0 })
+            MotionClock.advance(VelmoMotion.inspector.duration - 20)
+            verify(swap.moving)
+            verify(old.opacity > 0 && old.opacity < 1 && old.transform[0].x < 0)
+            MotionClock.advance(20)
+            compare(pose(fresh), { opacity: 1, x: 0, y: 0 })
+            compare(old.item, null, "the old detail left 7 points to the leading side")
+            compare(old.transform[0].x, -7)
+            verify(!swap.moving, "at rest nothing runs")
+
+            VelmoMotion.reduceMotion = true
+            Store.selectedServerID = fixture.serverID("first")
+            compare(shownName(swap.shown), "first", "under reduced motion the detail changes in the same frame")
+            compare(pose(swap.shown), { opacity: 1, x: 0, y: 0 })
+            compare(swap.leaving.item, null)
+        }
+
+        function test_aRemovedServersDetailLeavesAsItWas() {
+            fixture.setServerRecords([{ name: "gone" }, { name: "kept" }])
+            Store.selectedServerID = fixture.serverID("gone")
+            tryCompare(item("inspectorName"), "text", "gone")
+            const swap = item("detailSwap")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            const old = swap.shown
+            fixture.setServerRecords([{ name: "kept" }])
+            wait(0)
+            MotionClock.advance(0)
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            compare([shownName(swap.shown), shownName(old)], ["kept", "gone"], "the removed server's detail leaves unchanged")
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            compare(old.item, null)
+        }
+
+        // The phase row opens with the first phase, is replaced by each next
+        // one (the old row fading out 4 points upward as the new one fades
+        // in from 4 points above) and closes when the check ends.
+        function test_eachPhaseReplacesThePhaseRow() {
+            fixture.setServerRecords([{ name: "probe" }])
+            tryVerify(() => findChild(pane, "phaseRow") !== null)
+            const row = item("phaseRow")
+            const swap = item("phaseSwap")
+            const duration = VelmoMotion.standard.duration
+            verify(!row.visible, "no check, no phase row")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+
+            fixture.setHealthCheckPhase("probe", "Accessing Keychain")
+            wait(0)
+            MotionClock.advance(0)
+            compare(row.height, 0, "the row opens from nothing")
+            compare(pose(swap.shown), { opacity: 0, x: 0, y: -4 })
+            MotionClock.advance(duration)
+            compare(row.height, 38)
+            compare(pose(swap.shown), { opacity: 1, x: 0, y: 0 })
+            compare(findChild(swap.item, "phaseText").text, "Accessing keyring")
+            verify(!swap.moving)
+
+            const keychain = swap.shown
+            fixture.setHealthCheckPhase("probe", "Connecting")
+            wait(0)
+            MotionClock.advance(0)
+            const connecting = swap.shown
+            compare(findChild(connecting.item, "phaseText").text, "Connecting")
+            compare(findChild(keychain.item, "phaseText").text, "Accessing keyring", "the old phase leaves as it was")
+            compare(pose(connecting), { opacity: 0, x: 0, y: -4 })
+            compare(pose(keychain), { opacity: 1, x: 0, y: 0 })
+            compare(row.height, 38, "the row stays open between phases")
+            MotionClock.advance(duration)
+            compare(pose(connecting), { opacity: 1, x: 0, y: 0 })
+            compare(keychain.item, null)
+            compare(keychain.transform[0].y, -4, "it left 4 points upward")
+
+            fixture.setHealthCheckPhase("probe", "")
+            wait(0)
+            MotionClock.advance(0)
+            compare(pose(connecting), { opacity: 1, x: 0, y: 0 }, "the last phase leaves from its place")
+            MotionClock.advance(duration)
+            compare(row.height, 0)
+            verify(!row.visible)
+            compare(swap.item, null)
+            verify(!swap.moving, "at rest nothing runs")
+
+            VelmoMotion.reduceMotion = true
+            fixture.setHealthCheckPhase("probe", "Listing tools")
+            compare(row.height, 38, "under reduced motion the row is there in the same frame")
+            compare(findChild(swap.item, "phaseText").text, "Listing tools")
+            compare(pose(swap.shown), { opacity: 1, x: 0, y: 0 })
+        }
+
+        function test_aNewReadinessFadesIn() {
+            fixture.setServerRecords([{ name: "db", isActive: true, health: "Healthy" }])
+            tryVerify(() => findChild(pane, "statusRow") !== null)
+            const status = item("statusRow")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            fixture.setDiscoveredServers([{ name: "db", sourceClients: ["Cursor"] }])
+            MotionClock.advance(0)
+            compare(findChild(status, "stateValue").text, "Ready to use")
+            compare(status.opacity, 0)
+            MotionClock.advance(VelmoMotion.confirmation.duration - 20)
+            verify(status.opacity > 0 && status.opacity < 1)
+            MotionClock.advance(20)
+            compare(status.opacity, 1)
+
+            VelmoMotion.reduceMotion = true
+            fixture.setDiscoveredServers([])
+            compare(findChild(status, "stateValue").text, "Not ready")
+            compare(status.opacity, 1, "under reduced motion in the same frame")
         }
     }
 }

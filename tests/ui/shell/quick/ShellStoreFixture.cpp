@@ -292,6 +292,17 @@ QString ShellStoreFixture::serverID(const QString& name) const {
     return {};
 }
 
+void ShellStoreFixture::setHealthCheckPhase(const QString& serverName, const QString& phase) {
+    const auto id = UUID::parse(serverID(serverName).toStdString());
+    if (!id) return;
+    auto phases = store_.serverHealthCheckPhases();
+    if (const auto next = fromRawValue<ServerHealthCheckPhase>(phase.toStdString()))
+        phases[*id] = *next;
+    else
+        phases.erase(*id);
+    store_.setServerHealthCheckPhases(std::move(phases));
+}
+
 
 void ShellStoreFixture::observeMenuCommands() { store_.observeMenuCommands(); }
 
@@ -661,6 +672,19 @@ void ShellStoreFixture::setSecretRotation(const QString& environmentName, int da
     for (ManagedSecret& secret : secrets)
         if (QString::fromStdString(secret.environmentName) == environmentName) secret.rotationIntervalDays = days;
     store_.setManagedSecrets(std::move(secrets));
+}
+
+void ShellStoreFixture::setSecretServerUsages(const QString& environmentName, const QStringList& serverNames) {
+    auto usages = store_.keyUsageByName();
+    std::vector<SecretServerUsage>& servers = usages[environmentName.toStdString()];
+    servers.clear();
+    for (const QString& name : serverNames)
+        servers.push_back({.serverID = UUID::parse(serverID(name).toStdString()).value_or(UUID::generate()),
+                           .serverName = name.toStdString(),
+                           .keychainName = environmentName.toStdString(),
+                           .environmentName = environmentName.toStdString(),
+                           .transport = "stdio"});
+    store_.setKeyUsageByName(std::move(usages));
 }
 
 QString ShellStoreFixture::secretID(const QString& environmentName) const {

@@ -67,6 +67,9 @@ public:
     // The tool as the store shows it once a switch was saved.
     Q_INVOKABLE void setServerTool(const QString& serverName, const QString& toolName, bool enabled);
     Q_INVOKABLE QString serverID(const QString& name) const;
+    // The store's running check of the server is at this phase, by its
+    // text ("Connecting"); an empty phase ends the check.
+    Q_INVOKABLE void setHealthCheckPhase(const QString& serverName, const QString& phase);
     // The store answers the menu's commands (Ctrl+N opens the add sheet).
     Q_INVOKABLE void observeMenuCommands();
 
@@ -163,6 +166,8 @@ public:
     // of a key put in place by setSecrets.
     Q_INVOKABLE void setSecretExpiry(const QString& environmentName, const QString& isoDate);
     Q_INVOKABLE void setSecretRotation(const QString& environmentName, int days);
+    // The servers, by name, that read the key, as the store lists them.
+    Q_INVOKABLE void setSecretServerUsages(const QString& environmentName, const QStringList& serverNames);
 
 signals:
     void logChanged();
