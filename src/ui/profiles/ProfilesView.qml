@@ -238,6 +238,8 @@ ListScaffold {
                     lastID = activeID
                 }
                 onEntryYChanged: if (!isNaN(entryY)) y = entryY
+                // Once there, it rides with its row as rows come and go.
+                onYChanged: if (travels && y === entryY) travels = false
                 Component.onCompleted: {
                     lastID = activeID
                     if (!isNaN(entryY)) y = entryY

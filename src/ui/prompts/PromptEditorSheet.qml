@@ -284,6 +284,7 @@ ModalPopup {
                                 }
                                 // The chip grid comes and goes with the switch.
                                 RevealArea {
+                                    objectName: "clientChipArea"
                                     shown: !form.fields.availableToAll
                                     Rule {}
                                     Flow {
