@@ -25,6 +25,9 @@ ListView {
         id: keyedRows
         onRowsInserted: if (stack.opened) stack.rowsCameOrWent = true
         onRowsRemoved: if (stack.opened) stack.rowsCameOrWent = true
+        // The rows of a new list are there, or on their way, in the frame
+        // it came in, as a page's other parts are.
+        onRowsChanged: stack.forceLayout()
     }
     interactive: false
     boundsBehavior: Flickable.StopAtBounds

@@ -48,6 +48,8 @@ Item {
         function twoModes() {
             fixture.setWorkModes([{ name: "Coding", summary: "Daily work", serverNames: ["GitHub", "Files"], isActive: true },
                                   { name: "Research", summary: "web DEV notes", serverNames: ["Fetch"] }])
+            // The page around the list takes its new height in the next frame.
+            wait(0)
         }
 
         function test_withoutProfilesTheEmptyStateOffersTheCurrentSetup() {

@@ -123,7 +123,11 @@ Item {
             verify(symbol.opacity > 0 && symbol.opacity < 1, "still fading in just before the end")
             MotionClock.advance(20)
             compare(symbol.opacity, 1)
-            tryCompare(shown, "copied", false, 3000)
+            // The row's 1.2 s wait runs on the same clock.
+            verify(shown.copied)
+            MotionClock.advance(1200)
+            wait(0) // the timer's end is delivered as an event
+            verify(!shown.copied)
             MotionClock.advance(0)
             compare([symbol.name, symbol.opacity], ["doc.on.doc", 0], "the copy symbol comes back the same way")
             MotionClock.advance(160)

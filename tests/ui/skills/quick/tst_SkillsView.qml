@@ -77,7 +77,10 @@ Item {
             verify(reveal.progress > 0 && reveal.progress < 1 && indicator.opacity < 1, "still coming just before the end")
             MotionClock.advance(20)
             compare([reveal.progress, indicator.opacity], [1, 1])
-            verify(bar.height > restingHeight + 9, "the line and its spacing")
+            // The bar lays its rows out anew in the next frame.
+            wait(0)
+            verify(reveal.height > 10, "the line stands in full")
+            verify(bar.height > restingHeight + 9, "the bar grew by the line and its spacing")
 
             bar.urlText = "not a link"
             MotionClock.advance(0)
@@ -101,7 +104,9 @@ Item {
             compare(reveal.progress, 1, "the line starts to go from where it stood")
             compare(text.text, "Paste a complete HTTPS GitHub repository or skill-folder URL.", "with its last message")
             MotionClock.advance(160)
-            compare([reveal.progress, reveal.visible, bar.height], [0, false, restingHeight])
+            compare([reveal.progress, reveal.visible, reveal.height], [0, false, 0])
+            wait(0)
+            compare(bar.height, restingHeight)
 
             VelmoMotion.reduceMotion = true
             bar.urlText = "https://github.com/acme/skills"
