@@ -58,7 +58,8 @@ Item {
             GlassList {
                 objectName: "clientList"
                 width: parent.width
-                visible: clients.rows.length > 0
+                // Until the last row has gone.
+                visible: clientRows.height > 0
 
                 // Rows keep their client by name, as the selection does
                 // (discovery gives the records fresh ids on every run): a
