@@ -58,27 +58,33 @@ Item {
             GlassList {
                 objectName: "clientList"
                 width: parent.width
-                visible: clients.rows.length > 0
+                // Until the last row has gone.
+                visible: clientRows.height > 0
 
-                // By count, so a change of the rows' values updates each row
-                // in place instead of building it again.
-                Repeater {
+                // Rows keep their client by name, as the selection does
+                // (discovery gives the records fresh ids on every run): a
+                // change of a client's values updates its row in place, and
+                // only a client that comes or goes moves the list.
+                RowStack {
                     id: clientRows
-                    model: clients.rows.length
+                    objectName: "clientRows"
+                    width: parent.width
+                    keyField: "name"
+                    rows: clients.rows
                     delegate: Column {
+                        required property var row
                         required property int index
-                        readonly property var client: clients.rows[index]
-                        width: parent ? parent.width : 0
+                        width: ListView.view.width
 
                         ClientRow {
                             width: parent.width
-                            client: parent.client
-                            feedback: clients.feedbackFor(parent.client.id)
+                            client: parent.row
+                            feedback: clients.feedbackFor(parent.row.id)
                             keyboardFocused: listKeys.focused
-                            onSelectRequested: clients.selectedClientName = parent.client.name
+                            onSelectRequested: clients.selectedClientName = parent.row.name
                         }
                         Rectangle {
-                            visible: index < clients.rows.length - 1
+                            visible: index < clientRows.count - 1
                             x: 64
                             width: parent.width - 64
                             height: 1
@@ -93,7 +99,7 @@ Item {
                 count: clients.rows.length
                 currentIndex: clients.rows.findIndex(row => row.selected)
                 view: scaffold
-                rowAt: index => clientRows.itemAt(index)
+                rowAt: index => clientRows.itemAtIndex(index)
                 pageRows: Math.max(1, Math.floor(scaffold.height / 62))
                 accessibleName: qsTr("Clients")
                 onSelectRequested: index => clients.selectedClientName = clients.rows[index].name

@@ -3,8 +3,8 @@ import Velmo
 
 // What a list or feed shows when it has nothing: a symbol, a title, a
 // sentence and, as children, the buttons below them, centred in at least
-// `minimumHeight`. With `fades` it fades in and out as it shows and hides.
-Item {
+// `minimumHeight`. With `fades` it fades in and out as `shown` turns.
+FadeArea {
     id: empty
 
     property string symbol
@@ -12,7 +12,7 @@ Item {
     property color symbolColor: AppTheme.secondaryText
     property string title
     property string detail
-    property bool fades: false
+    fades: false
     default property alias buttons: buttonRow.data
 
     // Metrics, from the Part that names the list.
@@ -25,11 +25,6 @@ Item {
     property real titleGap: 4
 
     implicitHeight: Math.max(minimumHeight, column.implicitHeight)
-    opacity: visible || !fades ? 1 : 0
-    Behavior on opacity {
-        enabled: empty.fades && !VelmoMotion.reduceMotion
-        NumberAnimation { duration: VelmoMotion.standard.duration }
-    }
 
     Column {
         id: column

@@ -5,7 +5,9 @@ import Velmo
 // A switch row: an optional symbol tile that takes the on tint while on, a
 // title over its detail, and the switch, named by the title. The switch
 // shows `isOn`: a press asks (`toggled`) and the switch then follows
-// `isOn` again, so a change the owner refuses springs back.
+// `isOn` again, so a change the owner refuses springs back. Given a
+// `toggleMotion`, the tile and its symbol turn on it (none under reduced
+// motion).
 Item {
     id: row
 
@@ -32,6 +34,8 @@ Item {
     property color switchKnobColor: "white"
     property real switchGap: 8
     property string switchObjectName: "toggle-" + title
+    property motionPreset toggleMotion
+    readonly property bool animatesToggle: toggleMotion.duration > 0 && !VelmoMotion.reduceMotion
 
     signal toggled(bool on)
 
@@ -45,16 +49,20 @@ Item {
         anchors.rightMargin: row.inset
         spacing: row.spacing
         Rectangle {
+            objectName: "toggleTile"
             visible: row.systemImage !== ""
             Layout.preferredWidth: 30
             Layout.preferredHeight: 30
             radius: 8
             color: row.isOn ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.13) : AppTheme.fillSubtle
+            Behavior on color { enabled: row.animatesToggle; PresetColorAnimation { preset: row.toggleMotion } }
             SymbolIcon {
+                objectName: "toggleSymbol"
                 anchors.centerIn: parent
                 name: row.systemImage
                 size: 12.5
                 color: row.isOn ? row.onTint : AppTheme.secondaryText
+                Behavior on color { enabled: row.animatesToggle; PresetColorAnimation { preset: row.toggleMotion } }
             }
         }
         ColumnLayout {

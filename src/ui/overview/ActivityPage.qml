@@ -134,7 +134,10 @@ Item {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             y: 4
-            visible: page.displayedFeed === ActivityFeed.Issues && Store.workspaceIssueCount === 0
+            // It fades as the feed's rows come or go; a turn to another
+            // feed takes it away with that feed.
+            shown: Store.workspaceIssueCount === 0
+            visible: page.displayedFeed === ActivityFeed.Issues && opacity > 0
             symbol: "checkmark.circle.fill"
             symbolColor: AppTheme.healthy
             title: qsTr("No workspace issues")
@@ -192,7 +195,8 @@ Item {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             y: 4
-            visible: page.displayedFeed === ActivityFeed.RoutedCalls && page.activity.routedCallCount === 0
+            shown: page.activity.routedCallCount === 0
+            visible: page.displayedFeed === ActivityFeed.RoutedCalls && opacity > 0
             symbol: "point.3.connected.trianglepath.dotted"
             symbolSize: 26
             symbolColor: AppTheme.tertiaryText

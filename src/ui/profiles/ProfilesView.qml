@@ -163,9 +163,22 @@ ListScaffold {
             title: "Your Profiles"
         }
 
+        // The list, the empty state and the no-results state (each placed
+        // here, below) stand in one place: the list and the empty state
+        // replace each other with a fade, the no-results state comes
+        // without one.
         Item {
+            id: listArea
+            width: parent.width
+            height: profiles.listState === "list" ? listBox.height
+                  : profiles.listState === "empty" ? emptyBox.height : noResultsBox.height
+        }
+
+        FadeArea {
+            id: listBox
             objectName: "profileListBox"
-            visible: profiles.listState === "list"
+            parent: listArea
+            shown: profiles.listState === "list"
             width: parent.width
             height: list.implicitHeight
 
@@ -174,24 +187,26 @@ ListScaffold {
                 objectName: "profileList"
                 width: parent.width
 
-                Repeater {
+                RowStack {
                     id: rowRepeater
-                    // Rows arrive after their count (see the cards above).
+                    objectName: "profileRows"
+                    width: parent.width
+                    // Rows are built after their count (see the cards above).
                     property int itemChanges: 0
-                    onItemAdded: ++itemChanges
-                    onItemRemoved: ++itemChanges
-                    model: profiles.rows
+                    rows: profiles.rows
                     delegate: Column {
-                        required property var modelData
+                        required property var row
                         required property int index
-                        width: list.width
+                        width: ListView.view.width
+                        Component.onCompleted: ++rowRepeater.itemChanges
+                        Component.onDestruction: ++rowRepeater.itemChanges
                         ProfileRow {
                             width: parent.width
-                            profile: modelData
+                            profile: parent.row
                             viewModel: profiles
                         }
                         Rectangle {
-                            visible: index < profiles.rows.length - 1
+                            visible: index < rowRepeater.count - 1
                             x: 64
                             width: parent.width - 64
                             height: 1
@@ -210,7 +225,7 @@ ListScaffold {
                 objectName: "activePill"
                 readonly property int activeIndex: profiles.rows.findIndex(row => row.isActive)
                 readonly property Item activeEntry: rowRepeater.itemChanges >= 0 && activeIndex >= 0
-                    && rowRepeater.count > activeIndex ? rowRepeater.itemAt(activeIndex) : null
+                    && rowRepeater.count > activeIndex ? rowRepeater.itemAtIndex(activeIndex) : null
                 readonly property real entryY: activeEntry ? activeEntry.y + (62 - height) / 2 : NaN
                 // It travels only from one work mode's row to another's; on
                 // a row of its own it stands at once, however that row is
@@ -223,6 +238,8 @@ ListScaffold {
                     lastID = activeID
                 }
                 onEntryYChanged: if (!isNaN(entryY)) y = entryY
+                // Once there, it rides with its row as rows come and go.
+                onYChanged: if (travels && y === entryY) travels = false
                 Component.onCompleted: {
                     lastID = activeID
                     if (!isNaN(entryY)) y = entryY
@@ -244,9 +261,11 @@ ListScaffold {
             }
         }
 
-        Item {
+        FadeArea {
+            id: emptyBox
             objectName: "profilesEmptyState"
-            visible: profiles.listState === "empty"
+            parent: listArea
+            shown: profiles.listState === "empty"
             width: parent.width
             height: Math.max(320, profilesEmptyStateContent.implicitHeight)
             Column {
@@ -313,7 +332,9 @@ ListScaffold {
         }
 
         Item {
+            id: noResultsBox
             objectName: "profilesNoResults"
+            parent: listArea
             visible: profiles.listState === "noResults"
             width: parent.width
             height: Math.max(320, profilesNoResultsContent.implicitHeight)

@@ -284,6 +284,7 @@ ModalPopup {
                                 }
                                 // The chip grid comes and goes with the switch.
                                 RevealArea {
+                                    objectName: "clientChipArea"
                                     shown: !form.fields.availableToAll
                                     Rule {}
                                     Flow {
@@ -329,8 +330,13 @@ ModalPopup {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: "chevron.right"
                                         size: 8.5
+                                        objectName: "variantsChevron"
                                         color: AppTheme.tertiaryText
                                         rotation: form.fields.variantsExpanded ? 90 : 0
+                                        Behavior on rotation {
+                                            enabled: !VelmoMotion.reduceMotion
+                                            PresetAnimation { preset: VelmoMotion.easeOut(160) }
+                                        }
                                     }
                                     SectionHeading {
                                         anchors.verticalCenter: parent.verticalCenter
@@ -346,36 +352,40 @@ ModalPopup {
                                 }
                             }
                         }
-                        InsetPanel {
-                            visible: form.fields.variantsExpanded
-                            width: parent.width
-                            cornerRadius: 12
-                            implicitHeight: variants.implicitHeight + 24
-                            Column {
-                                id: variants
-                                x: 12
-                                y: 12
-                                width: parent.width - 24
-                                spacing: 12
-                                Repeater {
-                                    model: [
-                                        { title: qsTr("OpenAI Codex"), field: "codexVariant" },
-                                        { title: qsTr("Claude"), field: "claudeVariant" },
-                                        { title: qsTr("ChatGPT"), field: "chatGPTVariant" },
-                                        { title: qsTr("Cursor"), field: "cursorVariant" }
-                                    ]
-                                    Column {
-                                        required property var modelData
-                                        width: parent.width
-                                        spacing: 6
-                                        FieldTitle { text: modelData.title }
-                                        PromptTextEditor {
-                                            objectName: "variant-" + modelData.field
+                        // The variant editors come and go with the toggle.
+                        RevealArea {
+                            objectName: "variantEditors"
+                            shown: form.fields.variantsExpanded
+                            InsetPanel {
+                                width: parent.width
+                                cornerRadius: 12
+                                implicitHeight: variants.implicitHeight + 24
+                                Column {
+                                    id: variants
+                                    x: 12
+                                    y: 12
+                                    width: parent.width - 24
+                                    spacing: 12
+                                    Repeater {
+                                        model: [
+                                            { title: qsTr("OpenAI Codex"), field: "codexVariant" },
+                                            { title: qsTr("Claude"), field: "claudeVariant" },
+                                            { title: qsTr("ChatGPT"), field: "chatGPTVariant" },
+                                            { title: qsTr("Cursor"), field: "cursorVariant" }
+                                        ]
+                                        Column {
+                                            required property var modelData
                                             width: parent.width
-                                            height: 94
-                                            placeholder: qsTr("Optional. Leave blank to use the default prompt.")
-                                            Component.onCompleted: text = form.fields[modelData.field]
-                                            onEdited: value => formModel.setField(modelData.field, value)
+                                            spacing: 6
+                                            FieldTitle { text: modelData.title }
+                                            PromptTextEditor {
+                                                objectName: "variant-" + modelData.field
+                                                width: parent.width
+                                                height: 94
+                                                placeholder: qsTr("Optional. Leave blank to use the default prompt.")
+                                                Component.onCompleted: text = form.fields[modelData.field]
+                                                onEdited: value => formModel.setField(modelData.field, value)
+                                            }
                                         }
                                     }
                                 }

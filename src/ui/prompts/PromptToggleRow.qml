@@ -2,8 +2,9 @@ import QtQuick
 import Velmo
 
 // A switch of the prompt editor with its icon tile, title and a two-line
-// explanation.
+// explanation; a turn of the switch recolours the tile over 0.14 s.
 ToggleRow {
+    toggleMotion: VelmoMotion.easeOut(140)
     onTint: AppTheme.accentBright
     switchObjectName: "switch-" + title
 }

@@ -19,23 +19,29 @@ Rectangle {
     color: AppTheme.inset
     border.width: focused ? 1.4 : 1
     border.color: focused ? AppTheme.accent : AppTheme.border
-    // A change of focus is animated for 0.12 s.
+    // A change of focus is animated for 0.12 s: the border and the glass.
+    readonly property motionPreset focusMotion: VelmoMotion.easeOut(120)
     Behavior on border.color {
         enabled: !VelmoMotion.reduceMotion
-        ColorAnimation { duration: 120; easing.type: Easing.OutCubic }
+        PresetColorAnimation { preset: box.focusMotion }
     }
     Behavior on border.width {
         enabled: !VelmoMotion.reduceMotion
-        PresetAnimation { preset: VelmoMotion.easeOut(120) }
+        PresetAnimation { preset: box.focusMotion }
     }
 
     SymbolIcon {
         id: glass
+        objectName: "searchGlass"
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         name: "magnifyingglass"
         size: 11.5
         color: box.focused ? AppTheme.accentBright : AppTheme.secondaryText
+        Behavior on color {
+            enabled: !VelmoMotion.reduceMotion
+            PresetColorAnimation { preset: box.focusMotion }
+        }
     }
 
     T.TextField {

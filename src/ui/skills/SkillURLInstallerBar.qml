@@ -18,6 +18,8 @@ InsetPanel {
     readonly property var messageLine: SkillURLInstallerBarViewModel.messageLine(status, urlText)
     readonly property string indicator: SkillURLInstallerBarViewModel.indicator(status, urlText)
     readonly property bool canInstall: SkillURLInstallerBarViewModel.canInstall(urlText, busy)
+    // Every change of the status and of the verdict is animated for 0.16 s.
+    readonly property motionPreset change: VelmoMotion.easeOut(160)
 
     function submit() {
         if (canInstall) install()
@@ -31,8 +33,9 @@ InsetPanel {
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        anchors.topMargin: bar.messageLine ? 9 : 8
-        anchors.bottomMargin: bar.messageLine ? 9 : 8
+        // 9 points above and below with the message line, 8 without.
+        anchors.topMargin: 8 + messageReveal.progress
+        anchors.bottomMargin: 8 + messageReveal.progress
         spacing: 7
 
         RowLayout {
@@ -102,7 +105,7 @@ InsetPanel {
                 PresetAnimation on opacity {
                     id: verdictFade
                     running: false
-                    preset: VelmoMotion.easeOut(160)
+                    preset: bar.change
                     from: 0
                     to: 1
                 }
@@ -129,53 +132,53 @@ InsetPanel {
             }
         }
 
-        RowLayout {
-            id: messageRow
-            objectName: "linkMessage"
-            readonly property var givenLine: bar.messageLine ? bar.messageLine : null
-            // The last line shown, kept while the line fades away.
-            property var heldLine: null
-            onGivenLineChanged: if (givenLine) heldLine = givenLine
-            readonly property var shownLine: givenLine ? givenLine : heldLine
-            readonly property string message: shownLine ? shownLine.message : ""
-            readonly property color tint: shownLine ? AppTheme[shownLine.tone] : AppTheme.secondaryText
-            // The line comes and goes with a fade and a slide from the top
-            // edge; its changes are animated for 0.16 s.
-            property real shown: givenLine ? 1 : 0
-            Behavior on shown {
-                enabled: !VelmoMotion.reduceMotion
-                PresetAnimation { preset: VelmoMotion.easeOut(160) }
-            }
-            visible: shown > 0
-            opacity: shown
-            transform: Translate { y: -6 * (1 - messageRow.shown) }
+        // The line comes and goes with a fade and a slide from the top
+        // edge, the bar growing and shrinking with it, over 0.16 s.
+        RevealArea {
+            id: messageReveal
+            objectName: "linkMessageReveal"
             Layout.fillWidth: true
-            spacing: 6
-            SymbolIcon {
-                name: messageRow.shownLine ? messageRow.shownLine.symbol : ""
-                size: 10.5
-                color: messageRow.tint
-                Behavior on color { enabled: !VelmoMotion.reduceMotion; ColorAnimation { duration: 160; easing.type: Easing.OutQuad } }
-            }
-            Text {
-                id: messageText
-                objectName: "linkMessageText"
-                Layout.fillWidth: true
-                text: messageRow.message
-                textFormat: Text.PlainText
-                font.pointSize: VelmoMetrics.points(10.5)
-                font.weight: Font.Medium
-                color: messageRow.tint
-                Behavior on color { enabled: !VelmoMotion.reduceMotion; ColorAnimation { duration: 160; easing.type: Easing.OutQuad } }
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                // Read out whole, however far the line is cut.
-                Accessible.role: Accessible.StaticText
-                Accessible.name: messageRow.message
-                HoverHandler { id: messageHover }
-                ThemedToolTip {
-                    shown: messageHover.hovered
+            shown: messageRow.givenLine !== null
+
+            RowLayout {
+                id: messageRow
+                objectName: "linkMessage"
+                readonly property var givenLine: bar.messageLine ? bar.messageLine : null
+                // The last line shown, kept while the line fades away.
+                property var heldLine: null
+                onGivenLineChanged: if (givenLine) heldLine = givenLine
+                readonly property var shownLine: givenLine ? givenLine : heldLine
+                readonly property string message: shownLine ? shownLine.message : ""
+                readonly property color tint: shownLine ? AppTheme[shownLine.tone] : AppTheme.secondaryText
+                width: parent.width
+                spacing: 6
+                SymbolIcon {
+                    objectName: "linkMessageSymbol"
+                    name: messageRow.shownLine ? messageRow.shownLine.symbol : ""
+                    size: 10.5
+                    color: messageRow.tint
+                    Behavior on color { enabled: !VelmoMotion.reduceMotion; PresetColorAnimation { preset: bar.change } }
+                }
+                Text {
+                    id: messageText
+                    objectName: "linkMessageText"
+                    Layout.fillWidth: true
                     text: messageRow.message
+                    textFormat: Text.PlainText
+                    font.pointSize: VelmoMetrics.points(10.5)
+                    font.weight: Font.Medium
+                    color: messageRow.tint
+                    Behavior on color { enabled: !VelmoMotion.reduceMotion; PresetColorAnimation { preset: bar.change } }
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    // Read out whole, however far the line is cut.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: messageRow.message
+                    HoverHandler { id: messageHover }
+                    ThemedToolTip {
+                        shown: messageHover.hovered
+                        text: messageRow.message
+                    }
                 }
             }
         }

@@ -222,5 +222,45 @@ Item {
             compare(pose(swap.shown), { opacity: 1, x: 0 })
             compare(swap.leaving.item, null)
         }
+
+        // A client found or lost by discovery comes or goes alone, on the
+        // standard preset: the others keep their rows (by name, since each
+        // run gives the records fresh ids) and slide aside.
+        function test_aClientThatComesOrGoesMovesOnlyItsRow() {
+            const records = [
+                { name: "Claude Desktop", configPath: "/home/u/.config/Claude/claude_desktop_config.json" },
+                { name: "Claude Code", configPath: "/home/u/.claude.json" },
+                { name: "Visual Studio Code", configPath: "/home/u/.config/Code/User/mcp.json" },
+                { name: "Zed", installed: false },
+            ]
+            const kept = row("Visual Studio Code")
+            const place = kept.parent.y
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            fixture.setClientRecords(records.slice(0, 2).concat([{ name: "Cursor", configPath: "/home/u/.cursor/mcp.json" }],
+                                                                 records.slice(2)))
+            findChild(page, "clientRows").forceLayout()
+            MotionClock.advance(0)
+            const cursor = row("Cursor").parent
+            compare([cursor.y, cursor.opacity], [place + 8, 0], "the new client rises from 8 points below its place")
+            compare(row("Visual Studio Code"), kept, "the other clients keep their rows")
+            compare(kept.parent.y, place)
+            MotionClock.advance(VelmoMotion.standard.duration)
+            compare([cursor.y, cursor.opacity], [place, 1])
+            compare(kept.parent.y, place + cursor.height)
+
+            fixture.setClientRecords(records)
+            findChild(page, "clientRows").forceLayout()
+            MotionClock.advance(VelmoMotion.standard.duration / 2)
+            verify(cursor.opacity > 0 && cursor.opacity < 1, "a lost client fades out")
+            MotionClock.advance(VelmoMotion.standard.duration)
+            compare(kept.parent.y, place)
+            tryVerify(() => findChild(page, "clientRow-Cursor") === null)
+
+            cleanup()
+            fixture.setClientRecords(records.slice(0, 3))
+            findChild(page, "clientRows").forceLayout()
+            compare(findChild(page, "clientRow-Zed"), null, "under reduced motion it goes in the same frame")
+        }
     }
 }

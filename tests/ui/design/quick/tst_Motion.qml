@@ -54,6 +54,28 @@ Item {
         }
     }
 
+    Component {
+        id: stackComponent
+        RowStack {
+            width: 400
+            rows: [{ id: "a" }, { id: "b" }, { id: "c" }]
+            delegate: Rectangle {
+                required property var row
+                objectName: "stackRow-" + row.id
+                width: 400
+                height: 60
+            }
+        }
+    }
+
+    Component {
+        id: emptyStateComponent
+        EmptyState {
+            fades: true
+            title: "Nothing yet"
+        }
+    }
+
     TestCase {
         name: "Motion"
         when: windowShown
@@ -249,6 +271,68 @@ Item {
             VelmoMotion.reduceMotion = true
             button.copied = false
             compare(symbol.opacity, 1, "under reduced motion the symbol changes at once")
+        }
+
+        function test_aStacksRowsComeAndGoOnTheStandardPreset() {
+            const stack = createTemporaryObject(stackComponent, container)
+            waitForRendering(stack)
+            const duration = VelmoMotion.standard.duration
+            compare(stack.height, 180)
+            stack.rows = [{ id: "a" }, { id: "new" }, { id: "b" }, { id: "c" }]
+            stack.forceLayout()
+            MotionClock.advance(0)
+            const row = findChild(stack, "stackRow-new")
+            compare([row.y, row.opacity], [68, 0], "the new row starts unseen, 8 points below its place")
+            compare(findChild(stack, "stackRow-b").y, 60, "the row it pushes starts in its old place")
+            compare(stack.height, 180, "the stack starts at its old height")
+            MotionClock.advance(duration - 20)
+            verify(row.y > 60 && row.y < 68, "still rising just before the end")
+            verify(stack.height > 180 && stack.height < 240)
+            MotionClock.advance(20)
+            compare([row.y, row.opacity], [60, 1])
+            compare(findChild(stack, "stackRow-b").y, 120)
+            compare(stack.height, 240)
+
+            stack.rows = [{ id: "a" }, { id: "b" }, { id: "c" }]
+            stack.forceLayout()
+            MotionClock.advance(duration / 2)
+            verify(row.opacity > 0 && row.opacity < 1, "a removed row fades out")
+            verify(stack.height > 180 && stack.height < 240)
+            MotionClock.advance(duration)
+            compare(stack.height, 180)
+            tryVerify(() => findChild(stack, "stackRow-new") === null)
+            compare(findChild(stack, "stackRow-b").y, 60)
+
+            VelmoMotion.reduceMotion = true
+            stack.rows = [{ id: "a" }, { id: "late" }, { id: "b" }, { id: "c" }]
+            stack.forceLayout()
+            const late = findChild(stack, "stackRow-late")
+            compare([late.y, late.opacity, stack.height], [60, 1, 240], "under reduced motion in the same frame")
+            compare(findChild(stack, "stackRow-b").y, 120)
+            stack.rows = [{ id: "a" }]
+            stack.forceLayout()
+            compare(stack.height, 60)
+            compare(findChild(stack, "stackRow-b"), null)
+        }
+
+        function test_aFadingEmptyStateStaysUntilItHasFadedOut() {
+            const empty = createTemporaryObject(emptyStateComponent, container)
+            empty.shown = false
+            MotionClock.advance(0)
+            compare([empty.visible, empty.opacity], [true, 1], "it starts where it stood")
+            MotionClock.advance(VelmoMotion.standard.duration - 20)
+            verify(empty.visible && empty.opacity > 0 && empty.opacity < 1, "still fading just before the end")
+            MotionClock.advance(20)
+            compare([empty.visible, empty.opacity], [false, 0])
+            empty.shown = true
+            MotionClock.advance(0)
+            compare([empty.visible, empty.opacity], [false, 0], "it fades in from nothing")
+            MotionClock.advance(VelmoMotion.standard.duration)
+            compare([empty.visible, empty.opacity], [true, 1])
+
+            VelmoMotion.reduceMotion = true
+            empty.shown = false
+            compare([empty.visible, empty.opacity], [false, 0], "under reduced motion it goes in the same frame")
         }
     }
 }

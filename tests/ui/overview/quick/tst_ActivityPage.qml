@@ -92,6 +92,56 @@ Item {
     }
 
     TestCase {
+        name: "ActivityEmptyStates"
+        when: windowShown
+
+        function init() {
+            fixture.reset()
+        }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
+        // An empty state gives way to the rows that arrive with a fade out,
+        // on the standard preset, and comes back with a fade in.
+        function test_anEmptyStateFadesOutAsTheFirstRowsArrive_data() {
+            return [
+                { tag: "workspace issues", feed: ActivityFeed.Issues, name: "issuesEmptyState",
+                  fill: () => fixture.setWorkspaceIssueCount(2), empty: () => fixture.setWorkspaceIssueCount(0) },
+                { tag: "routed calls", feed: ActivityFeed.RoutedCalls, name: "routedEmptyState",
+                  fill: () => fixture.setRoutedCalls(3), empty: () => fixture.setRoutedCalls(0) },
+            ]
+        }
+        function test_anEmptyStateFadesOutAsTheFirstRowsArrive(data) {
+            Store.activityFeed = data.feed
+            const page = createTemporaryObject(pageComponent, container)
+            waitForRendering(page)
+            fixture.runUntilIdle()
+            const empty = findChild(page, data.name)
+            tryVerify(() => empty.visible && empty.opacity === 1)
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            data.fill()
+            MotionClock.advance(0)
+            compare([empty.visible, empty.opacity], [true, 1], "it starts where it stood")
+            MotionClock.advance(VelmoMotion.standard.duration - 20)
+            verify(empty.visible && empty.opacity > 0 && empty.opacity < 1, "still fading just before the end")
+            MotionClock.advance(20)
+            compare([empty.visible, empty.opacity], [false, 0])
+            data.empty()
+            MotionClock.advance(0)
+            compare(empty.opacity, 0, "it fades back in")
+            MotionClock.advance(VelmoMotion.standard.duration)
+            compare([empty.visible, empty.opacity], [true, 1])
+
+            VelmoMotion.reduceMotion = true
+            data.fill()
+            compare([empty.visible, empty.opacity], [false, 0], "under reduced motion it goes in the same frame")
+        }
+    }
+
+    TestCase {
         name: "ActivityPage"
         when: windowShown
 

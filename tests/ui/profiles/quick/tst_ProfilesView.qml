@@ -48,6 +48,8 @@ Item {
         function twoModes() {
             fixture.setWorkModes([{ name: "Coding", summary: "Daily work", serverNames: ["GitHub", "Files"], isActive: true },
                                   { name: "Research", summary: "web DEV notes", serverNames: ["Fetch"] }])
+            // The page around the list takes its new height in the next frame.
+            wait(0)
         }
 
         function test_withoutProfilesTheEmptyStateOffersTheCurrentSetup() {
@@ -131,6 +133,49 @@ Item {
             compare([fresh.opacity, fresh.transform[0].y], [1, 0])
             compare(old.item, null, "the old banner slid up and went")
             compare(child("nudgeText").text, "Research is active \u00B7 1 server enabled")
+        }
+
+        // A saved or deleted work mode comes or goes alone, on the standard
+        // preset; the empty state and the list replace each other with a fade.
+        function test_aWorkModeThatComesOrGoesMovesOnlyItsRow() {
+            twoModes()
+            const research = child("profileRow-Research")
+            const place = research.parent.y
+            moveByHand()
+            const duration = VelmoMotion.standard.duration
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"], isActive: true },
+                                  { name: "Writing", serverNames: ["Files"] },
+                                  { name: "Research", serverNames: ["Fetch"] }])
+            child("profileRows").forceLayout()
+            MotionClock.advance(0)
+            const writing = child("profileRow-Writing").parent
+            compare([writing.y, writing.opacity], [place + 8, 0], "the new mode rises from 8 points below its place")
+            compare(child("profileRow-Research"), research, "the others keep their rows")
+            compare(research.parent.y, place)
+            MotionClock.advance(duration)
+            compare([writing.y, writing.opacity], [place, 1])
+            compare(research.parent.y, place + writing.height)
+
+            fixture.setWorkModes([{ name: "Coding", serverNames: ["GitHub"], isActive: true },
+                                  { name: "Research", serverNames: ["Fetch"] }])
+            child("profileRows").forceLayout()
+            MotionClock.advance(duration / 2)
+            verify(writing.opacity > 0 && writing.opacity < 1, "a deleted mode fades out")
+            MotionClock.advance(duration)
+            compare(research.parent.y, place)
+            tryVerify(() => findChild(page, "profileRow-Writing") === null)
+
+            const list = child("profileListBox")
+            const empty = child("profilesEmptyState")
+            fixture.setWorkModes([])
+            MotionClock.advance(0)
+            compare([list.visible, list.opacity, empty.opacity], [true, 1, 0], "the list starts where it stood")
+            MotionClock.advance(duration)
+            compare([list.visible, empty.visible, empty.opacity], [false, true, 1])
+
+            cleanup()
+            twoModes()
+            compare([list.visible, list.opacity, empty.visible], [true, 1, false], "under reduced motion in the same frame")
         }
 
         function test_theSearchFiltersByNameThenSummary() {

@@ -159,5 +159,83 @@ Item {
             compare(fixture.written("editingPrompt"), ["null"])
             compare(fixture.written("showPromptEditor"), ["false"])
         }
+
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
+        // The editor's parts on their ease-outs, read on the held clock: the
+        // variant editors and the chip grid come and go over 0.16 s as the
+        // chevron turns; a switch's tile and a chip recolour over 0.14 s.
+        // The sheet's body scrolls: its controls are pressed as a click would.
+        function press(body, name) { findChild(body, name).clicked() }
+        function flip(body, title) {
+            const row = findChild(body, "switch-" + title).parent.parent
+            row.toggled(!row.isOn)
+        }
+
+        function test_theEditorsPartsComeAndGoOnTheirEaseOuts() {
+            Store.beginNewPrompt()
+            const sheet = findChild(host, "promptEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const body = sheet.bodyItem
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+
+            const variants = findChild(body, "variantEditors")
+            const chevron = findChild(body, "variantsChevron")
+            verify(!variants.visible)
+            press(body, "variantsToggle")
+            MotionClock.advance(0)
+            compare([variants.height, chevron.rotation], [0, 0], "the editors start folded")
+            MotionClock.advance(140)
+            verify(variants.height > 0 && chevron.rotation > 0 && chevron.rotation < 90, "still opening just before the end")
+            MotionClock.advance(20)
+            compare([variants.progress, chevron.rotation], [1, 90])
+            verify(variants.height > 4 * 94, "four editors of 94 points")
+            verify(findChild(body, "variant-cursorVariant").visible)
+
+            const chips = findChild(body, "clientChipArea")
+            verify(!chips.visible, "every client: no chips")
+            flip(body, "Available to all clients")
+            MotionClock.advance(0)
+            compare(chips.progress, 0)
+            MotionClock.advance(140)
+            verify(chips.progress > 0 && chips.progress < 1)
+            MotionClock.advance(20)
+            compare(chips.progress, 1)
+
+            const chip = findChild(body, "clientChip-Cursor").background
+            const unselected = String(chip.color)
+            press(body, "clientChip-Cursor")
+            const selected = String(Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.1))
+            MotionClock.advance(0)
+            compare(String(chip.color), unselected, "a chip starts in its old colour")
+            MotionClock.advance(70)
+            verify(String(chip.color) !== unselected && String(chip.color) !== selected)
+            MotionClock.advance(70)
+            compare(String(chip.color), selected)
+
+            const favorite = findChild(findChild(body, "switch-Favorite").parent.parent, "toggleTile")
+            const off = String(favorite.color)
+            flip(body, "Favorite")
+            const on = String(Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.13))
+            MotionClock.advance(0)
+            compare(String(favorite.color), off, "a tile starts in its old colour")
+            MotionClock.advance(70)
+            verify(String(favorite.color) !== off && String(favorite.color) !== on)
+            MotionClock.advance(70)
+            compare(String(favorite.color), on)
+
+            VelmoMotion.reduceMotion = true
+            press(body, "variantsToggle")
+            compare([variants.visible, chevron.rotation], [false, 0], "under reduced motion in the same frame")
+            flip(body, "Favorite")
+            compare(String(favorite.color), off)
+            press(body, "clientChip-Cursor")
+            compare(String(chip.color), unselected)
+            keyClick(Qt.Key_Escape)
+        }
     }
 }

@@ -37,6 +37,11 @@ Item {
             verify(page)
         }
 
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
         function row(name) {
             const found = findChild(page, "promptRow-" + name)
             verify(found, name)
@@ -102,6 +107,36 @@ Item {
             compare(copy.help, "Copied")
             verify(shown.isSelected, "copying selects the row")
             tryCompare(shown, "copied", false, 3000, "the confirmation goes after a moment")
+        }
+
+        // "Copied" comes in with a 0.16 s ease-out and goes the same way.
+        function test_copiedFadesInAndOut() {
+            const shown = row("Release notes")
+            const copy = findChild(shown, "copyPrompt")
+            const symbol = findChild(copy, "buttonSymbol")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            mouseClick(copy)
+            MotionClock.advance(0)
+            compare([symbol.name, symbol.opacity], ["checkmark", 0], "the check mark starts unseen")
+            MotionClock.advance(140)
+            verify(symbol.opacity > 0 && symbol.opacity < 1, "still fading in just before the end")
+            MotionClock.advance(20)
+            compare(symbol.opacity, 1)
+            // The row's 1.2 s wait runs on the same clock.
+            verify(shown.copied)
+            MotionClock.advance(1200)
+            wait(0) // the timer's end is delivered as an event
+            verify(!shown.copied)
+            MotionClock.advance(0)
+            compare([symbol.name, symbol.opacity], ["doc.on.doc", 0], "the copy symbol comes back the same way")
+            MotionClock.advance(160)
+            compare(symbol.opacity, 1)
+
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+            mouseClick(copy)
+            compare([symbol.name, symbol.opacity], ["checkmark", 1], "under reduced motion in the same frame")
         }
 
         function test_aSecondCopyRestartsTheConfirmation() {

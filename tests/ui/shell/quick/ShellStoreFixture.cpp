@@ -368,6 +368,9 @@ void ShellStoreFixture::setWorkModes(const QVariantList& profiles) {
         const QVariantMap fields = entry.toMap();
         CanonicalProfile profile;
         profile.name = fields.value(QStringLiteral("name")).toString().toStdString();
+        // A work mode keeps its id by name, as a stored one does, so its row stays.
+        for (const CanonicalProfile& shown : store_.profiles())
+            if (shown.name == profile.name) profile.id = shown.id;
         profile.summary = fields.value(QStringLiteral("summary")).toString().toStdString();
         profile.serverNames = textsOf(fields.value(QStringLiteral("serverNames")));
         profile.isActive = fields.value(QStringLiteral("isActive")).toBool();

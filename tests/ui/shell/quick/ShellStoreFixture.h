@@ -85,7 +85,7 @@ public:
     // -- The profiles family: the work-mode page and the setup screen --
     // [{name, isActive, isDiscovered, category, transport}]
     Q_INVOKABLE void setInventory(const QVariantList& servers);
-    // [{name, summary, serverNames: [...], isActive}]
+    // [{name, summary, serverNames: [...], isActive}]; a name listed before keeps its id.
     Q_INVOKABLE void setWorkModes(const QVariantList& profiles);
     // clients: [{name, configPath}] (no configPath: none); servers:
     // [{name, sourceClients: [...]}]

@@ -30,6 +30,118 @@ Item {
         signalName: "installedRowsChanged"
     }
 
+    Component {
+        id: barComponent
+        SkillURLInstallerBar {
+            width: 600
+            status: ({ kind: "idle" })
+        }
+    }
+    Component {
+        id: searchComponent
+        Column {
+            property alias search: search
+            SkillSearchField { id: search; placeholder: "Search installed skills" }
+            Rectangle { objectName: "elsewhere"; width: 20; height: 20; activeFocusOnTab: true }
+        }
+    }
+
+    // The link bar's and the search field's motion, read on the held clock.
+    TestCase {
+        name: "SkillsMotion"
+        when: windowShown
+
+        function init() {
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+        }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+
+        // Every change of the verdict and of the status is animated for
+        // 0.16 s; the message line comes and goes with a fade and a slide
+        // from the top edge, the bar growing with it.
+        function test_theLinkBarsChangesRunForSixteenHundredthsOfASecond() {
+            const bar = createTemporaryObject(barComponent, container)
+            const reveal = findChild(bar, "linkMessageReveal")
+            const indicator = findChild(bar, "linkIndicator")
+            const text = findChild(bar, "linkMessageText")
+            const restingHeight = bar.height
+            bar.urlText = "https://github.com/acme/skills"
+            MotionClock.advance(0)
+            compare([reveal.progress, indicator.opacity, bar.height], [0, 0, restingHeight],
+                    "a first verdict starts unseen, the bar at its old height")
+            MotionClock.advance(140)
+            verify(reveal.progress > 0 && reveal.progress < 1 && indicator.opacity < 1, "still coming just before the end")
+            MotionClock.advance(20)
+            compare([reveal.progress, indicator.opacity], [1, 1])
+            // The bar lays its rows out anew in the next frame.
+            wait(0)
+            verify(reveal.height > 10, "the line stands in full")
+            verify(bar.height > restingHeight + 9, "the bar grew by the line and its spacing")
+
+            bar.urlText = "not a link"
+            MotionClock.advance(0)
+            const healthy = String(AppTheme.healthy)
+            compare([indicator.opacity, String(text.color)], [0, healthy], "an invalid verdict starts from the valid look")
+            MotionClock.advance(80)
+            verify(String(text.color) !== healthy && String(text.color) !== String(AppTheme.warning))
+            MotionClock.advance(80)
+            compare([indicator.opacity, String(text.color)], [1, String(AppTheme.warning)])
+
+            bar.status = { kind: "installing" }
+            MotionClock.advance(0)
+            compare(indicator.opacity, 0, "the loader fades in")
+            compare(text.text, "Inspecting the repository and downloading the skill folder...")
+            MotionClock.advance(160)
+            compare([indicator.opacity, String(text.color)], [1, String(AppTheme.secondaryText)])
+
+            bar.status = { kind: "idle" }
+            bar.urlText = ""
+            MotionClock.advance(0)
+            compare(reveal.progress, 1, "the line starts to go from where it stood")
+            compare(text.text, "Paste a complete HTTPS GitHub repository or skill-folder URL.", "with its last message")
+            MotionClock.advance(160)
+            compare([reveal.progress, reveal.visible, reveal.height], [0, false, 0])
+            wait(0)
+            compare(bar.height, restingHeight)
+
+            VelmoMotion.reduceMotion = true
+            bar.urlText = "https://github.com/acme/skills"
+            compare([reveal.progress, indicator.opacity, String(text.color)], [1, 1, healthy],
+                    "under reduced motion in the same frame")
+        }
+
+        // The border and the glass follow the focus over 0.12 s.
+        function test_theSearchFieldsFocusChangeRunsForTwelveHundredthsOfASecond() {
+            const column = createTemporaryObject(searchComponent, container)
+            const box = column.search
+            const glass = findChild(box, "searchGlass")
+            const resting = [String(box.border.color), box.border.width, String(glass.color)]
+            findChild(box, "searchEntry").forceActiveFocus()
+            verify(box.focused)
+            const focused = [String(AppTheme.accent), 1.4, String(AppTheme.accentBright)]
+            MotionClock.advance(0)
+            compare([String(box.border.color), box.border.width, String(glass.color)], resting, "it starts unfocused")
+            MotionClock.advance(60)
+            verify(box.border.width > 1 && box.border.width < 1.4)
+            verify(String(glass.color) !== resting[2] && String(glass.color) !== focused[2])
+            MotionClock.advance(60)
+            compare([String(box.border.color), box.border.width, String(glass.color)], focused)
+
+            findChild(column, "elsewhere").forceActiveFocus()
+            MotionClock.advance(120)
+            compare([String(box.border.color), box.border.width, String(glass.color)], resting)
+
+            VelmoMotion.reduceMotion = true
+            findChild(box, "searchEntry").forceActiveFocus()
+            compare([String(box.border.color), box.border.width, String(glass.color)], focused,
+                    "under reduced motion in the same frame")
+        }
+    }
+
     TestCase {
         name: "SkillsView"
         when: windowShown
