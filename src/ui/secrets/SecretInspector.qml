@@ -547,7 +547,7 @@ Item {
         width: parent.width
         height: contentHeight
         interactive: false
-        model: KeyedRowsModel { id: usages }
+        model: KeyedRowModel { id: usages }
         add: RowEntrance {}
         remove: RowExit {}
         displaced: RowDisplacement {}
