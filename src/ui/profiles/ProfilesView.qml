@@ -189,6 +189,7 @@ ListScaffold {
                             width: parent.width
                             profile: modelData
                             viewModel: profiles
+                            keyboardCurrent: rowKeys.focused && index === rowKeys.currentIndex
                         }
                         Rectangle {
                             visible: index < profiles.rows.length - 1
@@ -199,6 +200,21 @@ ListScaffold {
                         }
                     }
                 }
+            }
+
+            // The work modes are one Tab stop; Return activates the row.
+            ListKeyboard {
+                id: rowKeys
+                objectName: "profileListKeyboard"
+                property int cursor: -1
+                count: profiles.listState === "list" ? rowRepeater.count : 0
+                currentIndex: cursor < count ? cursor : -1
+                view: page
+                rowAt: index => rowRepeater.itemAt(index)
+                pageRows: Math.max(1, Math.floor(page.height / 62))
+                accessibleName: qsTr("Work modes")
+                onSelectRequested: index => cursor = index
+                onActivated: index => rowRepeater.itemAt(index).activateOrEdit()
             }
 
             // The one "Active" marker of the page, over the active row's

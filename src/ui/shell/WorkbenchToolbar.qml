@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import Velmo
 
 // The bar across the top of the work column: the breadcrumb and the page's
-// subtitle, then on the overview the work-mode and review pills, the
-// page's own actions, the sync-state button and the refresh control. It
-// shows only what the store holds and acts only through it; nothing here
-// animates.
+// subtitle, the page's search field where the page filters by it, then on
+// the overview the work-mode and review pills, the page's own actions, the
+// sync-state button and the refresh control. It shows only what the store
+// holds and acts only through it; nothing here animates.
 Item {
     id: toolbar
 
@@ -71,6 +71,20 @@ Item {
                 font.weight: Font.Medium
                 color: AppTheme.secondaryText
             }
+        }
+
+        // The page's own search: it filters the page behind it, keeps its
+        // keys, and leaves the command bar to its own query.
+        SearchField {
+            objectName: "pageSearchField"
+            readonly property string placeholderFor: WorkbenchToolbarViewModel.searchPlaceholder(toolbar.section)
+            visible: placeholderFor !== ""
+            Layout.fillWidth: true
+            Layout.minimumWidth: 130
+            Layout.maximumWidth: 240
+            placeholder: placeholderFor
+            text: Store.searchText ?? ""
+            onTextChanged: if (text !== (Store.searchText ?? "")) Store.searchText = text
         }
 
         WorkModePill {
