@@ -13,13 +13,6 @@ Item {
     // The list has the keyboard's focus on this row (ListKeyboard).
     property bool keyboardCurrent: false
 
-    // Return on the keyboard's row: Activate, or on the active work mode,
-    // whose button is the pill, its editor.
-    function activateOrEdit() {
-        if (profile.isActive) viewModel.edit(profile.id)
-        else if (!viewModel.busy) viewModel.activate(profile.id)
-    }
-
     objectName: "profileRow-" + profile.name
     height: 62
     Accessible.role: Accessible.ListItem

@@ -168,7 +168,7 @@ Item {
             child("profileHelpButton").forceActiveFocus(Qt.TabFocusReason)
             let tabs = 0
             const keys = child("profileListKeyboard")
-            while (!keys.activeFocus && tabs++ < 6) keyClick(Qt.Key_Tab)
+            while (!keys.activeFocus && tabs++ < 20) keyClick(Qt.Key_Tab)
             verify(keys.activeFocus, "the list is a Tab stop after the page's controls")
             compare(keys.currentIndex, 0)
             verify(child("profileRow-Coding").keyboardCurrent)

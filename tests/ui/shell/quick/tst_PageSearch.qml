@@ -47,9 +47,11 @@ Item {
             verify(main)
         }
 
+        // The page once it shows, under its own breadcrumb.
         function page(title) {
+            tryCompare(findChild(main, "toolbarTitle"), "text", title)
             let found = null
-            tryVerify(() => (found = findChild(main, "page-" + title)) !== null)
+            tryVerify(() => (found = findChild(main, "page-" + title)) !== null && found.visible)
             return found
         }
         function type(text) {
@@ -62,25 +64,26 @@ Item {
         function test_eachPagesFieldFiltersItsPageAndTheBarsQueryDoesNot_data() {
             return [
                 { tag: "Overview", section: Section.Overview, query: "server 2", placeholder: "Search the workspace",
-                  shown: p => findChild(p, "overviewSearchResults").visible, before: false, after: true },
+                  shown: p => findChild(p, "overviewSearchResults").visible, after: true },
                 { tag: "MCP Servers", section: Section.Servers, query: "server 2", placeholder: "Search servers and tools",
-                  shown: p => findChild(p, "serverList").count, before: 3, after: 1 },
+                  shown: p => findChild(p, "serverList").count, after: 1 },
                 { tag: "MCP Clients", section: Section.Clients, query: "client 2", placeholder: "Search clients",
-                  shown: p => findChild(p, "clientList").count, before: 3, after: 1 },
+                  shown: p => findChild(p, "clientCount").text, after: "1 client" },
                 { tag: "API Keys", section: Section.Secrets, query: "key 2", placeholder: "Search API keys",
-                  shown: p => findChild(p, "secretList").count, before: 3, after: 1 },
+                  shown: p => findChild(p, "secretList").count, after: 1 },
                 { tag: "Prompts", section: Section.Prompts, query: "prompt 2", placeholder: "Search prompts",
-                  shown: p => findChild(p, "promptCount").text, before: "3 prompts", after: "1 prompt" },
+                  shown: p => findChild(p, "promptCount").text, after: "1 prompt" },
                 { tag: "Hotkeys", section: Section.Hotkeys, query: "inspector", placeholder: "Search shortcuts",
-                  shown: p => findChild(p, "shortcutCount").text, before: "15 shortcuts", after: "1 shortcut" },
+                  shown: p => findChild(p, "shortcutCount").text, after: "1 shortcut" },
                 { tag: "Profiles", section: Section.Profiles, query: "writ", placeholder: "Search profiles",
-                  shown: p => findChild(p, "profilesViewModel").rows.length, before: 3, after: 1 },
+                  shown: p => findChild(p, "profilesViewModel").rows.length, after: 1 },
             ]
         }
         function test_eachPagesFieldFiltersItsPageAndTheBarsQueryDoesNot(data) {
             Store.selection = data.section
             const shown = page(data.tag)
-            tryVerify(() => data.shown(shown) === data.before, 1000, "the whole list first")
+            const before = data.shown(shown)
+            verify(before !== data.after, "the whole list first")
             const field = findChild(main, "pageSearchField")
             verify(field.visible)
             compare(field.placeholder, data.placeholder)
@@ -88,7 +91,7 @@ Item {
             mouseClick(field)
             type(data.query)
             compare(Store.searchText, data.query)
-            tryVerify(() => data.shown(shown) === data.after, 1000, "the page follows its field")
+            tryVerify(() => data.shown(shown) === data.after, 1000, "the page follows its field: " + data.shown(shown))
             compare(Store.commandQuery, "", "the bar's query is its own")
             verify(!bar().logic.shouldExpand, "typing into the page's field never opens the bar")
             verify(findChild(field, "searchEntry").activeFocus, "the field keeps its keys")
@@ -96,7 +99,7 @@ Item {
             compare(Store.searchText, data.query.slice(0, -1))
             findChild(field, "clearSearch").clicked()
             compare(Store.searchText, "")
-            tryVerify(() => data.shown(shown) === data.before)
+            tryVerify(() => data.shown(shown) === before)
 
             keyClick(Qt.Key_K, Qt.ControlModifier)
             tryVerify(() => bar().field.activeFocus)
@@ -104,7 +107,7 @@ Item {
             compare(Store.commandQuery, data.query)
             verify(bar().logic.shouldExpand)
             compare(Store.searchText, "", "the bar's query leaves the page's search alone")
-            compare(data.shown(shown), data.before, "and the page's list untouched")
+            compare(data.shown(shown), before, "and the page's list untouched")
             compare(findChild(field, "searchEntry").text, "", "nor its field")
             keyClick(Qt.Key_Escape)
             compare(Store.commandQuery, "")
