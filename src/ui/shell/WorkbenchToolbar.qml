@@ -37,7 +37,8 @@ Item {
 
         Column {
             Layout.fillWidth: true
-            Layout.minimumWidth: 80
+            // The whole breadcrumb: the page's search field yields first.
+            Layout.minimumWidth: firstCrumb.implicitWidth + 30 + pageTitle.implicitWidth
             spacing: 3
             Row {
                 width: parent.width
@@ -56,6 +57,7 @@ Item {
                     color: AppTheme.secondaryText
                 }
                 ShellLabel {
+                    id: pageTitle
                     objectName: "toolbarTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - firstCrumb.width - 30)
@@ -80,7 +82,7 @@ Item {
             readonly property string placeholderFor: WorkbenchToolbarViewModel.searchPlaceholder(toolbar.section)
             visible: placeholderFor !== ""
             Layout.fillWidth: true
-            Layout.minimumWidth: 130
+            Layout.minimumWidth: 80
             Layout.maximumWidth: 240
             placeholder: placeholderFor
             text: Store.searchText ?? ""
