@@ -21,6 +21,35 @@ ListView {
 
     readonly property real rowWidth: width - leftMargin - rightMargin
 
+    // Return on the keyboard's row: the row's own action, where it has one.
+    signal rowActivated(Item row)
+    readonly property alias keyboard: feedKeys
+
+    // One Tab stop; the arrows move the keyboard's row, which the row marks
+    // while the feed has the focus. The row is the feed's own index, not
+    // the view's current item: the feed inserts, removes and moves rows
+    // under their transitions at any time, and the view would keep a
+    // current item (and a highlight) alive through them.
+    ListKeyboard {
+        id: feedKeys
+        objectName: "feedKeyboard"
+        // Beside the rows, not among them: it stays put as they scroll.
+        parent: list
+        property int cursor: -1
+        count: list.count
+        currentIndex: cursor < count ? cursor : -1
+        view: list
+        pageRows: Math.max(1, Math.floor(list.height / 62))
+        accessibleName: list.Accessible.name
+        onSelectRequested: index => cursor = index
+        onActivated: index => {
+            // In view, so its row is built.
+            list.positionViewAtIndex(index, ListView.Contain)
+            const row = list.itemAtIndex(index)
+            if (row) list.rowActivated(row)
+        }
+    }
+
     // The panel behind the rows: as tall as the rows, but never much taller
     // than the view, so a feed of a thousand rows does not draw a shadow
     // sixty thousand points long. Its ends beyond the view are clipped.

@@ -104,6 +104,8 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "issuesFeed"
                 model: Store.issueModel
+                Accessible.name: qsTr("Workspace issues")
+                onRowActivated: row => Store.openWorkspaceIssue(row.model.id)
                 delegate: Column {
                     id: issueCell
                     required property var model
@@ -113,6 +115,8 @@ Item {
                         objectName: "workspaceIssueRow"
                         width: parent.width
                         issue: issueCell.model
+                        keyboardCurrent: issueCell.ListView.view.keyboard.focused
+                            && issueCell.index === issueCell.ListView.view.keyboard.currentIndex
                         onActionPressed: Store.openWorkspaceIssue(issueCell.model.id)
                     }
                     FeedDivider { shown: issueCell.index < issueCell.ListView.view.count - 1 }
@@ -149,6 +153,7 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "configurationFeed"
                 model: Store.activityModel
+                Accessible.name: qsTr("Configuration activity")
                 delegate: Column {
                     id: eventCell
                     required property var model
@@ -158,6 +163,8 @@ Item {
                         objectName: "activityRow"
                         width: parent.width
                         event: eventCell.model
+                        keyboardCurrent: eventCell.ListView.view.keyboard.focused
+                            && eventCell.index === eventCell.ListView.view.keyboard.currentIndex
                     }
                     FeedDivider { shown: eventCell.index < eventCell.ListView.view.count - 1 }
                 }
@@ -169,6 +176,7 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "routedFeed"
                 model: Store.routedActivityModel
+                Accessible.name: qsTr("Routed calls")
                 delegate: Column {
                     id: callCell
                     required property var model
@@ -178,6 +186,8 @@ Item {
                         objectName: "routedCallRow"
                         width: parent.width
                         call: callCell.model
+                        keyboardCurrent: callCell.ListView.view.keyboard.focused
+                            && callCell.index === callCell.ListView.view.keyboard.currentIndex
                     }
                     FeedDivider { shown: callCell.index < callCell.ListView.view.count - 1 }
                 }

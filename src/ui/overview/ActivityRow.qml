@@ -7,6 +7,8 @@ Item {
     id: row
 
     required property var event
+    // The feed has the keyboard's focus on this row (ListKeyboard).
+    property bool keyboardCurrent: false
 
     implicitHeight: 60
     Accessible.role: Accessible.Grouping
@@ -14,7 +16,7 @@ Item {
 
     RowSelectionBackground {
         anchors.fill: parent
-        selected: false
+        selected: row.keyboardCurrent
         hovering: hover.hovered
     }
     HoverHandler { id: hover }
@@ -60,5 +62,9 @@ Item {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         time: row.event.timestamp
+    }
+    FocusRing {
+        shown: row.keyboardCurrent
+        controlRadius: 10
     }
 }

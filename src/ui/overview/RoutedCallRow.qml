@@ -7,6 +7,8 @@ Item {
     id: row
 
     required property var call
+    // The feed has the keyboard's focus on this row (ListKeyboard).
+    property bool keyboardCurrent: false
 
     implicitHeight: 60
     Accessible.role: Accessible.Grouping
@@ -57,5 +59,9 @@ Item {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         time: row.call.at
+    }
+    FocusRing {
+        shown: row.keyboardCurrent
+        controlRadius: 10
     }
 }

@@ -8,6 +8,8 @@ Item {
 
     required property var issue
     signal actionPressed()
+    // The feed has the keyboard's focus on this row (ListKeyboard).
+    property bool keyboardCurrent: false
 
     implicitHeight: Math.max(68, Math.max(38, texts.implicitHeight, button.implicitHeight) + 20)
     Accessible.role: Accessible.Grouping
@@ -61,6 +63,12 @@ Item {
         compact: true
         text: row.issue.actionTitle
         Accessible.name: row.issue.actionTitle + ": " + row.issue.title
+        // The feed is the Tab stop; Return there runs this action.
+        focusPolicy: Qt.NoFocus
         onClicked: row.actionPressed()
+    }
+    FocusRing {
+        shown: row.keyboardCurrent
+        controlRadius: 10
     }
 }

@@ -10,6 +10,8 @@ Item {
     // {id, name, subtitle, isActive}
     required property var profile
     required property ProfilesViewModel viewModel
+    // The list has the keyboard's focus on this row (ListKeyboard).
+    property bool keyboardCurrent: false
 
     objectName: "profileRow-" + profile.name
     height: 62
@@ -18,8 +20,12 @@ Item {
 
     RowSelectionBackground {
         anchors.fill: parent
-        selected: false
+        selected: row.keyboardCurrent
         hovering: hover.hovered
+    }
+    FocusRing {
+        shown: row.keyboardCurrent
+        controlRadius: 10
     }
     HoverHandler {
         id: hover
@@ -92,6 +98,9 @@ Item {
             compact: true
             enabled: !row.viewModel.busy
             text: qsTr("Activate")
+            Accessible.name: qsTr("Activate %1").arg(row.profile.name)
+            // The list is the Tab stop; Return there activates.
+            focusPolicy: Qt.NoFocus
             onClicked: row.viewModel.activate(row.profile.id)
         }
         GlassIconButton {
@@ -102,6 +111,8 @@ Item {
             help: qsTr("More actions for %1").arg(row.profile.name)
             compact: true
             background: Item {}
+            // The list is the Tab stop, as on the other lists.
+            focusPolicy: Qt.NoFocus
             onClicked: menu.popup(more, 0, more.height)
         }
     }

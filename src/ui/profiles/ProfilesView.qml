@@ -4,13 +4,20 @@ import Velmo
 
 // The work-mode page: what work modes are, the active one's banner, the
 // built-in templates (while nothing is searched), and the saved work modes
-// under the window's search, or the empty and no-results states.
+// under the page's search field, or the empty and no-results states.
 ListScaffold {
     id: page
 
     objectName: "page-Profiles"
 
     property bool showsProfileHelp: false
+
+    // Return on the keyboard's row: Activate, or on the active work mode,
+    // whose button is the pill, its editor.
+    function activateOrEdit(profile) {
+        if (profile.isActive) profiles.edit(profile.id)
+        else if (!profiles.busy) profiles.activate(profile.id)
+    }
 
     // A template card's "Use template": the matcher for that template.
     function useTemplate(templateID) {
@@ -204,6 +211,7 @@ ListScaffold {
                             width: parent.width
                             profile: parent.row
                             viewModel: profiles
+                            keyboardCurrent: rowKeys.focused && index === rowKeys.currentIndex
                         }
                         Rectangle {
                             visible: index < rowRepeater.count - 1
@@ -214,6 +222,21 @@ ListScaffold {
                         }
                     }
                 }
+            }
+
+            // The work modes are one Tab stop; Return activates the row.
+            ListKeyboard {
+                id: rowKeys
+                objectName: "profileListKeyboard"
+                property int cursor: -1
+                count: profiles.listState === "list" ? rowRepeater.count : 0
+                currentIndex: cursor < count ? cursor : -1
+                view: page
+                rowAt: index => rowRepeater.itemAt(index)
+                pageRows: Math.max(1, Math.floor(page.height / 62))
+                accessibleName: qsTr("Work modes")
+                onSelectRequested: index => cursor = index
+                onActivated: index => page.activateOrEdit(profiles.rows[index])
             }
 
             // The one "Active" marker of the page, over the active row's

@@ -4,7 +4,7 @@ import Velmo
 
 // The keyboard shortcuts page: the global shortcut that brings Velmo
 // forward with Ask Velmo open, and the application's own shortcuts,
-// filtered by the window's search text. The page installs none of them.
+// filtered by the page's search field. The page installs none of them.
 Item {
     id: page
 

@@ -29,7 +29,7 @@ std::optional<std::size_t> indexOf(const std::vector<VelmoResult>& results, cons
 BottomCommandBar::BottomCommandBar(const CommandBarStoreValues& values, CommandBarStoreActions& actions)
     : values_(values), actions_(actions) {}
 
-std::string BottomCommandBar::query() const { return Text::trimmed(values_.searchText()); }
+std::string BottomCommandBar::query() const { return Text::trimmed(values_.commandQuery()); }
 
 bool BottomCommandBar::shouldExpand() const { return expanded_ || searchFocused_ || !query().empty(); }
 
@@ -117,7 +117,7 @@ BottomCommandBar::Presentation BottomCommandBar::evaluate() {
         .panelHeight = height,
         .placeholder = promptPlaceholder(values_.selection()),
         .runSymbol = runSymbol,
-        .showsClearButton = !values_.searchText().empty(),
+        .showsClearButton = !values_.commandQuery().empty(),
     };
 }
 
@@ -146,7 +146,7 @@ void BottomCommandBar::closeCommandCenter() {
 }
 
 void BottomCommandBar::clearAndClose() {
-    actions_.setSearchText({});
+    actions_.setCommandQuery({});
     closeCommandCenter();
 }
 
@@ -185,7 +185,10 @@ void BottomCommandBar::runResult(const std::string& id) {
 }
 
 void BottomCommandBar::run(const VelmoCommand& command) {
+    const AppSection shown = values_.selection();
     if (!perform(command)) return;
+    // A page the bar opens starts unfiltered, as one the sidebar opens.
+    if (values_.selection() != shown) actions_.setSearchText({});
     clearAndClose();
 }
 

@@ -45,7 +45,7 @@ public:
     // Bumped by every opening; the view focuses the field 40 ms after.
     int focusRequestID() const { return focusRequestID_; }
 
-    // The search text trimmed.
+    // The bar's own query trimmed; it filters nothing but the bar.
     std::string query() const;
     bool shouldExpand() const;
     // The best 16 rows.
@@ -71,9 +71,9 @@ public:
     // Clears the search field's focus, opens, selects the first row and
     // requests focus for the field; again when already open.
     void openCommandCenter();
-    // Leaves the search text alone.
+    // Leaves the query alone.
     void closeCommandCenter();
-    // Empties the search text, then closes: Escape, and Ctrl+K when open.
+    // Empties the query, then closes: Escape, and Ctrl+K when open.
     void clearAndClose();
     // Ctrl+K: opens the collapsed bar, clears and closes the open one.
     void toggleWithCommandKey();
@@ -87,8 +87,9 @@ public:
     // A click on a visible row: selects it, then runs it.
     void runResult(const std::string& id);
 
-    // Clears the query and closes afterwards, unless the prompt or secret
-    // the command names is gone: then nothing changes at all.
+    // Clears the query and closes afterwards, and a page it opens starts
+    // unfiltered; unless the prompt or secret the command names is gone:
+    // then nothing changes at all.
     void run(const VelmoCommand& command);
     void runQuickAction(VelmoQuickAction action);
 

@@ -3,8 +3,9 @@ import Velmo
 
 // The left column: the brand, the twelve sections in three groups and the
 // local-workspace badge. A click makes the row's section the page and
-// empties the search text. One selection pill lies behind the selected row
-// and slides to the next one, across the groups too.
+// empties the page's search and the command bar's query. One selection
+// pill lies behind the selected row and slides to the next one, across the
+// groups too.
 Item {
     id: sidebar
 
@@ -15,6 +16,7 @@ Item {
     function choose(section) {
         Store.selection = section
         Store.searchText = ""
+        Store.commandQuery = ""
     }
     // The rows from top to bottom, across the groups.
     function rows() {

@@ -48,7 +48,7 @@ ListScaffold {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            SkillSearchField {
+            SearchField {
                 objectName: "marketplaceSearch"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 160

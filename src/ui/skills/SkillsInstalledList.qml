@@ -36,7 +36,7 @@ ListScaffold {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            SkillSearchField {
+            SearchField {
                 objectName: "installedSearch"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 160

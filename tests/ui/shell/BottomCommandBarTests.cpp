@@ -54,7 +54,7 @@ TEST_F(BottomCommandBarTest, TheBarExpandsWhenOpenFocusedOrSearched) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.description);
         RecordingCommandBarStore rowStore;
-        rowStore.search = row.search;
+        rowStore.query = row.search;
         BottomCommandBar rowBar{rowStore, rowStore};
         if (row.open) rowBar.openCommandCenter();
         rowBar.setSearchFocused(row.focused);
@@ -82,18 +82,18 @@ TEST_F(BottomCommandBarTest, OpeningSelectsTheFirstRowAndAsksForFocusEveryTime) 
 }
 
 TEST_F(BottomCommandBarTest, ClosingKeepsTheSearchTextAndClearingEmptiesIt) {
-    store.search = "sync";
+    store.query = "sync";
     bar.openCommandCenter();
     bar.setSearchFocused(true);
     bar.closeCommandCenter();
     EXPECT_FALSE(bar.expanded());
     EXPECT_FALSE(bar.searchFocused());
     EXPECT_FALSE(bar.selectedResultID());
-    EXPECT_EQ(store.search, "sync");
+    EXPECT_EQ(store.query, "sync");
     EXPECT_TRUE(bar.shouldExpand()) << "a query keeps the command center shown";
 
     bar.clearAndClose();
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"searchText="}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"commandQuery="}));
     EXPECT_FALSE(bar.shouldExpand());
 }
 
@@ -103,12 +103,12 @@ TEST_F(BottomCommandBarTest, CommandKOpensTheCollapsedBarAndClearsAndClosesTheOp
     EXPECT_EQ(bar.focusRequestID(), 1);
     bar.toggleWithCommandKey();
     EXPECT_FALSE(bar.shouldExpand());
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"searchText="}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"commandQuery="}));
 
     store.calls.clear();
-    store.search = "typed elsewhere";
+    store.query = "typed elsewhere";
     bar.toggleWithCommandKey();
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"searchText="})) << "shown for its query: Ctrl+K closes it";
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"commandQuery="})) << "shown for its query: Ctrl+K closes it";
     EXPECT_FALSE(bar.shouldExpand());
     EXPECT_EQ(bar.focusRequestID(), 1);
 }
@@ -128,7 +128,7 @@ TEST_F(BottomCommandBarTest, ArrowsWrapAroundAndAStaleSelectionCountsAsTheFirst)
 }
 
 TEST_F(BottomCommandBarTest, WithoutRowsReturnOnlyFocusesTheField) {
-    store.search = "no such thing";
+    store.query = "no such thing";
     bar.openCommandCenter();
     EXPECT_FALSE(bar.selectedResultID());
     const auto shown = bar.evaluate();
@@ -149,15 +149,15 @@ TEST_F(BottomCommandBarTest, AChosenSelectionStaysWhileListedAndOtherwiseMovesTo
     bar.evaluate();
     bar.selectResult("action-addServer");
 
-    store.search = "add";
+    store.query = "add";
     bar.evaluate();
     EXPECT_EQ(bar.selectedResultID(), "action-addServer") << "still listed";
 
-    store.search = "prompt";
+    store.query = "prompt";
     bar.evaluate();
     EXPECT_EQ(bar.selectedResultID(), "action-addPrompt") << "gone: the first of the new rows";
 
-    store.search = "no such thing";
+    store.query = "no such thing";
     bar.evaluate();
     EXPECT_FALSE(bar.selectedResultID()) << "no rows: no selection";
 }
@@ -179,7 +179,7 @@ TEST_F(BottomCommandBarTest, AnUnchosenSelectionFollowsTheFirstRowOfEachQuery) {
     std::optional<std::string> previousFirst;
     for (const auto& step : typed) {
         SCOPED_TRACE(step.search);
-        store.search = step.search;
+        store.query = step.search;
         const auto shown = bar.evaluate();
         ASSERT_FALSE(shown.results.empty());
         EXPECT_EQ(shown.selectedIndex, 0u) << "the first row, wherever the last query's first row went";
@@ -189,14 +189,14 @@ TEST_F(BottomCommandBarTest, AnUnchosenSelectionFollowsTheFirstRowOfEachQuery) {
 
     bar.moveSelection(+1);
     const auto chosen = bar.selectedResultID();
-    store.search = "add pr";
+    store.query = "add pr";
     bar.evaluate();
     EXPECT_EQ(bar.selectedResultID(), chosen) << "an arrow's choice stays while listed";
 }
 
 TEST_F(BottomCommandBarTest, TheCommandCenterSelectsItsFirstRowWhenItAppears) {
     bar.evaluate();
-    store.search = "sync";
+    store.query = "sync";
     const auto shown = bar.evaluate();
     EXPECT_TRUE(shown.shouldExpand);
     EXPECT_EQ(bar.selectedResultID(), "action-syncClaude");
@@ -211,14 +211,14 @@ TEST_F(BottomCommandBarTest, TheRunButtonShowsTheSelectedCommandsSymbol) {
     EXPECT_EQ(bar.evaluate().runSymbol, "arrow.up") << "Refresh Local Configs";
     bar.selectResult("prompt-00000000-0000-0000-0000-0000000000A1");
     EXPECT_EQ(bar.evaluate().runSymbol, "doc.on.doc");
-    store.search = "sync";
+    store.query = "sync";
     EXPECT_EQ(bar.evaluate().runSymbol, "arrow.triangle.2.circlepath");
 }
 
 TEST_F(BottomCommandBarTest, AtMostSixteenRowsShow) {
     for (unsigned number = 1; number <= 20; ++number)
         store.serverRows.push_back(testing::server(0x100 + number, "db " + std::to_string(number)));
-    store.search = "db";
+    store.query = "db";
     const auto shown = bar.evaluate();
     EXPECT_EQ(shown.results.size(), BottomCommandBar::visibleResultLimit);
     EXPECT_EQ(shown.panelHeight, 366);
@@ -227,11 +227,11 @@ TEST_F(BottomCommandBarTest, AtMostSixteenRowsShow) {
 TEST_F(BottomCommandBarTest, AClickOnAListedRowSelectsAndRunsIt) {
     bar.openCommandCenter();
     bar.runResult("action-addServer");
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"showAddServer=true", "searchText="}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"showAddServer=true", "commandQuery="}));
     EXPECT_FALSE(bar.shouldExpand());
 
     store.calls.clear();
-    store.search = "add";
+    store.query = "add";
     bar.openCommandCenter();
     bar.runResult("prompt-00000000-0000-0000-0000-0000000000A1");
     EXPECT_TRUE(store.calls.empty()) << "a row gone since it was drawn does nothing";

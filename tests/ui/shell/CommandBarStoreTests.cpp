@@ -54,7 +54,7 @@ TEST_F(CommandBarStoreTest, TheBarReadsTheStoresValues) {
     router.command = "/home/user/.corvane/bin/velmo-worker --router";
     store.setServers({github, router});
     store.setSelection(AppSection::skills);
-    store.setSearchText("  git ");
+    store.setCommandQuery("  git ");
     store.setKeyUsageByName({{"GITHUB_TOKEN", {SecretServerUsage{.serverName = "GitHub"}}}});
     store.setProjectUsageByName({{"OPENAI_API_KEY", {SecretProjectUsage{.projectName = "site"}}}});
     store.setStoredSecretNames({"github_token"});
@@ -64,7 +64,7 @@ TEST_F(CommandBarStoreTest, TheBarReadsTheStoresValues) {
     ASSERT_EQ(view.servers().size(), 1u) << "the router's own entry is no server of the user's";
     EXPECT_EQ(view.servers().front().name, "GitHub");
     EXPECT_EQ(view.selection(), AppSection::skills);
-    EXPECT_EQ(view.searchText(), "  git ");
+    EXPECT_EQ(view.commandQuery(), "  git ");
     EXPECT_EQ(view.serverSecretNames(), (std::vector<std::string>{"GITHUB_TOKEN"}));
     EXPECT_EQ(view.projectSecretNames(), (std::vector<std::string>{"OPENAI_API_KEY"}));
     EXPECT_TRUE(view.keychainContains("GITHUB_TOKEN"));
@@ -92,7 +92,7 @@ TEST_F(CommandBarStoreTest, AViewGoneStopsListening) {
     {
         AppStoreCommandBar view(store, [&changes] { ++changes; });
     }
-    store.setSearchText("after");
+    store.setCommandQuery("after");
     EXPECT_EQ(changes, 0);
 }
 
@@ -103,14 +103,16 @@ TEST_F(CommandBarStoreTest, TheBarsCommandsReachTheStore) {
     fields.name = "Review";
     const ManagedPrompt review(fields);
     store.setPrompts({review});
-    store.setSearchText("review");
+    store.setCommandQuery("review");
+    store.setSearchText("filtered elsewhere");
 
     bar.openCommandCenter();
     bar.run(VelmoCommand::usePrompt(review.id));
     EXPECT_EQ(store.selection(), AppSection::prompts);
     EXPECT_EQ(store.selectedPromptID(), review.id);
     EXPECT_TRUE(store.showPromptRenderer());
-    EXPECT_EQ(store.searchText(), "");
+    EXPECT_EQ(store.commandQuery(), "");
+    EXPECT_EQ(store.searchText(), "") << "the page it opened starts unfiltered";
     EXPECT_FALSE(bar.shouldExpand());
 
     bar.run(VelmoCommand::quick(VelmoQuickAction::addPrompt));
@@ -192,6 +194,8 @@ TEST_F(CommandBarViewModelTest, OverTheBridgeTheBarShowsTheStoresRows) {
     QSignalSpy rows(&logic, &BottomCommandBarViewModel::resultsChanged);
     QSignalSpy expands(&logic, &BottomCommandBarViewModel::shouldExpandChanged);
     store.setSearchText("add");
+    EXPECT_EQ(rows.count() + expands.count(), 0) << "a page's own search is not the bar's query";
+    store.setCommandQuery("add");
     EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(expands.count(), 1);
     EXPECT_TRUE(logic.shouldExpand());
@@ -217,10 +221,10 @@ TEST_F(CommandBarViewModelTest, OnlyWhatChangedIsAnnounced) {
 
 TEST_F(CommandBarViewModelTest, ChoosingARowRunsItThroughTheStoreAndCloses) {
     logic.setStore(&bridge);
-    store.setSearchText("add");
+    store.setCommandQuery("add");
     logic.runResult("action-addServer");
     EXPECT_TRUE(store.showAddServer());
-    EXPECT_EQ(store.searchText(), "");
+    EXPECT_EQ(store.commandQuery(), "");
     EXPECT_FALSE(logic.shouldExpand());
     EXPECT_FALSE(logic.searchFocused());
 }
@@ -255,12 +259,12 @@ TEST_F(CommandBarViewModelTest, ABarClosedBeforeTheDelayTakesNoFocus) {
 TEST_F(CommandBarViewModelTest, TheBarLetsGoOfABridgeThatGoes) {
     auto goingBridge = std::make_unique<StoreBridge>(store);
     logic.setStore(goingBridge.get());
-    store.setSearchText("sync");
+    store.setCommandQuery("sync");
     EXPECT_TRUE(logic.shouldExpand());
     goingBridge.reset();
     EXPECT_FALSE(logic.shouldExpand());
     EXPECT_TRUE(logic.results().isEmpty());
-    store.setSearchText("add");
+    store.setCommandQuery("add");
     logic.openCommandCenter();
     EXPECT_FALSE(logic.shouldExpand()) << "nothing left to drive";
 }

@@ -182,6 +182,61 @@ Item {
             compare(fixture.written("isDiscovering"), ["true"], "a discovery issue scans again")
         }
 
+        // The feed is one Tab stop: Down twice and Return open the third
+        // issue, and the next Tab leaves the feed, its buttons passed over.
+        function test_theKeyboardOpensTheThirdIssueAndTabMovesOn() {
+            fixture.setServerRecords(["alpha", "beta", "gamma"].map(name => (
+                { name: name, isActive: true, checked: true, health: "Offline" })))
+            Store.activityFeed = ActivityFeed.Issues
+            const page = makePage()
+            compare(text(page, "activityFeedCount"), "3 issues")
+            const picker = findChild(page, "activityFeedPicker")
+            picker.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            const keys = findChild(page, "feedKeyboard")
+            verify(keys.activeFocus, "the feed is the next Tab stop")
+            compare(keys.currentIndex, 0, "reached with nothing chosen: the first row")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(keys.currentIndex, 2)
+            const rows = findChild(page, "issuesFeed")
+            verify(rows.itemAtIndex(2).children[0].keyboardCurrent, "the third row shows the ring")
+            keyClick(Qt.Key_Return)
+            compare(Store.selection, Section.Servers)
+            compare(String(Store.selectedServerID), fixture.serverID("gamma"))
+            keyClick(Qt.Key_Tab)
+            verify(!keys.activeFocus, "Tab moves on")
+            verify(!findChild(page, "issueAction").activeFocus, "past the rows' buttons")
+        }
+
+        // The keyboard's row is an index of the feed's own: rows that come
+        // and go under it, with their transitions, leave it valid.
+        function test_theKeyboardsRowOutlivesTheFeedsChanges() {
+            VelmoMotion.reduceMotion = false
+            fixture.setActivityEvents(5)
+            const page = makePage()
+            const keys = findChild(page, "feedKeyboard")
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_End)
+            compare(keys.currentIndex, 4)
+            fixture.setActivityEvents(2)
+            tryCompare(keys, "currentIndex", -1, 1000, "its row is gone")
+            // The fixture's events are new each time: the feed empties on
+            // the way, and the keyboard with it.
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            compare(keys.currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            compare(keys.currentIndex, 1)
+            fixture.setActivityEvents(40)
+            tryCompare(keys, "count", 40)
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_PageDown)
+            verify(keys.currentIndex > 0)
+            keyClick(Qt.Key_Return)
+            wait(400)
+            VelmoMotion.reduceMotion = true
+        }
+
         function test_theConfigurationFeedCountsItsEvents() {
             const page = makePage()
             compare(Store.activityFeed, ActivityFeed.Configuration)

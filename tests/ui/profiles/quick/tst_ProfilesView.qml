@@ -204,6 +204,36 @@ Item {
             compare(fixture.written("isWorkspaceBusy"), ["true"], "the activation started")
         }
 
+        // The work modes are one Tab stop: Down twice and Return activate
+        // the third; Return on the active one edits it; Tab moves on.
+        function test_theKeyboardActivatesTheThirdModeAndTabMovesOn() {
+            fixture.setWorkModes([{ name: "Coding", summary: "", serverNames: ["GitHub"], isActive: true },
+                                  { name: "Research", summary: "", serverNames: ["Fetch"] },
+                                  { name: "Writing", summary: "", serverNames: ["Files"] }])
+            child("profileHelpButton").forceActiveFocus(Qt.TabFocusReason)
+            let tabs = 0
+            const keys = child("profileListKeyboard")
+            while (!keys.activeFocus && tabs++ < 20) keyClick(Qt.Key_Tab)
+            verify(keys.activeFocus, "the list is a Tab stop after the page's controls")
+            compare(keys.currentIndex, 0)
+            verify(child("profileRow-Coding").keyboardCurrent)
+            keyClick(Qt.Key_Return)
+            compare(Store.showProfileEditor, true, "Return on the active mode edits it")
+            Store.showProfileEditor = false
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            verify(child("profileRow-Writing").keyboardCurrent, "the third row shows the ring")
+            fixture.clearLog()
+            keyClick(Qt.Key_Return)
+            compare(fixture.written("isWorkspaceBusy"), ["true"], "the third mode's activation started")
+            fixture.runUntilIdle()
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(!keys.activeFocus, "Tab moves on")
+            verify(!child("activateProfile", child("profileRow-Research")).activeFocus, "past the rows' buttons")
+        }
+
         function test_theRowMenuEditsDuplicatesAndDeletes() {
             twoModes()
             const row = child("profileRow-Research")

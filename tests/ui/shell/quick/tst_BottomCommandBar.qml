@@ -48,6 +48,7 @@ Item {
 
         function init() {
             Store.searchText = ""
+            Store.commandQuery = ""
             Store.selection = Section.Overview
             Store.showAddServer = false
             Store.showSecretEditor = false
@@ -122,7 +123,8 @@ Item {
         function test_addOnAnEmptyStoreGivesThreeBestMatches() {
             openWithCommandK()
             type("add")
-            compare(Store.searchText, "add")
+            compare(Store.commandQuery, "add")
+            compare(Store.searchText, "", "the page behind keeps its list")
             compare(header(), "BEST MATCHES")
             compare(count(), "3")
             compare(rowTitles(), ["Add API Key", "Add MCP Server", "Add Prompt"])
@@ -138,7 +140,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(Store.showAddServer, true)
             tryCompare(findChild(root, "addServerSheet"), "opened", true)
-            compare(Store.searchText, "")
+            compare(Store.commandQuery, "")
             compare(Store.selection, Section.Overview, "adding a server stays on the page")
             tryCompare(center(), "visible", false)
             tryCompare(findChild(bar, "commandBarPill"), "opacity", 1)
@@ -171,7 +173,7 @@ Item {
             openWithCommandK()
             type("add")
             keyClick(data.key, data.modifiers)
-            compare(Store.searchText, "")
+            compare(Store.commandQuery, "")
             tryCompare(center(), "visible", false)
             verify(!bar.field.activeFocus)
             verify(findChild(bar, "commandBarPill").visible)
@@ -184,7 +186,7 @@ Item {
             type("ab")
             verify(clear.visible)
             mouseClick(clear)
-            compare(Store.searchText, "")
+            compare(Store.commandQuery, "")
             compare(header(), "QUICK ACTIONS")
             verify(center().visible)
             verify(bar.field.activeFocus, "the field keeps the keyboard")
@@ -198,7 +200,7 @@ Item {
             compare(selectedRows(), [3])
             mouseClick(row(3), 100, 25)
             compare(Store.showAddServer, true)
-            compare(Store.searchText, "")
+            compare(Store.commandQuery, "")
             tryCompare(center(), "visible", false)
         }
 
@@ -277,10 +279,17 @@ Item {
             compare(Store.showAddServer, false, "Escape is the sheet's")
         }
 
-        function test_aSearchTextSetElsewhereOpensTheBar() {
-            Store.searchText = "sync"
+        function test_aQuerySetElsewhereOpensTheBar() {
+            Store.commandQuery = "sync"
             tryCompare(center(), "visible", true)
             compare(selectedRows(), [0])
+        }
+
+        function test_aPagesSearchLeavesTheBarClosed() {
+            Store.searchText = "sync"
+            wait(50)
+            verify(!center().visible)
+            verify(findChild(bar, "commandBarPill").visible)
         }
 
         function test_theGlobalShortcutOpensAndReopensTheBar() {

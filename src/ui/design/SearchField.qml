@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Velmo
 
-// The page's search box: a magnifying glass, the text entry and, while
+// A page's own search box: a magnifying glass, the text entry and, while
 // there is text, a clear button, on an inset rounded field whose border
 // turns to the accent while the entry has the focus. It performs no search
 // of its own; the owner reacts to `text`.
