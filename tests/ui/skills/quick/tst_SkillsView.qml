@@ -41,7 +41,7 @@ Item {
         id: searchComponent
         Column {
             property alias search: search
-            SkillSearchField { id: search; placeholder: "Search installed skills" }
+            SearchField { id: search; placeholder: "Search installed skills" }
             Rectangle { objectName: "elsewhere"; width: 20; height: 20; activeFocusOnTab: true }
         }
     }
