@@ -32,6 +32,7 @@
 #include "store/AppStore.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/ServerFolderSnapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -197,6 +198,9 @@ void StoreStartup(benchmark::State& state)
     for (auto _ : state) {
         velmo::FakeStoreEnvironment fakes(home.home());
         fakes.preferences.setBool(velmo::PreferenceKeys::onboardingCompleted, true);
+        // A start is a new process: nothing of an earlier start's read of
+        // servers/ is kept for it.
+        velmo::ServerFolderSnapshot::drop(home.home() / ".corvane" / "servers");
 
         auto start = Clock::now();
         velmo::AppStore store(fakes.environment());

@@ -288,18 +288,36 @@ std::optional<CanonicalMCPServer> CanonicalWorkspaceService::loadServer(const UU
 
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::snapshotServers() const
 {
+    if (folderLook_)
+        return sharedLook()->servers;
     initializeDirectoriesOnly();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), serversFolderStamp()))
         return std::move(*kept);
+    return lookAtServersFolder().servers;
+}
+
+ServerFolderSnapshot::Stamp CanonicalWorkspaceService::snapshotStamp() const
+{
+    return folderLook_ ? sharedLook()->stamp : serversFolderStamp();
+}
+
+std::shared_ptr<const ServerFolderLook::Look> CanonicalWorkspaceService::sharedLook() const
+{
+    return folderLook_->look([this] { return lookAtServersFolder(); });
+}
+
+ServerFolderLook::Look CanonicalWorkspaceService::lookAtServersFolder() const
+{
+    initializeDirectoriesOnly();
     const auto lock = lockWorkspace();
     // Taken under the lock, where no save can run between the look and the
     // read, so the kept read is the folder the stamp describes.
     auto stamp = serversFolderStamp();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), stamp))
-        return std::move(*kept);
+        return {std::move(stamp), std::move(*kept)};
     auto servers = readServerFiles().servers;
-    ServerFolderSnapshot::keep(serversDirectory(), std::move(stamp), servers);
-    return servers;
+    ServerFolderSnapshot::keep(serversDirectory(), stamp, servers);
+    return {std::move(stamp), std::move(servers)};
 }
 
 ServerFolderSnapshot::Stamp CanonicalWorkspaceService::serversFolderStamp() const
