@@ -194,13 +194,12 @@ void AppStore::refreshKeyUsage()
 {
     perform({.clears = Clears::nothing},
             [workspace = workspaceService()] {
-                std::vector<CanonicalMCPServer> servers;
                 try {
-                    servers = workspace.snapshotServers();
+                    return keyUsage(*workspace.sharedSnapshotServers());
                 } catch (const std::exception&) {
                     // Unreadable servers use no secret until they can be read again.
+                    return SecretServerUsages{};
                 }
-                return keyUsage(servers);
             },
             [this](SecretServerUsages usage) { setKeyUsageByName(std::move(usage)); });
 }

@@ -296,6 +296,14 @@ CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::snapshotServers
     return lookAtServersFolder().servers;
 }
 
+std::shared_ptr<const CanonicalWorkspaceService::ServerList> CanonicalWorkspaceService::sharedSnapshotServers() const
+{
+    if (!folderLook_)
+        return std::make_shared<const ServerList>(snapshotServers());
+    auto look = sharedLook();
+    return {look, &look->servers};
+}
+
 ServerFolderSnapshot::Stamp CanonicalWorkspaceService::snapshotStamp() const
 {
     return folderLook_ ? sharedLook()->stamp : serversFolderStamp();
@@ -463,7 +471,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
 CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
 {
     initialize();
-    const auto servers = snapshotServers();
+    const auto servers = sharedSnapshotServers();
     const auto manifest = CanonicalWorkspaceManifest::fromFileText(FileIO::read(manifestURL()));
     std::int64_t backupCount = 0;
     for (const auto& entry : visibleEntries(codexBackupsDirectory())) {
@@ -472,7 +480,7 @@ CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
     }
     return CanonicalWorkspaceSummary{
         displayPath(root_),
-        static_cast<std::int64_t>(servers.size()),
+        static_cast<std::int64_t>(servers->size()),
         canonicalSkillCount(),
         backupCount,
         normalizedClientNames(manifest.importedClients),
@@ -678,8 +686,9 @@ CanonicalWorkspaceService::RepairedServers CanonicalWorkspaceService::loadRepair
         auto migrated = migrateGitHubServers(servers);
         return std::pair{healed || !migrated.empty(), std::move(migrated)};
     };
+    // A repair that finds nothing to do leaves the list as it was read.
     auto stored = snapshotServers();
-    if (auto probe = stored; !repair(probe).first)
+    if (!repair(stored).first)
         return {std::move(stored), {}};
     // Repaired on a fresh read under the lock, as each repair alone would be.
     try {

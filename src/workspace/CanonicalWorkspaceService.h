@@ -68,6 +68,8 @@ public:
     // a fresh read under the lock, kept for the next caller. For readers
     // that only show what is stored; a change reads afresh.
     ServerList snapshotServers() const;
+    // snapshotServers() without copying the list of a shared look.
+    std::shared_ptr<const ServerList> sharedSnapshotServers() const;
     // What servers/ and the manifest look like now, without reading a file;
     // each save of this process notes how it changed them
     // (ServerFolderSnapshot::reachedByOwnWrites).
