@@ -11,18 +11,19 @@
 // items only inside scripts/test-session (its private keyring); elsewhere
 // the benchmark refuses to run rather than write into the user's keyring.
 //
+// Each iteration's start reads servers/ as a new process does: the read
+// this process kept of the folder is dropped first, so that no start finds
+// the previous one's.
+//
 // Where the time goes (ratio about 5.2 to 6.0 on a busy 15-core machine,
-// keyring about 1.8 to 2.8 of it; before the refreshes shared one read of
-// servers/ it was 15.2 to 15.5), in baselines: start-up reads servers/ into
-// definitions once, under the workspace lock, and the inventory, key usage,
-// workspace summary, skill library count, context savings and the inventory
-// after the discovery scan share that read; each of them now only lists the
-// folder and looks at each file's times to see that nothing changed. The
-// secret refresh is the keyring listing (one per start, no value read) plus
-// the metadata. The discovery scan of the six client files, the security
-// audit of the same files and the store's own main-executor work come to
-// under one. What is left above the read and the keyring is those scans, the
-// rows built from the definitions and the folder looks.
+// keyring 1.5 to 2.6 of it), in shares of the start's processor time: the
+// one read of servers/ about 30 % (about one baseline), the keyring listing
+// about 15 % (it mostly waits on D-Bus), the discovery scan of the six
+// client files, its publication and the security audit of the same files
+// about 24 %, the rows built from the definitions 11 %, the context savings
+// 6 %. The refreshes of a start share one look at servers/ (one listing and
+// one look at each file, taken with the read), and the keyring is listed
+// once.
 #include "BenchmarkSupport.h"
 #include "libraries/PromptLibraryService.h"
 #include "platform/FileIO.h"
@@ -32,6 +33,7 @@
 #include "store/AppStore.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/ServerFolderSnapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -197,6 +199,9 @@ void StoreStartup(benchmark::State& state)
     for (auto _ : state) {
         velmo::FakeStoreEnvironment fakes(home.home());
         fakes.preferences.setBool(velmo::PreferenceKeys::onboardingCompleted, true);
+        // A start is a new process: nothing of an earlier start's read of
+        // servers/ is kept for it.
+        velmo::ServerFolderSnapshot::drop(home.home() / ".corvane" / "servers");
 
         auto start = Clock::now();
         velmo::AppStore store(fakes.environment());

@@ -12,6 +12,7 @@
 #include "store/StoreRuntime.h"
 #include "store/WorkspaceOperationResult.h"
 #include "store/WorkspaceWriteLanes.h"
+#include "workspace/ServerFolderLook.h"
 #include "workspace/ServerFolderSnapshot.h"
 #include "workspace/WorkspaceIssue.h"
 
@@ -177,6 +178,12 @@ public:
     // The remembered row while it is visible, else the first visible row.
     std::optional<MCPServer> selectedServer() const;
     const std::vector<MCPServer>& filteredServers() const;
+    // The rows of visibleServers() (filteredServers()) that changed in
+    // place between the rows given for the servers' revision `since` (and
+    // the search's `search`) and those given last; null when rows came or
+    // went, or that is not known. Asked after the list itself.
+    const std::vector<std::size_t>* visibleServerRowsChangedSince(Revision since) const;
+    const std::vector<std::size_t>* filteredServerRowsChangedSince(Revision since, Revision search) const;
     // The clients whose files define a server of this name (any case),
     // in the user's order.
     std::vector<std::string> configuredClientNames(const MCPServer& server) const;
@@ -541,6 +548,9 @@ public:
     // Reloads the keyring's names and the merged metadata, then the key
     // usage, then the reminders; a failure changes nothing and says nothing.
     void refreshSecretNames();
+    // refreshSecretNames(), the key usage refreshed after it only when
+    // `refreshingKeyUsage` (start-up refreshes the key usage on its own).
+    void loadSecretNames(bool refreshingKeyUsage);
     void refreshSecretNotificationPermission();
     // Plans the reminders of the secrets shown now.
     void reconcileSecretReminders();
@@ -847,9 +857,16 @@ private:
     // reconciliation, the published scan and privacy probe, the follow-ups.
     void reconcileDiscovery(DiscoveryResult result);
     void publishDiscovery(DiscoveryResult result, bool commandsChanged);
+    // The managed ones of `rows`, then the discovered servers none of them
+    // has the name of.
+    static std::vector<MCPServer> withDiscovered(const std::vector<MCPServer>& rows,
+                                                 const std::vector<MCPServer>& discovered);
     void followDiscovery(const DiscoverySummary& summary, bool commandsChanged);
-    // The workspace service of this store's home and root.
+    // The workspace service of this store's home and root; during start()
+    // it shares the start's one look at servers/.
     CanonicalWorkspaceService workspaceService() const;
+    // The look the refreshes begun by start() share; none otherwise.
+    std::shared_ptr<ServerFolderLook> startupFolderLook_;
     // Applies the outcome of one inventory rebuild: its rows and the key
     // usage of the servers it read.
     void applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage);

@@ -75,7 +75,7 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
     setClients(std::move(result.clients));
     applyClientSyncState();
     setDiscoveredServers(result.servers);
-    setServers(std::move(result.servers));
+    setServers(withDiscovered(servers_, result.servers));
     setDiscoverySummary(result.summary);
     setDiscoveryWarnings(std::move(result.warnings));
     setLastDiscoveryDate(environment_.runtime.wallNow());
@@ -97,7 +97,13 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
 void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged)
 {
     recordActivity("Local MCP sources scanned", scanActivityDetail(summary), "magnifyingglass.circle.fill");
-    refreshServerInventory();
+    // The managed rows shown stay unless servers/ changed elsewhere since
+    // they were read: then (or after this scan's own write) they are read
+    // again.
+    if (commandsChanged)
+        refreshServerInventory();
+    else
+        loadServerInventory(true);
     if (commandsChanged)
         refreshWorkspaceStatus();
     auditClientConfigurationChanges();

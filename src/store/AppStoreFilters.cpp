@@ -23,6 +23,16 @@ const std::vector<MCPServer>& AppStore::visibleServers() const
                                      ListFilters::isVisibleServer);
 }
 
+const std::vector<std::size_t>* AppStore::visibleServerRowsChangedSince(Revision since) const
+{
+    return visibleServersCache_.rowsChangedInPlaceSince({since, 0});
+}
+
+const std::vector<std::size_t>* AppStore::filteredServerRowsChangedSince(Revision since, Revision search) const
+{
+    return filteredServersCache_.rowsChangedInPlaceSince({since, search});
+}
+
 std::optional<MCPServer> AppStore::selectedServer() const
 {
     return ListFilters::selectedServer(servers_, selectedServerID_);

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -67,6 +70,22 @@ std::vector<CanonicalMCPServer> movingPlainTextCredentials(const CanonicalWorksp
     return loaded;
 }
 
+// The names of the tool cache's files, listed once, so that a server with
+// no cached tools costs no open of a file that is not there; none when the
+// folder cannot be listed (each server's file is then tried).
+std::optional<std::set<std::string>> cachedToolFileNames(const ToolSchemaCache& tools)
+{
+    const auto folder = tools.fileURL("server").parent_path();
+    std::error_code error;
+    std::set<std::string> names;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return error == std::errc::no_such_file_or_directory ? std::optional(names) : std::nullopt;
+    for (const auto& entry : entries)
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 struct Inventory {
     std::vector<MCPServer> rows;
     SecretServerUsages keyUsage;
@@ -85,13 +104,19 @@ Inventory loadInventory(const CanonicalWorkspaceService& workspace, const Server
     repaired.servers = movingPlainTextCredentials(workspace, std::move(repaired.servers));
     dropSnapshots(health, repaired.migratedIDs);
     const auto snapshots = loadSnapshots(health);
+    const auto cachedFiles = cachedToolFileNames(tools);
+    const auto mayHaveCachedTools = [&](const std::string& name) {
+        return !cachedFiles || cachedFiles->contains(tools.fileURL(name).filename().string());
+    };
     std::vector<MCPServer> rows;
     for (const auto& definition : repaired.servers) {
         auto row = AppStore::model(definition);
         if (const auto snapshot = snapshots.find(row.id()); snapshot != snapshots.end())
             row = snapshot->second.applying(row);
-        else if (auto cached = tools.loadTools(row.name, definition.disabledTools))
-            row.tools = std::move(*cached);
+        else if (mayHaveCachedTools(row.name)) {
+            if (auto cached = tools.loadTools(row.name, definition.disabledTools))
+                row.tools = std::move(*cached);
+        }
         rows.push_back(std::move(row));
     }
     return {std::move(rows), AppStore::keyUsage(repaired.servers), std::move(folder)};
@@ -182,7 +207,7 @@ void AppStore::loadServerInventory(bool onlyIfChangedElsewhere)
         [workspace, health, tools, shown, onlyIfChangedElsewhere]() -> std::optional<Inventory> {
             if (onlyIfChangedElsewhere)
                 return loadInventoryIfChangedElsewhere(workspace, health, tools, shown);
-            return loadInventory(workspace, health, tools, workspace.serversFolderStamp());
+            return loadInventory(workspace, health, tools, workspace.snapshotStamp());
         },
         [this, ticket](auto loaded) {
             if (loaded.isSuccess() && !loaded.value())
@@ -209,6 +234,16 @@ void AppStore::loadServerInventory(bool onlyIfChangedElsewhere)
             inventoryFolderStamp_ = std::move(inventory.folder);
             applyServerInventory(std::move(inventory.rows), std::move(inventory.keyUsage));
         });
+}
+
+std::vector<MCPServer> AppStore::withDiscovered(const std::vector<MCPServer>& rows,
+                                                const std::vector<MCPServer>& discovered)
+{
+    std::vector<MCPServer> managed;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(managed),
+                 [](const MCPServer& row) { return !row.isDiscovered; });
+    appendUnmanaged(managed, discovered);
+    return managed;
 }
 
 void AppStore::applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage)

@@ -96,13 +96,14 @@ void storeToolChoice(const CanonicalWorkspaceService& workspace, const UUID& ser
 std::optional<ContextSavingsEstimate> estimateContextSavings(const CanonicalWorkspaceService& workspace,
                                                              const ToolSchemaCache& cache)
 {
-    ServerList servers;
+    std::shared_ptr<const ServerList> servers;
     try {
-        servers = workspace.snapshotServers();
+        servers = workspace.sharedSnapshotServers();
     } catch (const std::exception&) {
         // Unreadable definitions are measured as none.
+        servers = std::make_shared<const ServerList>();
     }
-    return ContextSavingsEstimate::compute(servers, cache, MCPRouterCore::routerSurfaceBytes());
+    return ContextSavingsEstimate::compute(*servers, cache, MCPRouterCore::routerSurfaceBytes());
 }
 
 struct SavingsRecord {

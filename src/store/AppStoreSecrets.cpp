@@ -152,13 +152,19 @@ void AppStore::applySecretInventory(std::vector<std::string> names, std::vector<
 
 void AppStore::refreshSecretNames()
 {
+    loadSecretNames(true);
+}
+
+void AppStore::loadSecretNames(bool refreshingKeyUsage)
+{
     perform({.clears = Clears::nothing, .document = secretsDocument(), .onFailure = [](const std::string&) {}},
             [environment = environment_] { return readSecretInventory(environment); },
-            [this](SecretInventory inventory) {
+            [this, refreshingKeyUsage](SecretInventory inventory) {
                 applySecretInventory(std::move(inventory.names), std::move(inventory.secrets));
                 if (!selectedSecretID_)
                     setSelectedSecretID(firstID(managedSecrets_));
-                refreshKeyUsage();
+                if (refreshingKeyUsage)
+                    refreshKeyUsage();
                 reconcileReminders(managedSecrets_);
             });
 }
@@ -187,14 +193,13 @@ void AppStore::reconcileReminders(std::vector<ManagedSecret> secrets)
 void AppStore::refreshKeyUsage()
 {
     perform({.clears = Clears::nothing},
-            [environment = environment_] {
-                std::vector<CanonicalMCPServer> servers;
+            [workspace = workspaceService()] {
                 try {
-                    servers = StoreServices::workspace(environment).snapshotServers();
+                    return keyUsage(*workspace.sharedSnapshotServers());
                 } catch (const std::exception&) {
                     // Unreadable servers use no secret until they can be read again.
+                    return SecretServerUsages{};
                 }
-                return keyUsage(servers);
             },
             [this](SecretServerUsages usage) { setKeyUsageByName(std::move(usage)); });
 }

@@ -81,7 +81,10 @@ void AppStore::loadSelectedSkillDetail()
 
 void AppStore::refreshSkillLibrary()
 {
-    perform({.clears = Clears::nothing}, [environment = environment_] { return StoreServices::reloadSkillLibrary(environment); },
+    perform({.clears = Clears::nothing},
+            [environment = environment_, workspace = workspaceService()] {
+                return StoreServices::reloadSkillLibrary(environment, workspace);
+            },
             [this](StoreServices::SkillLibrary library) {
                 applySkillLibrary(std::move(library.skills), std::move(library.summary));
                 if (!selectedSkillID_)

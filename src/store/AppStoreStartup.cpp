@@ -5,6 +5,7 @@
 #include "store/LaunchPreparation.h"
 #include "store/Notifications.h"
 #include "store/Preferences.h"
+#include "workspace/CanonicalWorkspaceService.h"
 
 #include <memory>
 
@@ -25,15 +26,23 @@ void AppStore::start()
     setGlobalShortcutStatus(environment_.globalShortcuts.registerShortcut(option));
 
     refreshSecretNotificationPermission();
-    refreshDiscovery();
     auto& preparation = environment_.launchPreparation;
     environment_.runtime.runInBackground(TaskPriority::utility, [&preparation] { preparation.refreshWorker(); });
     preparation.warmLoginShellPATH();
 
     if (preferences.boolValue(PreferenceKeys::onboardingCompleted).value_or(false)) {
+        // The refreshes begun here share one look at servers/.
+        startupFolderLook_ = std::make_shared<ServerFolderLook>(workspaceService().serversDirectory());
         for (const auto& refresh : startupRefreshes())
             refresh.run(*this);
+        startupFolderLook_.reset();
     }
+    // The scan of the clients' files comes after start(): its results
+    // arrive as a later update of what the refreshes show.
+    environment_.runtime.postToMain([this, lifetime = std::weak_ptr<char>(lifetime_)] {
+        if (!lifetime.expired())
+            refreshDiscovery();
+    });
 
     startDriftMonitoring();
     observeMenuCommands();
@@ -45,7 +54,8 @@ void AppStore::start()
 const std::vector<AppStore::StartupRefresh>& AppStore::startupRefreshes()
 {
     static const std::vector<StartupRefresh> refreshes{
-        {"refreshSecretNames", [](AppStore& store) { store.refreshSecretNames(); }},
+        // The key usage has its own refresh below.
+        {"refreshSecretNames", [](AppStore& store) { store.loadSecretNames(false); }},
         {"refreshWorkspaceStatus", [](AppStore& store) { store.refreshWorkspaceStatus(); }},
         {"refreshSkillLibrary", [](AppStore& store) { store.refreshSkillLibrary(); }},
         {"refreshServerInventory", [](AppStore& store) { store.refreshServerInventory(); }},

@@ -115,7 +115,10 @@ bool storeIncomingDefinition(const CanonicalWorkspaceService& workspace, const S
 
 CanonicalWorkspaceService AppStore::workspaceService() const
 {
-    return CanonicalWorkspaceService(environment_.workspaceRoot, environment_.home);
+    CanonicalWorkspaceService workspace(environment_.workspaceRoot, environment_.home);
+    if (startupFolderLook_)
+        workspace.shareFolderLook(startupFolderLook_);
+    return workspace;
 }
 
 void AppStore::refreshWorkspaceStatus()

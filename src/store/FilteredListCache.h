@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velmo {
@@ -32,6 +33,7 @@ public:
         if (made_ && inputs == inputs_) return rows_;
         const std::vector<std::size_t>* changed =
             made_ && inputs.other == inputs_.other ? changedSince(inputs_.source) : nullptr;
+        lastChange_ = {inputs_, inputs, std::vector<std::size_t>{}};
         if (changed)
             for (std::size_t position : *changed) lookAgain(source, position, keeps);
         else
@@ -41,9 +43,20 @@ public:
         return rows_;
     }
 
+    // The rows that changed in place when the rows last went from the
+    // inputs `since` to those they have now, in ascending order; null when
+    // the rows moved further since, were made anew, or a row came or went.
+    // A list that shows the rows mirrors a change by looking at these rows
+    // alone.
+    const std::vector<std::size_t>* rowsChangedInPlaceSince(Inputs since) const {
+        if (!made_ || lastChange_.from != since || lastChange_.to != inputs_ || !lastChange_.rows) return nullptr;
+        return &*lastChange_.rows;
+    }
+
 private:
     template <class Keeps>
     void makeAnew(const std::vector<Record>& source, Keeps& keeps) {
+        lastChange_.rows.reset();
         rows_.clear();
         positions_.clear();
         for (std::size_t position = 0; position < source.size(); ++position) {
@@ -63,7 +76,11 @@ private:
         const bool kept = keeps(source[position]);
         if (held && kept) {
             rows_[static_cast<std::size_t>(row)] = source[position];
-        } else if (held) {
+            if (lastChange_.rows) lastChange_.rows->push_back(static_cast<std::size_t>(row));
+            return;
+        }
+        lastChange_.rows.reset();
+        if (held) {
             rows_.erase(rows_.begin() + row);
             positions_.erase(at);
         } else if (kept) {
@@ -72,8 +89,15 @@ private:
         }
     }
 
+    struct Change {
+        Inputs from;
+        Inputs to;
+        std::optional<std::vector<std::size_t>> rows; // none when a row came or went
+    };
+
     bool made_ = false;
     Inputs inputs_;
+    Change lastChange_;
     std::vector<Record> rows_;
     // rows_[i] is the source's record at positions_[i]; ascending.
     std::vector<std::size_t> positions_;

@@ -73,10 +73,15 @@ struct SkillLibrary {
     CanonicalWorkspaceSummary summary;
 };
 
-inline SkillLibrary reloadSkillLibrary(const StoreEnvironment& environment)
+inline SkillLibrary reloadSkillLibrary(const StoreEnvironment& environment, const CanonicalWorkspaceService& workspace)
 {
     auto skills = StoreServices::skills(environment).loadCanonicalSkills();
-    return {std::move(skills), workspace(environment).summary()};
+    return {std::move(skills), workspace.summary()};
+}
+
+inline SkillLibrary reloadSkillLibrary(const StoreEnvironment& environment)
+{
+    return reloadSkillLibrary(environment, workspace(environment));
 }
 
 inline PromptLibraryService prompts(const StoreEnvironment& environment)

@@ -288,18 +288,44 @@ std::optional<CanonicalMCPServer> CanonicalWorkspaceService::loadServer(const UU
 
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::snapshotServers() const
 {
+    if (folderLook_)
+        return sharedLook()->servers;
     initializeDirectoriesOnly();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), serversFolderStamp()))
         return std::move(*kept);
+    return lookAtServersFolder().servers;
+}
+
+std::shared_ptr<const CanonicalWorkspaceService::ServerList> CanonicalWorkspaceService::sharedSnapshotServers() const
+{
+    if (!folderLook_)
+        return std::make_shared<const ServerList>(snapshotServers());
+    auto look = sharedLook();
+    return {look, &look->servers};
+}
+
+ServerFolderSnapshot::Stamp CanonicalWorkspaceService::snapshotStamp() const
+{
+    return folderLook_ ? sharedLook()->stamp : serversFolderStamp();
+}
+
+std::shared_ptr<const ServerFolderLook::Look> CanonicalWorkspaceService::sharedLook() const
+{
+    return folderLook_->look([this] { return lookAtServersFolder(); });
+}
+
+ServerFolderLook::Look CanonicalWorkspaceService::lookAtServersFolder() const
+{
+    initializeDirectoriesOnly();
     const auto lock = lockWorkspace();
     // Taken under the lock, where no save can run between the look and the
     // read, so the kept read is the folder the stamp describes.
     auto stamp = serversFolderStamp();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), stamp))
-        return std::move(*kept);
+        return {std::move(stamp), std::move(*kept)};
     auto servers = readServerFiles().servers;
-    ServerFolderSnapshot::keep(serversDirectory(), std::move(stamp), servers);
-    return servers;
+    ServerFolderSnapshot::keep(serversDirectory(), stamp, servers);
+    return {std::move(stamp), std::move(servers)};
 }
 
 ServerFolderSnapshot::Stamp CanonicalWorkspaceService::serversFolderStamp() const
@@ -445,7 +471,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
 CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
 {
     initialize();
-    const auto servers = snapshotServers();
+    const auto servers = sharedSnapshotServers();
     const auto manifest = CanonicalWorkspaceManifest::fromFileText(FileIO::read(manifestURL()));
     std::int64_t backupCount = 0;
     for (const auto& entry : visibleEntries(codexBackupsDirectory())) {
@@ -454,7 +480,7 @@ CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
     }
     return CanonicalWorkspaceSummary{
         displayPath(root_),
-        static_cast<std::int64_t>(servers.size()),
+        static_cast<std::int64_t>(servers->size()),
         canonicalSkillCount(),
         backupCount,
         normalizedClientNames(manifest.importedClients),
@@ -660,8 +686,9 @@ CanonicalWorkspaceService::RepairedServers CanonicalWorkspaceService::loadRepair
         auto migrated = migrateGitHubServers(servers);
         return std::pair{healed || !migrated.empty(), std::move(migrated)};
     };
+    // A repair that finds nothing to do leaves the list as it was read.
     auto stored = snapshotServers();
-    if (auto probe = stored; !repair(probe).first)
+    if (!repair(stored).first)
         return {std::move(stored), {}};
     // Repaired on a fresh read under the lock, as each repair alone would be.
     try {

@@ -10,6 +10,7 @@
 #include "workspace/ConfigurationConflict.h"
 #include "workspace/EntryCommands.h"
 #include "workspace/ParsedCodexConfiguration.h"
+#include "workspace/ServerFolderLook.h"
 #include "workspace/ServerFolderSnapshot.h"
 
 #include <chrono>
@@ -67,10 +68,19 @@ public:
     // a fresh read under the lock, kept for the next caller. For readers
     // that only show what is stored; a change reads afresh.
     ServerList snapshotServers() const;
+    // snapshotServers() without copying the list of a shared look.
+    std::shared_ptr<const ServerList> sharedSnapshotServers() const;
     // What servers/ and the manifest look like now, without reading a file;
     // each save of this process notes how it changed them
     // (ServerFolderSnapshot::reachedByOwnWrites).
     ServerFolderSnapshot::Stamp serversFolderStamp() const;
+    // The stamp snapshotServers() serves its servers under: that of the
+    // shared look when the service has one, else the folder as it is now.
+    ServerFolderSnapshot::Stamp snapshotStamp() const;
+    // Makes snapshotServers() and snapshotStamp() take this look, shared
+    // with the other services given it, instead of looking at the folder
+    // each time. Writes are not affected.
+    void shareFolderLook(std::shared_ptr<ServerFolderLook> look) { folderLook_ = std::move(look); }
     // Makes servers/ hold exactly these definitions and refreshes the
     // manifest, recording `importedClient` when it is not empty. It
     // replaces whatever the folder holds: never for a list loaded earlier.
@@ -231,9 +241,14 @@ private:
     // true, all under the lock. Returns whether it saved.
     bool saveServersIfChanged(const std::function<bool(ServerList&)>& change) const;
     std::optional<std::filesystem::path> locateServerFile(std::string_view name) const;
+    // One look under the lock: the stamp, and the kept read it matches or a
+    // fresh read kept for the next caller.
+    ServerFolderLook::Look lookAtServersFolder() const;
+    std::shared_ptr<const ServerFolderLook::Look> sharedLook() const;
 
     std::filesystem::path root_;
     std::filesystem::path home_;
+    std::shared_ptr<ServerFolderLook> folderLook_;
 };
 
 } // namespace velmo

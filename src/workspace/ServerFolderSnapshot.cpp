@@ -37,6 +37,12 @@ struct OwnWrite {
     ServerFolderSnapshot::Stamp after;
 };
 
+std::map<fs::path, std::uint64_t>& writeCounts()
+{
+    static std::map<fs::path, std::uint64_t> counts;
+    return counts;
+}
+
 // Enough for the writes of a burst of edits between two looks at a folder.
 constexpr std::size_t ownWritesRemembered = 64;
 
@@ -151,11 +157,13 @@ void ServerFolderSnapshot::drop(const fs::path& serversFolder)
 {
     const std::lock_guard guard(keptMutex());
     keptReads().erase(serversFolder);
+    ++writeCounts()[serversFolder];
 }
 
 void ServerFolderSnapshot::noteOwnWrite(const fs::path& serversFolder, const Stamp& before, Stamp after)
 {
     const std::lock_guard guard(keptMutex());
+    ++writeCounts()[serversFolder];
     auto& writes = ownWrites()[serversFolder];
     writes.push_back({before, std::move(after)});
     if (writes.size() > ownWritesRemembered)
@@ -177,6 +185,13 @@ bool ServerFolderSnapshot::reachedByOwnWrites(const fs::path& serversFolder, con
         }
     }
     return reached == to;
+}
+
+std::uint64_t ServerFolderSnapshot::writeCount(const fs::path& serversFolder)
+{
+    const std::lock_guard guard(keptMutex());
+    const auto found = writeCounts().find(serversFolder);
+    return found == writeCounts().end() ? 0 : found->second;
 }
 
 } // namespace velmo

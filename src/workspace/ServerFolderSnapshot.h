@@ -60,6 +60,10 @@ public:
     // in an inode even within a tick of the file clock. Only the latest
     // writes are remembered: a longer way back counts as a change.
     static bool reachedByOwnWrites(const std::filesystem::path& serversFolder, const Stamp& from, const Stamp& to);
+    // How many times this process has written the folder (drop() or
+    // noteOwnWrite()), so that a look shared by several readers knows when
+    // it no longer shows the folder.
+    static std::uint64_t writeCount(const std::filesystem::path& serversFolder);
 };
 
 } // namespace velmo

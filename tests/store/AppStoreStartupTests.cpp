@@ -170,7 +170,6 @@ TEST_F(StartupTest, StartsInItsFixedOrder) {
         "read: tp.globalShortcut",
         "register shortcut: control-space",
         "background: utility",        // the notification permission
-        "background: user-initiated", // the discovery scan
         "background: utility",        // the worker copy
         "warm login-shell PATH",
         onboardingRead,
@@ -186,8 +185,18 @@ TEST_F(StartupTest, StartsInItsFixedOrder) {
 
     // The worker copy is refreshed on its background job, not before.
     EXPECT_EQ(count("refresh worker"), 0u);
-    fakes.runtime.runBackgroundJob(2);
+    fakes.runtime.runBackgroundJob(1);
     EXPECT_EQ(journal.back(), "refresh worker");
+
+    // The discovery scan begins once start() has returned, behind the
+    // refreshes, and its results still arrive.
+    EXPECT_EQ(count("background: user-initiated"), 0u);
+    fakes.runtime.runMainUntilIdle();
+    EXPECT_EQ(count("background: user-initiated"), 1u);
+    EXPECT_TRUE(store->isDiscovering());
+    fakes.runtime.runUntilIdle();
+    EXPECT_FALSE(store->isDiscovering());
+    EXPECT_TRUE(store->lastDiscoveryDate());
 }
 
 TEST_F(StartupTest, TheRefreshesOfACompletedOnboardingInTheirOrder) {
@@ -225,7 +234,8 @@ TEST_F(StartupTest, ACompletedOnboardingLoadsTheWorkspace) {
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(store->workspaceSummary().serverCount, 1);
     ASSERT_FALSE(store->servers().empty());
-    EXPECT_EQ(store->servers().front().name, "stored");
+    EXPECT_EQ(store->servers().front().name, "stored") << "the scan's results keep the managed rows";
+    EXPECT_TRUE(store->lastDiscoveryDate());
     EXPECT_FALSE(store->isLoadingMarketplaceSkills());
 }
 

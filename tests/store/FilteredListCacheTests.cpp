@@ -81,6 +81,38 @@ TEST(FilteredListCacheTest, ChangesAtKnownPositionsGiveWhatTheWholeFilterGives) 
     }
 }
 
+// A list that shows the rows learns which of them changed in place, and
+// only for the step it last saw; a row that came or went tells nothing.
+TEST(FilteredListCacheTest, TheRowsChangedInPlaceAreToldForTheLastStepOnly) {
+    std::vector<std::string> source{"a", "xb", "c", "d"};
+    Cache cache;
+    cache.rows(source, {1, 0}, unknown, keeps);
+    EXPECT_EQ(cache.rowsChangedInPlaceSince({0, 0}), nullptr) << "made anew";
+
+    std::vector<std::size_t> positions{2, 3};
+    source[2] = "c2";
+    source[3] = "d2";
+    const auto since = [&positions](Cache::Revision) { return &positions; };
+    cache.rows(source, {2, 0}, since, keeps);
+    ASSERT_NE(cache.rowsChangedInPlaceSince({1, 0}), nullptr);
+    EXPECT_EQ(*cache.rowsChangedInPlaceSince({1, 0}), (std::vector<std::size_t>{1, 2})) << "rows, not positions";
+    EXPECT_EQ(cache.rowsChangedInPlaceSince({0, 0}), nullptr) << "another step";
+
+    const struct {
+        const char* change;
+        std::string record;
+    } comings[] = {{"a row leaves", "xa"}, {"a row comes", "a"}};
+    Cache::Revision revision = 2;
+    for (const auto& coming : comings) {
+        SCOPED_TRACE(coming.change);
+        positions = {0};
+        source[0] = coming.record;
+        cache.rows(source, {revision + 1, 0}, since, keeps);
+        EXPECT_EQ(cache.rowsChangedInPlaceSince({revision, 0}), nullptr);
+        ++revision;
+    }
+}
+
 TEST(FilteredListCacheTest, PositionsOfAnotherRevisionAreNotUsed) {
     std::vector<std::string> source{"a", "b"};
     Cache cache;

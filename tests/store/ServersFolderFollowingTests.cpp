@@ -5,6 +5,7 @@
 #include "StoreTestFixture.h"
 
 #include "store/InventoryLoadOrder.h"
+#include "store/Preferences.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include <algorithm>
@@ -116,6 +117,34 @@ TEST_F(ServersFolderTest, ABurstOfChangesByAnotherProcessGivesOneLookAndTheWhole
     EXPECT_EQ(store->servers().size(), 36u);
     EXPECT_EQ(names(), storedNames());
     EXPECT_EQ(serverChanges(), 1u);
+}
+
+// The refreshes of a start share one look at the folder; the discovery
+// scan comes after them, and a change another process makes in between
+// shows once the scan is in.
+TEST_F(ServersFolderTest, AChangeBetweenStartAndTheDeferredScanIsNotLost)
+{
+    workspace.saveServers({definition("first")});
+    fakes.preferences.setBool(PreferenceKeys::onboardingCompleted, true);
+    store = std::make_unique<AppStore>(fakes.environment());
+    store->start();
+    EXPECT_FALSE(store->isDiscovering()) << "the scan begins after start() returns";
+    fakes.runtime.runMainUntilIdle();
+    ASSERT_TRUE(store->isDiscovering());
+    // Every job but the scan, which was queued last, and what they lead to.
+    const auto refreshes = fakes.runtime.pendingBackgroundJobCount() - 1;
+    for (std::size_t job = 0; job < refreshes; ++job) {
+        fakes.runtime.runBackgroundJob();
+        fakes.runtime.runMainUntilIdle();
+    }
+    ASSERT_TRUE(store->isDiscovering());
+    ASSERT_EQ(names(), std::vector<std::string>{"first"});
+    EXPECT_EQ(store->workspaceSummary().serverCount, 1);
+
+    inAnotherProcess([](const CanonicalWorkspaceService& other) { other.saveServer(definition("second")); });
+    fakes.runtime.runUntilIdle();
+    EXPECT_FALSE(store->isDiscovering());
+    EXPECT_EQ(names(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(ServersFolderTest, OnlyAChangeAnotherProcessMadeIsReadAgain)

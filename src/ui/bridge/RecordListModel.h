@@ -70,6 +70,17 @@ public:
             if (std::binary_search(changedKeys.begin(), changedKeys.end(), keyOf(rows_[row]))) placeRow(row, next[row]);
     }
 
+    // The same as update(next) when the caller knows that `next` differs
+    // from the rows at most at these rows, in place: only they are
+    // compared. Rows that do not line up are updated whole.
+    void updateRows(const std::vector<Record>& next, const std::vector<size_t>& changedRows) {
+        const bool linedUp = next.size() == rows_.size() && std::all_of(changedRows.begin(), changedRows.end(), [&](size_t row) {
+            return row < rows_.size() && keyOf(rows_[row]) == keyOf(next[row]);
+        });
+        if (!linedUp) return update(next);
+        for (size_t row : changedRows) placeRow(row, next[row]);
+    }
+
 private:
 
     bool sameKeys(const std::vector<Record>& next) const {

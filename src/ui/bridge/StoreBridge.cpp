@@ -89,10 +89,17 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
     const auto changed = [&field](std::initializer_list<Field> candidates) {
         return !field || std::find(candidates.begin(), candidates.end(), *field) != candidates.end();
     };
-    if (changed({Field::servers})) updateServerRows(servers_, serversSource_, store_.visibleServers(), 0);
+    if (changed({Field::servers}))
+        updateServerRows(servers_, serversSource_, store_.visibleServers(), 0,
+                         [this](AppStore::Revision since, AppStore::Revision) {
+                             return store_.visibleServerRowsChangedSince(since);
+                         });
     if (changed({Field::servers, Field::searchText}))
         updateServerRows(filteredServers_, filteredServersSource_, store_.filteredServers(),
-                         store_.fieldRevision(Field::searchText));
+                         store_.fieldRevision(Field::searchText),
+                         [this](AppStore::Revision since, AppStore::Revision search) {
+                             return store_.filteredServerRowsChangedSince(since, search);
+                         });
     if (changed({Field::managedSecrets, Field::projectUsageByName, Field::searchText}))
         filteredSecrets_.update(store_.filteredSecrets());
     if (changed({Field::prompts, Field::searchText})) filteredPrompts_.update(store_.filteredPrompts());
@@ -112,13 +119,18 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
         issues_.update(store_.workspaceIssues());
 }
 
-// Only the rows of the servers that changed are compared when the store
-// tells which changed since the model's last update.
+// Only the rows that changed in place are looked at when the store tells
+// which they are, else only the rows of the servers that changed when it
+// tells those, since the model's last update.
 void StoreBridge::updateServerRows(RecordListModel<MCPServer>& model, std::optional<ServerRowsSource>& source,
-                                   const std::vector<MCPServer>& rows, AppStore::Revision other) {
+                                   const std::vector<MCPServer>& rows, AppStore::Revision other,
+                                   const ChangedRows& changedRows) {
+    const auto* inPlace = source ? changedRows(source->servers, source->other) : nullptr;
     const auto* positions =
         source && source->other == other ? store_.changedPositionsSince(AppStore::Field::servers, source->servers) : nullptr;
-    if (positions) {
+    if (inPlace) {
+        model.updateRows(rows, *inPlace);
+    } else if (positions) {
         std::vector<UUID> changed;
         for (std::size_t position : *positions) changed.push_back(store_.servers()[position].id());
         model.update(rows, std::move(changed));

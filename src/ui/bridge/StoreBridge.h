@@ -10,6 +10,7 @@
 #include "ui/bridge/HostedSingleton.h"
 
 #include <QAbstractItemModel>
+#include <functional>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -312,8 +313,12 @@ private:
         AppStore::Revision servers = 0;
         AppStore::Revision other = 0;
     };
+    // The rows of a servers list that changed in place since it was given
+    // for these revisions of the servers and its other input (the store's
+    // answer for that list).
+    using ChangedRows = std::function<const std::vector<std::size_t>*(AppStore::Revision, AppStore::Revision)>;
     void updateServerRows(RecordListModel<MCPServer>& model, std::optional<ServerRowsSource>& source,
-                          const std::vector<MCPServer>& rows, AppStore::Revision other);
+                          const std::vector<MCPServer>& rows, AppStore::Revision other, const ChangedRows& changedRows);
     void announceComputedValues(AppStore::Field field);
 
     AppStore& store_;

@@ -244,6 +244,48 @@ TEST_F(StoreBridgeTest, OneServersChangeKeepsBothServerModelsAsTheStoreListsThem
     }
 }
 
+// One server's change in place, among many: both server models signal
+// that row alone, and the counts and the attention queue follow it.
+TEST_F(StoreBridgeTest, OneServersChangeInPlaceUpdatesItsRowAndTheCounts) {
+    QAbstractItemModel& all = *bridge.serverModel();
+    QAbstractItemModel& found = *bridge.filteredServers();
+    std::vector<MCPServer> servers;
+    for (int number = 0; number < 50; ++number) {
+        MCPServer server = namedServer(("server-" + std::to_string(number)).c_str());
+        server.isActive = true;
+        server.health = HealthState::healthy;
+        servers.push_back(server);
+    }
+    store.setServers(servers);
+    const int issues = bridge.issueModel()->rowCount();
+    const int attention = bridge.attentionCount();
+    QSignalSpy allChanged(&all, &QAbstractItemModel::dataChanged);
+    QSignalSpy foundChanged(&found, &QAbstractItemModel::dataChanged);
+    QSignalSpy allRemoved(&all, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy allInserted(&all, &QAbstractItemModel::rowsInserted);
+    QSignalSpy attentionChanged(&bridge, &StoreBridge::attentionCountChanged);
+
+    servers[17].health = HealthState::offline;
+    store.setServers(servers);
+    for (QSignalSpy* spy : {&allChanged, &foundChanged}) {
+        ASSERT_EQ(spy->count(), 1);
+        EXPECT_EQ(spy->at(0).at(0).value<QModelIndex>().row(), 17);
+        EXPECT_EQ(spy->at(0).at(1).value<QModelIndex>().row(), 17);
+    }
+    EXPECT_EQ(allRemoved.count() + allInserted.count(), 0);
+    EXPECT_EQ(all.index(17, 0).data(all.roleNames().key("health")), BridgeValue::toVariant(HealthState::offline));
+    EXPECT_EQ(bridge.issueModel()->rowCount(), issues + 1) << "the offline server joins the attention queue";
+    EXPECT_EQ(bridge.attentionCount(), attention + 1);
+    EXPECT_GE(attentionChanged.count(), 1);
+    EXPECT_EQ(bridge.activeServerCount(), 50);
+
+    servers[17].isActive = false;
+    store.setServers(servers);
+    EXPECT_EQ(bridge.activeServerCount(), 49);
+    EXPECT_EQ(bridge.issueModel()->rowCount(), issues) << "an inactive server asks for no attention";
+    EXPECT_EQ(all.index(17, 0).data(all.roleNames().key("isActive")), QVariant(false));
+}
+
 // The routed calls reload whenever their feed shows: a reload that finds
 // one new call in the log inserts one row and leaves the others be.
 TEST_F(StoreBridgeTest, AReloadOfTheRoutedCallsChangesOnlyTheRowsOfNewCalls) {
