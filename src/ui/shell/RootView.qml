@@ -9,9 +9,9 @@ import Velmo
 //
 // What the window's first frame does not show is built after it: with
 // motion the entrance hides the whole main interface in that frame, so the
-// interface is built then, a little each frame; the sheets come after it
-// in every case. Each view is loaded by its file, so that only the types
-// of what is built are loaded.
+// interface is built right after it; the sheets come after it in every
+// case, a little each frame. Each view is loaded by its file, so that only
+// the types of what is built are loaded.
 Item {
     id: root
 
@@ -41,14 +41,12 @@ Item {
 
     component CrossFade: Loader {
         property bool shown
-        // Whether it waits for the window's first frame, then builds in
-        // the background.
-        property bool buildsAfterFirstFrame: false
+        // Whether it waits for the window's first frame.
+        property bool waitsForFirstFrame: false
         property url view
         property var viewProperties: ({})
         // Built while shown and while it fades out.
-        active: (shown || opacity > 0) && (!buildsAfterFirstFrame || firstFrame.passed)
-        asynchronous: buildsAfterFirstFrame
+        active: (shown || opacity > 0) && (!waitsForFirstFrame || firstFrame.passed)
         opacity: shown ? 1 : 0
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion
@@ -68,7 +66,7 @@ Item {
         objectName: "mainInterfaceContent"
         anchors.fill: parent
         shown: !Store.showOnboarding
-        buildsAfterFirstFrame: !VelmoMotion.reduceMotion
+        waitsForFirstFrame: !VelmoMotion.reduceMotion
         view: Qt.resolvedUrl("MainInterface.qml")
         viewProperties: ({ launch: launchSequence })
         onLoaded: root.playLaunchSequenceIfNeeded()
