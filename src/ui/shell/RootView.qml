@@ -9,9 +9,10 @@ import Velmo
 //
 // What the window's first frame does not show is built after it: with
 // motion the entrance hides the whole main interface in that frame, so the
-// interface is built right after it; the sheets come after it in every
-// case, a little each frame. Each view is loaded by its file, so that only
-// the types of what is built are loaded.
+// interface is built right after it; the sheets come right after it in
+// every case (whole, so that a sheet asked for finds its neighbours built).
+// Each view is loaded by its file, so that only the types of what is built
+// are loaded.
 Item {
     id: root
 
@@ -76,7 +77,6 @@ Item {
         objectName: "rootModals"
         anchors.fill: parent
         active: firstFrame.passed
-        asynchronous: true
         source: Qt.resolvedUrl("RootModals.qml")
     }
 }
