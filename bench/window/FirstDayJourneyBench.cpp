@@ -18,6 +18,13 @@
 // `reduced_` counters, and `aim_ratio`: that walk without the lookups
 // against a bare Qt Quick window's first frame (`bare_first_frame_ms`)
 // and the store's import alone together; the aim is at most 1.5.
+//
+// Where the time goes (busy 15-core machine, reduced motion): the first
+// frame of setup 0.33 to 0.38 s against a bare window's 0.15 to 0.19 s; the
+// import in the window 0.38 to 0.50 s against the store's whole run alone
+// of 0.23 to 0.31 s; the rest, 0.76 to 0.79 s, is the other steps' changes,
+// building the main window when setup ends and the seven clicks; no step
+// waits on a transition. The lookups add 0.5 to 0.7 s.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
