@@ -1,5 +1,7 @@
 #include "JourneyWindowDriver.h"
 
+#include "X11Windows.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +14,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 Subprocess::Options startOptions(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                                 const std::string& logRules) {
+                                 const std::string& logRules,
+                                 const std::map<std::string, std::string>& extraEnvironment) {
     auto environment = Subprocess::currentEnvironment();
     environment["HOME"] = home.string();
     environment["XDG_CONFIG_HOME"] = (home / ".config").string();
@@ -20,6 +23,7 @@ Subprocess::Options startOptions(const std::filesystem::path& home, const std::f
     environment["QT_QPA_PLATFORM"] = "xcb";
     environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
     environment["QT_LOGGING_RULES"] = logRules;
+    for (const auto& [name, value] : extraEnvironment) environment[name] = value;
     return {.executable = VELMO_BINARY_DIR "/velmo", .arguments = {}, .environment = environment,
             .pipeStdin = false, .pipeStdout = false, .pipeStderr = true};
 }
@@ -27,8 +31,9 @@ Subprocess::Options startOptions(const std::filesystem::path& home, const std::f
 } // namespace
 
 JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                                         const std::string& logRules)
-    : process_(startOptions(home, runtimeFolder, logRules)), tree_(process_.pid()) {
+                                         const std::string& logRules,
+                                         const std::map<std::string, std::string>& extraEnvironment)
+    : process_(startOptions(home, runtimeFolder, logRules, extraEnvironment)), tree_(process_.pid()) {
     fcntl(process_.stderrFD(), F_SETFL, fcntl(process_.stderrFD(), F_GETFL) | O_NONBLOCK);
 }
 
@@ -79,17 +84,33 @@ bool JourneyWindowDriver::click(const QString& name) {
     return clicked.exitCode == 0;
 }
 
-bool JourneyWindowDriver::pressUntil(const QString& name, const std::string& line) {
+bool JourneyWindowDriver::waitForFirstFrame(std::chrono::milliseconds limit) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool drawn = !xcb_connection_has_error(connection) &&
+                       testing::X11Windows::waitForFirstFrame(connection, process_.pid(), limit).has_value();
+    xcb_disconnect(connection);
+    return drawn;
+}
+
+std::optional<JourneyWindowDriver::Press> JourneyWindowDriver::press(const QString& name, const std::string& line) {
     const std::size_t before = occurrences(line);
-    const auto deadline = Clock::now() + 60s;
+    const auto started = Clock::now();
+    const double lookupsBefore = lookupSeconds_;
+    const auto deadline = started + 60s;
     while (Clock::now() < deadline) {
+        const auto clicking = Clock::now();
+        const double lookupsBeforeClick = lookupSeconds_;
         if (!click(name)) {
             std::this_thread::sleep_for(5ms);
             continue;
         }
-        if (waitForAnother(line, before, 3s)) return true;
+        const auto clicked = Clock::now();
+        if (!waitForAnother(line, before, 3s)) continue;
+        // The attempts before the one that took, their lookups left out.
+        const double waited = std::chrono::duration<double>(clicking - started).count() - (lookupsBeforeClick - lookupsBefore);
+        return Press{.untilClicked = waited, .untilLine = std::chrono::duration<double>(Clock::now() - clicked).count()};
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace velmo::bench

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,11 +20,11 @@ namespace velmo::bench {
 
 class JourneyWindowDriver {
 public:
-    // Starts velmo on `home` with the log categories `logRules` turns on;
-    // `runtimeFolder` is its own runtime folder, so no other Velmo is taken
-    // for its running instance.
+    // Starts velmo on `home` with the log categories `logRules` turns on
+    // and `extraEnvironment`; `runtimeFolder` is its own runtime folder, so
+    // no other Velmo is taken for its running instance.
     JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                        const std::string& logRules);
+                        const std::string& logRules, const std::map<std::string, std::string>& extraEnvironment = {});
     ~JourneyWindowDriver();
     JourneyWindowDriver(const JourneyWindowDriver&) = delete;
     JourneyWindowDriver& operator=(const JourneyWindowDriver&) = delete;
@@ -31,10 +32,20 @@ public:
     // Waits until the log holds `line` more often than `before` times.
     bool waitForAnother(const std::string& line, std::size_t before, std::chrono::milliseconds limit);
     std::size_t occurrences(const std::string& line);
+    // Waits until the window has put its first frame on the session's display.
+    bool waitForFirstFrame(std::chrono::milliseconds limit);
+
+    // How long a press took: until the click that took effect, the
+    // lookups left out (the button not showing yet: a transition still
+    // running), and from that click to the line.
+    struct Press {
+        double untilClicked = 0;
+        double untilLine = 0;
+    };
     // Clicks the first showing push button named `name` until the log holds
     // `line` once more: a button can be disabled again a moment after it
     // showed enabled, and a click then does nothing.
-    bool pressUntil(const QString& name, const std::string& line);
+    std::optional<Press> press(const QString& name, const std::string& line);
     // The whole log so far, for a failure's message.
     const std::string& log();
     // The seconds spent looking controls up in the accessibility tree: a

@@ -92,11 +92,8 @@ ShownWindow startUntilFirstFrame(xcb_connection_t* connection, const std::string
     const Clock::time_point started = Clock::now();
     auto process = std::make_unique<Subprocess>(Subprocess::Options{
         .executable = program, .environment = environment, .pipeStdin = false, .pipeStdout = false, .pipeStderr = false});
-    while (secondsSince(started) < 20) {
-        if (const auto window = X11::findMappedWindow(connection, process->pid()); window && X11::hasDrawn(connection, *window))
-            return {std::move(process), *window, secondsSince(started)};
-        std::this_thread::sleep_for(1ms);
-    }
+    if (const auto window = X11::waitForFirstFrame(connection, process->pid(), 20s))
+        return {std::move(process), *window, secondsSince(started)};
     process->terminate();
     throw std::runtime_error(program + " drew no frame within 20 s");
 }

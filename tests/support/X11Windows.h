@@ -5,11 +5,13 @@
 // only the targets that use it link xcb.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sys/types.h>
+#include <thread>
 
 namespace velmo::testing::X11Windows {
 
@@ -68,6 +70,18 @@ inline bool hasDrawn(xcb_connection_t* connection, const MappedWindow& window) {
     const bool drawn = xcb_get_image_data_length(image) >= 3 && (pixel[0] | pixel[1] | pixel[2]) != 0;
     std::free(image);
     return drawn;
+}
+
+// The process's window once it has drawn its first frame, polled every
+// millisecond for at most `limit`.
+inline std::optional<MappedWindow> waitForFirstFrame(xcb_connection_t* connection, pid_t pid,
+                                                     std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const auto window = findMappedWindow(connection, pid); window && hasDrawn(connection, *window)) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
 }
 
 // What a window manager sends when the user closes the window.

@@ -11,6 +11,8 @@ import Velmo
 // in the background, a little each frame, while the page shown stays:
 // building a page whole between two frames would stop the window for as
 // long. The new page takes the old one's place once it is complete.
+// Pages are loaded by their files, so a page's types load with the page,
+// not with the window.
 Item {
     id: destination
 
@@ -21,19 +23,40 @@ Item {
     // Keyed by the Section case's number (a JavaScript object's keys are
     // texts, so `pages[selection]` finds Section.Servers under "1").
     readonly property var pages: ({
-        [Section.Overview]: overviewPage,
-        [Section.Servers]: serversPage,
-        [Section.Clients]: clientsPage,
-        [Section.Secrets]: secretsPage,
-        [Section.Audit]: auditPage,
-        [Section.Skills]: skillsPage,
-        [Section.Prompts]: promptsPage,
-        [Section.Hotkeys]: hotkeysPage,
-        [Section.Instructions]: instructionsPage,
-        [Section.Activity]: activityPage,
-        [Section.Profiles]: profilesPage,
-        [Section.Settings]: settingsPage
+        [Section.Overview]: "../overview/OverviewPage.qml",
+        [Section.Servers]: "../servers/ServersView.qml",
+        [Section.Clients]: "../clients/ClientsView.qml",
+        [Section.Secrets]: "../secrets/SecretsView.qml",
+        [Section.Audit]: "../settings/SecurityAuditPage.qml",
+        [Section.Skills]: "../skills/SkillsView.qml",
+        [Section.Prompts]: "../prompts/PromptsView.qml",
+        [Section.Hotkeys]: "../settings/HotkeysPage.qml",
+        [Section.Instructions]: "../prompts/InstructionsView.qml",
+        [Section.Activity]: "../overview/ActivityPage.qml",
+        [Section.Profiles]: "../profiles/ProfilesView.qml",
+        [Section.Settings]: "../settings/SettingsPage.qml"
     })
+    function pageFile(section) {
+        const file = pages[section]
+        return file ? Qt.resolvedUrl(file) : ""
+    }
+    // What a page is given beside its file: only the overview follows the
+    // launch phase.
+    function pageProperties(section) {
+        if (section === Section.Overview) return { launchPhase: Qt.binding(() => destination.launchPhase) }
+        if (section === Section.Servers) return { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) }
+        return {}
+    }
+    // Builds the page of `section` in `slot`, or nothing for a section
+    // without a screen.
+    function load(slot, section) {
+        slot.section = section
+        slot.setSource(pageFile(section), pageProperties(section))
+    }
+    function empty(slot) {
+        slot.section = -1
+        slot.source = ""
+    }
 
     // The slot whose page shows; the other builds the next page.
     property Loader shown: firstSlot
@@ -42,51 +65,44 @@ Item {
     readonly property Loader building: shown === firstSlot ? secondSlot : firstSlot
 
     onSelectionChanged: {
-        const page = pages[selection] ?? null
         // Back to the page still shown: the one being built is dropped.
-        const staying = shown.sourceComponent === page
-        building.sourceComponent = staying ? null : page
-        if (staying) shownSection = selection
+        const staying = shown.section === selection
+        if (staying) {
+            empty(building)
+            shownSection = selection
+        } else {
+            load(building, selection)
+        }
     }
 
     function pageBuilt(slot) {
         if (shown === slot) return
-        shown.sourceComponent = null
+        empty(shown)
         shown = slot
         shownSection = selection
         ViewLog.pageShown(selection)
     }
 
-    Loader {
-        id: firstSlot
+    // A slot holds the page of its `section`, -1 while empty.
+    component PageSlot: Loader {
+        property int section: -1
         anchors.fill: parent
+    }
+    PageSlot {
+        id: firstSlot
         visible: destination.shown === firstSlot
         onLoaded: destination.pageBuilt(firstSlot)
         Component.onCompleted: {
-            sourceComponent = destination.pages[destination.selection] ?? null
+            destination.load(firstSlot, destination.selection)
             destination.shownSection = destination.selection
             ViewLog.pageShown(destination.selection)
             asynchronous = true
         }
     }
-    Loader {
+    PageSlot {
         id: secondSlot
-        anchors.fill: parent
         asynchronous: true
         visible: destination.shown === secondSlot
         onLoaded: destination.pageBuilt(secondSlot)
     }
-
-    Component { id: overviewPage; OverviewPage { launchPhase: destination.launchPhase } }
-    Component { id: serversPage; ServersView { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) } }
-    Component { id: clientsPage; ClientsView {} }
-    Component { id: secretsPage; SecretsView {} }
-    Component { id: auditPage; SecurityAuditPage {} }
-    Component { id: skillsPage; SkillsView {} }
-    Component { id: promptsPage; PromptsView {} }
-    Component { id: hotkeysPage; HotkeysPage {} }
-    Component { id: instructionsPage; InstructionsView {} }
-    Component { id: activityPage; ActivityPage {} }
-    Component { id: profilesPage; ProfilesView {} }
-    Component { id: settingsPage; SettingsPage {} }
 }

@@ -4,7 +4,8 @@ import Velmo
 
 // The one main window: 1200 × 760, never smaller than 960 × 640 and never
 // resized by a page (a page's inspector yields instead), over the backdrop:
-// the main menu across the top, the root view under it.
+// the main menu across the top, the root view under it, and the About
+// panel.
 Window {
     id: window
 
@@ -22,7 +23,10 @@ Window {
     AppMenuBar {
         id: menuBar
         width: parent.width
-        onAboutRequested: about.open()
+        onAboutRequested: {
+            about.active = true
+            about.item.open()
+        }
     }
     RootView {
         anchors.top: menuBar.bottom
@@ -30,7 +34,10 @@ Window {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
     }
-    AboutPanel {
+    // Built the first time it is asked for.
+    Loader {
         id: about
+        active: false
+        source: Qt.resolvedUrl("AboutPanel.qml")
     }
 }

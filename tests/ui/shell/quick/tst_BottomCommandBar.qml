@@ -269,6 +269,8 @@ Item {
 
         function test_commandKLeavesAnOpenSheetAlone() {
             Store.showAddServer = true
+            // The sheets are built after the window's next frame.
+            tryVerify(() => findChild(root, "addServerSheet") !== null)
             const sheet = findChild(root, "addServerSheet")
             tryCompare(sheet, "opened", true)
             keyClick(Qt.Key_K, Qt.ControlModifier)

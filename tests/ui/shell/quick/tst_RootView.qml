@@ -49,10 +49,19 @@ Item {
             compare(Store.hasPlayedAppEntrance, true)
         }
 
+        function test_theSheetsAreBuiltAfterTheWindowsNextFrame() {
+            const root = createTemporaryObject(rootComponent, container)
+            verify(findChild(root, "mainInterface"), "reduced motion: the interface comes with the window")
+            verify(!findChild(root, "addServerSheet"), "no sheet is built before a frame")
+            tryVerify(() => findChild(root, "addServerSheet") !== null)
+        }
+
         function test_aSheetOpensOverOnboardingToo() {
             Store.showOnboarding = true
             const root = createTemporaryObject(rootComponent, container)
             Store.presentedLegalDocument = LegalDocument.Privacy
+            // The sheets are built after the window's next frame.
+            tryVerify(() => findChild(root, "legalSheet") !== null)
             tryCompare(findChild(root, "legalSheet"), "opened", true)
         }
     }
