@@ -12,7 +12,7 @@ ListView {
     objectName: "activityFeedList"
     clip: true
     topMargin: 4
-    bottomMargin: 96
+    bottomMargin: bottomClearance.value
     leftMargin: 20
     rightMargin: 20
     boundsBehavior: Flickable.StopAtBounds
@@ -20,6 +20,11 @@ ListView {
     Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
     readonly property real rowWidth: width - leftMargin - rightMargin
+
+    ListBottomClearance {
+        id: bottomClearance
+        flickable: list
+    }
 
     // The panel behind the rows: as tall as the rows, but never much taller
     // than the view, so a feed of a thousand rows does not draw a shadow
