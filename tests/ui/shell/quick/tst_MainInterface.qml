@@ -211,7 +211,7 @@ Item {
                 { tag: "Prompts", section: Section.Prompts, page: "page-Prompts",
                   fill: () => fixture.setPrompts(names.map(name => ({ name: name, body: "Text" }))),
                   list: page => findChild(page, "listScroller").contentItem,
-                  lastRow: () => { const rows = findChild(container, "promptRows"); return rows.itemAt(rows.count - 1) } },
+                  lastRow: list => { const rows = findChild(list, "promptRows"); return rows.itemAt(rows.count - 1) } },
             ]
         }
         function test_aListScrolledToItsEndKeepsItsLastRowAboveTheNotice(data) {
@@ -221,12 +221,15 @@ Item {
             tryVerify(() => findChild(main, data.page) !== null)
             const list = data.list(findChild(main, data.page))
             verify(list)
-            // A list view measures its rows as it makes them: scrolled again
-            // until the end stays put.
+            // The page fills in and a list view measures its rows as it makes
+            // them: scrolled again until its height stays put.
+            let lastHeight = -1
             tryVerify(() => {
+                const settled = list.contentHeight === lastHeight
+                lastHeight = list.contentHeight
                 list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
-                return list.atYEnd && data.lastRow(list) !== null
-            })
+                return settled && list.atYEnd && data.lastRow(list) !== null
+            }, 5000)
             const rowBottom = () => { const row = data.lastRow(list); return place(row, main).y + row.height }
             const listBottom = place(list, main).y + list.height
             compare(listBottom - rowBottom(), 96, "under the command bar alone, the old clearance")
