@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Velmo
 
 // The frame of a list page: a bar of controls on top (at least 46 tall) and
-// a scrolling list below whose last row can scroll 96 points clear of the
-// bottom. No surface of its own: the window backdrop shows through.
+// a scrolling list below whose last row can scroll clear of the command bar
+// and the toasts (96 points under the bar alone). No surface of its own: the
+// window backdrop shows through.
 Item {
     id: scaffold
 
@@ -41,7 +42,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: availableWidth
-        contentHeight: listColumn.implicitHeight + 4 + 96
+        contentHeight: listColumn.implicitHeight + 4 + bottomClearance.value
         Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
 
         Column {
@@ -50,5 +51,9 @@ Item {
             y: 4
             width: scroller.availableWidth - 40
         }
+    }
+    ListBottomClearance {
+        id: bottomClearance
+        flickable: scroller.contentItem
     }
 }

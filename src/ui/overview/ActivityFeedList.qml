@@ -12,7 +12,7 @@ ListView {
     objectName: "activityFeedList"
     clip: true
     topMargin: 4
-    bottomMargin: 96
+    bottomMargin: bottomClearance.value
     leftMargin: 20
     rightMargin: 20
     boundsBehavior: Flickable.StopAtBounds
@@ -48,6 +48,11 @@ ListView {
             const row = list.itemAtIndex(index)
             if (row) list.rowActivated(row)
         }
+    }
+
+    ListBottomClearance {
+        id: bottomClearance
+        flickable: list
     }
 
     // The panel behind the rows: as tall as the rows, but never much taller

@@ -24,8 +24,8 @@ InspectorSplitView {
     readonly property string selectedID: Store.selectedSecret ? Store.selectedSecret.id : ""
 
     // The page's own frame of a list page (controls on top, the list
-    // scrolling below, its last row 96 points clear of the bottom), with a
-    // list view that makes only the rows on screen.
+    // scrolling below, its last row clear of the command bar and the
+    // toasts), with a list view that makes only the rows on screen.
     list: Item {
         RowLayout {
             id: controls
@@ -70,6 +70,10 @@ InspectorSplitView {
 
             readonly property real rowWidth: width - leftMargin - rightMargin
             readonly property real rowHeight: 62
+            ListBottomClearance {
+                id: bottomClearance
+                flickable: keyList
+            }
             // The rows and their card fade in together when the first key
             // shows.
             property real rowsOpacity: count > 0 ? 1 : 0
@@ -85,7 +89,7 @@ InspectorSplitView {
             topMargin: 4
             leftMargin: 20
             rightMargin: 20
-            bottomMargin: 96
+            bottomMargin: bottomClearance.value
             // The hairline between two rows.
             spacing: 1
             clip: true

@@ -74,13 +74,17 @@ Item {
                 anchors.bottom: parent.bottom
                 leftMargin: 20
                 rightMargin: 20
-                bottomMargin: 96
+                bottomMargin: bottomClearance.value
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: pageModel.servers
                 // A row scrolled out is kept for the next one scrolled in:
                 // only its bound values change.
                 reuseItems: true
+                ListBottomClearance {
+                    id: bottomClearance
+                    flickable: list
+                }
                 opacity: count > 0 ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity {

@@ -141,8 +141,23 @@ Item {
     // Above the command bar's pill, at the bottom of the page, where no
     // toolbar, page button or inspector title sits.
     ToastColumn {
+        id: toasts
         anchors.horizontalCenter: commandBar.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 84
+    }
+
+    // The lists keep their last row above the command bar and the toasts:
+    // the room grows as a toast comes and shrinks as it goes.
+    property real pageBottomClearance: PageInsets.clearanceUnderToasts(
+        toasts.height > 0 ? toasts.anchors.bottomMargin + toasts.height : 0)
+    Behavior on pageBottomClearance {
+        enabled: !main.reduceMotion
+        StandardAnimation {}
+    }
+    Binding {
+        target: PageInsets
+        property: "bottomClearance"
+        value: main.pageBottomClearance
     }
 }

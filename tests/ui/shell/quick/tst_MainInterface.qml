@@ -199,6 +199,52 @@ Item {
             compare(findChild(message, "toolTip").text, text)
         }
 
+        // A long list of each kind (a list view that makes only the rows on
+        // screen, a list page's scrolling column): its last row and the list.
+        function test_aListScrolledToItsEndKeepsItsLastRowAboveTheNotice_data() {
+            const names = Array.from({ length: 40 }, (_, index) => "KEY_" + index)
+            return [
+                { tag: "API Keys", section: Section.Secrets, page: "page-API Keys",
+                  fill: () => fixture.setSecrets(names, 0),
+                  list: page => findChild(page, "secretList"),
+                  lastRow: list => list.itemAtIndex(list.count - 1) },
+                { tag: "Prompts", section: Section.Prompts, page: "page-Prompts",
+                  fill: () => fixture.setPrompts(names.map(name => ({ name: name, body: "Text" }))),
+                  list: page => findChild(page, "listScroller").contentItem,
+                  lastRow: list => { const rows = findChild(list, "promptRows"); return rows.itemAt(rows.count - 1) } },
+            ]
+        }
+        function test_aListScrolledToItsEndKeepsItsLastRowAboveTheNotice(data) {
+            data.fill()
+            const main = makeMain(1200)
+            Store.selection = data.section
+            tryVerify(() => findChild(main, data.page) !== null)
+            const list = data.list(findChild(main, data.page))
+            verify(list)
+            // The page fills in and a list view measures its rows as it makes
+            // them: scrolled again until its height stays put.
+            let lastHeight = -1
+            tryVerify(() => {
+                const settled = list.contentHeight === lastHeight
+                lastHeight = list.contentHeight
+                list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
+                return settled && list.atYEnd && data.lastRow(list) !== null
+            }, 5000)
+            const rowBottom = () => { const row = data.lastRow(list); return place(row, main).y + row.height }
+            const listBottom = place(list, main).y + list.height
+            compare(listBottom - rowBottom(), 96, "under the command bar alone, the old clearance")
+
+            Store.workspaceError = "Claude Desktop could not be written."
+            const toast = findChild(main, "noticeToast")
+            tryCompare(findChild(toast, "noticeMessage"), "text", "Claude Desktop could not be written.")
+            tryVerify(() => rowBottom() < place(toast, main).y, 5000,
+                      "the last row above the notice: " + JSON.stringify([rowBottom(), place(toast, main)]))
+            verify(list.atYEnd, "still at its end")
+
+            mouseClick(findChild(toast, "dismissNotice"))
+            tryVerify(() => listBottom - rowBottom() === 96, 5000, "back to the bar's clearance")
+        }
+
         function test_theSavingsToastClearsTheMilestone() {
             const main = makeMain(1200)
             Store.savingsMilestone = 1000000
