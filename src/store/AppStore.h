@@ -71,7 +71,7 @@ class ClientSyncMetadataService;
 // and an enumerator of Field. Observers hear which field changed and the
 // store's revision after the change. Computed values (visibleServers,
 // workspaceIssues, filtered*, selected*) are member functions; the lists
-// of servers and the attention queue are kept until an input of theirs
+// of servers, secrets and prompts and the attention queue are kept until an input of theirs
 // changes and handed out by reference, valid until the store's next change.
 //
 // The class is split by feature: this header and AppStore.cpp hold the
@@ -187,11 +187,20 @@ public:
     // The clients whose files define a server of this name (any case),
     // in the user's order.
     std::vector<std::string> configuredClientNames(const MCPServer& server) const;
-    std::vector<ManagedSecret> filteredSecrets() const;
+    // The secrets (prompts) the search keeps, kept like the server lists.
+    const std::vector<ManagedSecret>& filteredSecrets() const;
+    // The revision of the secrets filter's inputs besides the secrets: the
+    // later of the search's and the projects' usages'.
+    Revision secretFilterRevision() const;
+    // As filteredServerRowsChangedSince, for the secrets' revision `since`
+    // and secretFilterRevision() `filter` (the prompts' and the search's
+    // revisions for the prompts).
+    const std::vector<std::size_t>* filteredSecretRowsChangedSince(Revision since, Revision filter) const;
     // The remembered secret (found also when the search hides it), else
     // the first filtered secret, else the first secret.
     std::optional<ManagedSecret> selectedSecret() const;
-    std::vector<ManagedPrompt> filteredPrompts() const;
+    const std::vector<ManagedPrompt>& filteredPrompts() const;
+    const std::vector<std::size_t>* filteredPromptRowsChangedSince(Revision since, Revision search) const;
     std::size_t activeServerCount() const;
     // Every server a key can be attached to: all of `servers`, by name in
     // the user's collation (letter case aside); equal names keep their order.
@@ -1003,6 +1012,8 @@ private:
     std::optional<std::vector<std::size_t>> changingPositions_;
     mutable FilteredListCache<MCPServer> visibleServersCache_;
     mutable FilteredListCache<MCPServer> filteredServersCache_;
+    mutable FilteredListCache<ManagedSecret> filteredSecretsCache_;
+    mutable FilteredListCache<ManagedPrompt> filteredPromptsCache_;
     mutable std::optional<std::pair<Revision, std::vector<WorkspaceIssue>>> workspaceIssuesCache_;
     bool hasPlayedAppEntrance_ = false;
     // Whether the workspace changed since the store started or last became

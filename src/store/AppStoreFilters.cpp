@@ -9,17 +9,17 @@ namespace velmo {
 
 namespace {
 
-template <class Store>
-auto serverChangesOf(const Store& store)
+// The positions of a list field that changed since a revision of it.
+auto changesOf(const AppStore& store, AppStore::Field field)
 {
-    return [&store](AppStore::Revision since) { return store.changedPositionsSince(AppStore::Field::servers, since); };
+    return [&store, field](AppStore::Revision since) { return store.changedPositionsSince(field, since); };
 }
 
 } // namespace
 
 const std::vector<MCPServer>& AppStore::visibleServers() const
 {
-    return visibleServersCache_.rows(servers_, {fieldRevision(Field::servers), 0}, serverChangesOf(*this),
+    return visibleServersCache_.rows(servers_, {fieldRevision(Field::servers), 0}, changesOf(*this, Field::servers),
                                      ListFilters::isVisibleServer);
 }
 
@@ -42,7 +42,7 @@ const std::vector<MCPServer>& AppStore::filteredServers() const
 {
     const SearchQuery query(searchText_);
     return filteredServersCache_.rows(
-        servers_, {fieldRevision(Field::servers), fieldRevision(Field::searchText)}, serverChangesOf(*this),
+        servers_, {fieldRevision(Field::servers), fieldRevision(Field::searchText)}, changesOf(*this, Field::servers),
         [&query](const MCPServer& row) { return ListFilters::isVisibleServer(row) && ListFilters::matches(row, query); });
 }
 
@@ -51,9 +51,24 @@ std::vector<std::string> AppStore::configuredClientNames(const MCPServer& server
     return ListFilters::configuredClientNames(discoveredServers_, clientSyncRecords_, externallyChangedClients_, server);
 }
 
-std::vector<ManagedSecret> AppStore::filteredSecrets() const
+const std::vector<ManagedSecret>& AppStore::filteredSecrets() const
 {
-    return ListFilters::filteredSecrets(managedSecrets_, projectUsageByName_, SearchQuery(searchText_));
+    const SearchQuery query(searchText_);
+    return filteredSecretsCache_.rows(managedSecrets_, {fieldRevision(Field::managedSecrets), secretFilterRevision()},
+                                      changesOf(*this, Field::managedSecrets), [&](const ManagedSecret& secret) {
+                                          return ListFilters::matches(secret, projectUsageByName_, query);
+                                      });
+}
+
+AppStore::Revision AppStore::secretFilterRevision() const
+{
+    // Revisions only grow, so the later one moves whenever either input changes.
+    return std::max(fieldRevision(Field::searchText), fieldRevision(Field::projectUsageByName));
+}
+
+const std::vector<std::size_t>* AppStore::filteredSecretRowsChangedSince(Revision since, Revision filter) const
+{
+    return filteredSecretsCache_.rowsChangedInPlaceSince({since, filter});
 }
 
 std::optional<ManagedSecret> AppStore::selectedSecret() const
@@ -61,9 +76,17 @@ std::optional<ManagedSecret> AppStore::selectedSecret() const
     return ListFilters::selectedSecret(managedSecrets_, filteredSecrets(), selectedSecretID_);
 }
 
-std::vector<ManagedPrompt> AppStore::filteredPrompts() const
+const std::vector<ManagedPrompt>& AppStore::filteredPrompts() const
 {
-    return ListFilters::filteredPrompts(prompts_, SearchQuery(searchText_));
+    const SearchQuery query(searchText_);
+    return filteredPromptsCache_.rows(prompts_, {fieldRevision(Field::prompts), fieldRevision(Field::searchText)},
+                                      changesOf(*this, Field::prompts),
+                                      [&query](const ManagedPrompt& prompt) { return ListFilters::matches(prompt, query); });
+}
+
+const std::vector<std::size_t>* AppStore::filteredPromptRowsChangedSince(Revision since, Revision search) const
+{
+    return filteredPromptsCache_.rowsChangedInPlaceSince({since, search});
 }
 
 std::size_t AppStore::activeServerCount() const

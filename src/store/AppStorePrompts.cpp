@@ -73,7 +73,7 @@ std::optional<ManagedPrompt> AppStore::selectedPrompt() const
 {
     if (const auto* selected = promptWithID(prompts_, selectedPromptID_))
         return *selected;
-    const auto filtered = filteredPrompts();
+    const auto& filtered = filteredPrompts();
     if (!filtered.empty())
         return filtered.front();
     return prompts_.empty() ? std::nullopt : std::optional<ManagedPrompt>(prompts_.front());

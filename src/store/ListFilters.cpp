@@ -108,21 +108,18 @@ std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& dis
     return names;
 }
 
-std::vector<ManagedSecret> filteredSecrets(const std::vector<ManagedSecret>& secrets,
-                                           const SecretProjectUsages& projectUsageByName, const SearchQuery& query)
+bool matches(const ManagedSecret& secret, const SecretProjectUsages& projectUsageByName, const SearchQuery& query)
 {
-    return matching(secrets, query, [&](const ManagedSecret& secret) {
-        if (query.matches(secret.displayName) || query.matches(secret.environmentName) ||
-            query.matches(rawValue(secret.provider)) || query.matches(rawValue(secret.lifecycleEnvironment)) ||
-            query.matches(secret.owner) || query.matches(secret.purpose) || query.matches(secret.billingLabel) ||
-            matchesAny(query, secret.allowedClients))
-            return true;
-        const auto usages = projectUsageByName.find(secret.environmentName);
-        if (usages == projectUsageByName.end())
-            return false;
-        return std::any_of(usages->second.begin(), usages->second.end(), [&](const SecretProjectUsage& usage) {
-            return query.matches(usage.projectName) || query.matches(usage.projectPath);
-        });
+    if (query.isEmpty() || query.matches(secret.displayName) || query.matches(secret.environmentName) ||
+        query.matches(rawValue(secret.provider)) || query.matches(rawValue(secret.lifecycleEnvironment)) ||
+        query.matches(secret.owner) || query.matches(secret.purpose) || query.matches(secret.billingLabel) ||
+        matchesAny(query, secret.allowedClients))
+        return true;
+    const auto usages = projectUsageByName.find(secret.environmentName);
+    if (usages == projectUsageByName.end())
+        return false;
+    return std::any_of(usages->second.begin(), usages->second.end(), [&](const SecretProjectUsage& usage) {
+        return query.matches(usage.projectName) || query.matches(usage.projectPath);
     });
 }
 
@@ -141,13 +138,11 @@ std::optional<ManagedSecret> selectedSecret(const std::vector<ManagedSecret>& se
     return firstOf(secrets);
 }
 
-std::vector<ManagedPrompt> filteredPrompts(const std::vector<ManagedPrompt>& prompts, const SearchQuery& query)
+bool matches(const ManagedPrompt& prompt, const SearchQuery& query)
 {
-    return matching(prompts, query, [&](const ManagedPrompt& prompt) {
-        return query.matches(prompt.name) || query.matches(prompt.summary) || query.matches(prompt.scope) ||
-               query.matches(prompt.body) || matchesAny(query, prompt.tags) ||
-               matchesAny(query, prompt.availableClients);
-    });
+    return query.isEmpty() || query.matches(prompt.name) || query.matches(prompt.summary) ||
+           query.matches(prompt.scope) || query.matches(prompt.body) || matchesAny(query, prompt.tags) ||
+           matchesAny(query, prompt.availableClients);
 }
 
 std::size_t activeServerCount(const std::vector<MCPServer>& visibleServers)

@@ -38,15 +38,14 @@ std::vector<std::string> configuredClientNames(const std::vector<MCPServer>& dis
 // Matched on the names, the provider's and the environment's labels, the
 // owner, purpose, billing label, allowed clients, then the name and folder
 // of each project that uses the secret's variable.
-std::vector<ManagedSecret> filteredSecrets(const std::vector<ManagedSecret>& secrets,
-                                           const SecretProjectUsages& projectUsageByName, const SearchQuery& query);
+bool matches(const ManagedSecret& secret, const SecretProjectUsages& projectUsageByName, const SearchQuery& query);
 // The secret with the id among all secrets (the search does not hide it),
 // else the first filtered secret, else the first secret, else none.
 std::optional<ManagedSecret> selectedSecret(const std::vector<ManagedSecret>& secrets,
                                             const std::vector<ManagedSecret>& filteredSecrets,
                                             const std::optional<UUID>& selectedSecretID);
 // Matched on the name, summary, scope, body, each tag, then each client.
-std::vector<ManagedPrompt> filteredPrompts(const std::vector<ManagedPrompt>& prompts, const SearchQuery& query);
+bool matches(const ManagedPrompt& prompt, const SearchQuery& query);
 std::size_t activeServerCount(const std::vector<MCPServer>& visibleServers);
 
 } // namespace ListFilters

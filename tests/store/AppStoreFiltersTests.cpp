@@ -313,6 +313,79 @@ TEST_F(FiltersTest, TheKeptListsFollowEveryChangeOfTheirInputs) {
     }
 }
 
+// The kept keys and prompts follow every change of what they are computed
+// from: the records, the search and, for the keys, the projects' usages.
+TEST_F(FiltersTest, TheKeptKeysAndPromptsFollowEveryChangeOfTheirInputs) {
+    const auto changeSecret = [this](std::size_t position, const std::function<void(ManagedSecret&)>& change) {
+        auto secrets = store->managedSecrets();
+        change(secrets[position]);
+        store->setManagedSecrets(secrets);
+    };
+    const auto usedBy = [](std::string projectName) {
+        SecretProjectUsage usage;
+        usage.projectName = std::move(projectName);
+        return std::vector<SecretProjectUsage>{usage};
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a search", [&] { store->setSearchText("storefront"); }},
+        {"a project uses one key more", [&] {
+             store->setProjectUsageByName({{"STRIPE_KEY", usedBy("Storefront")}, {"OPENAI_API_KEY", usedBy("Storefront")}});
+         }},
+        {"one key changed in place", [&] { changeSecret(2, [](auto& key) { key.owner = "Bo"; }); }},
+        {"one key out of the search", [&] { changeSecret(0, [](auto& key) { key.environmentName = "OPENAI_KEY"; }); }},
+        {"one key into the search", [&] { changeSecret(1, [](auto& key) { key.purpose = "Storefront ads"; }); }},
+        {"a prompt into the search", [&] {
+             auto prompts = store->prompts();
+             prompts[1].body = "Plan the {goal} of the storefront";
+             store->setPrompts(prompts);
+         }},
+        {"the search cleared", [&] { store->setSearchText(""); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        // Read once, so that the change finds lists kept from before it.
+        store->filteredSecrets();
+        store->filteredPrompts();
+        change.apply();
+        const SearchQuery query(store->searchText());
+        std::vector<std::string> secrets, prompts;
+        for (const auto& key : store->managedSecrets())
+            if (ListFilters::matches(key, store->projectUsageByName(), query)) secrets.push_back(key.displayName);
+        for (const auto& row : store->prompts())
+            if (ListFilters::matches(row, query)) prompts.push_back(row.name);
+        EXPECT_EQ(names(store->filteredSecrets()), secrets);
+        EXPECT_EQ(names(store->filteredPrompts()), prompts);
+    }
+}
+
+// A save of one key costs that key's row: the kept list is the same list,
+// told as changed at that row alone; a search makes it anew.
+TEST_F(FiltersTest, OneKeysChangeIsToldAsItsRowAndASearchRefilters) {
+    const std::vector<ManagedSecret>* kept = &store->filteredSecrets();
+    const auto secretsBefore = store->fieldRevision(AppStore::Field::managedSecrets);
+    const auto filterBefore = store->secretFilterRevision();
+    auto secrets = store->managedSecrets();
+    secrets[0].owner = "Bo";
+    store->setManagedSecrets(secrets);
+    EXPECT_EQ(&store->filteredSecrets(), kept);
+    EXPECT_EQ(store->filteredSecrets()[0].owner, "Bo");
+    const auto* rows = store->filteredSecretRowsChangedSince(secretsBefore, filterBefore);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, std::vector<std::size_t>{0});
+    EXPECT_EQ(store->selectedSecret()->owner, "Bo") << "the first key when none is remembered";
+
+    const auto secretsAfter = store->fieldRevision(AppStore::Field::managedSecrets);
+    const auto filterAfter = store->secretFilterRevision();
+    store->setSearchText("bo");
+    EXPECT_EQ(names(store->filteredSecrets()), std::vector<std::string>{"OpenAI"});
+    EXPECT_GT(store->secretFilterRevision(), filterAfter);
+    EXPECT_FALSE(store->filteredSecretRowsChangedSince(secretsAfter, filterAfter)) << "rows went";
+    EXPECT_FALSE(store->filteredSecretRowsChangedSince(secretsBefore, filterBefore)) << "not the last step";
+}
+
 TEST_F(FiltersTest, TheStoreTellsWhichServersChangedSinceARevision) {
     const auto before = store->fieldRevision(AppStore::Field::servers);
     auto servers = store->servers();

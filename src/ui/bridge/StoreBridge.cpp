@@ -90,19 +90,32 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
         return !field || std::find(candidates.begin(), candidates.end(), *field) != candidates.end();
     };
     if (changed({Field::servers}))
-        updateServerRows(servers_, serversSource_, store_.visibleServers(), 0,
-                         [this](AppStore::Revision since, AppStore::Revision) {
-                             return store_.visibleServerRowsChangedSince(since);
-                         });
+        updateFilteredRows(servers_, serversSource_,
+                           FilteredRows<MCPServer>{Field::servers, store_.servers(), store_.visibleServers(), 0,
+                                                   [this](AppStore::Revision since, AppStore::Revision) {
+                                                       return store_.visibleServerRowsChangedSince(since);
+                                                   }});
     if (changed({Field::servers, Field::searchText}))
-        updateServerRows(filteredServers_, filteredServersSource_, store_.filteredServers(),
-                         store_.fieldRevision(Field::searchText),
-                         [this](AppStore::Revision since, AppStore::Revision search) {
-                             return store_.filteredServerRowsChangedSince(since, search);
-                         });
+        updateFilteredRows(filteredServers_, filteredServersSource_,
+                           FilteredRows<MCPServer>{Field::servers, store_.servers(), store_.filteredServers(),
+                                                   store_.fieldRevision(Field::searchText),
+                                                   [this](AppStore::Revision since, AppStore::Revision search) {
+                                                       return store_.filteredServerRowsChangedSince(since, search);
+                                                   }});
     if (changed({Field::managedSecrets, Field::projectUsageByName, Field::searchText}))
-        filteredSecrets_.update(store_.filteredSecrets());
-    if (changed({Field::prompts, Field::searchText})) filteredPrompts_.update(store_.filteredPrompts());
+        updateFilteredRows(filteredSecrets_, filteredSecretsSource_,
+                           FilteredRows<ManagedSecret>{Field::managedSecrets, store_.managedSecrets(),
+                                                       store_.filteredSecrets(), store_.secretFilterRevision(),
+                                                       [this](AppStore::Revision since, AppStore::Revision filter) {
+                                                           return store_.filteredSecretRowsChangedSince(since, filter);
+                                                       }});
+    if (changed({Field::prompts, Field::searchText}))
+        updateFilteredRows(filteredPrompts_, filteredPromptsSource_,
+                           FilteredRows<ManagedPrompt>{Field::prompts, store_.prompts(), store_.filteredPrompts(),
+                                                       store_.fieldRevision(Field::searchText),
+                                                       [this](AppStore::Revision since, AppStore::Revision search) {
+                                                           return store_.filteredPromptRowsChangedSince(since, search);
+                                                       }});
     if (changed({Field::profiles})) profiles_.update(store_.profiles());
     if (changed({Field::routedActivity})) routedActivity_.update(store_.routedActivity());
     if (changed({Field::instructionTargets})) instructionTargets_.update(store_.instructionTargets());
@@ -120,24 +133,24 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
 }
 
 // Only the rows that changed in place are looked at when the store tells
-// which they are, else only the rows of the servers that changed when it
+// which they are, else only the rows of the records that changed when it
 // tells those, since the model's last update.
-void StoreBridge::updateServerRows(RecordListModel<MCPServer>& model, std::optional<ServerRowsSource>& source,
-                                   const std::vector<MCPServer>& rows, AppStore::Revision other,
-                                   const ChangedRows& changedRows) {
-    const auto* inPlace = source ? changedRows(source->servers, source->other) : nullptr;
+template <class Record>
+void StoreBridge::updateFilteredRows(RecordListModel<Record>& model, std::optional<RowsSource>& source,
+                                     const FilteredRows<Record>& next) {
+    const auto* inPlace = source ? next.changedRows(source->list, source->other) : nullptr;
     const auto* positions =
-        source && source->other == other ? store_.changedPositionsSince(AppStore::Field::servers, source->servers) : nullptr;
+        source && source->other == next.other ? store_.changedPositionsSince(next.list, source->list) : nullptr;
     if (inPlace) {
-        model.updateRows(rows, *inPlace);
+        model.updateRows(next.rows, *inPlace);
     } else if (positions) {
-        std::vector<UUID> changed;
-        for (std::size_t position : *positions) changed.push_back(store_.servers()[position].id());
-        model.update(rows, std::move(changed));
+        std::vector<typename RecordListModel<Record>::Key> changed;
+        for (std::size_t position : *positions) changed.push_back(BridgeRecords::key(next.all[position]));
+        model.update(next.rows, std::move(changed));
     } else {
-        model.update(rows);
+        model.update(next.rows);
     }
-    source = ServerRowsSource{store_.fieldRevision(AppStore::Field::servers), other};
+    source = RowsSource{store_.fieldRevision(next.list), next.other};
 }
 
 QVariant StoreBridge::selectedServer() const { return BridgeValue::toVariant(store_.selectedServer()); }

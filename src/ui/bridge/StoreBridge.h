@@ -307,18 +307,28 @@ signals:
 private:
     void storeChanged(AppStore::Field field);
     void updateModels(std::optional<AppStore::Field> field);
-    // What a model of server rows was last brought up to date from: the
-    // servers' revision and its other input's (the search's, or 0).
-    struct ServerRowsSource {
-        AppStore::Revision servers = 0;
+    // What a model of filtered rows was last brought up to date from: its
+    // list field's revision and its filter's other input's (or 0).
+    struct RowsSource {
+        AppStore::Revision list = 0;
         AppStore::Revision other = 0;
     };
-    // The rows of a servers list that changed in place since it was given
-    // for these revisions of the servers and its other input (the store's
+    // The rows of a filtered list that changed in place since it was given
+    // for these revisions of its list and its other input (the store's
     // answer for that list).
     using ChangedRows = std::function<const std::vector<std::size_t>*(AppStore::Revision, AppStore::Revision)>;
-    void updateServerRows(RecordListModel<MCPServer>& model, std::optional<ServerRowsSource>& source,
-                          const std::vector<MCPServer>& rows, AppStore::Revision other, const ChangedRows& changedRows);
+    // The filtered rows of the list field `list`, whose records are `all`.
+    template <class Record>
+    struct FilteredRows {
+        AppStore::Field list;
+        const std::vector<Record>& all;
+        const std::vector<Record>& rows;
+        AppStore::Revision other;
+        ChangedRows changedRows;
+    };
+    template <class Record>
+    void updateFilteredRows(RecordListModel<Record>& model, std::optional<RowsSource>& source,
+                            const FilteredRows<Record>& next);
     void announceComputedValues(AppStore::Field field);
 
     AppStore& store_;
@@ -338,10 +348,12 @@ private:
     RecordListModel<RoutedActivityEntry> routedActivity_;
     RecordListModel<InstructionTarget> instructionTargets_;
     RecordListModel<MCPServer> filteredServers_;
-    std::optional<ServerRowsSource> serversSource_;
-    std::optional<ServerRowsSource> filteredServersSource_;
+    std::optional<RowsSource> serversSource_;
+    std::optional<RowsSource> filteredServersSource_;
     RecordListModel<ManagedSecret> filteredSecrets_;
+    std::optional<RowsSource> filteredSecretsSource_;
     RecordListModel<ManagedPrompt> filteredPrompts_;
+    std::optional<RowsSource> filteredPromptsSource_;
 };
 
 } // namespace velmo

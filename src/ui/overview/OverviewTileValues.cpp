@@ -140,8 +140,8 @@ QVariantMap attentionRow(const AttentionQueueContent::AttentionRow& row) {
 
 QVariantList searchRows(const AppStore& store) {
     const std::vector<MCPServer>& servers = store.filteredServers();
-    const std::vector<ManagedSecret> secrets = store.filteredSecrets();
-    const std::vector<ManagedPrompt> prompts = store.filteredPrompts();
+    const std::vector<ManagedSecret>& secrets = store.filteredSecrets();
+    const std::vector<ManagedPrompt>& prompts = store.filteredPrompts();
     QVariantList rows;
     for (const auto& row : OverviewSearchContent::rows(
              store.searchText(), {servers, store.clients(), secrets, prompts, store.activity()})) {

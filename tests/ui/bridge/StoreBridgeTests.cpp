@@ -286,6 +286,41 @@ TEST_F(StoreBridgeTest, OneServersChangeInPlaceUpdatesItsRowAndTheCounts) {
     EXPECT_EQ(all.index(17, 0).data(all.roleNames().key("isActive")), QVariant(false));
 }
 
+// One key's save, among many: the filtered keys' model signals that row
+// alone and keeps its count; a search then refilters the rows.
+TEST_F(StoreBridgeTest, OneKeysChangeUpdatesItsRowAndASearchRefilters) {
+    QAbstractItemModel& found = *bridge.filteredSecrets();
+    QAbstractItemModelTester tester(&found, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<ManagedSecret> keys;
+    for (int number = 0; number < 50; ++number)
+        keys.push_back(ManagedSecret({.displayName = "Key " + std::to_string(number),
+                                      .environmentName = "KEY_" + std::to_string(number)}));
+    store.setManagedSecrets(keys);
+    QSignalSpy changed(&found, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&found, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&found, &QAbstractItemModel::rowsInserted);
+    QSignalSpy selected(&bridge, &StoreBridge::selectedSecretChanged);
+
+    keys[17].owner = "Ana";
+    store.setManagedSecrets(keys);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 17);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), 17);
+    EXPECT_EQ(removed.count() + inserted.count(), 0);
+    EXPECT_EQ(found.rowCount(), 50);
+    EXPECT_EQ(bridge.secretModel()->rowCount(), 50);
+    EXPECT_EQ(found.index(17, 0).data(found.roleNames().key("owner")), QVariant(QStringLiteral("Ana")));
+    EXPECT_EQ(selected.count(), 1);
+
+    store.setSearchText("key_1");
+    QStringList expected = {QStringLiteral("Key 1")};
+    for (int number = 10; number < 20; ++number) expected.append(QStringLiteral("Key %1").arg(number));
+    QStringList names;
+    for (int row = 0; row < found.rowCount(); ++row)
+        names.append(found.index(row, 0).data(found.roleNames().key("displayName")).toString());
+    EXPECT_EQ(names, expected);
+}
+
 // The routed calls reload whenever their feed shows: a reload that finds
 // one new call in the log inserts one row and leaves the others be.
 TEST_F(StoreBridgeTest, AReloadOfTheRoutedCallsChangesOnlyTheRowsOfNewCalls) {
