@@ -31,6 +31,7 @@ std::optional<ContextSavingsEstimate> ContextSavingsEstimate::compute(const std:
     for (const auto& server : servers) {
         if (!server.enabled || isRouterEntry(server.arguments)) continue;
         ++estimate.totalServerCount;
+        if (cached.empty()) continue;
         const auto file = cache.fileURL(server.name);
         if (!cached.contains(file.filename())) continue;
         try {
