@@ -15,15 +15,18 @@
 // this process kept of the folder is dropped first, so that no start finds
 // the previous one's.
 //
-// Where the time goes (ratio about 5.2 to 6.0 on a busy 15-core machine,
-// keyring 1.5 to 2.6 of it), in shares of the start's processor time: the
-// one read of servers/ about 30 % (about one baseline), the keyring listing
-// about 15 % (it mostly waits on D-Bus), the discovery scan of the six
-// client files, its publication and the security audit of the same files
-// about 24 %, the rows built from the definitions 11 %, the context savings
-// 6 %. The refreshes of a start share one look at servers/ (one listing and
-// one look at each file, taken with the read), and the keyring is listed
-// once.
+// Where the time goes (ratio about 3.2 to 4.3 on a busy 15-core machine,
+// from 5.0 to 6.7 before the keyring listing ran beside the reads), in
+// shares of the samples of the start: the one read of servers/ about 35 %
+// (about one baseline), the discovery scan of the six client files 15 %,
+// the security audit of the same files 6 %, the publication of the scan 8 %,
+// the rows built from the definitions 9 % (a quarter of it the look at
+// servers/ that follows the scan), the secrets' metadata 5 %, the prompts
+// 3 %. The keyring listing begins with start() on a thread of its own and
+// is taken by the secret refresh, the last of the start's refreshes, so its
+// D-Bus waits overlap the reads; the context savings list the tool cache
+// once. The refreshes of a start share one look at servers/ (one listing
+// and one look at each file, taken with the read).
 #include "BenchmarkSupport.h"
 #include "libraries/PromptLibraryService.h"
 #include "platform/FileIO.h"

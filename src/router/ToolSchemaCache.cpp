@@ -16,8 +16,10 @@ using nlohmann::json;
 ToolSchemaCache::ToolSchemaCache(std::optional<std::filesystem::path> rootURL)
     : root_(rootURL ? std::move(*rootURL) : Paths::defaultWorkspaceRoot()) {}
 
+std::filesystem::path ToolSchemaCache::toolsFolder() const { return root_ / "cache" / "tools"; }
+
 std::filesystem::path ToolSchemaCache::fileURL(std::string_view serverName) const {
-    return root_ / "cache" / "tools" / (RouterText::hyphenatingNonAlphanumerics(Text::lowercased(serverName)) + ".json");
+    return toolsFolder() / (RouterText::hyphenatingNonAlphanumerics(Text::lowercased(serverName)) + ".json");
 }
 
 void ToolSchemaCache::save(std::string_view serverName, const std::vector<json>& tools) const {

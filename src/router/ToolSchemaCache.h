@@ -47,6 +47,8 @@ public:
     // cache/tools/<key>.json: the name lower-cased, every character that is
     // not a letter or a number a "-". Names that differ only there share it.
     std::filesystem::path fileURL(std::string_view serverName) const;
+    // The folder of those files: cache/tools/.
+    std::filesystem::path toolsFolder() const;
 
 private:
     bool sharedWithAny(std::string_view serverName, const std::vector<std::string>& names) const;

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <concepts>
 #include <cstddef>
+#include <future>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -876,6 +877,10 @@ private:
     CanonicalWorkspaceService workspaceService() const;
     // The look the refreshes begun by start() share; none otherwise.
     std::shared_ptr<ServerFolderLook> startupFolderLook_;
+    // The keyring's secret names, listed on a thread of their own from the
+    // beginning of start(), so that its D-Bus round trips overlap the other
+    // refreshes' reads; taken by the start's secret refresh, none otherwise.
+    std::optional<std::shared_future<std::vector<std::string>>> startupKeyringNames_;
     // Applies the outcome of one inventory rebuild: its rows and the key
     // usage of the servers it read.
     void applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage);

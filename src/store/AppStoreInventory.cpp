@@ -106,7 +106,8 @@ Inventory loadInventory(const CanonicalWorkspaceService& workspace, const Server
     const auto snapshots = loadSnapshots(health);
     const auto cachedFiles = cachedToolFileNames(tools);
     const auto mayHaveCachedTools = [&](const std::string& name) {
-        return !cachedFiles || cachedFiles->contains(tools.fileURL(name).filename().string());
+        // An empty folder spares every server the making of its file name.
+        return !cachedFiles || (!cachedFiles->empty() && cachedFiles->contains(tools.fileURL(name).filename().string()));
     };
     std::vector<MCPServer> rows;
     for (const auto& definition : repaired.servers) {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <utility>
 
 namespace velmo {
 namespace {
@@ -25,11 +27,12 @@ struct SecretInventory {
     std::vector<ManagedSecret> secrets;
 };
 
-// The keyring's secret names (OAuth records left out) and the metadata
-// merged with them.
-SecretInventory readSecretInventory(const StoreEnvironment& environment)
+// The keyring's secret names (OAuth records left out), from a listing
+// already begun when there is one, and the metadata merged with them.
+SecretInventory readSecretInventory(const StoreEnvironment& environment,
+                                    const std::optional<std::shared_future<std::vector<std::string>>>& listing = std::nullopt)
 {
-    auto names = KeychainSecretStore().secretNames();
+    auto names = listing ? listing->get() : KeychainSecretStore().secretNames();
     auto secrets = StoreServices::vault(environment).loadMerged(names);
     return {std::move(names), std::move(secrets)};
 }
@@ -158,7 +161,9 @@ void AppStore::refreshSecretNames()
 void AppStore::loadSecretNames(bool refreshingKeyUsage)
 {
     perform({.clears = Clears::nothing, .document = secretsDocument(), .onFailure = [](const std::string&) {}},
-            [environment = environment_] { return readSecretInventory(environment); },
+            [environment = environment_, listing = std::exchange(startupKeyringNames_, std::nullopt)] {
+                return readSecretInventory(environment, listing);
+            },
             [this, refreshingKeyUsage](SecretInventory inventory) {
                 applySecretInventory(std::move(inventory.names), std::move(inventory.secrets));
                 if (!selectedSecretID_)

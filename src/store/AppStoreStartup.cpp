@@ -1,5 +1,6 @@
 #include "store/AppStore.h"
 
+#include "secrets/KeychainSecretStore.h"
 #include "store/AppStoreContinuation.h"
 #include "store/GlobalShortcuts.h"
 #include "store/LaunchPreparation.h"
@@ -7,6 +8,7 @@
 #include "store/Preferences.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include <future>
 #include <memory>
 
 namespace velmo {
@@ -33,9 +35,12 @@ void AppStore::start()
     if (preferences.boolValue(PreferenceKeys::onboardingCompleted).value_or(false)) {
         // The refreshes begun here share one look at servers/.
         startupFolderLook_ = std::make_shared<ServerFolderLook>(workspaceService().serversDirectory());
+        startupKeyringNames_ =
+            std::async(std::launch::async, [] { return KeychainSecretStore().secretNames(); }).share();
         for (const auto& refresh : startupRefreshes())
             refresh.run(*this);
         startupFolderLook_.reset();
+        startupKeyringNames_.reset();
     }
     // The scan of the clients' files comes after start(): its results
     // arrive as a later update of what the refreshes show.
@@ -54,8 +59,6 @@ void AppStore::start()
 const std::vector<AppStore::StartupRefresh>& AppStore::startupRefreshes()
 {
     static const std::vector<StartupRefresh> refreshes{
-        // The key usage has its own refresh below.
-        {"refreshSecretNames", [](AppStore& store) { store.loadSecretNames(false); }},
         {"refreshWorkspaceStatus", [](AppStore& store) { store.refreshWorkspaceStatus(); }},
         {"refreshSkillLibrary", [](AppStore& store) { store.refreshSkillLibrary(); }},
         {"refreshServerInventory", [](AppStore& store) { store.refreshServerInventory(); }},
@@ -68,6 +71,9 @@ const std::vector<AppStore::StartupRefresh>& AppStore::startupRefreshes()
         {"refreshProfiles", [](AppStore& store) { store.refreshProfiles(); }},
         {"refreshClientRoutingModes", [](AppStore& store) { store.refreshClientRoutingModes(); }},
         {"refreshContextSavings", [](AppStore& store) { store.refreshContextSavings(); }},
+        // Last, so that the keyring listing start() began runs while the
+        // others read; the key usage has its own refresh above.
+        {"refreshSecretNames", [](AppStore& store) { store.loadSecretNames(false); }},
     };
     return refreshes;
 }

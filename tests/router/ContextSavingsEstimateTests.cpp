@@ -35,6 +35,8 @@ TEST(ContextSavingsEstimate, WeighsTheCachedSchemasOfCountedServers) {
     EXPECT_EQ(withEmpty->measuredServerCount, 1) << "an empty file is measured";
     EXPECT_FALSE(ContextSavingsEstimate::compute({server("velmo-router", true, {"--router"}), server("github")}, cache, 10));
     EXPECT_FALSE(ContextSavingsEstimate::compute({}, cache, 10));
+    EXPECT_FALSE(ContextSavingsEstimate::compute({server("files")}, ToolSchemaCache(root.path() / "elsewhere"), 10))
+        << "no cache folder: nothing measured";
 }
 
 TEST(ContextSavingsEstimate, DerivesTokensAndFractionAtFourBytesEach) {

@@ -3,6 +3,7 @@
 #include "platform/FileIO.h"
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecretVaultService.h"
+#include "store/Preferences.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
 namespace velmo {
@@ -360,6 +361,27 @@ TEST_F(StoreKeyringTest, TheFirstRefreshSelectsTheFirstSecretAndLaterOnesKeepThe
     store->refreshSecretNames();
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(store->selectedSecretID(), chosen);
+}
+
+TEST_F(StoreKeyringTest, TheStartsListingArrivesAndLaterRefreshesListTheKeyringAgain)
+{
+    const std::string before = uniqueKey("STORE_START");
+    KeychainSecretStore().save(before, "start-value-1234");
+    fakes.preferences.setBool(PreferenceKeys::onboardingCompleted, true);
+    rebuildStore();
+    store->start();
+    fakes.runtime.runUntilIdle();
+    EXPECT_TRUE(store->keychainContains(before));
+    ASSERT_TRUE(secretNamed(before));
+    EXPECT_EQ(secretNamed(before)->source, SecretSource::keychainOnly);
+
+    // The start's listing is used once: a later refresh asks the keyring.
+    const std::string after = uniqueKey("STORE_AFTER_START");
+    KeychainSecretStore().save(after, "after-value-1234");
+    store->refreshSecretNames();
+    fakes.runtime.runUntilIdle();
+    EXPECT_TRUE(store->keychainContains(after));
+    EXPECT_TRUE(store->keychainContains(before));
 }
 
 } // namespace

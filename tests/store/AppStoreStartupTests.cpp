@@ -204,11 +204,11 @@ TEST_F(StartupTest, TheRefreshesOfACompletedOnboardingInTheirOrder) {
     for (const auto& refresh : AppStore::startupRefreshes())
         names.push_back(refresh.name);
     EXPECT_EQ(names, (std::vector<std::string_view>{
-                         "refreshSecretNames", "refreshWorkspaceStatus", "refreshSkillLibrary",
-                         "refreshServerInventory", "refreshKeyUsage", "refreshManagedProjects",
-                         "refreshSkillMarketplace", "refreshPromptLibrary", "refreshClientSyncMetadata",
-                         "refreshInstructions", "refreshProfiles", "refreshClientRoutingModes",
-                         "refreshContextSavings"}));
+                         "refreshWorkspaceStatus", "refreshSkillLibrary", "refreshServerInventory",
+                         "refreshKeyUsage", "refreshManagedProjects", "refreshSkillMarketplace",
+                         "refreshPromptLibrary", "refreshClientSyncMetadata", "refreshInstructions",
+                         "refreshProfiles", "refreshClientRoutingModes", "refreshContextSavings",
+                         "refreshSecretNames"}));
 }
 
 TEST_F(StartupTest, BeforeOnboardingIsCompleteNoneOfTheRefreshesRuns) {
