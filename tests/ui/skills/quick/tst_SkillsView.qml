@@ -77,10 +77,9 @@ Item {
             verify(reveal.progress > 0 && reveal.progress < 1 && indicator.opacity < 1, "still coming just before the end")
             MotionClock.advance(20)
             compare([reveal.progress, indicator.opacity], [1, 1])
-            // The bar lays its rows out anew in the next frame.
-            wait(0)
-            verify(reveal.height > 10, "the line stands in full")
-            verify(bar.height > restingHeight + 9, "the bar grew by the line and its spacing")
+            // The bar lays its rows out anew in a later polish.
+            tryVerify(() => reveal.height > 10, 1000, "the line stands in full")
+            tryVerify(() => bar.height > restingHeight + 9, 1000, "the bar grew by the line and its spacing")
 
             bar.urlText = "not a link"
             MotionClock.advance(0)
@@ -105,8 +104,7 @@ Item {
             compare(text.text, "Paste a complete HTTPS GitHub repository or skill-folder URL.", "with its last message")
             MotionClock.advance(160)
             compare([reveal.progress, reveal.visible, reveal.height], [0, false, 0])
-            wait(0)
-            compare(bar.height, restingHeight)
+            tryCompare(bar, "height", restingHeight)
 
             VelmoMotion.reduceMotion = true
             bar.urlText = "https://github.com/acme/skills"
