@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -37,36 +38,47 @@ inline bool motionRuns(benchmark::State& state) {
     return false;
 }
 
+// The frames' times are written on the render thread, which can swap one
+// more frame after the benchmark has dropped its FrameTimes: the times live
+// in a block the connection shares, and the connection goes with the object.
 class FrameTimes {
 public:
-    explicit FrameTimes(QQuickWindow& window) {
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            std::lock_guard lock(mutex_);
-            frames_.push_back(Clock::now());
+    explicit FrameTimes(QQuickWindow& window) : times_(std::make_shared<Times>()) {
+        connection_ = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [times = times_] {
+            std::lock_guard lock(times->mutex);
+            times->frames.push_back(Clock::now());
         }, Qt::DirectConnection);
     }
+    ~FrameTimes() { QObject::disconnect(connection_); }
+    FrameTimes(const FrameTimes&) = delete;
+    FrameTimes& operator=(const FrameTimes&) = delete;
 
     void clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
+        std::lock_guard lock(times_->mutex);
+        times_->frames.clear();
     }
 
     std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return frames_.size();
+        std::lock_guard lock(times_->mutex);
+        return times_->frames.size();
     }
 
     double longestGapMilliseconds() {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(times_->mutex);
+        const auto& frames = times_->frames;
         double longest = 0;
-        for (std::size_t index = 1; index < frames_.size(); ++index)
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(frames_[index] - frames_[index - 1]).count());
+        for (std::size_t index = 1; index < frames.size(); ++index)
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(frames[index] - frames[index - 1]).count());
         return longest;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<Clock::time_point> frames_;
+    struct Times {
+        std::mutex mutex;
+        std::vector<Clock::time_point> frames;
+    };
+    std::shared_ptr<Times> times_;
+    QMetaObject::Connection connection_;
 };
 
 // Runs the event loop for the span, calling `tick` with the milliseconds
