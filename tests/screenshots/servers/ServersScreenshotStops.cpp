@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace velmo {
@@ -20,6 +21,17 @@ namespace {
 MCPServer* serverNamed(std::vector<MCPServer>& servers, std::string_view name) {
     const auto found = std::find_if(servers.begin(), servers.end(), [name](const MCPServer& s) { return s.name == name; });
     return found == servers.end() ? nullptr : &*found;
+}
+
+// Selects the named server with its inspector shown; its id, or none when
+// the store has no server of that name.
+std::optional<UUID> inspectServer(AppStore& store, std::string_view name) {
+    auto servers = store.servers();
+    const MCPServer* server = serverNamed(servers, name);
+    if (!server) return std::nullopt;
+    store.setSelectedServerID(server->id());
+    store.setShowInspector(true);
+    return server->id();
 }
 
 // The demo home's rows as they load, with one server being checked and one
@@ -112,17 +124,14 @@ bool captureFirstScan(ScreenshotTour& tour) {
 // The inspector while a check runs, one picture per phase.
 bool captureReadinessPhases(ScreenshotTour& tour, const char* serverName) {
     AppStore& store = tour.store();
-    auto servers = store.servers();
-    const MCPServer* server = serverNamed(servers, serverName);
-    if (!server) return false;
-    store.setSelectedServerID(server->id());
-    store.setShowInspector(true);
-    store.setCheckingServerIDs({server->id()});
+    const auto serverID = inspectServer(store, serverName);
+    if (!serverID) return false;
+    store.setCheckingServerIDs({*serverID});
     bool written = true;
     for (const auto& [phase, name] : {std::pair{ServerHealthCheckPhase::keychainAccess, "keyring"},
                                       std::pair{ServerHealthCheckPhase::connecting, "connecting"},
                                       std::pair{ServerHealthCheckPhase::listingTools, "listing-tools"}}) {
-        store.setServerHealthCheckPhases({{server->id(), phase}});
+        store.setServerHealthCheckPhases({{*serverID, phase}});
         written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-checking-") +
                                                                     QString::fromLatin1(name));
     }
@@ -189,12 +198,7 @@ bool captureEmpty(ScreenshotTour& tour) {
 bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QString& prefix,
                           const std::vector<const char*>& tabs) {
     QQuickWindow* window = tour.window();
-    AppStore& store = tour.store();
-    auto servers = store.servers();
-    const MCPServer* server = serverNamed(servers, serverName);
-    if (!server) return false;
-    store.setSelectedServerID(server->id());
-    store.setShowInspector(true);
+    if (!inspectServer(tour.store(), serverName)) return false;
     QQuickItem* inspector = ScreenshotTour::shownItem(window, "serverInspector");
     if (!inspector) return false;
     bool written = true;
