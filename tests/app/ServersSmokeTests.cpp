@@ -101,8 +101,9 @@ TEST_F(ServersSmokeTest, TheListFollowsServersAnotherProcessAddsAndRemoves) {
     ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 36 MCP servers"); })) << log->text();
     const auto took = Clock::now() - written;
     EXPECT_LE(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-    // The list is in name order: the added servers come first now.
-    EXPECT_TRUE(tree->shows(QStringLiteral("added-0"))) << showingControls();
+    // The list is in name order: the added servers come first now. The
+    // accessibility tree hears of the new rows after the page has logged them.
+    EXPECT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("added-0")); })) << showingControls();
 }
 
 } // namespace
