@@ -65,6 +65,10 @@ struct SetupWalk {
     double lookups = 0;
     double transitions = 0;
     double storeWork = 0;
+    // Across the steps: running xdotool for the clicks, and from each
+    // click that took to its step's line (the change and its log line).
+    double clicker = 0;
+    double changes = 0;
     double rest() const { return seconds - firstFrame - lookups - transitions - storeWork; }
     SetupWalk& operator+=(const SetupWalk& other) {
         seconds += other.seconds;
@@ -72,17 +76,24 @@ struct SetupWalk {
         lookups += other.lookups;
         transitions += other.transitions;
         storeWork += other.storeWork;
+        clicker += other.clicker;
+        changes += other.changes;
         return *this;
     }
 };
 
-// Setup as a user walks it, from the first screen to the servers page.
-SetupWalk walkThroughSetup(const fs::path& home, const fs::path& runtimeFolder,
+constexpr int setupPresses = 7;
+const fs::path velmoExecutable = VELMO_BINARY_DIR "/velmo";
+const fs::path bareWalkExecutable = VELMO_BINARY_DIR "/bench/window/velmo-bare-setup-walk";
+
+// Setup as a user walks it, from the first screen to the servers page, in
+// velmo or in the bare walk, which logs the same lines.
+SetupWalk walkThroughSetup(const fs::path& executable, const fs::path& home, const fs::path& runtimeFolder,
                            const std::map<std::string, std::string>& environment) {
     SetupWalk walk;
     const auto started = Clock::now();
-    JourneyWindowDriver velmo(home, runtimeFolder, "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.servers.debug=true",
-                              environment);
+    JourneyWindowDriver velmo(executable, home, runtimeFolder,
+                              "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.servers.debug=true", environment);
     const auto fail = [&](const std::string& what) { throw std::runtime_error(what + "\n" + velmo.log()); };
     if (!velmo.waitForFirstFrame(60s)) fail("the window drew no frame");
     walk.firstFrame = secondsSince(started);
@@ -92,6 +103,7 @@ SetupWalk walkThroughSetup(const fs::path& home, const fs::path& runtimeFolder,
         const auto pressed = velmo.press(name, line);
         if (!pressed) fail(failure);
         walk.transitions += pressed->untilClicked;
+        walk.changes += pressed->untilLine;
         return pressed->untilLine;
     };
     for (int step = 1; step <= 3; ++step)
@@ -103,6 +115,7 @@ SetupWalk walkThroughSetup(const fs::path& home, const fs::path& runtimeFolder,
     press(QStringLiteral("MCP Servers"), importedServersListed, "the servers were not listed");
     walk.seconds = secondsSince(started);
     walk.lookups = velmo.lookupSeconds();
+    walk.clicker = velmo.clickerSeconds();
     return walk;
 }
 
@@ -148,19 +161,24 @@ void reportSplit(benchmark::State& state, const std::string& prefix, const Setup
     state.counters[prefix + "transitions_ms"] = 1000 * walk.transitions / runs;
     state.counters[prefix + "store_work_ms"] = 1000 * walk.storeWork / runs;
     state.counters[prefix + "rest_ms"] = 1000 * walk.rest() / runs;
+    state.counters[prefix + "xdotool_ms_per_step"] = 1000 * walk.clicker / runs / setupPresses;
+    state.counters[prefix + "change_ms_per_step"] = 1000 * walk.changes / runs / setupPresses;
 }
 
 void FirstStartImport(benchmark::State& state) {
     if (!hasSessionDisplay(state)) return;
-    SetupWalk walk, reduced;
+    SetupWalk walk, reduced, floor;
     double alone = 0, bare = 0;
     try {
         for (auto _ : state) {
             const BenchmarkFolder folder;
             fs::create_directories(folder.path() / "runtime");
-            walk += walkThroughSetup(busyHome(folder.path() / "window-home"), folder.path() / "runtime", {});
-            reduced += walkThroughSetup(busyHome(folder.path() / "reduced-home"), folder.path() / "runtime",
-                                        {{"VELMO_REDUCE_MOTION", "1"}});
+            walk += walkThroughSetup(velmoExecutable, busyHome(folder.path() / "window-home"),
+                                     folder.path() / "runtime", {});
+            reduced += walkThroughSetup(velmoExecutable, busyHome(folder.path() / "reduced-home"),
+                                        folder.path() / "runtime", {{"VELMO_REDUCE_MOTION", "1"}});
+            floor += walkThroughSetup(bareWalkExecutable, busyHome(folder.path() / "floor-home"),
+                                      folder.path() / "runtime", {});
             alone += secondsOfStoreImport(busyHome(folder.path() / "store-home"));
             bare += secondsToBareFirstFrame(folder.path() / "bare-home");
         }
@@ -180,6 +198,11 @@ void FirstStartImport(benchmark::State& state) {
     reportSplit(state, "reduced_", reduced, runs);
     state.counters["bare_first_frame_ms"] = 1000 * bare / runs;
     state.counters["aim_ratio"] = (reduced.seconds - reduced.lookups) / (bare + alone);
+    state.counters["floor_lookup_ms"] = 1000 * floor.lookups / runs;
+    reportSplit(state, "floor_", floor, runs);
+    const double floorWalk = floor.seconds - floor.lookups + alone;
+    state.counters["floor_walk_ms"] = 1000 * floorWalk / runs;
+    state.counters["floor_ratio"] = (reduced.seconds - reduced.lookups) / floorWalk;
 }
 BENCHMARK(FirstStartImport)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

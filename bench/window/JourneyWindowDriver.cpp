@@ -13,8 +13,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-Subprocess::Options startOptions(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                                 const std::string& logRules,
+// ATSPI_STATE_ENABLED in the first word of a node's state set.
+constexpr quint32 enabledState = 1u << 8;
+
+Subprocess::Options startOptions(const std::filesystem::path& executable, const std::filesystem::path& home,
+                                 const std::filesystem::path& runtimeFolder, const std::string& logRules,
                                  const std::map<std::string, std::string>& extraEnvironment) {
     auto environment = Subprocess::currentEnvironment();
     environment["HOME"] = home.string();
@@ -24,16 +27,16 @@ Subprocess::Options startOptions(const std::filesystem::path& home, const std::f
     environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
     environment["QT_LOGGING_RULES"] = logRules;
     for (const auto& [name, value] : extraEnvironment) environment[name] = value;
-    return {.executable = VELMO_BINARY_DIR "/velmo", .arguments = {}, .environment = environment,
+    return {.executable = executable.string(), .arguments = {}, .environment = environment,
             .pipeStdin = false, .pipeStdout = false, .pipeStderr = true};
 }
 
 } // namespace
 
-JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                                         const std::string& logRules,
+JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& executable, const std::filesystem::path& home,
+                                         const std::filesystem::path& runtimeFolder, const std::string& logRules,
                                          const std::map<std::string, std::string>& extraEnvironment)
-    : process_(startOptions(home, runtimeFolder, logRules, extraEnvironment)), tree_(process_.pid()) {
+    : process_(startOptions(executable, home, runtimeFolder, logRules, extraEnvironment)), tree_(process_.pid()) {
     fcntl(process_.stderrFD(), F_SETFL, fcntl(process_.stderrFD(), F_GETFL) | O_NONBLOCK);
 }
 
@@ -72,15 +75,19 @@ bool JourneyWindowDriver::waitForAnother(const std::string& line, std::size_t be
 bool JourneyWindowDriver::click(const QString& name) {
     const auto looking = Clock::now();
     const auto node = tree_.find(name, QStringLiteral("push button"));
-    const auto box = node ? tree_.extents(*node) : std::nullopt;
+    // A disabled button takes no click: wait until it is enabled.
+    const bool enabled = node && (node->states & enabledState) != 0;
+    const auto box = enabled ? tree_.extents(*node) : std::nullopt;
     lookupSeconds_ += std::chrono::duration<double>(Clock::now() - looking).count();
     if (!box || box->width <= 0) return false;
+    const auto clicking = Clock::now();
     const auto clicked = Subprocess::run(
         {.executable = "xdotool",
          .arguments = {"mousemove", std::to_string(box->x + box->width / 2),
                        std::to_string(box->y + box->height / 2), "click", "1"},
          .environment = Subprocess::currentEnvironment(), .pipeStdin = false},
         30s);
+    clickerSeconds_ += std::chrono::duration<double>(Clock::now() - clicking).count();
     return clicked.exitCode == 0;
 }
 

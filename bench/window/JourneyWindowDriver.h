@@ -1,9 +1,10 @@
 #pragma once
 
-// The real velmo as a benchmark drives it: started on a home, its controls
-// found by the names its accessibility tree publishes and clicked with
-// xdotool on the session's display, what it did read from the log lines on
-// its standard error. The benchmark's counterpart of the journeys' test
+// A window application as a benchmark drives it (the real velmo, or the
+// bare walk that is its floor): started on a home, its controls found by
+// the names its accessibility tree publishes and clicked with xdotool on
+// the session's display, what it did read from the log lines on its
+// standard error. The benchmark's counterpart of the journeys' test
 // fixture, without the test framework.
 #include "AccessibilityTree.h"
 #include "platform/Subprocess.h"
@@ -20,11 +21,12 @@ namespace velmo::bench {
 
 class JourneyWindowDriver {
 public:
-    // Starts velmo on `home` with the log categories `logRules` turns on
-    // and `extraEnvironment`; `runtimeFolder` is its own runtime folder, so
-    // no other Velmo is taken for its running instance.
-    JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                        const std::string& logRules, const std::map<std::string, std::string>& extraEnvironment = {});
+    // Starts `executable` on `home` with the log categories `logRules`
+    // turns on and `extraEnvironment`; `runtimeFolder` is its own runtime
+    // folder, so no other Velmo is taken for its running instance.
+    JourneyWindowDriver(const std::filesystem::path& executable, const std::filesystem::path& home,
+                        const std::filesystem::path& runtimeFolder, const std::string& logRules,
+                        const std::map<std::string, std::string>& extraEnvironment = {});
     ~JourneyWindowDriver();
     JourneyWindowDriver(const JourneyWindowDriver&) = delete;
     JourneyWindowDriver& operator=(const JourneyWindowDriver&) = delete;
@@ -36,15 +38,17 @@ public:
     bool waitForFirstFrame(std::chrono::milliseconds limit);
 
     // How long a press took: until the click that took effect, the
-    // lookups left out (the button not showing yet: a transition still
-    // running), and from that click to the line.
+    // lookups left out (the button not showing or not enabled yet: a
+    // transition or the step's work still running), and from that click to
+    // the line.
     struct Press {
         double untilClicked = 0;
         double untilLine = 0;
     };
-    // Clicks the first showing push button named `name` until the log holds
-    // `line` once more: a button can be disabled again a moment after it
-    // showed enabled, and a click then does nothing.
+    // Clicks the first showing push button named `name`, once it is
+    // enabled, until the log holds `line` once more: a button can be
+    // disabled again a moment after it showed enabled, and a click then
+    // does nothing.
     std::optional<Press> press(const QString& name, const std::string& line);
     // The whole log so far, for a failure's message.
     const std::string& log();
@@ -52,6 +56,9 @@ public:
     // walk of the tree over the bus, one call per node, that a user's eyes
     // do not need.
     double lookupSeconds() const { return lookupSeconds_; }
+    // The seconds spent running xdotool for the clicks, each a process of
+    // its own.
+    double clickerSeconds() const { return clickerSeconds_; }
 
 private:
     bool click(const QString& name);
@@ -60,6 +67,7 @@ private:
     Subprocess process_;
     std::string log_;
     double lookupSeconds_ = 0;
+    double clickerSeconds_ = 0;
     testing::AccessibilityTree tree_;
 };
 
