@@ -11,20 +11,41 @@
 // the main window's large tree), and `ratio_without_lookups`.
 //
 // The walk's split: `first_frame_ms` (the process's start to its window's
-// first frame), `transitions_ms` (waiting for a step's button to show
-// while the step's transition runs), `store_work_ms` (the import, from its
-// click to its summary) and `rest_ms` (the other steps' changes, the main
-// window, the clicks). The same walk with reduced motion gives the
-// `reduced_` counters, and `aim_ratio`: that walk without the lookups
-// against a bare Qt Quick window's first frame (`bare_first_frame_ms`)
-// and the store's import alone together; the aim is at most 1.5.
+// first frame), `transitions_ms` (waiting for a step's button to show and
+// be enabled while the step's transition or work runs), `store_work_ms`
+// (the import, from its click to its summary) and `rest_ms` (the other
+// steps' changes, the main window, the clicks); per step,
+// `xdotool_ms_per_step` (running xdotool for the click) and
+// `change_ms_per_step` (from xdotool's exit to the step's line). The same
+// walk with reduced motion gives the `reduced_` counters, and `aim_ratio`:
+// that walk without the lookups against a bare Qt Quick window's first
+// frame (`bare_first_frame_ms`) and the store's import alone together; the
+// aim is at most 1.5.
+//
+// The aim leaves out what seven screens cost beyond one first frame and
+// the import, so beside it the walk's floor: the same seven screens in a
+// bare Qt Quick app (velmo-bare-setup-walk: a page of a few texts per step
+// with its buttons where velmo has them, then a sidebar and a 50-row list),
+// walked by the same driver in the same iteration, giving the `floor_`
+// split. `floor_walk_ms` is that walk without its lookups plus the store's
+// import alone, and `floor_ratio` the reduced walk without its lookups
+// against it.
 //
 // Where the time goes (busy 15-core machine, reduced motion): the first
-// frame of setup 0.33 to 0.38 s against a bare window's 0.15 to 0.19 s; the
-// import in the window 0.38 to 0.50 s against the store's whole run alone
-// of 0.23 to 0.31 s; the rest, 0.76 to 0.79 s, is the other steps' changes,
-// building the main window when setup ends and the seven clicks; no step
-// waits on a transition. The lookups add 0.5 to 0.7 s.
+// frame of setup 0.21 to 0.25 s against a bare window's 0.11 to 0.12 s and
+// the bare walk's 0.12 to 0.14 s; the import in the window 0.15 to 0.23 s
+// against the store's whole run alone of 0.09 to 0.12 s; the rest, 0.73 s,
+// is the seven clicks, with the other steps' changes and the main window
+// inside them. Each click is an xdotool run of 0.103 to 0.109 s, 0.1 s of
+// it xdotool's own sleep after the click (its --delay), the same in the
+// bare walk, whose change after a click is under 2 ms; so the floor is
+// 0.94 to 0.99 s and velmo's reduced walk without lookups 1.2 times it,
+// and no walk driven by xdotool clicks can come within 1.5 of the aim's
+// denominator (0.2 s against 0.7 s of clicks). Without that sleep the bare
+// walk with the import alone is 0.21 to 0.27 s. The lookups add 0.3 to
+// 0.5 s. A click the window drops (the discovery step's Continue is
+// enabled for a few milliseconds between the scan and the preview, then
+// disabled again) costs the driver's 3 s wait before it clicks again.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
