@@ -32,14 +32,14 @@
 // against it.
 //
 // Where the time goes (busy 15-core machine, reduced motion): the first
-// frame of setup 0.21 to 0.25 s against a bare window's 0.11 to 0.12 s and
-// the bare walk's 0.12 to 0.14 s; the import in the window 0.15 to 0.23 s
-// against the store's whole run alone of 0.09 to 0.12 s; the rest, 0.73 s,
+// frame of setup 0.19 to 0.26 s against a bare window's 0.09 to 0.12 s and
+// the bare walk's 0.11 to 0.14 s; the import in the window 0.12 to 0.23 s
+// against the store's whole run alone of 0.08 to 0.12 s; the rest, 0.73 s,
 // is the seven clicks, with the other steps' changes and the main window
 // inside them. Each click is an xdotool run of 0.103 to 0.109 s, 0.1 s of
 // it xdotool's own sleep after the click (its --delay), the same in the
 // bare walk, whose change after a click is under 2 ms; so the floor is
-// 0.94 to 0.99 s and velmo's reduced walk without lookups 1.2 times it,
+// 0.93 to 0.99 s and velmo's reduced walk without lookups 1.1 to 1.3 times it,
 // and no walk driven by xdotool clicks can come within 1.5 of the aim's
 // denominator (0.2 s against 0.7 s of clicks). Without that sleep the bare
 // walk with the import alone is 0.21 to 0.27 s. The lookups add 0.3 to
