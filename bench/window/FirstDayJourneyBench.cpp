@@ -11,10 +11,10 @@
 // the main window's large tree), and `ratio_without_lookups`.
 //
 // The walk's split: `first_frame_ms` (the process's start to its window's
-// first frame), `transitions_ms` (waiting for a step's button to show and
-// be enabled while the step's transition or work runs), `store_work_ms`
-// (the import, from its click to its summary) and `rest_ms` (the other
-// steps' changes, the main window, the clicks); per step,
+// first frame), `transitions_ms` (waiting for a step's button to show while
+// the step's transition runs), `store_work_ms` (the import, from its click
+// to its summary) and `rest_ms` (the other steps' changes and the work
+// they wait on, the main window, the clicks); per step,
 // `xdotool_ms_per_step` (running xdotool for the click) and
 // `change_ms_per_step` (from xdotool's exit to the step's line). The same
 // walk with reduced motion gives the `reduced_` counters, and `aim_ratio`:
@@ -31,21 +31,19 @@
 // import alone, and `floor_ratio` the reduced walk without its lookups
 // against it.
 //
+// xdotool clicks without its sleep after the click (100 ms a step, which
+// hid the window's own work), and since the accessibility tree calls a
+// disabled button enabled, a step's button is pressed once the step's
+// footer line offers it enabled.
+//
 // Where the time goes (busy 15-core machine, reduced motion): the first
-// frame of setup 0.19 to 0.26 s against a bare window's 0.09 to 0.12 s and
-// the bare walk's 0.11 to 0.14 s; the import in the window 0.12 to 0.23 s
-// against the store's whole run alone of 0.08 to 0.12 s; the rest, 0.73 s,
-// is the seven clicks, with the other steps' changes and the main window
-// inside them. Each click is an xdotool run of 0.103 to 0.109 s, 0.1 s of
-// it xdotool's own sleep after the click (its --delay), the same in the
-// bare walk, whose change after a click is under 2 ms; so the floor is
-// 0.93 to 0.99 s and velmo's reduced walk without lookups 1.1 to 1.3 times it,
-// and no walk driven by xdotool clicks can come within 1.5 of the aim's
-// denominator (0.2 s against 0.7 s of clicks). Without that sleep the bare
-// walk with the import alone is 0.21 to 0.27 s. The lookups add 0.3 to
-// 0.5 s. A click the window drops (the discovery step's Continue is
-// enabled for a few milliseconds between the scan and the preview, then
-// disabled again) costs the driver's 3 s wait before it clicks again.
+// frame of setup 0.20 to 0.21 s against a bare window's 0.09 to 0.10 s and
+// the bare walk's 0.11 s; the import in the window 0.20 to 0.23 s against
+// the store's whole run alone of 0.07 s; the rest, 0.26 to 0.27 s, the
+// other steps' changes (about 50 ms a step after xdotool's exit, against
+// 2 ms in the bare walk) and the main window. A click is an xdotool run of
+// 3 to 4 ms. The floor walk with the import alone is 0.21 to 0.23 s;
+// aim_ratio 4.0 to 4.2, floor_ratio 3.1 to 3.2. The lookups add 0.3 s.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
@@ -127,11 +125,21 @@ SetupWalk walkThroughSetup(const fs::path& executable, const fs::path& home, con
         walk.changes += pressed->untilLine;
         return pressed->untilLine;
     };
-    for (int step = 1; step <= 3; ++step)
+    // The accessibility tree calls a disabled button enabled, so a step's
+    // button is pressed once the step's footer offers it enabled, as a user
+    // waits for it to light up; the wait is the step's own work.
+    const auto offered = [&](int step, const std::string& name) {
+        if (!velmo.waitForLatest(footerAt(step), name, 60s)) fail(footerAt(step) + " never offered " + name);
+    };
+    for (int step = 1; step <= 3; ++step) {
+        offered(step - 1, "Continue");
         press(QStringLiteral("Continue"), footerAt(step), "setup stayed before " + footerAt(step));
+    }
+    offered(3, "Create Backup and Import");
     walk.storeWork =
         press(QStringLiteral("Create Backup and Import"), footerAt(4) + " Review Summary", "the import did not finish");
     press(QStringLiteral("Review Summary"), footerAt(5), "no summary showed");
+    offered(5, "Review First Deployment");
     press(QStringLiteral("Review First Deployment"), "Showing the MCP Clients page", "the main window did not show");
     press(QStringLiteral("MCP Servers"), importedServersListed, "the servers were not listed");
     walk.seconds = secondsSince(started);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace velmo::bench {
@@ -12,9 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// ATSPI_STATE_ENABLED in the first word of a node's state set.
-constexpr quint32 enabledState = 1u << 8;
 
 Subprocess::Options startOptions(const std::filesystem::path& executable, const std::filesystem::path& home,
                                  const std::filesystem::path& runtimeFolder, const std::string& logRules,
@@ -68,23 +66,40 @@ bool JourneyWindowDriver::waitForAnother(const std::string& line, std::size_t be
     return true;
 }
 
+bool JourneyWindowDriver::waitForLatest(const std::string& prefix, const std::string& ending,
+                                        std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    const auto latestEndsRight = [&] {
+        const auto& text = log();
+        const auto start = text.rfind(prefix);
+        if (start == std::string::npos) return false;
+        const auto end = std::min(text.find('\n', start), text.size());
+        return end - start >= prefix.size() + ending.size() && text.compare(end - ending.size(), ending.size(), ending) == 0;
+    };
+    while (!latestEndsRight()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 // Without --sync: xdotool then waits for the pointer to move, which it
 // never does when it is already there (two buttons in the same place on
 // consecutive steps), until its own time-out many seconds later. The
-// display takes the move and the click in the order they are sent.
+// display takes the move and the click in the order they are sent. Nor
+// does it sleep after the click (its default delay, 100 ms of every step
+// that would hide what the window did meanwhile).
 bool JourneyWindowDriver::click(const QString& name) {
     const auto looking = Clock::now();
     const auto node = tree_.find(name, QStringLiteral("push button"));
-    // A disabled button takes no click: wait until it is enabled.
-    const bool enabled = node && (node->states & enabledState) != 0;
-    const auto box = enabled ? tree_.extents(*node) : std::nullopt;
+    const auto box = node ? tree_.extents(*node) : std::nullopt;
     lookupSeconds_ += std::chrono::duration<double>(Clock::now() - looking).count();
     if (!box || box->width <= 0) return false;
     const auto clicking = Clock::now();
     const auto clicked = Subprocess::run(
         {.executable = "xdotool",
          .arguments = {"mousemove", std::to_string(box->x + box->width / 2),
-                       std::to_string(box->y + box->height / 2), "click", "1"},
+                       std::to_string(box->y + box->height / 2), "click", "--delay", "0", "1"},
          .environment = Subprocess::currentEnvironment(), .pipeStdin = false},
         30s);
     clickerSeconds_ += std::chrono::duration<double>(Clock::now() - clicking).count();

@@ -33,22 +33,23 @@ public:
 
     // Waits until the log holds `line` more often than `before` times.
     bool waitForAnother(const std::string& line, std::size_t before, std::chrono::milliseconds limit);
+    // Waits until the log's last line that starts with `prefix` ends with
+    // `ending`.
+    bool waitForLatest(const std::string& prefix, const std::string& ending, std::chrono::milliseconds limit);
     std::size_t occurrences(const std::string& line);
     // Waits until the window has put its first frame on the session's display.
     bool waitForFirstFrame(std::chrono::milliseconds limit);
 
     // How long a press took: until the click that took effect, the
-    // lookups left out (the button not showing or not enabled yet: a
-    // transition or the step's work still running), and from that click to
-    // the line.
+    // lookups left out (the button not showing yet: a transition still
+    // running), and from that click to the line.
     struct Press {
         double untilClicked = 0;
         double untilLine = 0;
     };
-    // Clicks the first showing push button named `name`, once it is
-    // enabled, until the log holds `line` once more: a button can be
-    // disabled again a moment after it showed enabled, and a click then
-    // does nothing.
+    // Clicks the first showing push button named `name` until the log holds
+    // `line` once more: a button can be disabled again a moment after it
+    // showed enabled, and a click then does nothing.
     std::optional<Press> press(const QString& name, const std::string& line);
     // The whole log so far, for a failure's message.
     const std::string& log();
