@@ -108,10 +108,14 @@ std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeployment
     const OwnedFile::Target target = OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
     fs::path directory = backupDirectory(workspace);
     OriginalConfiguration::capture(preview.targetURL, directory, backupFileExtension());
+    // The new file is written and flushed while the backup is, and takes
+    // the file's place only once the backup is on the disk.
+    std::future<FileIO::PendingReplacement> replacement =
+        std::async(std::launch::async, [&] { return OwnedFile::prepareWrite(target, preview.proposedText); });
     std::optional<fs::path> backup;
     if (current.exists)
         backup = writeBackup(directory, current.matchesExpected ? std::string_view(preview.originalText) : current.bytes);
-    OwnedFile::write(target, preview.proposedText);
+    replacement.get().commit();
     return backup;
 }
 
