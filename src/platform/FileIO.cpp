@@ -286,9 +286,13 @@ bool readInPieces(const fs::path& path, const std::function<void(std::string_vie
 std::optional<std::string> readTextIfExists(const fs::path& path) {
     auto bytes = readIfExists(path);
     if (bytes && !isValidUTF8(*bytes)) {
-        throw UserFacingError(path.string() + " is not UTF-8 text; it was left as it is.");
+        throw notUTF8Text(path);
     }
     return bytes;
+}
+
+UserFacingError notUTF8Text(const fs::path& path) {
+    return UserFacingError(path.string() + " is not UTF-8 text; it was left as it is.");
 }
 
 std::string read(const fs::path& path) {

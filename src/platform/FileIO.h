@@ -42,6 +42,10 @@ std::optional<std::string> readIfExists(const std::filesystem::path& path);
 // The same, but text that is not valid UTF-8 is refused.
 std::optional<std::string> readTextIfExists(const std::filesystem::path& path);
 
+// The refusal readTextIfExists gives for bytes that are not UTF-8, for a
+// caller that checks them itself beside other work.
+UserFacingError notUTF8Text(const std::filesystem::path& path);
+
 // The file's bytes; a missing file is an error too.
 std::string read(const std::filesystem::path& path);
 
