@@ -66,12 +66,12 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     // not UTF-8, is refused rather than replaced by a new document.
     std::string originalText = FileIO::readIfExists(configurationURL_).value_or("");
     // Checking the text, hashing and scanning each read the whole file,
-    // which runs to megabytes for Claude Code: the check and the hash run
-    // beside the scan. Text that is not UTF-8 is refused as such, whatever
-    // the scan made of it.
-    std::future<std::optional<std::string>> originalHash = std::async(std::launch::async, [&originalText] {
-        return FileIO::isValidUTF8(originalText) ? std::optional(hash(originalText)) : std::nullopt;
-    });
+    // which runs to megabytes for Claude Code: they run side by side. Text
+    // that is not UTF-8 is refused as such, whatever the scan made of it.
+    std::future<bool> isText =
+        std::async(std::launch::async, [&originalText] { return FileIO::isValidUTF8(originalText); });
+    std::future<std::string> originalHash =
+        std::async(std::launch::async, [&originalText] { return hash(originalText); });
     // Scanned once: the servers member is read from the scan and replaced
     // through it.
     std::optional<JSONSpanScan> scan;
@@ -85,8 +85,7 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     } catch (...) {
         unreadable = std::current_exception();
     }
-    std::optional<std::string> hashOfText = originalHash.get();
-    if (!hashOfText)
+    if (!isText.get())
         throw FileIO::notUTF8Text(configurationURL_);
     if (unreadable)
         std::rethrow_exception(unreadable);
@@ -99,7 +98,7 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
     ClientDeploymentPreview preview;
     preview.clientName = clientName();
     preview.targetURL = configurationURL_;
-    preview.originalHash = std::move(*hashOfText);
+    preview.originalHash = originalHash.get();
     preview.proposedText =
         scan ? JSONTopLevelSectionRewriter::replacingObject(configurationSectionName(), plan.section, originalText, *scan)
              : JSONTopLevelSectionRewriter::replacingObject(configurationSectionName(), plan.section, originalText);
