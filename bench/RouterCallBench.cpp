@@ -28,6 +28,7 @@ using nlohmann::json;
 
 const std::string minimalServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
 const std::string worker = VELMO_BINARY_DIR "/velmo-worker";
+const std::string lineRelay = VELMO_BINARY_DIR "/tests/velmo-line-relay";
 
 // A home folder whose workspace holds `count` minimal servers, removed
 // with everything in it at the end.
@@ -94,17 +95,22 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     BenchHome home(1);
     velmo::MCPDownstreamSession direct("minimal", minimalServer, {}, "", {});
     direct.start();
+    velmo::MCPDownstreamSession relayed("relayed", lineRelay, {minimalServer}, "", {});
+    relayed.start();
     auto router = routerSession(home);
     router.start();
     routedEcho(router, message); // the router starts its own session to the server here
     const pid_t routerPID = routerProcess();
     const auto routerTimeBefore = processorTime(routerPID);
 
-    Clock::duration directTime{}, routedTime{};
+    Clock::duration directTime{}, relayedTime{}, routedTime{};
     for (auto _ : state) {
         auto began = Clock::now();
         benchmark::DoNotOptimize(direct.callTool("echo", {{"message", message}}, 60));
         directTime += Clock::now() - began;
+        began = Clock::now();
+        benchmark::DoNotOptimize(relayed.callTool("echo", {{"message", message}}, 60));
+        relayedTime += Clock::now() - began;
         began = Clock::now();
         benchmark::DoNotOptimize(routedEcho(router, message));
         routedTime += Clock::now() - began;
@@ -119,7 +125,12 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
         std::chrono::duration<double, std::micro>(processorTime(routerPID) - routerTimeBefore).count() / calls;
     state.counters["ratio"] = std::chrono::duration<double>(routedTime).count() /
                               std::chrono::duration<double>(directTime).count();
+    // The floor: what the hop costs through a relay that does nothing else.
+    state.counters["floor_us"] = std::chrono::duration<double, std::micro>(relayedTime).count() / calls;
+    state.counters["floor_ratio"] = std::chrono::duration<double>(relayedTime).count() /
+                                    std::chrono::duration<double>(directTime).count();
     router.terminate();
+    relayed.terminate();
     direct.terminate();
 }
 BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
