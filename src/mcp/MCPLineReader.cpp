@@ -69,6 +69,11 @@ void MCPLineReader::receive(std::string_view bytes) {
     // Bytes already in the buffer hold no line feed; scanning only the new
     // ones keeps a long line arriving in many chunks linear.
     const std::size_t scanFrom = buffer_.size();
+    // A line longer than one read is built up here, and the next long one
+    // is likely as long: starting at that size spares doubling up to it,
+    // copying what came so far each time.
+    if (const std::size_t needed = scanFrom + bytes.size(); needed > buffer_.capacity() && needed <= longLineBytes_)
+        buffer_.reserve(longLineBytes_);
     buffer_.append(bytes);
     std::size_t start = 0;
     for (;;) {
@@ -80,6 +85,7 @@ void MCPLineReader::receive(std::string_view bytes) {
         }
         if (start == 0 && newline + 1 == buffer_.size()) {
             // The buffer holds this one line: handed on, not copied.
+            if (buffer_.size() > chunkBytes) longLineBytes_ = buffer_.size();
             buffer_.pop_back();
             acceptLine(std::exchange(buffer_, std::string()));
             return;

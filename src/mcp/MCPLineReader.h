@@ -77,6 +77,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable arrived_;
     std::string buffer_;
+    std::size_t longLineBytes_ = 0; // the last line that took more than one read, line feed included
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;
