@@ -136,7 +136,8 @@ void MCPDownstreamSession::launch() {
         // says there is not kept.
         connection.stderrDrain =
             std::make_shared<PipeReadabilityHandler>(connection.process->stderrFD(), [](std::string_view) {});
-        connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes);
+        connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes,
+                                                            MCPLineReader::InvalidUTF8::leftToTheJSONReader);
     } catch (const UserFacingError& error) {
         close(connection);
         throw MCPSessionError::startFailed(serverName_, error.what());

@@ -34,8 +34,8 @@ std::string MCPLineReaderError::description() const {
     return "MCP response exceeded the " + std::to_string(maximumBytes) + "-byte line limit.";
 }
 
-MCPLineReader::MCPLineReader(int fd, std::size_t maximumLineBytes)
-    : maximumLineBytes_(std::max<std::size_t>(maximumLineBytes, 1)) {
+MCPLineReader::MCPLineReader(int fd, std::size_t maximumLineBytes, InvalidUTF8 invalidUTF8)
+    : maximumLineBytes_(std::max<std::size_t>(maximumLineBytes, 1)), invalidUTF8_(invalidUTF8) {
     if (fd < 0) return;
     fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) throw UserFacingError(std::string("Could not watch the pipe: ") + std::strerror(errno));
@@ -105,7 +105,7 @@ void MCPLineReader::fail() {
 }
 
 void MCPLineReader::acceptLine(std::string line) {
-    if (!FileIO::isValidUTF8(line)) return;
+    if (invalidUTF8_ == InvalidUTF8::dropped && !FileIO::isValidUTF8(line)) return;
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     lines_.push_back(std::move(line));
 }
