@@ -4,8 +4,40 @@
 // server), in one run, for a small and a 1 MiB message. The counter
 // `ratio` is routed time over direct time, `added_us` the difference per
 // call and `router_cpu_us` the processor time the router process spends
-// per call. A second benchmark reports the router's resident memory with
-// three idle downstream sessions.
+// per call. `floor_us` and `floor_ratio` are the same call through
+// velmo-line-relay, which only passes whole lines between the client and
+// the server: what any second process on the way costs on this machine.
+// The three calls take turns, and each size runs for two seconds, so that
+// the machine's load moves the three alike. A second benchmark reports the
+// router's resident memory with three idle downstream sessions.
+//
+// Where the router's time goes (perf on the router process):
+// - Small call. It was 30-45 us of router CPU: the hop's own system calls
+//   (poll and read of the request, the write to the server, poll and read
+//   of its reply, the writev of the answer) about 13 us; parsing the
+//   request's envelope about 4 us; parsing the reply's envelope to match
+//   its id about 2 us; ids and replies built through nlohmann's
+//   serialiser and initializer lists; and, once the answer is out and so
+//   off the client's wait, the routed-call log line (about 10 us: lstat,
+//   flock, write, the debug switch's stat). Now the reply's envelope is
+//   matched by a scan of its few bytes, and ids and replies are built
+//   directly; what is left on the client's wait is the system calls (poll,
+//   which timeouts and cancellation need, where the relay blocks in read),
+//   the request's parse and the bookkeeping of a call (its cancellation
+//   token, server lookup and lane).
+// - 1 MiB. It was 2.6-3.7 ms of router CPU: the request copied three times
+//   (from the read chunk into the input buffer, the arguments out of the
+//   line, the arguments into one request line) and the reply twice (from
+//   the read chunk into a line that grew by doubling, copying each time),
+//   every buffer mapped afresh and faulted in page by page (about 0.5 ms),
+//   and the reply checked for UTF-8 before its scan checked it again. Now
+//   (1.6-2.0 ms) the input is read straight into a buffer that keeps its
+//   size, the request goes to the server in pieces through writev, a long
+//   reply line starts at the size of the last one, the UTF-8 check is the
+//   scan's, and freed buffers stay with the router for the next message.
+//   What is left is the kernel's pipe copies and wake-ups, which the relay
+//   pays alike, the two scans that validate the request and the reply
+//   (about 0.25 ms), and one copy of each message in the router.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
@@ -133,7 +165,7 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     relayed.terminate();
     direct.terminate();
 }
-BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_RouterMemoryWithThreeIdleSessions(benchmark::State& state) {
     BenchHome home(3);
