@@ -11,6 +11,7 @@
 #include "platform/Subprocess.h"
 #include "platform/UserFacingError.h"
 
+#include <algorithm>
 #include <set>
 
 namespace velmo {
@@ -40,11 +41,23 @@ std::optional<std::string> compactText(const json& value) {
     }
 }
 
+// A string's compact JSON text; none when it is not UTF-8. Names and
+// methods are mostly printable ASCII without quotes or backslashes, which
+// dump() writes as they are: those need no serialiser.
+std::optional<std::string> stringText(const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char byte) {
+        return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    });
+    if (plain) return '"' + text + '"';
+    return compactText(text);
+}
+
 // What comes before the params' text in one request line, its members in
 // the order dump() writes them; the params follow in their pieces and then
 // the closing brace and line feed, so that a large one is never copied.
 std::string requestHead(std::int64_t id, const std::string& method) {
-    return "{\"id\":" + std::to_string(id) + ",\"jsonrpc\":\"2.0\",\"method\":" + json(method).dump() + ",\"params\":";
+    return "{\"id\":" + std::to_string(id) + ",\"jsonrpc\":\"2.0\",\"method\":" + stringText(method).value() +
+           ",\"params\":";
 }
 
 std::optional<json> parseObject(std::string_view line) {
@@ -308,7 +321,7 @@ std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::stri
 
 MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,
                                                            double timeout, bool keepResultAsText) {
-    auto nameJSON = compactText(name);
+    auto nameJSON = stringText(name);
     if (!nameJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
     Reply reply = exchange("tools/call", {"{\"arguments\":", argumentsJSON, ",\"name\":", *nameJSON, "}"}, timeout,
                            keepResultAsText);
