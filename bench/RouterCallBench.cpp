@@ -20,11 +20,12 @@
 //   serialiser and initializer lists; and, once the answer is out and so
 //   off the client's wait, the routed-call log line (about 10 us: lstat,
 //   flock, write, the debug switch's stat). Now the reply's envelope is
-//   matched by a scan of its few bytes, and ids and replies are built
-//   directly; what is left on the client's wait is the system calls (poll,
-//   which timeouts and cancellation need, where the relay blocks in read),
-//   the request's parse and the bookkeeping of a call (its cancellation
-//   token, server lookup and lane).
+//   matched by a scan of its few bytes, and ids, names and replies are
+//   written directly, about 3 us less on the client's wait. What is left
+//   there, some 20 us, is the system calls (polls, which timeouts and
+//   cancellation need, where the relay blocks in read), the request's parse
+//   and the bookkeeping of a call (its cancellation token, server lookup
+//   and lane). The relay's floor_ratio is about 1.4-1.5 here.
 // - 1 MiB. It was 2.6-3.7 ms of router CPU: the request copied three times
 //   (from the read chunk into the input buffer, the arguments out of the
 //   line, the arguments into one request line) and the reply twice (from
@@ -35,9 +36,11 @@
 //   size, the request goes to the server in pieces through writev, a long
 //   reply line starts at the size of the last one, the UTF-8 check is the
 //   scan's, and freed buffers stay with the router for the next message.
-//   What is left is the kernel's pipe copies and wake-ups, which the relay
-//   pays alike, the two scans that validate the request and the reply
-//   (about 0.25 ms), and one copy of each message in the router.
+//   What is left is the kernel's pipe copies and the wake-ups of a 64 KiB
+//   pipe filled sixteen times each way, which the relay pays alike, the two
+//   scans that validate the request and the reply (about 0.25 ms), and one
+//   copy of each message in the router. The relay's floor_ratio is about
+//   1.0-1.13 here, and the router's ratio at or below it.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
