@@ -70,9 +70,10 @@ void MCPLineReader::receive(std::string_view bytes) {
     // ones keeps a long line arriving in many chunks linear.
     const std::size_t scanFrom = buffer_.size();
     // A line longer than one read is built up here, and the next long one
-    // is likely as long: starting at that size spares doubling up to it,
-    // copying what came so far each time.
-    if (const std::size_t needed = scanFrom + bytes.size(); needed > buffer_.capacity() && needed <= longLineBytes_)
+    // is likely as long: once a line spans reads, starting at that size
+    // spares doubling up to it, copying what came so far each time.
+    if (const std::size_t needed = scanFrom + bytes.size();
+        scanFrom > 0 && needed > buffer_.capacity() && needed <= longLineBytes_)
         buffer_.reserve(longLineBytes_);
     buffer_.append(bytes);
     std::size_t start = 0;
