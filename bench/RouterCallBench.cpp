@@ -4,8 +4,43 @@
 // server), in one run, for a small and a 1 MiB message. The counter
 // `ratio` is routed time over direct time, `added_us` the difference per
 // call and `router_cpu_us` the processor time the router process spends
-// per call. A second benchmark reports the router's resident memory with
-// three idle downstream sessions.
+// per call. `floor_us` and `floor_ratio` are the same call through
+// velmo-line-relay, which only passes whole lines between the client and
+// the server: what any second process on the way costs on this machine.
+// The three calls take turns, and each size runs for two seconds, so that
+// the machine's load moves the three alike. A second benchmark reports the
+// router's resident memory with three idle downstream sessions.
+//
+// Where the router's time goes (perf on the router process):
+// - Small call. It was 30-45 us of router CPU: the hop's own system calls
+//   (poll and read of the request, the write to the server, poll and read
+//   of its reply, the writev of the answer) about 13 us; parsing the
+//   request's envelope about 4 us; parsing the reply's envelope to match
+//   its id about 2 us; ids and replies built through nlohmann's
+//   serialiser and initializer lists; and, once the answer is out and so
+//   off the client's wait, the routed-call log line (about 10 us: lstat,
+//   flock, write, the debug switch's stat). Now the reply's envelope is
+//   matched by a scan of its few bytes, and ids, names and replies are
+//   written directly, about 3 us less on the client's wait. What is left
+//   there, some 20 us, is the system calls (polls, which timeouts and
+//   cancellation need, where the relay blocks in read), the request's parse
+//   and the bookkeeping of a call (its cancellation token, server lookup
+//   and lane). The relay's floor_ratio is about 1.4-1.5 here.
+// - 1 MiB. It was 2.6-3.7 ms of router CPU: the request copied three times
+//   (from the read chunk into the input buffer, the arguments out of the
+//   line, the arguments into one request line) and the reply twice (from
+//   the read chunk into a line that grew by doubling, copying each time),
+//   every buffer mapped afresh and faulted in page by page (about 0.5 ms),
+//   and the reply checked for UTF-8 before its scan checked it again. Now
+//   (1.6-2.0 ms) the input is read straight into a buffer that keeps its
+//   size, the request goes to the server in pieces through writev, a long
+//   reply line starts at the size of the last one, the UTF-8 check is the
+//   scan's, and freed buffers stay with the router for the next message.
+//   What is left is the kernel's pipe copies and the wake-ups of a 64 KiB
+//   pipe filled sixteen times each way, which the relay pays alike, the two
+//   scans that validate the request and the reply (about 0.25 ms), and one
+//   copy of each message in the router. The relay's floor_ratio is about
+//   1.0-1.13 here, and the router's ratio at or below it.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
@@ -28,6 +63,7 @@ using nlohmann::json;
 
 const std::string minimalServer = VELMO_BINARY_DIR "/tests/velmo-minimal-mcp-server";
 const std::string worker = VELMO_BINARY_DIR "/velmo-worker";
+const std::string lineRelay = VELMO_BINARY_DIR "/tests/velmo-line-relay";
 
 // A home folder whose workspace holds `count` minimal servers, removed
 // with everything in it at the end.
@@ -94,17 +130,22 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     BenchHome home(1);
     velmo::MCPDownstreamSession direct("minimal", minimalServer, {}, "", {});
     direct.start();
+    velmo::MCPDownstreamSession relayed("relayed", lineRelay, {minimalServer}, "", {});
+    relayed.start();
     auto router = routerSession(home);
     router.start();
     routedEcho(router, message); // the router starts its own session to the server here
     const pid_t routerPID = routerProcess();
     const auto routerTimeBefore = processorTime(routerPID);
 
-    Clock::duration directTime{}, routedTime{};
+    Clock::duration directTime{}, relayedTime{}, routedTime{};
     for (auto _ : state) {
         auto began = Clock::now();
         benchmark::DoNotOptimize(direct.callTool("echo", {{"message", message}}, 60));
         directTime += Clock::now() - began;
+        began = Clock::now();
+        benchmark::DoNotOptimize(relayed.callTool("echo", {{"message", message}}, 60));
+        relayedTime += Clock::now() - began;
         began = Clock::now();
         benchmark::DoNotOptimize(routedEcho(router, message));
         routedTime += Clock::now() - began;
@@ -119,10 +160,15 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
         std::chrono::duration<double, std::micro>(processorTime(routerPID) - routerTimeBefore).count() / calls;
     state.counters["ratio"] = std::chrono::duration<double>(routedTime).count() /
                               std::chrono::duration<double>(directTime).count();
+    // The floor: what the hop costs through a relay that does nothing else.
+    state.counters["floor_us"] = std::chrono::duration<double, std::micro>(relayedTime).count() / calls;
+    state.counters["floor_ratio"] = std::chrono::duration<double>(relayedTime).count() /
+                                    std::chrono::duration<double>(directTime).count();
     router.terminate();
+    relayed.terminate();
     direct.terminate();
 }
-BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_RouterMemoryWithThreeIdleSessions(benchmark::State& state) {
     BenchHome home(3);

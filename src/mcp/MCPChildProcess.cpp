@@ -8,13 +8,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <set>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velmo {
 
@@ -105,13 +108,23 @@ std::optional<int> MCPChildProcess::terminationStatus() {
 }
 
 bool MCPChildProcess::write(std::string_view bytes, const WhileInputFull& whileFull) {
+    return write(std::span(&bytes, 1), whileFull);
+}
+
+bool MCPChildProcess::write(std::span<const std::string_view> pieces, const WhileInputFull& whileFull) {
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (std::string_view piece : pieces)
+        if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
     std::lock_guard guard(inputLock_);
     bool written = !inputClosed_;
     const int fd = process_.stdinFD();
-    while (written && !bytes.empty()) {
-        ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && errno == EAGAIN) {
+    std::size_t next = 0;
+    while (written && next < vectors.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
+        ssize_t done = ::writev(fd, vectors.data() + next, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EAGAIN) {
             if (whileFull) {
                 whileFull(fd);
             } else {
@@ -121,11 +134,18 @@ bool MCPChildProcess::write(std::string_view bytes, const WhileInputFull& whileF
             }
             continue;
         }
-        if (count <= 0) {
+        if (done <= 0) {
             written = false;
             break;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        for (auto left = static_cast<std::size_t>(done); left > 0;) {
+            iovec& vector = vectors[next];
+            const std::size_t taken = std::min(left, vector.iov_len);
+            vector.iov_base = static_cast<char*>(vector.iov_base) + taken;
+            vector.iov_len -= taken;
+            left -= taken;
+            if (vector.iov_len == 0) ++next;
+        }
     }
     if (closeAfterWrite_) closeInputLocked();
     return written;

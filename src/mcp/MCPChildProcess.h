@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // Writes all bytes to the child's standard input. False when that fails,
     // a closed input included; never raises SIGPIPE.
     bool write(std::string_view bytes, const WhileInputFull& whileFull = nullptr);
+    // The same for bytes in pieces, written one after another with as few
+    // system calls as the pipe allows: a large piece is never copied into
+    // one buffer with the rest.
+    bool write(std::span<const std::string_view> pieces, const WhileInputFull& whileFull = nullptr);
     // Closes the child's standard input so it sees the end of its input. A
     // write still in progress finishes (or fails) first and closes it then.
     void closeInput();

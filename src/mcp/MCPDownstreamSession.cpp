@@ -11,6 +11,7 @@
 #include "platform/Subprocess.h"
 #include "platform/UserFacingError.h"
 
+#include <algorithm>
 #include <set>
 
 namespace velmo {
@@ -40,24 +41,41 @@ std::optional<std::string> compactText(const json& value) {
     }
 }
 
-// One request line, its members in the order dump() writes them; the
-// params' text comes in pieces, so that a large one is copied only here.
-std::string requestLine(std::int64_t id, const std::string& method, std::initializer_list<std::string_view> params) {
-    std::size_t size = method.size() + 64;
-    for (std::string_view piece : params) size += piece.size();
-    std::string line;
-    line.reserve(size);
-    line.append("{\"id\":").append(std::to_string(id));
-    line.append(",\"jsonrpc\":\"2.0\",\"method\":").append(json(method).dump()).append(",\"params\":");
-    for (std::string_view piece : params) line.append(piece);
-    line.append("}\n");
-    return line;
+// A string's compact JSON text; none when it is not UTF-8. Names and
+// methods are mostly printable ASCII without quotes or backslashes, which
+// dump() writes as they are: those need no serialiser.
+std::optional<std::string> stringText(const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char byte) {
+        return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    });
+    if (plain) return '"' + text + '"';
+    return compactText(text);
+}
+
+// What comes before the params' text in one request line, its members in
+// the order dump() writes them; the params follow in their pieces and then
+// the closing brace and line feed, so that a large one is never copied.
+std::string requestHead(std::int64_t id, const std::string& method) {
+    return "{\"id\":" + std::to_string(id) + ",\"jsonrpc\":\"2.0\",\"method\":" + stringText(method).value() +
+           ",\"params\":";
 }
 
 std::optional<json> parseObject(std::string_view line) {
     json parsed = json::parse(line, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
+}
+
+// Whether what is left of a reply once its result is cut out answers the
+// numeric request `id` as we wrote it, with no error member: most replies
+// are just that, {"id":7,"jsonrpc":"2.0","result":{}}, and need no parse.
+// A key could name "error" only through that text or an escape.
+bool isPlainReplyTo(std::string_view rest, const json& id) {
+    if (!id.is_number_integer() || rest.find('\\') != std::string_view::npos ||
+        rest.find("\"error\"") != std::string_view::npos)
+        return false;
+    const auto scan = JSONSpanScan::of(rest, {"id"});
+    return scan.value && scan.valueText(rest) == std::to_string(id.get<std::int64_t>());
 }
 
 bool hasErrorObject(const json& reply) {
@@ -131,7 +149,8 @@ void MCPDownstreamSession::launch() {
         // says there is not kept.
         connection.stderrDrain =
             std::make_shared<PipeReadabilityHandler>(connection.process->stderrFD(), [](std::string_view) {});
-        connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes);
+        connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes,
+                                                            MCPLineReader::InvalidUTF8::leftToTheJSONReader);
     } catch (const UserFacingError& error) {
         close(connection);
         throw MCPSessionError::startFailed(serverName_, error.what());
@@ -177,7 +196,11 @@ MCPDownstreamSession::Reply MCPDownstreamSession::exchange(const std::string& me
     // child gone before the request: asking the system about the child
     // first would cost every call a wait, and a child gone whose input
     // another process still holds may have handed the request on.
-    if (!send(connection, requestLine(id, method, params)))
+    const std::string head = requestHead(id, method);
+    std::vector<std::string_view> line{head};
+    line.insert(line.end(), params.begin(), params.end());
+    line.push_back("}\n");
+    if (!send(connection, line))
         throw MCPSessionError::notStartedBeforeSending(serverName_);
     return awaitReply(connection, id, method, deadlineAfter(timeout), keepResultAsText);
 }
@@ -219,8 +242,10 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
         if (!scan.isValidJSON && JSONDepth::nestsDeeperThan(line)) throw MCPSessionError::rejectedTooDeep(serverName_);
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {
-            json message = json::parse(scan.textWithoutValue(line));
-            if (!MCPRequestID::matches(message, id)) return std::nullopt;
+            const std::string rest = scan.textWithoutValue(line);
+            const bool plain = isPlainReplyTo(rest, id);
+            json message = plain ? json::object() : json::parse(rest);
+            if (!plain && !MCPRequestID::matches(message, id)) return std::nullopt;
             // Written anew only when the server's text is not what dump()
             // would write: the text stands for the object, size included.
             if (!scan.valueIsCompact) return Reply{std::move(message), json::parse(scan.valueText(line)).dump()};
@@ -242,10 +267,14 @@ void MCPDownstreamSession::notify(const std::string& method) {
         connection = connection_;
     }
     if (!connection.process || !connection.reader) return;
-    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) send(connection, *line + "\n");
+    if (auto line = compactText({{"jsonrpc", "2.0"}, {"method", method}})) {
+        line->push_back('\n');
+        const std::string_view pieces[] = {*line};
+        send(connection, pieces);
+    }
 }
 
-bool MCPDownstreamSession::send(const Connection& connection, std::string_view line) {
+bool MCPDownstreamSession::send(const Connection& connection, std::span<const std::string_view> line) {
     return connection.process->write(line, [&reader = *connection.reader](int inputFD) {
         reader.readUntilWritable(inputFD);
     });
@@ -292,7 +321,7 @@ std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::stri
 
 MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,
                                                            double timeout, bool keepResultAsText) {
-    auto nameJSON = compactText(name);
+    auto nameJSON = stringText(name);
     if (!nameJSON) throw MCPSessionError::rejected(serverName_, "request could not be encoded");
     Reply reply = exchange("tools/call", {"{\"arguments\":", argumentsJSON, ",\"name\":", *nameJSON, "}"}, timeout,
                            keepResultAsText);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,8 @@ private:
     // A reply to one of our requests.
     struct Reply {
         // The whole message; when `resultText` is set, its "result" is an
-        // empty object standing in for it.
+        // empty object standing in for it, or the message is empty when it
+        // was known to be the plain reply to our request without parsing.
         nlohmann::json message;
         // The result object as compact JSON text.
         std::optional<std::string> resultText;
@@ -78,8 +80,9 @@ private:
     // tools/call with the arguments' compact text; an error reply fails.
     Reply toolCall(const std::string& name, std::string_view argumentsJSON, double timeout, bool keepResultAsText);
     void notify(const std::string& method);
-    // Writes one line to the child, reading its output while the pipe is full.
-    static bool send(const Connection& connection, std::string_view line);
+    // Writes one line, given in pieces, to the child, reading its output
+    // while the pipe is full.
+    static bool send(const Connection& connection, std::span<const std::string_view> line);
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.

@@ -34,8 +34,8 @@ std::string MCPLineReaderError::description() const {
     return "MCP response exceeded the " + std::to_string(maximumBytes) + "-byte line limit.";
 }
 
-MCPLineReader::MCPLineReader(int fd, std::size_t maximumLineBytes)
-    : maximumLineBytes_(std::max<std::size_t>(maximumLineBytes, 1)) {
+MCPLineReader::MCPLineReader(int fd, std::size_t maximumLineBytes, InvalidUTF8 invalidUTF8)
+    : maximumLineBytes_(std::max<std::size_t>(maximumLineBytes, 1)), invalidUTF8_(invalidUTF8) {
     if (fd < 0) return;
     fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) throw UserFacingError(std::string("Could not watch the pipe: ") + std::strerror(errno));
@@ -69,6 +69,12 @@ void MCPLineReader::receive(std::string_view bytes) {
     // Bytes already in the buffer hold no line feed; scanning only the new
     // ones keeps a long line arriving in many chunks linear.
     const std::size_t scanFrom = buffer_.size();
+    // A line longer than one read is built up here, and the next long one
+    // is likely as long: once a line spans reads, starting at that size
+    // spares doubling up to it, copying what came so far each time.
+    if (const std::size_t needed = scanFrom + bytes.size();
+        scanFrom > 0 && needed > buffer_.capacity() && needed <= longLineBytes_)
+        buffer_.reserve(longLineBytes_);
     buffer_.append(bytes);
     std::size_t start = 0;
     for (;;) {
@@ -80,6 +86,7 @@ void MCPLineReader::receive(std::string_view bytes) {
         }
         if (start == 0 && newline + 1 == buffer_.size()) {
             // The buffer holds this one line: handed on, not copied.
+            if (buffer_.size() > chunkBytes) longLineBytes_ = buffer_.size();
             buffer_.pop_back();
             acceptLine(std::exchange(buffer_, std::string()));
             return;
@@ -99,7 +106,7 @@ void MCPLineReader::fail() {
 }
 
 void MCPLineReader::acceptLine(std::string line) {
-    if (!FileIO::isValidUTF8(line)) return;
+    if (invalidUTF8_ == InvalidUTF8::dropped && !FileIO::isValidUTF8(line)) return;
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     lines_.push_back(std::move(line));
 }

@@ -30,10 +30,15 @@ class MCPLineReader {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // What becomes of a line that is not UTF-8: dropped here, or kept for a
+    // consumer that reads every line as JSON, which refuses it anyway, so
+    // that a line of megabytes is not gone over once more only for that.
+    enum class InvalidUTF8 { dropped, leftToTheJSONReader };
+
     // Watches a duplicate of the descriptor, so the caller may close its
     // own at any time. A limit below 1 becomes 1. Throws UserFacingError
     // when the descriptor cannot be watched.
-    MCPLineReader(int fd, std::size_t maximumLineBytes);
+    MCPLineReader(int fd, std::size_t maximumLineBytes, InvalidUTF8 invalidUTF8 = InvalidUTF8::dropped);
     ~MCPLineReader();
     MCPLineReader(const MCPLineReader&) = delete;
     MCPLineReader& operator=(const MCPLineReader&) = delete;
@@ -71,12 +76,14 @@ private:
     void acceptLine(std::string line);
 
     const std::size_t maximumLineBytes_;
+    const InvalidUTF8 invalidUTF8_;
     int fd_ = -1;
     int wakeFD_ = -1;
     bool ended_ = false; // the writers closed the pipe; only the consumer touches it
     mutable std::mutex lock_;
     std::condition_variable arrived_;
     std::string buffer_;
+    std::size_t longLineBytes_ = 0; // the last line that took more than one read, line feed included
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;

@@ -1,6 +1,7 @@
 #include "MCPRequestID.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -8,7 +9,9 @@ namespace velmo::MCPRequestID {
 
 std::optional<std::string> canonical(const nlohmann::json& id) {
     if (id.is_string()) return id.get<std::string>();
-    if (id.is_number_integer()) return id.dump(); // signed and unsigned alike
+    // What dump() writes for them, without a serialiser per id.
+    if (id.is_number_unsigned()) return std::to_string(id.get<std::uint64_t>());
+    if (id.is_number_integer()) return std::to_string(id.get<std::int64_t>());
     if (id.is_number_float()) {
         double value = id.get<double>();
         bool integral = std::isfinite(value) && std::trunc(value) == value &&

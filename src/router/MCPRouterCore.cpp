@@ -233,7 +233,13 @@ void MCPRouterCore::shutdown() {
 }
 
 json MCPRouterCore::response(const json* id, json result) {
-    return {{"jsonrpc", "2.0"}, {"id", id ? *id : json(nullptr)}, {"result", std::move(result)}};
+    // Member by member: every reply passes here, and an initializer list
+    // copies each value once more.
+    json message(json::value_t::object);
+    message["jsonrpc"] = "2.0";
+    message["id"] = id ? *id : json(nullptr);
+    message["result"] = std::move(result);
+    return message;
 }
 
 json MCPRouterCore::errorResponse(const json* id, int code, std::string message) {

@@ -12,6 +12,7 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include <csignal>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,9 +53,21 @@ bool isReaderNotification(std::string_view method) {
     return method == "notifications/cancelled" || method == "notifications/initialized";
 }
 
+// The router relays messages of up to megabytes, one after another: their
+// buffers are taken from and given back to one heap that keeps up to 16 MiB
+// free, rather than mapped afresh for every message and faulted in page by
+// page. One heap for all request threads, which seldom run at once, bounds
+// what is kept to that.
+void keepFreedMemoryForTheNextMessage() {
+    ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+}
+
 } // namespace
 
 int MCPRouterServer::run() {
+    keepFreedMemoryForTheNextMessage();
     // A client that closes its end makes the next write fail, not kill us.
     std::signal(SIGPIPE, SIG_IGN);
     MCPRouterLifecycle::blockWatchedSignals();

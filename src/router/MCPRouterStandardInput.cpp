@@ -1,5 +1,6 @@
 #include "router/MCPRouterStandardInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -16,7 +17,7 @@ constexpr std::size_t readSize = 64 * 1024;
 } // namespace
 
 MCPRouterStandardInput::MCPRouterStandardInput(int fd)
-    : fd_(fd), wakeFD_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), chunk_(readSize) {}
+    : fd_(fd), wakeFD_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), buffer_(readSize, '\0') {}
 
 MCPRouterStandardInput::~MCPRouterStandardInput() {
     if (wakeFD_ >= 0) ::close(wakeFD_);
@@ -29,30 +30,27 @@ void MCPRouterStandardInput::wake() {
 
 std::optional<std::string_view> MCPRouterStandardInput::nextLine() {
     // The line handed out last is no longer needed.
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = scanned_ = 0;
-    }
+    if (start_ == filled_) filled_ = start_ = scanned_ = 0;
     for (;;) {
         if (auto line = takeLine()) return line;
         if (ended_ || !fill()) {
             ended_ = true;
-            if (start_ >= buffer_.size()) return std::nullopt;
-            std::string_view last(buffer_.data() + start_, buffer_.size() - start_);
-            start_ = scanned_ = buffer_.size();
+            if (start_ >= filled_) return std::nullopt;
+            std::string_view last(buffer_.data() + start_, filled_ - start_);
+            start_ = scanned_ = filled_;
             return last;
         }
     }
 }
 
 bool MCPRouterStandardInput::hasBufferedInput() const {
-    return ended_ || std::memchr(buffer_.data() + scanned_, '\n', buffer_.size() - scanned_) != nullptr;
+    return ended_ || std::memchr(buffer_.data() + scanned_, '\n', filled_ - scanned_) != nullptr;
 }
 
 std::optional<std::string_view> MCPRouterStandardInput::takeLine() {
-    const void* found = std::memchr(buffer_.data() + scanned_, '\n', buffer_.size() - scanned_);
+    const void* found = std::memchr(buffer_.data() + scanned_, '\n', filled_ - scanned_);
     if (!found) {
-        scanned_ = buffer_.size();
+        scanned_ = filled_;
         return std::nullopt;
     }
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
@@ -65,10 +63,14 @@ std::optional<std::string_view> MCPRouterStandardInput::takeLine() {
 
 bool MCPRouterStandardInput::fill() {
     if (start_ > 0) {
-        buffer_.erase(0, start_);
+        std::memmove(buffer_.data(), buffer_.data() + start_, filled_ - start_);
+        filled_ -= start_;
         scanned_ -= start_;
         start_ = 0;
     }
+    // Room for one more pipe's worth; growing doubles, so a long line is
+    // moved only a few times.
+    if (buffer_.size() - filled_ < readSize) buffer_.resize(std::max(buffer_.size() * 2, filled_ + readSize));
     pollfd descriptors[2] = {{fd_, POLLIN, 0}, {wakeFD_, POLLIN, 0}};
     for (;;) {
         int ready = ::poll(descriptors, 2, -1);
@@ -79,10 +81,10 @@ bool MCPRouterStandardInput::fill() {
     }
     ssize_t got;
     do {
-        got = ::read(fd_, chunk_.data(), chunk_.size());
+        got = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) return false;
-    buffer_.append(chunk_.data(), static_cast<std::size_t>(got));
+    filled_ += static_cast<std::size_t>(got);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmo {
 
@@ -38,8 +37,11 @@ private:
 
     const int fd_;
     const int wakeFD_;
-    std::vector<char> chunk_;
+    // Read into directly: its size is what was allocated, of which the
+    // first `filled_` bytes were read. It keeps the size of the longest
+    // line so far, so a message like the one before needs no new memory.
     std::string buffer_;
+    std::size_t filled_ = 0;
     std::size_t start_ = 0;   // where the next line begins in buffer_
     std::size_t scanned_ = 0; // buffer_ holds no line feed before this
     bool ended_ = false;

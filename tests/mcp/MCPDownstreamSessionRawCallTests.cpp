@@ -76,6 +76,40 @@ TEST(MCPDownstreamSessionRawCall, ArgumentsGoOutAsGivenAndOtherResultsAreWritten
     session->terminate();
 }
 
+TEST(MCPDownstreamSessionRawCall, TheReplyIsMatchedAndItsErrorSeenWhateverItsEnvelopeHolds) {
+    struct Case {
+        const char* description;
+        const char* line; // "{id}" stands for the request's id
+        const char* result; // none: refused with `error`
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the plain envelope", R"({"id":{id},"jsonrpc":"2.0","result":{"a":1}})", R"({"a":1})", nullptr},
+        {"a reply to another request first", "{\"id\":999,\"result\":{\"stray\":true}}\n{\"id\":{id},\"result\":{\"a\":2}}",
+         R"({"a":2})", nullptr},
+        {"the id as a string", R"({"id":"{id}","result":{"a":3}})", R"({"a":3})", nullptr},
+        {"the id as a whole float", R"({"id":{id}.0,"result":{"a":4}})", R"({"a":4})", nullptr},
+        {"an error beside the result", R"({"id":{id},"result":{"a":5},"error":{"code":1,"message":"no"}})", nullptr,
+         "Fake rejected the request: no"},
+        {"an error under an escaped key", R"({"id":{id},"result":{"a":6},"error":{"code":1,"message":"escaped"}})",
+         nullptr, "Fake rejected the request: escaped"},
+    };
+    auto session = fakeSession({});
+    session->start();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        const std::string arguments = json{{"line", row.line}}.dump();
+        if (row.result) {
+            EXPECT_EQ(session->callToolRaw("raw", arguments, generous), row.result);
+        } else {
+            auto refusal = errorOf([&] { session->callToolRaw("raw", arguments, generous); });
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(std::string(refusal->what()), row.error);
+        }
+    }
+    session->terminate();
+}
+
 TEST(MCPDownstreamSessionRawCall, ResultsThatAreNotObjectsGiveAnEmptyObject) {
     auto session = fakeSession({"--no-call-result"});
     session->start();

@@ -35,6 +35,15 @@ TEST(MCPLineReader, KeepsCarriageReturnsAndSkipsBlankOrInvalidLines) {
     EXPECT_EQ(reader.storedFailure(), std::nullopt);
 }
 
+TEST(MCPLineReader, LeavesLinesThatAreNotUTF8ToAJSONReaderWhenAskedTo) {
+    MCPLineReader reader(-1, 1024, MCPLineReader::InvalidUTF8::leftToTheJSONReader);
+    reader.receive("first\n \t \n\xff\xfe broken\nlast\n");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "first");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "\xff\xfe broken");
+    EXPECT_EQ(reader.nextLine(Clock::now()), "last");
+    EXPECT_EQ(reader.nextLine(soon()), std::nullopt);
+}
+
 TEST(MCPLineReader, LineLimitIsInclusive) {
     struct Row {
         const char* description;
