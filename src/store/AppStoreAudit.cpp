@@ -10,11 +10,11 @@
 
 namespace velmo {
 
-void AppStore::runSecurityAudit(bool announce, bool force)
+void AppStore::runSecurityAudit(bool announce, bool force, std::shared_ptr<const ClientFileReads> scanned)
 {
     if (!force && isAuditing_)
         return;
-    startSecurityAudit(announce);
+    startSecurityAudit(announce, std::move(scanned));
 }
 
 void AppStore::refreshSecurityAuditAfterFix()
@@ -25,7 +25,7 @@ void AppStore::refreshSecurityAuditAfterFix()
 
 // Each start is a new generation: a report that comes back after a newer
 // start is dropped, and the newer run owns isAuditing.
-void AppStore::startSecurityAudit(bool announce)
+void AppStore::startSecurityAudit(bool announce, std::shared_ptr<const ClientFileReads> scanned)
 {
     setIsAuditing(true);
     const auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
@@ -37,7 +37,9 @@ void AppStore::startSecurityAudit(bool announce)
                  setIsAuditing(false);
                  setWorkspaceError(message);
              }},
-        [home = environment_.home, descriptors] { return SecurityAuditService(home).audit(descriptors); },
+        [home = environment_.home, descriptors, scanned = std::move(scanned)] {
+            return SecurityAuditService(home).audit(descriptors, scanned.get());
+        },
         [this, announce](SecurityAuditReport report) { applySecurityAudit(std::move(report), announce); });
 }
 

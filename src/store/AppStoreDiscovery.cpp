@@ -79,22 +79,28 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
     setDiscoverySummary(result.summary);
     setDiscoveryWarnings(std::move(result.warnings));
     setLastDiscoveryDate(environment_.runtime.wallNow());
-    const auto visible = visibleServers();
+    const auto& visible = visibleServers();
     setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
     setIsDiscovering(false);
 
     auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
-    continueInBackground(
-        TaskPriority::utility,
-        [descriptors = std::move(descriptors)] { return FullDiskAccessProbe::blockedClients(descriptors); },
-        [this, summary = result.summary, commandsChanged](auto blocked) {
-            if (blocked.isSuccess())
-                setPermissionBlockedClients(std::move(blocked.value()));
-            followDiscovery(summary, commandsChanged);
+    // A file the scan read is not one the system refuses.
+    auto probe = [descriptors = std::move(descriptors), scanned = result.files] {
+        return FullDiskAccessProbe::blockedClients(descriptors, [&scanned](const std::filesystem::path& file) {
+            if (!scanned || !scanned->find(file))
+                FullDiskAccessProbe::readWholeFile(file);
         });
+    };
+    continueInBackground(TaskPriority::utility, std::move(probe),
+                         [this, summary = result.summary, commandsChanged, scanned = result.files](auto blocked) {
+                             if (blocked.isSuccess())
+                                 setPermissionBlockedClients(std::move(blocked.value()));
+                             followDiscovery(summary, commandsChanged, scanned);
+                         });
 }
 
-void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged)
+void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged,
+                               std::shared_ptr<const ClientFileReads> scanned)
 {
     recordActivity("Local MCP sources scanned", scanActivityDetail(summary), "magnifyingglass.circle.fill");
     // The managed rows shown stay unless servers/ changed elsewhere since
@@ -107,7 +113,7 @@ void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsCha
     if (commandsChanged)
         refreshWorkspaceStatus();
     auditClientConfigurationChanges();
-    runSecurityAudit(false, false);
+    runSecurityAudit(false, false, std::move(scanned));
     if (showOnboarding_)
         prepareOnboardingPreview();
 }
