@@ -110,9 +110,9 @@ std::optional<std::string> MCPDiscoveryService::applicationVersion(const fs::pat
 DiscoveryResult MCPDiscoveryService::discover() const {
     const fs::path homeFolder = homeDirectory();
     DiscoveryResult result;
-    auto reads = std::make_shared<ClientFileReads>();
+    auto reads = std::make_shared<ClientFileReads>(clientDescriptors(homeFolder, systemRoot));
     ServerMerge merge;
-    for (const ClientDescriptor& descriptor : clientDescriptors(homeFolder, systemRoot)) {
+    for (const ClientDescriptor& descriptor : reads->descriptors()) {
         const std::optional<fs::path> application = firstExisting(descriptor.applicationPaths);
         const std::vector<fs::path> files =
             existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);

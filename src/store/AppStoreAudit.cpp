@@ -6,9 +6,28 @@
 #include "store/AppStoreOperation.h"
 #include "store/SecurityAuditTexts.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmo {
+namespace {
+
+// The audit of the files a discovery scan just read takes them, and the
+// scan's clients, as the scan found them.
+std::function<SecurityAuditReport()> securityAudit(const std::filesystem::path& home,
+                                                   const std::filesystem::path& systemRoot,
+                                                   std::shared_ptr<const ClientFileReads> scanned)
+{
+    if (scanned)
+        return [home, scanned = std::move(scanned)] {
+            return SecurityAuditService(home).audit(scanned->descriptors(), scanned.get());
+        };
+    return [home, descriptors = MCPDiscoveryService::clientDescriptors(home, systemRoot)] {
+        return SecurityAuditService(home).audit(descriptors);
+    };
+}
+
+} // namespace
 
 void AppStore::runSecurityAudit(bool announce, bool force, std::shared_ptr<const ClientFileReads> scanned)
 {
@@ -28,7 +47,6 @@ void AppStore::refreshSecurityAuditAfterFix()
 void AppStore::startSecurityAudit(bool announce, std::shared_ptr<const ClientFileReads> scanned)
 {
     setIsAuditing(true);
-    const auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
     perform(
         {.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility,
          .generation = &securityAuditGeneration_,
@@ -37,9 +55,7 @@ void AppStore::startSecurityAudit(bool announce, std::shared_ptr<const ClientFil
                  setIsAuditing(false);
                  setWorkspaceError(message);
              }},
-        [home = environment_.home, descriptors, scanned = std::move(scanned)] {
-            return SecurityAuditService(home).audit(descriptors, scanned.get());
-        },
+        securityAudit(environment_.home, environment_.systemRoot, std::move(scanned)),
         [this, announce](SecurityAuditReport report) { applySecurityAudit(std::move(report), announce); });
 }
 

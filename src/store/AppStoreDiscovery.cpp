@@ -74,8 +74,8 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
 {
     setClients(std::move(result.clients));
     applyClientSyncState();
-    setDiscoveredServers(result.servers);
-    setServers(withDiscovered(servers_, result.servers));
+    setDiscoveredServers(std::move(result.servers));
+    setServers(withDiscovered(servers_, discoveredServers_));
     setDiscoverySummary(result.summary);
     setDiscoveryWarnings(std::move(result.warnings));
     setLastDiscoveryDate(environment_.runtime.wallNow());
@@ -83,11 +83,11 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
     setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
     setIsDiscovering(false);
 
-    auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
-    // A file the scan read is not one the system refuses.
-    auto probe = [descriptors = std::move(descriptors), scanned = result.files] {
-        return FullDiskAccessProbe::blockedClients(descriptors, [&scanned](const std::filesystem::path& file) {
-            if (!scanned || !scanned->find(file))
+    // The scan's own clients; a file the scan read is not one the system
+    // refuses.
+    auto probe = [scanned = result.files] {
+        return FullDiskAccessProbe::blockedClients(scanned->descriptors(), [&scanned](const std::filesystem::path& file) {
+            if (!scanned->find(file))
                 FullDiskAccessProbe::readWholeFile(file);
         });
     };

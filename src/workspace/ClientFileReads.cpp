@@ -6,6 +6,11 @@
 
 namespace velmo {
 
+ClientFileReads::ClientFileReads(std::vector<ClientCatalogue::ClientDescriptor> descriptors)
+    : descriptors_(std::move(descriptors))
+{
+}
+
 void ClientFileReads::add(const std::filesystem::path& file, File read)
 {
     files_.insert_or_assign(file, std::move(read));
