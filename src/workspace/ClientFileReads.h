@@ -17,8 +17,8 @@ namespace velmo {
 // and, when JSON, parsed once, so that the permission probe and the
 // security audit that follow the scan take the files (and the catalogue
 // rows) as the scan found them instead of reading and parsing each again. Filled by the scan
-// alone; read-only once shared. A file the scan could not read is not
-// here: whoever needs it reads it again and meets the failure itself.
+// alone; read-only once shared. A file the scan could not read or parse is
+// not here: whoever needs it reads it again and meets the failure itself.
 class ClientFileReads {
 public:
     explicit ClientFileReads(std::vector<ClientCatalogue::ClientDescriptor> descriptors);
