@@ -5,6 +5,7 @@
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -88,7 +89,9 @@ std::vector<fs::path> commandLinePaths(std::string_view program, const fs::path&
 
 } // namespace
 
-std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::path& systemRoot) {
+namespace {
+
+std::vector<ClientDescriptor> builtDescriptors(const fs::path& home, const fs::path& systemRoot) {
     using Format = ConfigurationFormat;
     const fs::path& system = systemRoot;
     return {
@@ -119,6 +122,29 @@ std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::
          desktopApplicationPaths({{"code", "visual-studio-code", "code", "code"}}, home, system),
          {Paths::visualStudioCodeConfiguration(home)}, {}, Format::json},
     };
+}
+
+// The table of the last home asked about, with what its paths depend on.
+struct BuiltTable {
+    std::string home;
+    std::string systemRoot;
+    std::string configHome;
+    std::vector<ClientDescriptor> descriptors;
+};
+
+} // namespace
+
+std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::path& systemRoot) {
+    // Every scan, audit, drift check and instruction sync asks for the
+    // table, and joining its hundred paths costs more than copying them.
+    static std::mutex mutex;
+    static std::optional<BuiltTable> last;
+    auto configHome = Paths::configHome(home).native();
+    const std::lock_guard guard(mutex);
+    if (!last || last->home != home.native() || last->systemRoot != systemRoot.native() ||
+        last->configHome != configHome)
+        last = BuiltTable{home.native(), systemRoot.native(), std::move(configHome), builtDescriptors(home, systemRoot)};
+    return last->descriptors;
 }
 
 std::vector<fs::path> existingConfigurationURLs(const std::vector<fs::path>& candidates,
