@@ -3,7 +3,7 @@
 #include "discovery/JSONMembers.h"
 #include "platform/FileIO.h"
 #include "platform/JSONDepth.h"
-#include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/CodexConfigurationReader.h"
 #include "workspace/JSONConfiguration.h"
 #include "workspace/JSONRootMember.h"
 
@@ -158,7 +158,7 @@ std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseTOMLCon
         throw ConfigurationReadError(file);
     }
     std::vector<ParsedServer> servers;
-    for (const CanonicalMCPServer& codex : CanonicalWorkspaceService::parseCodexServers(text).servers) {
+    for (const CanonicalMCPServer& codex : CodexConfigurationReader::serverTables(document).servers) {
         if (startsLauncher(codex.arguments)) continue;
         ParsedServer server;
         server.name = codex.name;
