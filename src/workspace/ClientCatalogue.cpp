@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include <algorithm>
+#include <deque>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -124,7 +126,7 @@ std::vector<ClientDescriptor> builtDescriptors(const fs::path& home, const fs::p
     };
 }
 
-// The table of the last home asked about, with what its paths depend on.
+// A table built for one home, with what its paths depend on.
 struct BuiltTable {
     std::string home;
     std::string systemRoot;
@@ -132,19 +134,27 @@ struct BuiltTable {
     std::vector<ClientDescriptor> descriptors;
 };
 
+// A process asks about one home, under one or two system roots.
+constexpr std::size_t tablesKept = 4;
+
 } // namespace
 
 std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::path& systemRoot) {
     // Every scan, audit, drift check and instruction sync asks for the
     // table, and joining its hundred paths costs more than copying them.
     static std::mutex mutex;
-    static std::optional<BuiltTable> last;
+    static std::deque<BuiltTable> built; // the latest first
     auto configHome = Paths::configHome(home).native();
     const std::lock_guard guard(mutex);
-    if (!last || last->home != home.native() || last->systemRoot != systemRoot.native() ||
-        last->configHome != configHome)
-        last = BuiltTable{home.native(), systemRoot.native(), std::move(configHome), builtDescriptors(home, systemRoot)};
-    return last->descriptors;
+    const auto found = std::find_if(built.begin(), built.end(), [&](const BuiltTable& table) {
+        return table.home == home.native() && table.systemRoot == systemRoot.native() && table.configHome == configHome;
+    });
+    if (found != built.end())
+        return found->descriptors;
+    if (built.size() == tablesKept)
+        built.pop_back();
+    built.push_front({home.native(), systemRoot.native(), std::move(configHome), builtDescriptors(home, systemRoot)});
+    return built.front().descriptors;
 }
 
 std::vector<fs::path> existingConfigurationURLs(const std::vector<fs::path>& candidates,
