@@ -134,8 +134,9 @@ std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseJSONCon
         } catch (const std::exception&) {
             read.parseFailure = std::current_exception();
         }
-        // What the one parse refuses (a file nesting too deep around its
-        // servers members) may still give the members alone.
+        // Text the one parse refuses may still give its servers members
+        // read alone: the whole text fails on a fault anywhere in it, the
+        // audit's reading too.
         servers = read.members ? documentEntries(*read.members) : memberEntries(bytes, file);
     }
     if (reads) reads->add(file, std::move(read));

@@ -11,11 +11,11 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <span>
 #include <cctype>
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
 #include <system_error>
 #include <tuple>
 #include <unistd.h>
@@ -287,7 +287,7 @@ CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFi
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::readStampedServerFiles(
     const ServerFolderSnapshot::Stamp& stamp) const
 {
-    const auto listed = std::span(stamp.entries).first(std::min(stamp.serverFiles, stamp.entries.size()));
+    const auto listed = std::span(stamp.entries).first(stamp.serverFiles);
     if (stamp.entries.empty() ||
         !std::all_of(listed.begin(), listed.end(), [](const auto& entry) { return entry.regular; }))
         return readServerFiles().servers;
