@@ -23,8 +23,9 @@
 // them again), the publication of the scan 5 %, the rows built from the
 // definitions 9 % (a third of it the look at servers/ that follows the
 // scan), the secrets' metadata 5 %, the key usage's own refresh 3 %, the
-// prompts 3 %, the client catalogue built five times 4 %. After (ratio 2.45
-// to 2.7 on a busy machine): the one read of servers/ 45 % (it reads the
+// prompts 3 %, the client catalogue built five times 4 %. After (on the
+// busy machine, runs alternating with the code before: 2.48 to 2.80
+// against 3.02 to 3.32): the one read of servers/ 45 % (it reads the
 // files its stamp lists, without listing the folder again), the discovery
 // scan 16 % (each JSON file read once and its servers members built by one
 // skipping parse, the Codex file parsed once), the rows built 9 % and the
