@@ -15,18 +15,33 @@
 // this process kept of the folder is dropped first, so that no start finds
 // the previous one's.
 //
-// Where the time goes (ratio about 3.2 to 4.3 on a busy 15-core machine,
-// from 5.0 to 6.7 before the keyring listing ran beside the reads), in
-// shares of the samples of the start: the one read of servers/ about 35 %
-// (about one baseline), the discovery scan of the six client files 15 %,
-// the security audit of the same files 6 %, the publication of the scan 8 %,
-// the rows built from the definitions 9 % (a quarter of it the look at
-// servers/ that follows the scan), the secrets' metadata 5 %, the prompts
-// 3 %. The keyring listing begins with start() on a thread of its own and
-// is taken by the secret refresh, the last of the start's refreshes, so its
-// D-Bus waits overlap the reads; the context savings list the tool cache
-// once. The refreshes of a start share one look at servers/ (one listing
-// and one look at each file, taken with the read).
+// Where the time goes, in shares of the samples of the start (perf, the
+// start on this thread). Before (ratio 2.9 to 3.2 on a quiet machine, 3.1
+// on a busy one): the one read of servers/ 39 % (about 1.2 baselines), the
+// discovery scan of the six client files 16 %, the security audit of the
+// same files 6.5 % and the permission probe 2 % (each reading and parsing
+// them again), the publication of the scan 5 %, the rows built from the
+// definitions 9 % (a third of it the look at servers/ that follows the
+// scan), the secrets' metadata 5 %, the key usage's own refresh 3 %, the
+// prompts 3 %, the client catalogue built five times 4 %. After (on the
+// busy machine, runs alternating with the code before: 2.48 to 2.80
+// against 3.02 to 3.32): the one read of servers/ 45 % (it reads the
+// files its stamp lists, without listing the folder again), the discovery
+// scan 16 % (each JSON file read once and its servers members built by one
+// skipping parse, the Codex file parsed once), the rows built 9 % and the
+// look after the scan 3 %, the secrets' metadata 7 %, the prompts 4 %, the
+// audit 3 % (the scan's reads and clients, no file read again), the
+// publication 3 % and the rows applied 2 %. The probe takes the scan's
+// reads, the inventory gives the key usage from the same look, and the
+// catalogue is built once per home. The keyring listing begins with
+// start() on a thread of its own and is taken by the secret refresh, the
+// last of the start's refreshes, so its D-Bus waits overlap the reads; the
+// context savings list the tool cache once. The refreshes of a start share
+// one look at servers/ (one listing and one look at each file, taken with
+// the read).
+//
+// The baseline reads the Codex file without parsing it, where the start
+// must parse it (toml++): the floor it gives is a little below the work.
 #include "BenchmarkSupport.h"
 #include "libraries/PromptLibraryService.h"
 #include "platform/FileIO.h"

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace velmo {
@@ -109,8 +110,9 @@ std::optional<std::string> MCPDiscoveryService::applicationVersion(const fs::pat
 DiscoveryResult MCPDiscoveryService::discover() const {
     const fs::path homeFolder = homeDirectory();
     DiscoveryResult result;
+    auto reads = std::make_shared<ClientFileReads>(clientDescriptors(homeFolder, systemRoot));
     ServerMerge merge;
-    for (const ClientDescriptor& descriptor : clientDescriptors(homeFolder, systemRoot)) {
+    for (const ClientDescriptor& descriptor : reads->descriptors()) {
         const std::optional<fs::path> application = firstExisting(descriptor.applicationPaths);
         const std::vector<fs::path> files =
             existingConfigurationURLs(descriptor.configurationPaths, descriptor.recursiveConfigurationRoots);
@@ -127,8 +129,8 @@ DiscoveryResult MCPDiscoveryService::discover() const {
         for (const fs::path& file : files) {
             std::vector<ParsedServer> entries;
             try {
-                entries = descriptor.format == ConfigurationFormat::toml ? parseTOMLConfiguration(file)
-                                                                         : parseJSONConfiguration(file);
+                entries = descriptor.format == ConfigurationFormat::toml ? parseTOMLConfiguration(file, reads.get())
+                                                                         : parseJSONConfiguration(file, reads.get());
             } catch (const std::exception&) {
                 result.warnings.push_back(descriptor.name + ": " + file.filename().string() + " could not be read");
                 continue;
@@ -155,6 +157,7 @@ DiscoveryResult MCPDiscoveryService::discover() const {
         if (client.serverCount >= 1) ++result.summary.configuredClients;
     }
     result.summary.uniqueServers = static_cast<std::int64_t>(result.servers.size());
+    result.files = std::move(reads);
     return result;
 }
 

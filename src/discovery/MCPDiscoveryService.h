@@ -2,6 +2,7 @@
 
 #include "platform/UserFacingError.h"
 #include "workspace/ClientCatalogue.h"
+#include "workspace/ClientFileReads.h"
 #include "workspace/CredentialNames.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -130,10 +131,13 @@ struct MCPDiscoveryService {
 
     // The entries of "mcpServers", then of "servers", of one JSON file;
     // Velmo's own launcher entries left out. Throws ConfigurationReadError.
-    std::vector<ParsedServer> parseJSONConfiguration(const std::filesystem::path& file) const;
+    // With `reads`, the file's read goes there too.
+    std::vector<ParsedServer> parseJSONConfiguration(const std::filesystem::path& file,
+                                                     ClientFileReads* reads = nullptr) const;
     // The servers of a Codex config.toml, launcher entries left out. Throws
-    // ConfigurationReadError.
-    std::vector<ParsedServer> parseTOMLConfiguration(const std::filesystem::path& file) const;
+    // ConfigurationReadError. With `reads`, the file's read goes there too.
+    std::vector<ParsedServer> parseTOMLConfiguration(const std::filesystem::path& file,
+                                                     ClientFileReads* reads = nullptr) const;
 
     // The version an application folder declares (an Electron application's
     // resources/app/package.json), else none; "CLI" for a program or a

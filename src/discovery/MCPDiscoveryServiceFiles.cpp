@@ -3,13 +3,14 @@
 #include "discovery/JSONMembers.h"
 #include "platform/FileIO.h"
 #include "platform/JSONDepth.h"
-#include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/CodexConfigurationReader.h"
 #include "workspace/JSONConfiguration.h"
 #include "workspace/JSONRootMember.h"
 
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
 
+#include <array>
 #include <set>
 
 namespace velmo {
@@ -89,27 +90,67 @@ std::vector<std::string> codexSecretNames(const toml::table& document, const std
     return {names.begin(), names.end()};
 }
 
-} // namespace
+// The entries of "mcpServers", then of "servers", of a root.
+constexpr std::array<std::string_view, 2> serverMemberNames{"mcpServers", "servers"};
 
-std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseJSONConfiguration(const fs::path& file) const {
-    const std::string bytes = readFile(file);
-    if (isBlankConfiguration(bytes)) return {};
-    std::vector<ParsedServer> servers;
-    for (const std::string_view member : {"mcpServers", "servers"}) {
-        // Only the servers members are built; the whole document only for
-        // text that needs it (not JSON, a member named twice).
-        std::optional<nlohmann::json> entries = JSONRootMember::value(bytes, member);
-        if (!entries) entries = wholeDocumentMember(bytes, member, file);
-        if (!entries->is_object()) continue;
-        for (const auto& [name, value] : entries->items()) {
-            if (auto server = parsedEntry(name, value)) servers.push_back(std::move(*server));
-        }
+void appendEntries(const nlohmann::json& entries, std::vector<MCPDiscoveryService::ParsedServer>& servers) {
+    if (!entries.is_object()) return;
+    for (const auto& [name, value] : entries.items()) {
+        if (auto server = parsedEntry(name, value)) servers.push_back(std::move(*server));
+    }
+}
+
+std::vector<MCPDiscoveryService::ParsedServer> documentEntries(const nlohmann::json& document) {
+    std::vector<MCPDiscoveryService::ParsedServer> servers;
+    if (!document.is_object()) return servers;
+    for (const std::string_view member : serverMemberNames) {
+        if (const auto found = document.find(member); found != document.end()) appendEntries(*found, servers);
     }
     return servers;
 }
 
-std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseTOMLConfiguration(const fs::path& file) const {
+// Only the servers members are built; the whole document only for text
+// that needs it (not JSON, a member named twice).
+std::vector<MCPDiscoveryService::ParsedServer> memberEntries(const std::string& bytes, const fs::path& file) {
+    std::vector<MCPDiscoveryService::ParsedServer> servers;
+    for (const std::string_view member : serverMemberNames) {
+        std::optional<nlohmann::json> entries = JSONRootMember::value(bytes, member);
+        if (!entries) entries = wholeDocumentMember(bytes, member, file);
+        appendEntries(*entries, servers);
+    }
+    return servers;
+}
+
+} // namespace
+
+std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseJSONConfiguration(const fs::path& file,
+                                                                                         ClientFileReads* reads) const {
+    const std::string bytes = readFile(file);
+    ClientFileReads::File read;
+    std::vector<ParsedServer> servers;
+    if (!isBlankConfiguration(bytes)) {
+        try {
+            read.members = ClientFileReads::serverMembers(bytes, file.filename().string());
+        } catch (const std::exception&) {
+            read.parseFailure = std::current_exception();
+        }
+        // Text the one parse refuses may still give its servers members
+        // read alone: the whole text fails on a fault anywhere in it, the
+        // audit's reading too.
+        servers = read.members ? documentEntries(*read.members) : memberEntries(bytes, file);
+    }
+    if (reads) reads->add(file, std::move(read));
+    return servers;
+}
+
+std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseTOMLConfiguration(const fs::path& file,
+                                                                                         ClientFileReads* reads) const {
     const std::string text = readFile(file);
+    if (reads) {
+        ClientFileReads::File read;
+        read.text = text;
+        reads->add(file, std::move(read));
+    }
     if (!FileIO::isValidUTF8(text)) throw ConfigurationReadError(file);
     toml::table document;
     try {
@@ -118,7 +159,7 @@ std::vector<MCPDiscoveryService::ParsedServer> MCPDiscoveryService::parseTOMLCon
         throw ConfigurationReadError(file);
     }
     std::vector<ParsedServer> servers;
-    for (const CanonicalMCPServer& codex : CanonicalWorkspaceService::parseCodexServers(text).servers) {
+    for (const CanonicalMCPServer& codex : CodexConfigurationReader::serverTables(document).servers) {
         if (startsLauncher(codex.arguments)) continue;
         ParsedServer server;
         server.name = codex.name;

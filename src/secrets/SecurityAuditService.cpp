@@ -1,13 +1,11 @@
 #include "secrets/SecurityAuditService.h"
 
 #include "platform/FileIO.h"
-#include "platform/JSONDepth.h"
-#include "platform/JSONText.h"
 #include "platform/Text.h"
 #include "platform/URLComponents.h"
 #include "workspace/ArgumentTokenDetector.h"
+#include "workspace/ClientFileReads.h"
 #include "workspace/CredentialNames.h"
-#include "workspace/JSONConfiguration.h"
 
 #include <algorithm>
 #include <set>
@@ -51,31 +49,6 @@ bool findingOrder(const SecurityAuditFinding& a, const SecurityAuditFinding& b) 
     return lessIgnoringCase(a.secretName, b.secretName);
 }
 
-// The members the audit reads and no more: the servers members of the root
-// and of each project. The rest of a Claude Code file, megabytes of project
-// history, is skipped as it is read and never built. Text that is not
-// JSON, or nests too deep, gets the strict parser's own error.
-nlohmann::json auditedMembers(const std::string& normalized, const std::string& what) {
-    std::string rootMember;
-    const auto kept = [&rootMember](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        if (event != nlohmann::json::parse_event_t::key)
-            return true;
-        const auto& key = parsed.get_ref<const std::string&>();
-        if (depth == 1) {
-            rootMember = key;
-            return key == "mcpServers" || key == "servers" || key == "projects";
-        }
-        return depth != 3 || rootMember != "projects" || key == "mcpServers";
-    };
-    if (!JSONDepth::nestsDeeperThan(normalized)) {
-        try {
-            return nlohmann::json::parse(normalized, kept);
-        } catch (const nlohmann::json::exception&) {
-        }
-    }
-    return JSONText::parse(normalized, what);
-}
-
 } // namespace
 
 std::size_t SecurityAuditReport::affectedFileCount() const {
@@ -101,8 +74,8 @@ bool SecurityAuditService::supportsAutoFix(std::string_view clientName) {
     return autoFixClients.contains(clientName);
 }
 
-SecurityAuditReport SecurityAuditService::audit(
-    const std::vector<ClientCatalogue::ClientDescriptor>& descriptors) const {
+SecurityAuditReport SecurityAuditService::audit(const std::vector<ClientCatalogue::ClientDescriptor>& descriptors,
+                                                const ClientFileReads* scanned) const {
     SecurityAuditReport report;
     for (const auto& descriptor : descriptors) {
         const auto files =
@@ -113,9 +86,10 @@ SecurityAuditReport SecurityAuditService::audit(
         for (const auto& file : files) {
             FileFindings found;
             try {
+                const auto* read = scanned ? scanned->find(file) : nullptr;
                 found = descriptor.format == ClientCatalogue::ConfigurationFormat::toml
-                            ? scanTOMLConfiguration(file)
-                            : scanJSONConfiguration(file);
+                            ? scanTOMLConfiguration(file, read)
+                            : scanJSONConfiguration(file, read);
             } catch (const std::exception&) {
                 report.warnings.push_back(descriptor.name + ": " + file.filename().string() + " could not be scanned");
                 continue;
@@ -139,14 +113,22 @@ SecurityAuditReport SecurityAuditService::audit(
     return report;
 }
 
-SecurityAuditService::FileFindings SecurityAuditService::scanJSONConfiguration(const std::filesystem::path& file) const {
+SecurityAuditService::FileFindings SecurityAuditService::scanJSONConfiguration(const std::filesystem::path& file,
+                                                                               const ClientFileReads::File* read) const {
+    if (read) {
+        if (read->parseFailure)
+            std::rethrow_exception(read->parseFailure);
+        return read->members ? scanServerMembers(*read->members) : FileFindings{};
+    }
     const std::string bytes = FileIO::read(file);
     if (CredentialNames::isBlankConfiguration(bytes))
         return {};
-    const auto document = auditedMembers(JSONConfiguration::normalizedBytes(bytes, true), file.filename().string());
+    return scanServerMembers(ClientFileReads::serverMembers(bytes, file.filename().string()));
+}
+
+SecurityAuditService::FileFindings SecurityAuditService::scanServerMembers(const nlohmann::json& document) const {
     if (!document.is_object())
         return {};
-
     std::vector<const nlohmann::json*> tables;
     for (const char* key : {"mcpServers", "servers"}) {
         if (document.contains(key) && document.at(key).is_object())
@@ -223,8 +205,10 @@ bool SecurityAuditService::isPlaintextValue(std::string_view value) {
     return !trimmedValue.empty() && !CredentialNames::isReference(trimmedValue);
 }
 
-SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(const std::filesystem::path& file) const {
-    const std::string text = FileIO::read(file);
+SecurityAuditService::FileFindings SecurityAuditService::scanTOMLConfiguration(const std::filesystem::path& file,
+                                                                               const ClientFileReads::File* read) const {
+    const std::string ownText = read ? std::string() : FileIO::read(file);
+    const std::string& text = read ? read->text : ownText;
     if (!FileIO::isValidUTF8(text))
         throw UserFacingError(file.filename().string() + " is not UTF-8 text.");
     FileFindings findings;

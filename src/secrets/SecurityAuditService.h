@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/UUID.h"
 #include "workspace/ClientCatalogue.h"
+#include "workspace/ClientFileReads.h"
 #include "workspace/RawValueEnum.h"
 
 #include <nlohmann/json.hpp>
@@ -63,8 +64,10 @@ public:
     // Paths under `home` are reported as "~/...".
     explicit SecurityAuditService(std::filesystem::path home = Paths::homeDirectory());
 
-    // Never throws: a file that cannot be scanned becomes a warning.
-    SecurityAuditReport audit(const std::vector<ClientCatalogue::ClientDescriptor>& descriptors) const;
+    // Never throws: a file that cannot be scanned becomes a warning. The
+    // files a discovery scan just read are audited as it read them.
+    SecurityAuditReport audit(const std::vector<ClientCatalogue::ClientDescriptor>& descriptors,
+                              const ClientFileReads* scanned = nullptr) const;
 
     // The clients whose entries Velmo can rewrite to use the keyring.
     static bool supportsAutoFix(std::string_view clientName);
@@ -77,8 +80,9 @@ private:
     };
     using FileFindings = std::vector<FileFinding>;
 
-    FileFindings scanJSONConfiguration(const std::filesystem::path& file) const;
-    FileFindings scanTOMLConfiguration(const std::filesystem::path& file) const;
+    FileFindings scanJSONConfiguration(const std::filesystem::path& file, const ClientFileReads::File* read) const;
+    FileFindings scanServerMembers(const nlohmann::json& document) const;
+    FileFindings scanTOMLConfiguration(const std::filesystem::path& file, const ClientFileReads::File* read) const;
     FileFindings scanServerObject(const nlohmann::json& server, const std::string& serverName) const;
     FileFindings scanArguments(const std::vector<std::string>& arguments, const std::string& serverName) const;
     static bool isPlaintextValue(std::string_view value);

@@ -47,6 +47,7 @@ namespace velmo {
 // Services that the start-up, discovery, status and inventory members name.
 class CanonicalWorkspaceService;
 class ClientConfigurationAdapter;
+class ClientFileReads;
 struct CanonicalMCPServer;
 struct DiscoveryResult;
 struct ClientImportResult;
@@ -361,8 +362,9 @@ public:
     // Scans every client's files for plain-text credentials. Without force
     // it does nothing while a scan runs; of overlapping scans only the
     // newest one's report counts. A result is logged when announced, when
-    // it is the first, or when the number of findings changed.
-    void runSecurityAudit(bool announce, bool force);
+    // it is the first, or when the number of findings changed. The files a
+    // discovery scan just read (`scanned`) are audited as it read them.
+    void runSecurityAudit(bool announce, bool force, std::shared_ptr<const ClientFileReads> scanned = {});
     // Imports the client's configuration, then opens its preview in
     // security-fix mode; a client that cannot be fixed here does nothing.
     void beginAuditFix(const std::string& clientName);
@@ -871,7 +873,8 @@ private:
     // has the name of.
     static std::vector<MCPServer> withDiscovered(const std::vector<MCPServer>& rows,
                                                  const std::vector<MCPServer>& discovered);
-    void followDiscovery(const DiscoverySummary& summary, bool commandsChanged);
+    void followDiscovery(const DiscoverySummary& summary, bool commandsChanged,
+                         std::shared_ptr<const ClientFileReads> scanned);
     // The workspace service of this store's home and root; during start()
     // it shares the start's one look at servers/.
     CanonicalWorkspaceService workspaceService() const;
@@ -979,7 +982,7 @@ private:
     // Drops the shown report and scans again, superseding a scan in flight;
     // the client-sync previews call it once a security fix is applied.
     void refreshSecurityAuditAfterFix();
-    void startSecurityAudit(bool announce);
+    void startSecurityAudit(bool announce, std::shared_ptr<const ClientFileReads> scanned = {});
     void applySecurityAudit(SecurityAuditReport report, bool announce);
     RequestGeneration securityAuditGeneration_;
 

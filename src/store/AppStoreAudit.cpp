@@ -6,15 +6,34 @@
 #include "store/AppStoreOperation.h"
 #include "store/SecurityAuditTexts.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmo {
+namespace {
 
-void AppStore::runSecurityAudit(bool announce, bool force)
+// The audit of the files a discovery scan just read takes them, and the
+// scan's clients, as the scan found them.
+std::function<SecurityAuditReport()> securityAudit(const std::filesystem::path& home,
+                                                   const std::filesystem::path& systemRoot,
+                                                   std::shared_ptr<const ClientFileReads> scanned)
+{
+    if (scanned)
+        return [home, scanned = std::move(scanned)] {
+            return SecurityAuditService(home).audit(scanned->descriptors(), scanned.get());
+        };
+    return [home, descriptors = MCPDiscoveryService::clientDescriptors(home, systemRoot)] {
+        return SecurityAuditService(home).audit(descriptors);
+    };
+}
+
+} // namespace
+
+void AppStore::runSecurityAudit(bool announce, bool force, std::shared_ptr<const ClientFileReads> scanned)
 {
     if (!force && isAuditing_)
         return;
-    startSecurityAudit(announce);
+    startSecurityAudit(announce, std::move(scanned));
 }
 
 void AppStore::refreshSecurityAuditAfterFix()
@@ -25,10 +44,9 @@ void AppStore::refreshSecurityAuditAfterFix()
 
 // Each start is a new generation: a report that comes back after a newer
 // start is dropped, and the newer run owns isAuditing.
-void AppStore::startSecurityAudit(bool announce)
+void AppStore::startSecurityAudit(bool announce, std::shared_ptr<const ClientFileReads> scanned)
 {
     setIsAuditing(true);
-    const auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
     perform(
         {.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility,
          .generation = &securityAuditGeneration_,
@@ -37,7 +55,7 @@ void AppStore::startSecurityAudit(bool announce)
                  setIsAuditing(false);
                  setWorkspaceError(message);
              }},
-        [home = environment_.home, descriptors] { return SecurityAuditService(home).audit(descriptors); },
+        securityAudit(environment_.home, environment_.systemRoot, std::move(scanned)),
         [this, announce](SecurityAuditReport report) { applySecurityAudit(std::move(report), announce); });
 }
 

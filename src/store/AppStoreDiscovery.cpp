@@ -74,12 +74,12 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
 {
     setClients(std::move(result.clients));
     applyClientSyncState();
-    setDiscoveredServers(result.servers);
-    setServers(withDiscovered(servers_, result.servers));
+    setDiscoveredServers(std::move(result.servers));
+    setServers(withDiscovered(servers_, discoveredServers_));
     setDiscoverySummary(result.summary);
     setDiscoveryWarnings(std::move(result.warnings));
     setLastDiscoveryDate(environment_.runtime.wallNow());
-    const auto visible = visibleServers();
+    const auto& visible = visibleServers();
     setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
     // Setup's preview starts before the scan is said to be over, so that
     // setup never looks ready between the two.
@@ -87,18 +87,24 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
         prepareOnboardingPreview();
     setIsDiscovering(false);
 
-    auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
-    continueInBackground(
-        TaskPriority::utility,
-        [descriptors = std::move(descriptors)] { return FullDiskAccessProbe::blockedClients(descriptors); },
-        [this, summary = result.summary, commandsChanged](auto blocked) {
-            if (blocked.isSuccess())
-                setPermissionBlockedClients(std::move(blocked.value()));
-            followDiscovery(summary, commandsChanged);
+    // The scan's own clients; a file the scan read is not one the system
+    // refuses.
+    auto probe = [scanned = result.files] {
+        return FullDiskAccessProbe::blockedClients(scanned->descriptors(), [&scanned](const std::filesystem::path& file) {
+            if (!scanned->find(file))
+                FullDiskAccessProbe::readWholeFile(file);
         });
+    };
+    continueInBackground(TaskPriority::utility, std::move(probe),
+                         [this, summary = result.summary, commandsChanged, scanned = result.files](auto blocked) {
+                             if (blocked.isSuccess())
+                                 setPermissionBlockedClients(std::move(blocked.value()));
+                             followDiscovery(summary, commandsChanged, scanned);
+                         });
 }
 
-void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged)
+void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsChanged,
+                               std::shared_ptr<const ClientFileReads> scanned)
 {
     recordActivity("Local MCP sources scanned", scanActivityDetail(summary), "magnifyingglass.circle.fill");
     // The managed rows shown stay unless servers/ changed elsewhere since
@@ -111,7 +117,7 @@ void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsCha
     if (commandsChanged)
         refreshWorkspaceStatus();
     auditClientConfigurationChanges();
-    runSecurityAudit(false, false);
+    runSecurityAudit(false, false, std::move(scanned));
 }
 
 void AppStore::applyClientSyncState()

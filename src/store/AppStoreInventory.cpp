@@ -254,7 +254,7 @@ void AppStore::applyServerInventory(std::vector<MCPServer> rows, SecretServerUsa
     // An empty folder empties the list (every server removed, here or by
     // another process); a folder that cannot be read never comes here.
     setServers(std::move(rows));
-    const auto visible = visibleServers();
+    const auto& visible = visibleServers();
     const bool selectionVisible =
         selectedServerID_ && std::any_of(visible.begin(), visible.end(), [this](const MCPServer& row) {
             return row.id() == *selectedServerID_;

@@ -61,8 +61,8 @@ const std::vector<AppStore::StartupRefresh>& AppStore::startupRefreshes()
     static const std::vector<StartupRefresh> refreshes{
         {"refreshWorkspaceStatus", [](AppStore& store) { store.refreshWorkspaceStatus(); }},
         {"refreshSkillLibrary", [](AppStore& store) { store.refreshSkillLibrary(); }},
+        // The inventory gives the key usage too, from the same look.
         {"refreshServerInventory", [](AppStore& store) { store.refreshServerInventory(); }},
-        {"refreshKeyUsage", [](AppStore& store) { store.refreshKeyUsage(); }},
         {"refreshManagedProjects", [](AppStore& store) { store.refreshManagedProjects(); }},
         {"refreshSkillMarketplace", [](AppStore& store) { store.refreshSkillMarketplace(false, false); }},
         {"refreshPromptLibrary", [](AppStore& store) { store.refreshPromptLibrary(); }},
@@ -72,7 +72,7 @@ const std::vector<AppStore::StartupRefresh>& AppStore::startupRefreshes()
         {"refreshClientRoutingModes", [](AppStore& store) { store.refreshClientRoutingModes(); }},
         {"refreshContextSavings", [](AppStore& store) { store.refreshContextSavings(); }},
         // Last, so that the keyring listing start() began runs while the
-        // others read; the key usage has its own refresh above.
+        // others read.
         {"refreshSecretNames", [](AppStore& store) { store.loadSecretNames(false); }},
     };
     return refreshes;

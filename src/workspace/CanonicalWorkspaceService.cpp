@@ -15,6 +15,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
 #include <system_error>
 #include <tuple>
 #include <unistd.h>
@@ -256,20 +257,47 @@ CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFi
 CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readUnorderedServerFiles() const
 {
     initializeDirectoriesOnly();
-    StoredServers stored;
+    std::vector<std::string> names;
     for (const auto& entry : visibleEntries(serversDirectory())) {
-        if (!isServerFile(entry))
-            continue;
+        if (isServerFile(entry))
+            names.push_back(entry.path().filename().string());
+    }
+    return readServerFilesNamed(names);
+}
+
+CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFilesNamed(
+    const std::vector<std::string>& names) const
+{
+    const auto folder = serversDirectory();
+    StoredServers stored;
+    stored.servers.reserve(names.size());
+    for (const auto& name : names) {
         // A file removed by a save running in another process since the
         // listing is simply no longer part of the workspace.
-        auto server = readServerFileIfPresent(entry.path());
+        auto server = readServerFileIfPresent(folder / name);
         if (!server)
             continue;
         server->sourceClients = normalizedClientNames(std::move(server->sourceClients));
         stored.servers.push_back(std::move(*server));
-        stored.files.insert(entry.path().filename().string());
+        stored.files.insert(name);
     }
     return stored;
+}
+
+CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::readStampedServerFiles(
+    const ServerFolderSnapshot::Stamp& stamp) const
+{
+    const auto listed = std::span(stamp.entries).first(stamp.serverFiles);
+    if (stamp.entries.empty() ||
+        !std::all_of(listed.begin(), listed.end(), [](const auto& entry) { return entry.regular; }))
+        return readServerFiles().servers;
+    std::vector<std::string> names;
+    names.reserve(listed.size());
+    for (const auto& entry : listed)
+        names.push_back(entry.name);
+    auto servers = readServerFilesNamed(names).servers;
+    sortByName(servers);
+    return servers;
 }
 
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() const
@@ -323,7 +351,7 @@ ServerFolderLook::Look CanonicalWorkspaceService::lookAtServersFolder() const
     auto stamp = serversFolderStamp();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), stamp))
         return {std::move(stamp), std::move(*kept)};
-    auto servers = readServerFiles().servers;
+    auto servers = readStampedServerFiles(stamp);
     ServerFolderSnapshot::keep(serversDirectory(), stamp, servers);
     return {std::move(stamp), std::move(servers)};
 }

@@ -233,6 +233,12 @@ private:
     };
     StoredServers readServerFiles() const;
     StoredServers readUnorderedServerFiles() const;
+    // The server files of servers/ by name, in the given order.
+    StoredServers readServerFilesNamed(const std::vector<std::string>& names) const;
+    // The server files the stamp lists, sorted as loadServers() sorts them,
+    // without listing the folder again; listed after all where the stamp
+    // holds anything but regular files (a folder, a link) or nothing.
+    ServerList readStampedServerFiles(const ServerFolderSnapshot::Stamp& stamp) const;
     // Writes every server and deletes those of `replacedFiles` that no
     // server was written to; the lock is held.
     void saveServersLocked(const ServerList& servers, std::string_view importedClient,

@@ -4,7 +4,10 @@
 #include "platform/Paths.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include <algorithm>
+#include <deque>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -88,7 +91,9 @@ std::vector<fs::path> commandLinePaths(std::string_view program, const fs::path&
 
 } // namespace
 
-std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::path& systemRoot) {
+namespace {
+
+std::vector<ClientDescriptor> builtDescriptors(const fs::path& home, const fs::path& systemRoot) {
     using Format = ConfigurationFormat;
     const fs::path& system = systemRoot;
     return {
@@ -119,6 +124,37 @@ std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::
          desktopApplicationPaths({{"code", "visual-studio-code", "code", "code"}}, home, system),
          {Paths::visualStudioCodeConfiguration(home)}, {}, Format::json},
     };
+}
+
+// A table built for one home, with what its paths depend on.
+struct BuiltTable {
+    std::string home;
+    std::string systemRoot;
+    std::string configHome;
+    std::vector<ClientDescriptor> descriptors;
+};
+
+// A process asks about one home, under one or two system roots.
+constexpr std::size_t tablesKept = 4;
+
+} // namespace
+
+std::vector<ClientDescriptor> clientDescriptors(const fs::path& home, const fs::path& systemRoot) {
+    // Every scan, audit, drift check and instruction sync asks for the
+    // table, and joining its hundred paths costs more than copying them.
+    static std::mutex mutex;
+    static std::deque<BuiltTable> built; // the latest first
+    auto configHome = Paths::configHome(home).native();
+    const std::lock_guard guard(mutex);
+    const auto found = std::find_if(built.begin(), built.end(), [&](const BuiltTable& table) {
+        return table.home == home.native() && table.systemRoot == systemRoot.native() && table.configHome == configHome;
+    });
+    if (found != built.end())
+        return found->descriptors;
+    if (built.size() == tablesKept)
+        built.pop_back();
+    built.push_front({home.native(), systemRoot.native(), std::move(configHome), builtDescriptors(home, systemRoot)});
+    return built.front().descriptors;
 }
 
 std::vector<fs::path> existingConfigurationURLs(const std::vector<fs::path>& candidates,

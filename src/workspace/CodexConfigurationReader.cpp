@@ -2,8 +2,9 @@
 // to the entry parser the JSON clients use, so credentials are lifted out
 // the same way, then the keys only Codex has are read on top.
 
-#include "workspace/CanonicalWorkspaceService.h"
+#include "workspace/CodexConfigurationReader.h"
 
+#include "workspace/CanonicalWorkspaceService.h"
 #include "workspace/CodexTOML.h"
 #include "workspace/CredentialNames.h"
 #include "workspace/MCPJSONServerCodec.h"
@@ -76,7 +77,13 @@ ParsedCodexConfiguration CanonicalWorkspaceService::parseCodexServers(std::strin
                                                                       const ExistingSecretLookup& existingSecret)
 {
     const auto document = CodexTOML::parseIfValid(text);
-    const auto* serverTables = document ? CodexTOML::serversTable(*document) : nullptr;
+    return document ? CodexConfigurationReader::serverTables(*document, existingSecret) : ParsedCodexConfiguration{};
+}
+
+ParsedCodexConfiguration CodexConfigurationReader::serverTables(const toml::table& document,
+                                                                const MCPJSONServerCodec::ExistingSecretLookup& existingSecret)
+{
+    const auto* serverTables = CodexTOML::serversTable(document);
     if (!serverTables)
         return {};
 
@@ -97,7 +104,9 @@ ParsedCodexConfiguration CanonicalWorkspaceService::parseCodexServers(std::strin
     }
 
     auto parsed = MCPJSONServerCodec::parse(
-        entries, MCPJSONServerCodec::EntryDialect::shared(std::string(codexClientName), "url"), existingSecret);
+        entries,
+        MCPJSONServerCodec::EntryDialect::shared(std::string(CanonicalWorkspaceService::codexClientName), "url"),
+        existingSecret);
     ParsedCodexConfiguration configuration;
     for (auto& server : parsed.servers) {
         const auto table = tablesByName.find(server.name);
@@ -106,7 +115,7 @@ ParsedCodexConfiguration CanonicalWorkspaceService::parseCodexServers(std::strin
         readCodexKeys(server, *table->second);
         configuration.servers.push_back(std::move(server));
     }
-    sortByName(configuration.servers);
+    CanonicalWorkspaceService::sortByName(configuration.servers);
     configuration.secrets = std::move(parsed.secrets);
     return configuration;
 }

@@ -81,9 +81,12 @@ std::optional<ServerFolderSnapshot::Stamp::Entry> entryOf(int folder, const char
     struct stat status {};
     if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    return ServerFolderSnapshot::Stamp::Entry{std::move(filename), static_cast<std::uint64_t>(status.st_ino),
-                                              static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
-                                              nanoseconds(status.st_ctim)};
+    return ServerFolderSnapshot::Stamp::Entry{std::move(filename),
+                                              static_cast<std::uint64_t>(status.st_ino),
+                                              static_cast<std::int64_t>(status.st_size),
+                                              nanoseconds(status.st_mtim),
+                                              nanoseconds(status.st_ctim),
+                                              S_ISREG(status.st_mode)};
 }
 
 bool isServerFileName(std::string_view name)
@@ -126,6 +129,7 @@ ServerFolderSnapshot::Stamp ServerFolderSnapshot::stamp(const fs::path& serversF
         return {};
     std::sort(stamp.entries.begin(), stamp.entries.end(),
               [](const Stamp::Entry& a, const Stamp::Entry& b) { return a.name < b.name; });
+    stamp.serverFiles = stamp.entries.size();
     // Every save rewrites the manifest, so a save that leaves each server
     // file looking the same still shows here.
     if (auto entry = entryOf(AT_FDCWD, manifest.c_str(), manifest.filename().string()))

@@ -28,9 +28,11 @@ public:
             std::int64_t size = 0;
             std::int64_t modified = 0; // nanoseconds
             std::int64_t changed = 0;  // nanoseconds
+            bool regular = false;      // a regular file, not a link or a folder
             bool operator==(const Entry&) const = default;
         };
         std::vector<Entry> entries; // the server files in name order, then the manifest
+        std::size_t serverFiles = 0; // how many of the entries are server files
         std::int64_t takenAt = 0;   // nanoseconds of the wall clock, not compared
         bool operator==(const Stamp& other) const { return entries == other.entries; }
     };

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -408,6 +409,40 @@ TEST(ClientDiscovery, TheRecursiveWalkNeverFollowsALinkOutOfItsRoot) {
 
     const auto found = machine.service().existingConfigurationURLs({candidate}, {root});
     EXPECT_EQ(found, (std::vector<fs::path>{candidate, root / "linked-inside/mcp_config.json"}));
+}
+
+// The scan keeps each file it read, parsed once into the members that hold
+// servers, for the probe and the audit that follow it.
+TEST(ClientDiscovery, TheScanKeepsWhatItReadOfEachFile) {
+    const FakeLinuxMachine machine;
+    machine.write(machine.claudeCode(), R"({"numStartups": 3, "mcpServers": {"top": {"command": "node"}},
+      "projects": {"/p": {"history": ["long"], "mcpServers": {"project-only": {"command": "node"}}}}})");
+    machine.write(machine.cursor(), "{\n  // by hand\n  \"mcpServers\": {\"mine\": {\"command\": \"node\",},},\n}");
+    machine.write(machine.visualStudioCode(), "{");
+    const std::string toml = "[mcp_servers.search]\ncommand = \"search-mcp\"\n";
+    machine.write(machine.codex(), toml);
+
+    const DiscoveryResult result = machine.service().discover();
+
+    ASSERT_TRUE(result.files);
+    std::vector<std::string> described;
+    for (const auto& descriptor : result.files->descriptors()) described.push_back(descriptor.name);
+    EXPECT_EQ(described, catalogueOrder);
+    EXPECT_EQ(names(result.servers), (std::vector<std::string>{"mine", "search", "top"}));
+
+    const auto* cursor = result.files->find(machine.cursor());
+    ASSERT_TRUE(cursor && cursor->members);
+    EXPECT_TRUE(cursor->members->at("mcpServers").contains("mine"));
+    const auto* claudeCode = result.files->find(machine.claudeCode());
+    ASSERT_TRUE(claudeCode && claudeCode->members);
+    EXPECT_EQ(*claudeCode->members, nlohmann::json::parse(R"({"mcpServers": {"top": {"command": "node"}},
+      "projects": {"/p": {"mcpServers": {"project-only": {"command": "node"}}}}})"))
+        << "only the members that hold servers are built";
+    const auto* codex = result.files->find(machine.codex());
+    ASSERT_TRUE(codex);
+    EXPECT_EQ(codex->text, toml);
+    EXPECT_EQ(result.files->find(machine.visualStudioCode()), nullptr) << "a file the scan could not read is read again";
+    EXPECT_EQ(result.warnings, std::vector<std::string>{"Visual Studio Code: mcp.json could not be read"});
 }
 
 TEST(ClientDiscovery, CategoriesByTheFirstMatchingKeyword) {

@@ -162,5 +162,49 @@ TEST_F(SecurityAuditServiceTests, LauncherEntriesAreNeverFindings) {
     EXPECT_EQ(report.verdict(), "No supported exposures found");
 }
 
+// The audit that follows a discovery scan takes each file as the scan read
+// it: the same report as reading the files itself, with no file read again.
+TEST_F(SecurityAuditServiceTests, FilesAScanReadAreAuditedAsItReadThem) {
+    const auto claude = home / "claude.json";
+    const auto broken = home / "broken.json";
+    const auto blank = home / "blank.json";
+    const auto codex = home / "config.toml";
+    writeFile(claude, R"({"mcpServers": {"github": {"env": {"GITHUB_TOKEN": "ghp_top"}},}, // trailing comma
+      "projects": {"/work/app": {"mcpServers": {"db": {"args": ["--password", "hunter2hunter2"]}}}}})");
+    writeFile(broken, "{");
+    writeFile(blank, "  \n");
+    writeFile(codex, "[mcp_servers.search.env]\nSEARCH_API_KEY = \"plain-value\"\n");
+    const std::vector<Descriptor> descriptors{descriptor("Claude Code", {claude, broken, blank}),
+                                              descriptor("OpenAI Codex", {codex}, ConfigurationFormat::toml)};
+
+    ClientFileReads scanned(descriptors);
+    for (const auto& file : {claude, broken, blank}) {
+        ClientFileReads::File read;
+        const std::string text = testing::readFile(file);
+        try {
+            if (file != blank)
+                read.members = ClientFileReads::serverMembers(text, file.filename().string());
+        } catch (const std::exception&) {
+            read.parseFailure = std::current_exception();
+        }
+        scanned.add(file, std::move(read));
+    }
+    ClientFileReads::File codexRead;
+    codexRead.text = testing::readFile(codex);
+    scanned.add(codex, std::move(codexRead));
+
+    const auto direct = service.audit(descriptors);
+    for (const auto& file : {claude, broken, blank, codex})
+        writeFile(file, "{}");
+    const auto taken = service.audit(descriptors, &scanned);
+
+    EXPECT_EQ(rows(taken), rows(direct));
+    EXPECT_EQ(rows(taken).size(), 3u);
+    EXPECT_EQ(taken.warnings, direct.warnings);
+    EXPECT_EQ(taken.warnings, std::vector<std::string>{"Claude Code: broken.json could not be scanned"});
+    EXPECT_EQ(taken.scannedFileCount, direct.scannedFileCount);
+    EXPECT_EQ(rows(service.audit(descriptors)).size(), 0u) << "without the scan's reads the files are read again";
+}
+
 } // namespace
 } // namespace velmo

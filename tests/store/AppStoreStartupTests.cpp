@@ -205,7 +205,7 @@ TEST_F(StartupTest, TheRefreshesOfACompletedOnboardingInTheirOrder) {
         names.push_back(refresh.name);
     EXPECT_EQ(names, (std::vector<std::string_view>{
                          "refreshWorkspaceStatus", "refreshSkillLibrary", "refreshServerInventory",
-                         "refreshKeyUsage", "refreshManagedProjects", "refreshSkillMarketplace",
+                         "refreshManagedProjects", "refreshSkillMarketplace",
                          "refreshPromptLibrary", "refreshClientSyncMetadata", "refreshInstructions",
                          "refreshProfiles", "refreshClientRoutingModes", "refreshContextSavings",
                          "refreshSecretNames"}));
@@ -227,7 +227,8 @@ TEST_F(StartupTest, BeforeOnboardingIsCompleteNoneOfTheRefreshesRuns) {
 
 TEST_F(StartupTest, ACompletedOnboardingLoadsTheWorkspace) {
     completeOnboarding();
-    CanonicalWorkspaceService(fakes.home / ".corvane", fakes.home).saveServers({CanonicalMCPServer{.name = "stored"}});
+    CanonicalWorkspaceService(fakes.home / ".corvane", fakes.home)
+        .saveServers({CanonicalMCPServer{.name = "stored", .secretBindings = {{"STORED_KEY", "API_KEY"}}}});
     auto store = makeStore();
     EXPECT_FALSE(store->showOnboarding());
     store->start();
@@ -235,6 +236,8 @@ TEST_F(StartupTest, ACompletedOnboardingLoadsTheWorkspace) {
     EXPECT_EQ(store->workspaceSummary().serverCount, 1);
     ASSERT_FALSE(store->servers().empty());
     EXPECT_EQ(store->servers().front().name, "stored") << "the scan's results keep the managed rows";
+    ASSERT_TRUE(store->keyUsageByName().contains("STORED_KEY")) << "the inventory gives the key usage";
+    EXPECT_EQ(store->keyUsageByName().at("STORED_KEY").front().serverName, "stored");
     EXPECT_TRUE(store->lastDiscoveryDate());
     EXPECT_FALSE(store->isLoadingMarketplaceSkills());
 }
