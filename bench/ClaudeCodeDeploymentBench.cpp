@@ -3,6 +3,23 @@
 // verification over the time of reading and hashing the file once plus two
 // durable writes of its size (the backup and the new file, each written and
 // fsynced), both measured in the same iteration.
+//
+// Where the time goes (the file is 14 MB; milliseconds per iteration on a
+// shared 15-core machine, floor in the same runs 52-58):
+// - Before: ratio 1.42-1.51. Preview 29-31: read and UTF-8 check 5.7, the
+//   scan 18 with the hash beside it and 3 more waiting for the hash, the new
+//   text 1.5. Apply 55: read back 5.7, backup written and synced 24, then
+//   the new file 21 and its rename 5 (dropping the old file's pages).
+//   Verification 3.
+// - After: ratio 1.00-1.04. Preview 18.5-19.5: read 3.4, the scan 10.5-12.6
+//   with the UTF-8 check and the hash each on a thread beside it, up to 3
+//   waiting for the hash, the new text 1.4. Apply 30-37, about what the
+//   floor's two writes take: the backup and the new file are written and
+//   synced side by side while the file is read back, then put in place in
+//   that order, and the old file's pages are dropped off the caller's path.
+//   Verification 3. What is left over the floor is the scan that checks the
+//   whole file and the two reads back; the writes the floor makes one after
+//   the other overlap here.
 #include "BenchmarkSupport.h"
 #include "adapters/ClaudeCodeAdapter.h"
 #include "platform/Digest.h"

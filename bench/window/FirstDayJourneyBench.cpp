@@ -11,20 +11,39 @@
 // the main window's large tree), and `ratio_without_lookups`.
 //
 // The walk's split: `first_frame_ms` (the process's start to its window's
-// first frame), `transitions_ms` (waiting for a step's button to show
-// while the step's transition runs), `store_work_ms` (the import, from its
-// click to its summary) and `rest_ms` (the other steps' changes, the main
-// window, the clicks). The same walk with reduced motion gives the
-// `reduced_` counters, and `aim_ratio`: that walk without the lookups
-// against a bare Qt Quick window's first frame (`bare_first_frame_ms`)
-// and the store's import alone together; the aim is at most 1.5.
+// first frame), `transitions_ms` (waiting for a step's button to show while
+// the step's transition runs), `store_work_ms` (the import, from its click
+// to its summary) and `rest_ms` (the other steps' changes and the work
+// they wait on, the main window, the clicks); per step,
+// `xdotool_ms_per_step` (running xdotool for the click) and
+// `change_ms_per_step` (from xdotool's exit to the step's line). The same
+// walk with reduced motion gives the `reduced_` counters, and `aim_ratio`:
+// that walk without the lookups against a bare Qt Quick window's first
+// frame (`bare_first_frame_ms`) and the store's import alone together; the
+// aim is at most 1.5.
+//
+// The aim leaves out what seven screens cost beyond one first frame and
+// the import, so beside it the walk's floor: the same seven screens in a
+// bare Qt Quick app (velmo-bare-setup-walk: a page of a few texts per step
+// with its buttons where velmo has them, then a sidebar and a 50-row list),
+// walked by the same driver in the same iteration, giving the `floor_`
+// split. `floor_walk_ms` is that walk without its lookups plus the store's
+// import alone, and `floor_ratio` the reduced walk without its lookups
+// against it.
+//
+// xdotool clicks without its sleep after the click (100 ms a step, which
+// hid the window's own work), and since the accessibility tree calls a
+// disabled button enabled, a step's button is pressed once the step's
+// footer line offers it enabled.
 //
 // Where the time goes (busy 15-core machine, reduced motion): the first
-// frame of setup 0.33 to 0.38 s against a bare window's 0.15 to 0.19 s; the
-// import in the window 0.38 to 0.50 s against the store's whole run alone
-// of 0.23 to 0.31 s; the rest, 0.76 to 0.79 s, is the other steps' changes,
-// building the main window when setup ends and the seven clicks; no step
-// waits on a transition. The lookups add 0.5 to 0.7 s.
+// frame of setup 0.20 to 0.21 s against a bare window's 0.09 to 0.10 s and
+// the bare walk's 0.11 s; the import in the window 0.20 to 0.23 s against
+// the store's whole run alone of 0.07 s; the rest, 0.26 to 0.27 s, the
+// other steps' changes (about 50 ms a step after xdotool's exit, against
+// 2 ms in the bare walk) and the main window. A click is an xdotool run of
+// 3 to 4 ms. The floor walk with the import alone is 0.21 to 0.23 s;
+// aim_ratio 4.0 to 4.2, floor_ratio 3.1 to 3.2. The lookups add 0.3 s.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
@@ -65,6 +84,10 @@ struct SetupWalk {
     double lookups = 0;
     double transitions = 0;
     double storeWork = 0;
+    // Across the steps: running xdotool for the clicks, and from each
+    // click that took to its step's line (the change and its log line).
+    double clicker = 0;
+    double changes = 0;
     double rest() const { return seconds - firstFrame - lookups - transitions - storeWork; }
     SetupWalk& operator+=(const SetupWalk& other) {
         seconds += other.seconds;
@@ -72,17 +95,24 @@ struct SetupWalk {
         lookups += other.lookups;
         transitions += other.transitions;
         storeWork += other.storeWork;
+        clicker += other.clicker;
+        changes += other.changes;
         return *this;
     }
 };
 
-// Setup as a user walks it, from the first screen to the servers page.
-SetupWalk walkThroughSetup(const fs::path& home, const fs::path& runtimeFolder,
+constexpr int setupPresses = 7;
+const fs::path velmoExecutable = VELMO_BINARY_DIR "/velmo";
+const fs::path bareWalkExecutable = VELMO_BINARY_DIR "/bench/window/velmo-bare-setup-walk";
+
+// Setup as a user walks it, from the first screen to the servers page, in
+// velmo or in the bare walk, which logs the same lines.
+SetupWalk walkThroughSetup(const fs::path& executable, const fs::path& home, const fs::path& runtimeFolder,
                            const std::map<std::string, std::string>& environment) {
     SetupWalk walk;
     const auto started = Clock::now();
-    JourneyWindowDriver velmo(home, runtimeFolder, "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.servers.debug=true",
-                              environment);
+    JourneyWindowDriver velmo(executable, home, runtimeFolder,
+                              "velmo.shell.debug=true;velmo.profiles.debug=true;velmo.servers.debug=true", environment);
     const auto fail = [&](const std::string& what) { throw std::runtime_error(what + "\n" + velmo.log()); };
     if (!velmo.waitForFirstFrame(60s)) fail("the window drew no frame");
     walk.firstFrame = secondsSince(started);
@@ -92,17 +122,29 @@ SetupWalk walkThroughSetup(const fs::path& home, const fs::path& runtimeFolder,
         const auto pressed = velmo.press(name, line);
         if (!pressed) fail(failure);
         walk.transitions += pressed->untilClicked;
+        walk.changes += pressed->untilLine;
         return pressed->untilLine;
     };
-    for (int step = 1; step <= 3; ++step)
+    // The accessibility tree calls a disabled button enabled, so a step's
+    // button is pressed once the step's footer offers it enabled, as a user
+    // waits for it to light up; the wait is the step's own work.
+    const auto offered = [&](int step, const std::string& name) {
+        if (!velmo.waitForLatest(footerAt(step), name, 60s)) fail(footerAt(step) + " never offered " + name);
+    };
+    for (int step = 1; step <= 3; ++step) {
+        offered(step - 1, "Continue");
         press(QStringLiteral("Continue"), footerAt(step), "setup stayed before " + footerAt(step));
+    }
+    offered(3, "Create Backup and Import");
     walk.storeWork =
         press(QStringLiteral("Create Backup and Import"), footerAt(4) + " Review Summary", "the import did not finish");
     press(QStringLiteral("Review Summary"), footerAt(5), "no summary showed");
+    offered(5, "Review First Deployment");
     press(QStringLiteral("Review First Deployment"), "Showing the MCP Clients page", "the main window did not show");
     press(QStringLiteral("MCP Servers"), importedServersListed, "the servers were not listed");
     walk.seconds = secondsSince(started);
     walk.lookups = velmo.lookupSeconds();
+    walk.clicker = velmo.clickerSeconds();
     return walk;
 }
 
@@ -148,19 +190,24 @@ void reportSplit(benchmark::State& state, const std::string& prefix, const Setup
     state.counters[prefix + "transitions_ms"] = 1000 * walk.transitions / runs;
     state.counters[prefix + "store_work_ms"] = 1000 * walk.storeWork / runs;
     state.counters[prefix + "rest_ms"] = 1000 * walk.rest() / runs;
+    state.counters[prefix + "xdotool_ms_per_step"] = 1000 * walk.clicker / runs / setupPresses;
+    state.counters[prefix + "change_ms_per_step"] = 1000 * walk.changes / runs / setupPresses;
 }
 
 void FirstStartImport(benchmark::State& state) {
     if (!hasSessionDisplay(state)) return;
-    SetupWalk walk, reduced;
+    SetupWalk walk, reduced, floor;
     double alone = 0, bare = 0;
     try {
         for (auto _ : state) {
             const BenchmarkFolder folder;
             fs::create_directories(folder.path() / "runtime");
-            walk += walkThroughSetup(busyHome(folder.path() / "window-home"), folder.path() / "runtime", {});
-            reduced += walkThroughSetup(busyHome(folder.path() / "reduced-home"), folder.path() / "runtime",
-                                        {{"VELMO_REDUCE_MOTION", "1"}});
+            walk += walkThroughSetup(velmoExecutable, busyHome(folder.path() / "window-home"),
+                                     folder.path() / "runtime", {});
+            reduced += walkThroughSetup(velmoExecutable, busyHome(folder.path() / "reduced-home"),
+                                        folder.path() / "runtime", {{"VELMO_REDUCE_MOTION", "1"}});
+            floor += walkThroughSetup(bareWalkExecutable, busyHome(folder.path() / "floor-home"),
+                                      folder.path() / "runtime", {});
             alone += secondsOfStoreImport(busyHome(folder.path() / "store-home"));
             bare += secondsToBareFirstFrame(folder.path() / "bare-home");
         }
@@ -180,6 +227,11 @@ void FirstStartImport(benchmark::State& state) {
     reportSplit(state, "reduced_", reduced, runs);
     state.counters["bare_first_frame_ms"] = 1000 * bare / runs;
     state.counters["aim_ratio"] = (reduced.seconds - reduced.lookups) / (bare + alone);
+    state.counters["floor_lookup_ms"] = 1000 * floor.lookups / runs;
+    reportSplit(state, "floor_", floor, runs);
+    const double floorWalk = floor.seconds - floor.lookups + alone;
+    state.counters["floor_walk_ms"] = 1000 * floorWalk / runs;
+    state.counters["floor_ratio"] = (reduced.seconds - reduced.lookups) / floorWalk;
 }
 BENCHMARK(FirstStartImport)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

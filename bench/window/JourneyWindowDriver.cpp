@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace velmo::bench {
@@ -13,8 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-Subprocess::Options startOptions(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                                 const std::string& logRules,
+Subprocess::Options startOptions(const std::filesystem::path& executable, const std::filesystem::path& home,
+                                 const std::filesystem::path& runtimeFolder, const std::string& logRules,
                                  const std::map<std::string, std::string>& extraEnvironment) {
     auto environment = Subprocess::currentEnvironment();
     environment["HOME"] = home.string();
@@ -24,16 +25,16 @@ Subprocess::Options startOptions(const std::filesystem::path& home, const std::f
     environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
     environment["QT_LOGGING_RULES"] = logRules;
     for (const auto& [name, value] : extraEnvironment) environment[name] = value;
-    return {.executable = VELMO_BINARY_DIR "/velmo", .arguments = {}, .environment = environment,
+    return {.executable = executable.string(), .arguments = {}, .environment = environment,
             .pipeStdin = false, .pipeStdout = false, .pipeStderr = true};
 }
 
 } // namespace
 
-JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                                         const std::string& logRules,
+JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& executable, const std::filesystem::path& home,
+                                         const std::filesystem::path& runtimeFolder, const std::string& logRules,
                                          const std::map<std::string, std::string>& extraEnvironment)
-    : process_(startOptions(home, runtimeFolder, logRules, extraEnvironment)), tree_(process_.pid()) {
+    : process_(startOptions(executable, home, runtimeFolder, logRules, extraEnvironment)), tree_(process_.pid()) {
     fcntl(process_.stderrFD(), F_SETFL, fcntl(process_.stderrFD(), F_GETFL) | O_NONBLOCK);
 }
 
@@ -65,22 +66,43 @@ bool JourneyWindowDriver::waitForAnother(const std::string& line, std::size_t be
     return true;
 }
 
+bool JourneyWindowDriver::waitForLatest(const std::string& prefix, const std::string& ending,
+                                        std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    const auto latestEndsRight = [&] {
+        const auto& text = log();
+        const auto start = text.rfind(prefix);
+        if (start == std::string::npos) return false;
+        const auto end = std::min(text.find('\n', start), text.size());
+        return end - start >= prefix.size() + ending.size() && text.compare(end - ending.size(), ending.size(), ending) == 0;
+    };
+    while (!latestEndsRight()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 // Without --sync: xdotool then waits for the pointer to move, which it
 // never does when it is already there (two buttons in the same place on
 // consecutive steps), until its own time-out many seconds later. The
-// display takes the move and the click in the order they are sent.
+// display takes the move and the click in the order they are sent. Nor
+// does it sleep after the click (its default delay, 100 ms of every step
+// that would hide what the window did meanwhile).
 bool JourneyWindowDriver::click(const QString& name) {
     const auto looking = Clock::now();
     const auto node = tree_.find(name, QStringLiteral("push button"));
     const auto box = node ? tree_.extents(*node) : std::nullopt;
     lookupSeconds_ += std::chrono::duration<double>(Clock::now() - looking).count();
     if (!box || box->width <= 0) return false;
+    const auto clicking = Clock::now();
     const auto clicked = Subprocess::run(
         {.executable = "xdotool",
          .arguments = {"mousemove", std::to_string(box->x + box->width / 2),
-                       std::to_string(box->y + box->height / 2), "click", "1"},
+                       std::to_string(box->y + box->height / 2), "click", "--delay", "0", "1"},
          .environment = Subprocess::currentEnvironment(), .pipeStdin = false},
         30s);
+    clickerSeconds_ += std::chrono::duration<double>(Clock::now() - clicking).count();
     return clicked.exitCode == 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The real velmo as a benchmark drives it: started on a home, its controls
-// found by the names its accessibility tree publishes and clicked with
-// xdotool on the session's display, what it did read from the log lines on
-// its standard error. The benchmark's counterpart of the journeys' test
+// A window application as a benchmark drives it (the real velmo, or the
+// bare walk that is its floor): started on a home, its controls found by
+// the names its accessibility tree publishes and clicked with xdotool on
+// the session's display, what it did read from the log lines on its
+// standard error. The benchmark's counterpart of the journeys' test
 // fixture, without the test framework.
 #include "AccessibilityTree.h"
 #include "platform/Subprocess.h"
@@ -20,17 +21,21 @@ namespace velmo::bench {
 
 class JourneyWindowDriver {
 public:
-    // Starts velmo on `home` with the log categories `logRules` turns on
-    // and `extraEnvironment`; `runtimeFolder` is its own runtime folder, so
-    // no other Velmo is taken for its running instance.
-    JourneyWindowDriver(const std::filesystem::path& home, const std::filesystem::path& runtimeFolder,
-                        const std::string& logRules, const std::map<std::string, std::string>& extraEnvironment = {});
+    // Starts `executable` on `home` with the log categories `logRules`
+    // turns on and `extraEnvironment`; `runtimeFolder` is its own runtime
+    // folder, so no other Velmo is taken for its running instance.
+    JourneyWindowDriver(const std::filesystem::path& executable, const std::filesystem::path& home,
+                        const std::filesystem::path& runtimeFolder, const std::string& logRules,
+                        const std::map<std::string, std::string>& extraEnvironment = {});
     ~JourneyWindowDriver();
     JourneyWindowDriver(const JourneyWindowDriver&) = delete;
     JourneyWindowDriver& operator=(const JourneyWindowDriver&) = delete;
 
     // Waits until the log holds `line` more often than `before` times.
     bool waitForAnother(const std::string& line, std::size_t before, std::chrono::milliseconds limit);
+    // Waits until the log's last line that starts with `prefix` ends with
+    // `ending`.
+    bool waitForLatest(const std::string& prefix, const std::string& ending, std::chrono::milliseconds limit);
     std::size_t occurrences(const std::string& line);
     // Waits until the window has put its first frame on the session's display.
     bool waitForFirstFrame(std::chrono::milliseconds limit);
@@ -52,6 +57,9 @@ public:
     // walk of the tree over the bus, one call per node, that a user's eyes
     // do not need.
     double lookupSeconds() const { return lookupSeconds_; }
+    // The seconds spent running xdotool for the clicks, each a process of
+    // its own.
+    double clickerSeconds() const { return clickerSeconds_; }
 
 private:
     bool click(const QString& name);
@@ -60,6 +68,7 @@ private:
     Subprocess process_;
     std::string log_;
     double lookupSeconds_ = 0;
+    double clickerSeconds_ = 0;
     testing::AccessibilityTree tree_;
 };
 

@@ -86,6 +86,45 @@ ReadBack readBack(const fs::path& file, std::string_view expected, bool withDige
     return result;
 }
 
+// The file as the preview saw it; a file changed since is refused.
+ReadBack unchangedFile(const ClientDeploymentPreview& preview, const std::string& clientName) {
+    // The very bytes the preview read are the file it saw, with no digest
+    // needed; any other bytes are compared by digest, as a preview may hold
+    // the digest alone.
+    ReadBack current = readBack(preview.targetURL, preview.originalText, false);
+    if (!current.matchesExpected && Digest::sha256Hex(current.bytes) != preview.originalHash)
+        throw ClientAdapterError(ClientAdapterError::Case::configurationChanged, clientName);
+    return current;
+}
+
+// The bytes written and flushed on a thread of their own, for a commit
+// once the caller knows they may take the target's place.
+std::future<FileIO::PendingReplacement> writingAhead(const OwnedFile::Target& target, std::string_view bytes) {
+    return std::async(std::launch::async, [target, bytes] { return OwnedFile::prepareWrite(target, bytes); });
+}
+
+// A timestamped backup on its way to the disk, in place at keepBackup.
+struct PendingBackup {
+    fs::path location;
+    std::future<FileIO::PendingReplacement> file;
+};
+
+PendingBackup backupAhead(const fs::path& directory, const std::string& extension, std::string_view bytes) {
+    fs::path location = FileIO::unusedFileName(
+        directory, "config-" + Dates::localBackupStamp(std::chrono::system_clock::now()), extension);
+    std::future<FileIO::PendingReplacement> file =
+        std::async(std::launch::async, [location, bytes] { return FileIO::prepareReplacement(location, bytes); });
+    return {std::move(location), std::move(file)};
+}
+
+fs::path keepBackup(const fs::path& directory, const std::string& extension, PendingBackup backup) {
+    backup.file.get().commit();
+    // Every sync of a file of megabytes leaves a whole copy: only the newest
+    // ten stay, beside the original and the copies restore and unwire keep.
+    StoreBackup::prune(directory, StoreBackup::visibleFilesWithExtension(extension));
+    return std::move(backup.location);
+}
+
 } // namespace
 
 std::string ClientConfigurationAdapter::hash(std::string_view bytes) {
@@ -98,20 +137,40 @@ fs::path ClientConfigurationAdapter::backupDirectory(const CanonicalWorkspaceSer
 
 std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeploymentPreview& preview,
                                                          const CanonicalWorkspaceService& workspace) const {
-    // The very bytes the preview read are the file it saw, with no digest
-    // needed; any other bytes are compared by digest, as a preview may hold
-    // the digest alone.
-    const ReadBack current = readBack(preview.targetURL, preview.originalText, false);
-    if (!current.matchesExpected && hash(current.bytes) != preview.originalHash)
-        throw ClientAdapterError(ClientAdapterError::Case::configurationChanged, clientName());
-    // Refused before the snapshot and the backup, so a refusal changes nothing.
-    const OwnedFile::Target target = OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
-    fs::path directory = backupDirectory(workspace);
+    // A file changed since the preview is refused as such, before any
+    // other refusal.
+    const OwnedFile::Target target = [&] {
+        try {
+            return OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
+        } catch (...) {
+            unchangedFile(preview, clientName());
+            throw;
+        }
+    }();
+    const fs::path directory = backupDirectory(workspace);
+    // The new text, and the backup of the text the preview read, are written
+    // and flushed while the file is read back. Under no name, in folders
+    // that are there already, they change nothing until their commits: the
+    // backup's first, the new file's once the backup is on the disk. A new
+    // file, and the first backup with the folder it needs, are written only
+    // once the file shows unchanged.
+    std::future<FileIO::PendingReplacement> replacement;
+    if (target.mode)
+        replacement = writingAhead(target, preview.proposedText);
+    std::optional<PendingBackup> backupOfPreviewed;
+    std::error_code noFolder;
+    if (!preview.originalText.empty() && fs::is_directory(directory, noFolder))
+        backupOfPreviewed = backupAhead(directory, backupFileExtension(), preview.originalText);
+    const ReadBack current = unchangedFile(preview, clientName());
     OriginalConfiguration::capture(preview.targetURL, directory, backupFileExtension());
     std::optional<fs::path> backup;
-    if (current.exists)
+    if (current.exists && current.matchesExpected && backupOfPreviewed)
+        backup = keepBackup(directory, backupFileExtension(), std::move(*backupOfPreviewed));
+    else if (current.exists)
         backup = writeBackup(directory, current.matchesExpected ? std::string_view(preview.originalText) : current.bytes);
-    OwnedFile::write(target, preview.proposedText);
+    FileIO::PendingReplacement next =
+        replacement.valid() ? replacement.get() : OwnedFile::prepareWrite(target, preview.proposedText);
+    std::move(next).commit();
     return backup;
 }
 
@@ -225,13 +284,7 @@ std::int64_t ClientConfigurationAdapter::backupCount(const CanonicalWorkspaceSer
 
 fs::path ClientConfigurationAdapter::writeBackup(const fs::path& directory, std::string_view bytes) const {
     FileIO::createDirectories(directory);
-    const fs::path backup = FileIO::unusedFileName(
-        directory, "config-" + Dates::localBackupStamp(std::chrono::system_clock::now()), backupFileExtension());
-    FileIO::writeAtomically(backup, bytes);
-    // Every sync of a file of megabytes leaves a whole copy: only the newest
-    // ten stay, beside the original and the copies restore and unwire keep.
-    StoreBackup::prune(directory, StoreBackup::visibleFilesWithExtension(backupFileExtension()));
-    return backup;
+    return keepBackup(directory, backupFileExtension(), backupAhead(directory, backupFileExtension(), bytes));
 }
 
 void ClientConfigurationAdapter::putBack(const fs::path& backup, const OwnedFile::Target& target) const {

@@ -6,6 +6,7 @@
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
+#include <exception>
 #include <future>
 
 namespace velmo {
@@ -63,19 +64,31 @@ ClientDeploymentPreview JSONClientAdapter::makePreview(const CanonicalWorkspaceS
 
     // Only a missing file reads as empty: a file that cannot be read, or is
     // not UTF-8, is refused rather than replaced by a new document.
-    std::string originalText = FileIO::readTextIfExists(configurationURL_).value_or("");
-    // Hashing and scanning both read the whole file, which runs to megabytes
-    // for Claude Code: they run side by side.
+    std::string originalText = FileIO::readIfExists(configurationURL_).value_or("");
+    // Checking the text, hashing and scanning each read the whole file,
+    // which runs to megabytes for Claude Code: they run side by side. Text
+    // that is not UTF-8 is refused as such, whatever the scan made of it.
+    std::future<bool> isText =
+        std::async(std::launch::async, [&originalText] { return FileIO::isValidUTF8(originalText); });
     std::future<std::string> originalHash =
         std::async(std::launch::async, [&originalText] { return hash(originalText); });
     // Scanned once: the servers member is read from the scan and replaced
     // through it.
     std::optional<JSONSpanScan> scan;
     json existing = json::object();
-    if (!originalText.empty()) {
-        scan = ClientFileJSON::scan(originalText, configurationSectionName(), clientName());
-        existing = serversMember(originalText, *scan);
+    std::exception_ptr unreadable;
+    try {
+        if (!originalText.empty()) {
+            scan = ClientFileJSON::scan(originalText, configurationSectionName(), clientName());
+            existing = serversMember(originalText, *scan);
+        }
+    } catch (...) {
+        unreadable = std::current_exception();
     }
+    if (!isText.get())
+        throw FileIO::notUTF8Text(configurationURL_);
+    if (unreadable)
+        std::rethrow_exception(unreadable);
     if (!servers)
         servers = MCPJSONServerCodec::deployableServers(workspace);
 

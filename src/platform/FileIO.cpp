@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace velmo::FileIO {
 namespace fs = std::filesystem;
@@ -139,8 +142,8 @@ std::optional<Descriptor> filledUnnamedFile(const fs::path& folder, const Pieces
 
 // Gives the unnamed file its temporary name; false when that cannot be
 // done (no /proc), and the caller writes a named file instead.
-bool link(const Descriptor& unnamed, const fs::path& temporary) {
-    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
+bool link(int unnamed, const fs::path& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
@@ -156,6 +159,33 @@ void writeNamedFile(const fs::path& temporary, const Pieces& pieces, mode_t mode
     }
 }
 
+
+// Dropping a file of megabytes from the page cache, which the last close
+// of a replaced file does, takes milliseconds; below this size it is not
+// worth a thread.
+constexpr off_t largeFileSize = 1024 * 1024;
+
+// The file a rename is about to replace, held open so that the rename
+// only unlinks it; none for a small or missing file.
+Descriptor replacedFile(const fs::path& destination) {
+    Descriptor fd(::open(destination.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat info{};
+    if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < largeFileSize))
+        return Descriptor(-1);
+    return Descriptor(fd.release());
+}
+
+// Frees the replaced file off the writer's path: nobody waits for it. The
+// replacement is done either way, so a thread that cannot start only means
+// the close happens here.
+void releaseInBackground(Descriptor& replaced) {
+    if (replaced.get() < 0) return;
+    try {
+        std::thread([fd = replaced.get()] { ::close(fd); }).detach();
+        replaced.release();
+    } catch (const std::system_error&) {
+    }
+}
 
 // What one read gives, 0 at the end.
 size_t readSome(int fd, char* into, size_t room, const fs::path& path) {
@@ -256,9 +286,13 @@ bool readInPieces(const fs::path& path, const std::function<void(std::string_vie
 std::optional<std::string> readTextIfExists(const fs::path& path) {
     auto bytes = readIfExists(path);
     if (bytes && !isValidUTF8(*bytes)) {
-        throw UserFacingError(path.string() + " is not UTF-8 text; it was left as it is.");
+        throw notUTF8Text(path);
     }
     return bytes;
+}
+
+UserFacingError notUTF8Text(const fs::path& path) {
+    return UserFacingError(path.string() + " is not UTF-8 text; it was left as it is.");
 }
 
 std::string read(const fs::path& path) {
@@ -285,22 +319,48 @@ void writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, 
 }
 
 void writeAtomically(const fs::path& path, const Pieces& pieces, mode_t mode, Links links) {
-    const fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
-    if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
-    const fs::path folder = folderOf(destination);
-    // The slow part, writing and flushing, happens before the lock is taken.
-    const auto unnamed = filledUnnamedFile(folder, pieces, mode, destination);
+    prepareReplacement(path, pieces, mode, links).commit();
+}
 
+PendingReplacement prepareReplacement(const fs::path& path, std::string_view bytes, mode_t mode, Links links) {
+    return prepareReplacement(path, Pieces([bytes](const auto& sink) { sink(bytes); }), mode, links);
+}
+
+// The slow part, writing and flushing, happens before the folder's lock is
+// taken, and before the commit.
+PendingReplacement prepareReplacement(const fs::path& path, const Pieces& pieces, mode_t mode, Links links) {
+    fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
+    if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
+    std::optional<Descriptor> unnamed = filledUnnamedFile(folderOf(destination), pieces, mode, destination);
+    return PendingReplacement(std::move(destination), pieces, mode, unnamed ? unnamed->release() : -1);
+}
+
+PendingReplacement::PendingReplacement(fs::path destination, Pieces pieces, mode_t mode, int unnamedFile)
+    : destination_(std::move(destination)), pieces_(std::move(pieces)), mode_(mode), unnamedFile_(unnamedFile) {}
+
+PendingReplacement::PendingReplacement(PendingReplacement&& other) noexcept
+    : destination_(std::move(other.destination_)), pieces_(std::move(other.pieces_)), mode_(other.mode_),
+      unnamedFile_(std::exchange(other.unnamedFile_, -1)) {}
+
+PendingReplacement::~PendingReplacement() {
+    if (unnamedFile_ >= 0) ::close(unnamedFile_);
+}
+
+void PendingReplacement::commit() && {
+    const Descriptor unnamed(std::exchange(unnamedFile_, -1));
+    const fs::path folder = folderOf(destination_);
     const FolderLock lock(folder);
     if (lock.isHeld()) removeStaleTemporaries(folder);
-    const fs::path temporary = temporarySibling(destination);
-    if (!unnamed || !link(*unnamed, temporary)) writeNamedFile(temporary, pieces, mode, destination);
-    if (::rename(temporary.c_str(), destination.c_str()) != 0) {
+    const fs::path temporary = temporarySibling(destination_);
+    if (unnamed.get() < 0 || !link(unnamed.get(), temporary)) writeNamedFile(temporary, pieces_, mode_, destination_);
+    Descriptor replaced = replacedFile(destination_);
+    if (::rename(temporary.c_str(), destination_.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        fail("replace", destination, error);
+        fail("replace", destination_, error);
     }
     lock.sync();
+    releaseInBackground(replaced);
 }
 
 bool isValidUTF8(std::string_view text) {

@@ -42,6 +42,10 @@ std::optional<std::string> readIfExists(const std::filesystem::path& path);
 // The same, but text that is not valid UTF-8 is refused.
 std::optional<std::string> readTextIfExists(const std::filesystem::path& path);
 
+// The refusal readTextIfExists gives for bytes that are not UTF-8, for a
+// caller that checks them itself beside other work.
+UserFacingError notUTF8Text(const std::filesystem::path& path);
+
 // The file's bytes; a missing file is an error too.
 std::string read(const std::filesystem::path& path);
 
@@ -67,6 +71,40 @@ enum class Links { follow, replace };
 // Creates missing parent folders (default mode).
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
                      mode_t mode = 0600, Links links = Links::follow);
+
+// A file's bytes handed over piece by piece, in order, to the sink it is
+// called with; it may be called more than once and gives the same bytes
+// each time. For a file of megabytes made from another (a pre-takeover
+// snapshot in Base64) that is never held whole in memory.
+using Pieces = std::function<void(const std::function<void(std::string_view)>& sink)>;
+
+// A replacement written by writeAtomically up to its last step: the new
+// bytes are on the disk, under no name where the file system allows, and
+// commit() puts them in place. Dropped uncommitted, it leaves nothing. For
+// writing two files side by side when one must be in place before the
+// other replaces anything: a backup before the file it keeps.
+class PendingReplacement {
+public:
+    PendingReplacement(std::filesystem::path destination, Pieces pieces,
+                       mode_t mode, int unnamedFile);
+    PendingReplacement(PendingReplacement&& other) noexcept;
+    PendingReplacement& operator=(PendingReplacement&&) = delete;
+    ~PendingReplacement();
+
+    // Renames the new file over the destination and syncs the folder.
+    void commit() &&;
+
+private:
+    std::filesystem::path destination_;
+    // For a file system without unnamed files, whose file is written at commit.
+    Pieces pieces_;
+    mode_t mode_;
+    int unnamedFile_;
+};
+
+// writeAtomically short of the rename; `bytes` must outlive the commit.
+PendingReplacement prepareReplacement(const std::filesystem::path& path, std::string_view bytes,
+                                      mode_t mode = 0600, Links links = Links::follow);
 
 // The final target of `path` when it is a symbolic link (relative targets
 // resolved against the link's folder), else `path` itself.

@@ -87,8 +87,13 @@ Target resolve(const fs::path& path, const fs::path& home) {
 }
 
 void write(const Target& target, std::string_view bytes, std::optional<mode_t> mode) {
+    prepareWrite(target, bytes, mode).commit();
+}
+
+FileIO::PendingReplacement prepareWrite(const Target& target, std::string_view bytes, std::optional<mode_t> mode) {
     // The target is no link: what is replaced is the file itself.
-    FileIO::writeAtomically(target.file, bytes, mode.value_or(target.mode.value_or(newFileMode)), FileIO::Links::replace);
+    return FileIO::prepareReplacement(target.file, bytes, mode.value_or(target.mode.value_or(newFileMode)),
+                                      FileIO::Links::replace);
 }
 
 void write(const fs::path& path, std::string_view bytes, const fs::path& home) {

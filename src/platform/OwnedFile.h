@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIO.h"
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -31,6 +33,11 @@ Target resolve(const std::filesystem::path& path, const std::filesystem::path& h
 // Replaces the target atomically with `mode`, the existing file's mode by
 // default (0600 for a new file).
 void write(const Target& target, std::string_view bytes, std::optional<mode_t> mode = std::nullopt);
+
+// write up to its last step: the bytes on the disk, the target replaced
+// by the commit. `bytes` must outlive the commit.
+FileIO::PendingReplacement prepareWrite(const Target& target, std::string_view bytes,
+                                        std::optional<mode_t> mode = std::nullopt);
 
 // resolve, then write.
 void write(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& home);

@@ -81,6 +81,10 @@ void AppStore::publishDiscovery(DiscoveryResult result, bool commandsChanged)
     setLastDiscoveryDate(environment_.runtime.wallNow());
     const auto visible = visibleServers();
     setSelectedServerID(visible.empty() ? std::nullopt : std::optional<UUID>(visible.front().id()));
+    // Setup's preview starts before the scan is said to be over, so that
+    // setup never looks ready between the two.
+    if (showOnboarding_)
+        prepareOnboardingPreview();
     setIsDiscovering(false);
 
     auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
@@ -108,8 +112,6 @@ void AppStore::followDiscovery(const DiscoverySummary& summary, bool commandsCha
         refreshWorkspaceStatus();
     auditClientConfigurationChanges();
     runSecurityAudit(false, false);
-    if (showOnboarding_)
-        prepareOnboardingPreview();
 }
 
 void AppStore::applyClientSyncState()

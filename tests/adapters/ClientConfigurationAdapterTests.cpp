@@ -138,6 +138,8 @@ TEST_F(ClientConfigurationAdapterTest, ApplyKeepsTheOldBytesOnceAsSnapshotAndEac
     EXPECT_EQ(adapter.backupCount(workspace), 2);
 }
 
+// Once the backup folder is there, the new text and its backup are written
+// ahead while the file is checked: a refusal still leaves nothing of them.
 TEST_F(ClientConfigurationAdapterTest, AFileChangedSinceThePreviewIsNotTouched) {
     writeFile(clientFile(), before);
     ClientDeploymentPreview preview = previewOf(after);
@@ -147,6 +149,16 @@ TEST_F(ClientConfigurationAdapterTest, AFileChangedSinceThePreviewIsNotTouched) 
                "Cursor configuration changed after the preview was created. Refresh the preview before applying.");
     EXPECT_EQ(readFile(clientFile()), before + " ");
     EXPECT_FALSE(fs::exists(backups()));
+
+    adapter.apply(previewOf(before), workspace);
+    const std::vector<fs::path> kept = backupFiles();
+    ClientDeploymentPreview later = previewOf(after);
+    writeFile(clientFile(), before + "  ");
+    expectCase([&] { adapter.apply(later, workspace); }, ClientAdapterError::Case::configurationChanged,
+               "Cursor configuration changed after the preview was created. Refresh the preview before applying.");
+    EXPECT_EQ(readFile(clientFile()), before + "  ");
+    EXPECT_EQ(backupFiles(), kept);
+    EXPECT_EQ(std::distance(fs::directory_iterator(clientFile().parent_path()), fs::directory_iterator()), 1);
 }
 
 // The check is the hash; the backup holds the bytes it was taken of, even

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <random>
 #include <sys/socket.h>
@@ -114,6 +115,36 @@ TEST(FileIO, TheNextWriteIntoTheFolderRemovesOnlyWritersStaleTemporaries) {
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_EQ(testing::readFile(dir / "config.json"), "{}");
     EXPECT_TRUE(fs::exists(dir / "nested/.config.json.tmp-abcdefghij"));
+}
+
+// A replacement written ahead changes nothing until its commit, and one
+// dropped uncommitted leaves nothing; files of megabytes are replaced the
+// same way, the old one still whole for whoever had it open.
+TEST(FileIO, APendingReplacementTakesThePlaceOnlyAtItsCommit) {
+    TemporaryDirectory dir;
+    for (const std::size_t size : {std::size_t{2}, std::size_t{3} * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        const fs::path file = dir / "config.json";
+        const std::string old(size, 'o');
+        const std::string next(size + 1, 'n');
+        FileIO::writeAtomically(file, old);
+        const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+
+        { FileIO::PendingReplacement dropped = FileIO::prepareReplacement(file, "never"); }
+        FileIO::PendingReplacement pending = FileIO::prepareReplacement(file, next, 0640);
+        EXPECT_EQ(testing::readFile(file), old);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.json"});
+        std::move(pending).commit();
+
+        EXPECT_EQ(testing::readFile(file), next);
+        EXPECT_EQ(modeOf(file), 0640u);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.json"});
+        std::string kept(size, '\0');
+        EXPECT_EQ(::pread(reader, kept.data(), kept.size(), 0), static_cast<ssize_t>(size));
+        EXPECT_EQ(kept, old);
+        ::close(reader);
+    }
 }
 
 TEST(FileIO, WritesThroughASymbolicLinkSoTheLinkSurvives) {

@@ -198,6 +198,24 @@ TEST_F(OnboardingTest, CompletingAndReopeningTheFlow)
     EXPECT_EQ(fakes.preferences.boolValue(PreferenceKeys::onboardingCompleted), true);
 }
 
+TEST_F(OnboardingTest, SetupNeverLooksReadyBetweenTheScanAndItsPreview)
+{
+    // Setup's Continue is enabled while neither runs; a click in a gap
+    // between them would be lost as the button turns disabled again.
+    writeClaudeCode();
+    std::vector<bool> ready;
+    store->addObserver([this, &ready](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::isDiscovering || field == AppStore::Field::isPreparingOnboarding)
+            ready.push_back(!store->isDiscovering() && !store->isPreparingOnboarding());
+    });
+    store->refreshDiscovery();
+    run();
+    ASSERT_FALSE(ready.empty());
+    EXPECT_TRUE(ready.back());
+    EXPECT_EQ(std::count(ready.begin(), ready.end(), true), 1);
+    EXPECT_EQ(store->onboardingPreview().servers.size(), 1u);
+}
+
 TEST_F(OnboardingTest, CompletingTheFlowLoadsWhatAStartUpAfterSetupLoads)
 {
     // Profiles are among the loads of a start-up after setup; completing
