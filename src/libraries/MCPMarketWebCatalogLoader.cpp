@@ -1,6 +1,7 @@
 #include "libraries/MCPMarketWebCatalogLoader.h"
 
 #include "libraries/ChromiumPageEngine.h"
+#include "libraries/DeferredPageEngine.h"
 #include "libraries/MCPMarketCatalogSettings.h"
 #include "libraries/MCPMarketText.h"
 #include "libraries/MCPMarketWebCatalogError.h"
@@ -54,9 +55,14 @@ std::unique_ptr<MCPMarketWebCatalogLoader> MCPMarketWebCatalogLoader::forUser(co
     ChromiumPageEngine::Options options;
     options.browserExecutable = settings.browserExecutable;
     options.stateFolder = ChromiumPageEngine::defaultStateFolder(home);
-    options.allowedOrigins = pageOrigins(configuration);
     options.environment = Subprocess::currentEnvironment();
-    return std::make_unique<MCPMarketWebCatalogLoader>(configuration, std::make_unique<ChromiumPageEngine>(options));
+    // Made with the first page load: the application creates the catalog
+    // as it starts, before its window's first frame.
+    auto engine = std::make_unique<DeferredPageEngine>([options, configuration]() mutable -> std::unique_ptr<PageEngine> {
+        options.allowedOrigins = pageOrigins(configuration);
+        return std::make_unique<ChromiumPageEngine>(std::move(options));
+    });
+    return std::make_unique<MCPMarketWebCatalogLoader>(configuration, std::move(engine));
 }
 
 MCPMarketWebCatalogLoader::MCPMarketWebCatalogLoader(Configuration configuration, std::unique_ptr<PageEngine> engine,

@@ -14,23 +14,28 @@ OnboardingScrollArea {
         cornerRadius: 12
         width: parent.width
         height: rows.implicitHeight
-        visible: step.viewModel.progressRows.length > 0
+        visible: stages.count > 0
 
         Column {
             id: rows
             width: panel.width
+            // Each stage keeps its row as its state changes: a new state
+            // updates the row in place rather than building the list again.
             Repeater {
-                model: step.viewModel.progressRows
+                id: stages
+                model: KeyedRowModel {
+                    rows: step.viewModel.progressRows
+                }
                 delegate: Item {
-                    id: row
-                    required property var modelData
+                    id: stage
+                    required property var row
                     required property int index
-                    readonly property color tone: AppTheme[modelData.tone]
-                    objectName: "progressRow-" + modelData.id
+                    readonly property color tone: AppTheme[row.tone]
+                    objectName: "progressRow-" + row.id
                     width: rows.width
                     height: Math.max(texts.implicitHeight, 18) + 26
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: modelData.title + ", " + modelData.stateText
+                    Accessible.name: row.title + ", " + row.stateText
 
                     Item {
                         id: glyph
@@ -39,14 +44,14 @@ OnboardingScrollArea {
                         width: 22
                         height: 16
                         SymbolIcon {
-                            visible: row.modelData.symbol !== ""
+                            visible: stage.row.symbol !== ""
                             anchors.centerIn: parent
-                            name: row.modelData.symbol
+                            name: stage.row.symbol
                             size: 13
-                            color: row.tone
+                            color: stage.tone
                         }
                         ActivitySpinner {
-                            visible: row.modelData.symbol === ""
+                            visible: stage.row.symbol === ""
                             anchors.centerIn: parent
                             width: 14
                             height: 14
@@ -62,7 +67,7 @@ OnboardingScrollArea {
                         spacing: 3
                         Text {
                             width: parent.width
-                            text: row.modelData.title
+                            text: stage.row.title
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
@@ -72,13 +77,13 @@ OnboardingScrollArea {
                         TextEdit {
                             objectName: "progressDetail"
                             width: parent.width
-                            text: row.modelData.detail
+                            text: stage.row.detail
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap
                             font.pointSize: VelmoMetrics.points(10.5)
-                            color: row.modelData.failed ? AppTheme.warning : AppTheme.secondaryText
+                            color: stage.row.failed ? AppTheme.warning : AppTheme.secondaryText
                             Accessible.name: text
                         }
                     }
@@ -88,14 +93,14 @@ OnboardingScrollArea {
                         anchors.right: parent.right
                         anchors.rightMargin: 13
                         y: 14
-                        text: row.modelData.stateText
+                        text: stage.row.stateText
                         textFormat: Text.PlainText
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
-                        color: row.tone
+                        color: stage.tone
                     }
                     Rectangle {
-                        visible: row.index < step.viewModel.progressRows.length - 1
+                        visible: stage.index < stages.count - 1
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1

@@ -65,6 +65,10 @@ Item {
     readonly property Loader building: shown === firstSlot ? secondSlot : firstSlot
 
     onSelectionChanged: {
+        // The selection given as the view is made: the first slot builds
+        // its page as it completes.
+        if (shown.section < 0)
+            return
         // Back to the page still shown: the one being built is dropped.
         const staying = shown.section === selection
         if (staying) {

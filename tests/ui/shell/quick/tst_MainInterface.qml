@@ -139,6 +139,16 @@ Item {
             verify(findChild(main, "page-API Keys") !== first, "coming back builds the page again")
         }
 
+        function test_theFirstPageIsBuiltOnceWhateverTheSelection() {
+            Store.selection = Section.Secrets
+            const main = makeMain(1200)
+            const first = findChild(main, "page-API Keys")
+            verify(first, "the page of the selection is there with the interface")
+            // Long enough for a page built in the background to take its place.
+            wait(500)
+            compare(findChild(main, "page-API Keys"), first, "no second page replaces the first")
+        }
+
         function test_theFirstSyncCoversOnlyThePage() {
             const main = makeMain(1200)
             const overlay = findChild(main, "syncOverlay")
