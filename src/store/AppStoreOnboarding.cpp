@@ -168,7 +168,9 @@ void AppStore::runOnboardingBackup(std::shared_ptr<OnboardingRun> run)
                 return;
             }
             run->backupPath = folder.value();
-            updateOnboardingProgress("backup", State::completed, run->backupPath);
+            // The row names the folder as the rest of the window names paths,
+            // from ~; the summary keeps it whole, to be opened or copied.
+            updateOnboardingProgress("backup", State::completed, workspaceService().displayPath(run->backupPath));
             runOnboardingClient(run, 0);
         });
 }

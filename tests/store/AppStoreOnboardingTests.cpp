@@ -87,7 +87,7 @@ TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastA
     EXPECT_EQ(summary.importedServerCount, 1);
     EXPECT_EQ(summary.errors, (std::vector<std::string>{"Cursor: No Cursor configuration was found to import."}));
     const fs::path backup = summary.backupPath;
-    EXPECT_EQ(progress("backup").detail, summary.backupPath);
+    EXPECT_EQ(progress("backup").detail, "~/.corvane/backups/onboarding/" + backup.filename().string());
     EXPECT_EQ(backup.parent_path(), root() / "backups" / "onboarding");
     EXPECT_EQ(modeOf(backup), 0700u);
     ASSERT_TRUE(fs::exists(backup / "manifest.json"));
