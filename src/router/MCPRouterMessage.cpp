@@ -64,11 +64,11 @@ private:
         const bool plain = members({"name", "arguments"}, [&](std::size_t key) {
             if (key == 1) return arguments(params);
             const auto name = string();
-            return name && *name == "execute_tool";
+            if (!name || *name != "execute_tool") return false;
+            params["name"] = "execute_tool";
+            return true;
         });
-        if (!plain || !params.contains("arguments")) return false;
-        params["name"] = "execute_tool";
-        return true;
+        return plain && params.contains("name") && params.contains("arguments");
     }
 
     // server, tool and the empty object that stands for the arguments.

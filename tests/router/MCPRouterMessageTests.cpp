@@ -57,6 +57,8 @@ TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
         {"no id", R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{}}}})", "{}"},
         {"escapes in the server's name",
          R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"a\"bé","arguments":{}}}})", "{}"},
+        {"no tool's name",
+         R"({"id":1,"method":"tools/call","params":{"arguments":{"server":"s","tool":"t","arguments":{}}}})", std::nullopt},
         {"other members in params",
          R"({"id":1,"method":"tools/call","params":{"_meta":{"progressToken":7},"name":"execute_tool","arguments":{"arguments":{}}}})", "{}"},
         {"a server that is not a string",
