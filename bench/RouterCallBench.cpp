@@ -34,8 +34,9 @@
 //   lane), with no wake-up of another thread: the reading thread runs the
 //   call. The routed-call log line (a quarter of the router's CPU) runs
 //   after the answer, while the benchmark makes its direct and relayed
-//   calls, so it is not on the wait measured here. The relay's floor_ratio
-//   is about 1.45-1.52 here.
+//   calls, so it is not on the wait measured here: with it off, the router's
+//   CPU per call fell by 10 us and the ratio did not move. The relay's
+//   floor_ratio is about 1.4-1.55 here.
 // - 1 MiB. It was 2.6-3.7 ms of router CPU: the request copied three times
 //   (from the read chunk into the input buffer, the arguments out of the
 //   line, the arguments into one request line) and the reply twice (from
