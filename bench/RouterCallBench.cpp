@@ -21,11 +21,22 @@
 //   off the client's wait, the routed-call log line (about 10 us: lstat,
 //   flock, write, the debug switch's stat). Now the reply's envelope is
 //   matched by a scan of its few bytes, and ids, names and replies are
-//   written directly, about 3 us less on the client's wait. What is left
-//   there, some 20 us, is the system calls (polls, which timeouts and
-//   cancellation need, where the relay blocks in read), the request's parse
-//   and the bookkeeping of a call (its cancellation token, server lookup
-//   and lane). The relay's floor_ratio is about 1.4-1.5 here.
+//   written directly, about 3 us less on the client's wait. The request's
+//   envelope was then still parsed into a document (about 4 us, 14% of the
+//   router's CPU); a plain execute_tool call's envelope is now read
+//   straight from its text once the scan has checked the line and cut out
+//   the arguments (about 2.9 us, 10%, most of it that scan), and anything
+//   else is parsed as before. What is left on the client's wait, some
+//   18 us, is the system calls (two polls, which timeouts and cancellation
+//   need, where the relay blocks in read; the writes, whose wake-up of the
+//   reader the relay pays alike), that scan and the scan of the reply, and
+//   the bookkeeping of a call (its cancellation token, server lookup and
+//   lane), with no wake-up of another thread: the reading thread runs the
+//   call. The routed-call log line (a quarter of the router's CPU) runs
+//   after the answer, while the benchmark makes its direct and relayed
+//   calls, so it is not on the wait measured here: with it off, the router's
+//   CPU per call fell by 10 us and the ratio did not move. The relay's
+//   floor_ratio is about 1.4-1.55 here.
 // - 1 MiB. It was 2.6-3.7 ms of router CPU: the request copied three times
 //   (from the read chunk into the input buffer, the arguments out of the
 //   line, the arguments into one request line) and the reply twice (from

@@ -1,5 +1,7 @@
 #include "router/MCPRouterMessage.h"
 
+#include "platform/JSONSpanScan.h"
+
 #include <gtest/gtest.h>
 
 namespace velmo {
@@ -46,12 +48,32 @@ TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
          "\xEF\xBB\xBF { \"id\" : 1 , \"method\" : \"tools/call\" , \"params\" : { \"name\" : \"execute_tool\" , "
          "\"arguments\" : { \"arguments\" : {\"k\":\"v\"} } } } ",
          R"({"k":"v"})"},
+        {"the envelope a client writes, with spaces",
+         R"( { "jsonrpc" : "2.0" , "id" : -1.5e2 , "method" : "tools/call" , "params" : { "name" : "execute_tool" , "arguments" : { "server" : "sé" , "tool" : "t" , "arguments" : {"k":1} } } } )",
+         R"({"k":1})"},
+        {"a string id, no jsonrpc", R"({"id":"a b","method":"tools/call","params":{"arguments":{"tool":"t","arguments":{},"server":"s"},"name":"execute_tool"}})",
+         "{}"},
+        {"id null", R"({"id":null,"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{}}}})", "{}"},
+        {"no id", R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{}}}})", "{}"},
+        {"escapes in the server's name",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"a\"bé","arguments":{}}}})", "{}"},
+        {"no tool's name",
+         R"({"id":1,"method":"tools/call","params":{"arguments":{"server":"s","tool":"t","arguments":{}}}})", std::nullopt},
+        {"other members in params",
+         R"({"id":1,"method":"tools/call","params":{"_meta":{"progressToken":7},"name":"execute_tool","arguments":{"arguments":{}}}})", "{}"},
+        {"a server that is not a string",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":3,"arguments":{}}}})", "{}"},
+        {"the server twice, the last one wins",
+         R"({"id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"a","server":"b","arguments":{}}}})", "{}"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
         auto message = MCPRouterMessage::parse(row.line);
         ASSERT_TRUE(message);
         EXPECT_EQ(message->toolArguments, row.kept);
+        // The id as the client wrote it, byte for byte.
+        const auto id = JSONSpanScan::of(row.line, {"id"});
+        EXPECT_EQ(message->idText, id.value ? std::optional<std::string>(id.valueText(row.line)) : std::nullopt);
         if (row.kept) {
             EXPECT_EQ(message->value.at("params").at("arguments").at("arguments"), json::object());
         }
