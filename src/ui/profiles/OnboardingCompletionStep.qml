@@ -16,17 +16,21 @@ Column {
         width: step.width
         spacing: 12
         Repeater {
-            model: step.viewModel.summaryMetrics
+            // A change of the store keeps the tiles.
+            model: KeyedRowModel {
+                keyField: "title"
+                rows: step.viewModel.summaryMetrics
+            }
             delegate: ClassicPanel {
                 id: tile
-                required property var modelData
-                objectName: "metric-" + modelData.title
+                required property var row
+                objectName: "metric-" + row.title
                 cornerRadius: 12
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: metric.implicitHeight + 26
                 Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.title + ": " + modelData.value
+                Accessible.name: row.title + ": " + row.value
 
                 Column {
                     id: metric
@@ -35,13 +39,13 @@ Column {
                     width: tile.width - 26
                     spacing: 8
                     SymbolIcon {
-                        name: tile.modelData.symbol
+                        name: tile.row.symbol
                         size: 14
                         color: AppTheme.accentBright
                     }
                     Text {
                         objectName: "metricValue"
-                        text: tile.modelData.value
+                        text: tile.row.value
                         textFormat: Text.PlainText
                         font.pixelSize: 22
                         font.weight: Font.DemiBold
@@ -49,7 +53,7 @@ Column {
                     }
                     Text {
                         width: parent.width
-                        text: tile.modelData.title
+                        text: tile.row.title
                         textFormat: Text.PlainText
                         font.pointSize: VelmoMetrics.points(10.5)
                         color: AppTheme.secondaryText

@@ -45,23 +45,28 @@ Item {
             id: rows
             width: list.width
             Repeater {
-                model: step.viewModel.discoveryRows
+                // A change of the store keeps the rows: the one whose
+                // client changed updates in place.
+                model: KeyedRowModel {
+                    keyField: "name"
+                    rows: step.viewModel.discoveryRows
+                }
                 delegate: Item {
-                    id: row
-                    required property var modelData
+                    id: entry
+                    required property var row
                     required property int index
-                    objectName: "discoveryRow-" + modelData.name
+                    objectName: "discoveryRow-" + row.name
                     width: rows.width
                     height: 66
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: modelData.name + ", " + modelData.pillText
+                    Accessible.name: row.name + ", " + row.pillText
 
                     RowIcon {
                         id: icon
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        symbol: row.modelData.symbol
-                        active: row.modelData.found
+                        symbol: entry.row.symbol
+                        active: entry.row.found
                         size: 38
                     }
                     Column {
@@ -73,7 +78,7 @@ Item {
                         spacing: 3
                         Text {
                             width: parent.width
-                            text: row.modelData.name
+                            text: entry.row.name
                             textFormat: Text.PlainText
                             font.pointSize: VelmoMetrics.points(12.5)
                             font.weight: Font.DemiBold
@@ -83,7 +88,7 @@ Item {
                         Text {
                             objectName: "discoveryDetail"
                             width: parent.width
-                            text: row.modelData.detail
+                            text: entry.row.detail
                             textFormat: Text.PlainText
                             font.family: SystemStyle.monospaceFamily
                             font.pointSize: VelmoMetrics.points(10.5)
@@ -98,11 +103,11 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.modelData.pillText
-                        tint: row.modelData.found ? AppTheme.healthy : AppTheme.secondaryText
+                        text: entry.row.pillText
+                        tint: entry.row.found ? AppTheme.healthy : AppTheme.secondaryText
                     }
                     Rectangle {
-                        visible: row.index < step.viewModel.discoveryRows.length - 1
+                        visible: entry.index < step.viewModel.discoveryRows.length - 1
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1

@@ -19,14 +19,18 @@ OnboardingScrollArea {
             title: qsTr("MCP Servers by Client")
 
             Repeater {
-                model: step.viewModel.detectedClients
+                // A choice or a change of the store keeps the toggles.
+                model: KeyedRowModel {
+                    keyField: "name"
+                    rows: step.viewModel.detectedClients
+                }
                 delegate: OnboardingSelectionToggle {
-                    required property var modelData
-                    objectName: "clientToggle-" + modelData.name
-                    title: modelData.name
-                    detail: modelData.detail
-                    checked: modelData.selected
-                    onToggled: on => step.viewModel.setClientSelected(modelData.name, on)
+                    required property var row
+                    objectName: "clientToggle-" + row.name
+                    title: row.name
+                    detail: row.detail
+                    checked: row.selected
+                    onToggled: on => step.viewModel.setClientSelected(row.name, on)
                 }
             }
             Text {

@@ -145,7 +145,10 @@ Item {
 
             // The page of the current step; a new page slides in from the
             // trailing edge while it fades in, as the old one slides out
-            // towards the leading edge and fades.
+            // towards the leading edge and fades. Every step has its own
+            // component, so the component alone is the swap's subject: a
+            // key beside it would change first under reduced motion and
+            // build the old step's page once more before the new one.
             Item {
                 id: contentArea
                 Layout.fillWidth: true
@@ -161,7 +164,6 @@ Item {
                     enterShift: 36
                     leaveShift: -36
                     motion: VelmoMotion.easeOut(400)
-                    key: setup.step
                     sourceComponent: pages[setup.step]
                     readonly property var pages: [welcomePage, securityPage, discoveryPage, importPage,
                         progressPage, completionPage, tourPage]
