@@ -36,14 +36,16 @@
 // disabled button enabled, a step's button is pressed once the step's
 // footer line offers it enabled.
 //
-// Where the time goes (busy 15-core machine, reduced motion): the first
-// frame of setup 0.20 to 0.21 s against a bare window's 0.09 to 0.10 s and
-// the bare walk's 0.11 s; the import in the window 0.20 to 0.23 s against
-// the store's whole run alone of 0.07 s; the rest, 0.26 to 0.27 s, the
-// other steps' changes (about 50 ms a step after xdotool's exit, against
-// 2 ms in the bare walk) and the main window. A click is an xdotool run of
-// 3 to 4 ms. The floor walk with the import alone is 0.21 to 0.23 s;
-// aim_ratio 4.0 to 4.2, floor_ratio 3.1 to 3.2. The lookups add 0.3 s.
+// Where the time goes (quiet 15-core machine, reduced motion, three runs):
+// the first frame of setup 0.18 s against a bare window's 0.09 s and the
+// bare walk's 0.11 s; the import in the window 0.085 to 0.09 s against the
+// store's whole run alone of 0.06 to 0.065 s; the rest, 0.24 to 0.25 s, is
+// the other steps' changes (about 28 ms a step after xdotool's exit,
+// against 1.6 ms in the bare walk), most of it building the main window
+// when setup ends (about 70 ms). A click is an xdotool run of 3 ms. The
+// floor walk with the import alone is 0.195 to 0.205 s against the aim's
+// 0.155 to 0.16 s; aim_ratio 3.2 to 3.35, floor_ratio 2.57 to 2.61. The
+// lookups add 0.27 to 0.28 s.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
