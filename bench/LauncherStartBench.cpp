@@ -4,6 +4,10 @@
 // secret, each until its first reply, and one keyring read on its own
 // (secret-tool looking the same item up, as the launcher does).
 //
+// The direct and secret-free starts take a millisecond or two each, so
+// each iteration runs that pair several times: a start that the busy
+// machine delays then moves the ratio much less.
+//
 // Counters: `ratio` is the launched start without a secret over the direct
 // one; `added_ms` and `added_with_secret_ms` what the launcher adds without
 // and with the secret; `keyring_read_ms` the read alone; `secret_budget` is
@@ -106,20 +110,27 @@ void BM_LauncherStartToFirstReply(benchmark::State& state) {
     const auto secured = setup.launching(setup.securedID);
     const auto keyringRead = setup.keyringRead();
 
+    constexpr int pairsPerIteration = 5;
     double directSeconds = 0, plainSeconds = 0, securedSeconds = 0, readSeconds = 0;
     for (auto _ : state) {
-        directSeconds += secondsToFirstReply(direct);
-        plainSeconds += secondsToFirstReply(plain);
+        for (int pair = 0; pair < pairsPerIteration; ++pair) {
+            directSeconds += secondsToFirstReply(direct);
+            plainSeconds += secondsToFirstReply(plain);
+        }
         securedSeconds += secondsToFirstReply(secured);
         readSeconds += secondsToRun(keyringRead);
     }
-    const double milliseconds = 1000.0 / static_cast<double>(state.iterations());
-    state.counters["direct_ms"] = directSeconds * milliseconds;
-    state.counters["keyring_read_ms"] = readSeconds * milliseconds;
-    state.counters["ratio"] = plainSeconds / directSeconds;
-    state.counters["added_ms"] = (plainSeconds - directSeconds) * milliseconds;
-    state.counters["added_with_secret_ms"] = (securedSeconds - directSeconds) * milliseconds;
-    state.counters["secret_budget"] = (securedSeconds - directSeconds) / (readSeconds + directSeconds);
+    const double iterations = static_cast<double>(state.iterations());
+    const double directStart = directSeconds / (iterations * pairsPerIteration);
+    const double plainStart = plainSeconds / (iterations * pairsPerIteration);
+    const double securedStart = securedSeconds / iterations;
+    const double read = readSeconds / iterations;
+    state.counters["direct_ms"] = directStart * 1000.0;
+    state.counters["keyring_read_ms"] = read * 1000.0;
+    state.counters["ratio"] = plainStart / directStart;
+    state.counters["added_ms"] = (plainStart - directStart) * 1000.0;
+    state.counters["added_with_secret_ms"] = (securedStart - directStart) * 1000.0;
+    state.counters["secret_budget"] = (securedStart - directStart) / (read + directStart);
 }
 
 BENCHMARK(BM_LauncherStartToFirstReply)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -99,15 +99,14 @@ std::optional<TimePoint> parseISO8601(std::string_view text) {
         return std::nullopt;
     }
     if (p != text.size()) return std::nullopt;
-    std::tm parts{};
-    parts.tm_year = *year - 1900;
-    parts.tm_mon = *month - 1;
-    parts.tm_mday = *day;
-    parts.tm_hour = *hour;
-    parts.tm_min = *minute;
-    parts.tm_sec = *second;
-    std::time_t seconds = timegm(&parts);
-    return system_clock::from_time_t(seconds - offsetSeconds) + duration_cast<system_clock::duration>(fraction);
+    // Calendar arithmetic rather than timegm, which loads the time zone
+    // database on first use though UTC needs none. A day past the month's
+    // end and a 60th second roll over into the next day and minute, as
+    // timegm has them.
+    const year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                              std::chrono::day(static_cast<unsigned>(*day))};
+    return TimePoint(sys_days(date)) + hours(*hour) + minutes(*minute) + seconds(*second - offsetSeconds) +
+           duration_cast<system_clock::duration>(fraction);
 }
 
 std::int64_t millisecondsSince1970(TimePoint time) {

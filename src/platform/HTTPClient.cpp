@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -184,8 +183,11 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// Rounded up by <chrono> rather than std::ceil, so that the worker, which
+// links this, needs no libm to load at its start.
 long milliseconds(double seconds) {
-    return static_cast<long>(std::ceil(std::min(seconds, 1.0e7) * 1000.0));
+    using namespace std::chrono;
+    return static_cast<long>(ceil<std::chrono::milliseconds>(duration<double>(std::min(seconds, 1.0e7))).count());
 }
 
 // One request's libcurl state; everything it points at lives as long as it.

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace velmo {
 
@@ -52,13 +54,25 @@ std::optional<fs::path> linkDestination(const fs::path& path) {
 
 // True when the file's first line is a shebang that names node. Only the
 // first bytes are read; a character cut at the limit makes them unusable.
-bool usesEnvShebang(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
+// Read with one system call rather than a stream: every server start
+// looks at its program this way, and a stream's buffer and locale cost a
+// short-lived launcher more than the look itself.
+std::string fileHead(const fs::path& path) {
     std::string head(shebangReadLimit, '\0');
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(file.gcount()));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    ssize_t count;
+    do
+        count = ::read(fd, head.data(), head.size());
+    while (count < 0 && errno == EINTR);
+    ::close(fd);
+    head.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return head;
+}
+
+bool usesEnvShebang(const fs::path& path) {
+    const std::string head = fileHead(path);
     if (!FileIO::isValidUTF8(head))
         return false;
     static const std::array<std::string_view, 7> lineBreaks{"\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"};

@@ -155,9 +155,8 @@ int run(const std::vector<std::string>& arguments) {
 
     // A launcher lives for one server; learning the login shell's PATH in the
     // background would only cost a shell start that nothing waits for.
-    RuntimeResolver resolver;
-    resolver.processEnvironment = inherited;
-    resolver.loginShellPATH = [] { return std::optional<std::string>(); };
+    const RuntimeResolver resolver{.processEnvironment = inherited,
+                                   .loginShellPATH = [] { return std::optional<std::string>(); }};
     ResolvedCommand resolved = resolver.resolve(server->command, resolvedArguments(*server, environment));
     if (resolved.failure) {
         writeError(resolved.failure->message());

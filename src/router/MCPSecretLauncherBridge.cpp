@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <csignal>
-#include <iostream>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace velmo::MCPSecretLauncher {
 namespace {
@@ -28,6 +30,37 @@ void writeLine(const json& message) {
         written += static_cast<std::size_t>(count);
     }
 }
+
+// Standard input line by line, a last line without a line feed included.
+// Read from the descriptor itself: the C++ streams' set-up would cost every
+// launcher start, not only the bridge's.
+class StandardInputLines {
+public:
+    std::optional<std::string> next() {
+        for (std::size_t searched = start_;;) {
+            if (const auto end = buffer_.find('\n', searched); end != std::string::npos) {
+                std::string line = buffer_.substr(start_, end - start_);
+                start_ = end + 1;
+                return line;
+            }
+            buffer_.erase(0, start_);
+            start_ = 0;
+            searched = buffer_.size();
+            char chunk[65536];
+            const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                if (buffer_.empty()) return std::nullopt;
+                return std::exchange(buffer_, {});
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+
+private:
+    std::string buffer_;
+    std::size_t start_ = 0;
+};
 
 json bridgeError(const json& id, const std::string& serverName, const std::string& text) {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", -32000}, {"message", serverName + ": " + text}}}};
@@ -49,8 +82,9 @@ int runRemoteBridge(const CanonicalMCPServer& server) {
                                  return MCPRemoteCredentials::headers(server, MCPRemoteCredentials::storedAccessToken,
                                                                       MCPRemoteCredentials::keyringSecret);
                              });
-    for (std::string line; std::getline(std::cin, line);) {
-        json message = JSONDepth::parseBoundedOrDiscarded(line);
+    StandardInputLines input;
+    while (const auto line = input.next()) {
+        json message = JSONDepth::parseBoundedOrDiscarded(*line);
         if (message.is_discarded() || !message.is_object()) continue;
         const bool initialize = message.contains("method") && message.at("method") == "initialize";
         try {

@@ -121,6 +121,15 @@ bool isLegacyGitHubServer(const CanonicalMCPServer& server)
            contains(server.arguments, gitHubServerPackage);
 }
 
+// Letters compared without case, ASCII only: bytes of other UTF-8
+// characters never equal a letter of `needle`.
+bool containsASCIIIgnoringCase(std::string_view text, std::string_view needle)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
 bool nameBefore(std::string_view a, std::string_view b)
 {
     return Text::localizedCaseInsensitiveCompare(a, b) < 0;
@@ -307,6 +316,24 @@ CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() c
 
 std::optional<CanonicalMCPServer> CanonicalWorkspaceService::loadServer(const UUID& id) const
 {
+    // Every client start of a server comes here. Only a file that holds the
+    // id's text can define it, so the files are searched and only such a
+    // one decoded; the whole folder is decoded only when no file holds the
+    // text as written (an id spelt with escapes).
+    initializeDirectoriesOnly();
+    const std::string idText = id.text();
+    for (const auto& entry : visibleEntries(serversDirectory())) {
+        if (!isServerFile(entry))
+            continue;
+        const auto text = FileIO::readTextIfExists(entry.path());
+        if (!text || !containsASCIIIgnoringCase(*text, idText))
+            continue;
+        auto server = CanonicalMCPServer::fromFileText(*text, serverFileDescription(entry.path()));
+        if (server.id != id)
+            continue;
+        server.sourceClients = normalizedClientNames(std::move(server.sourceClients));
+        return server;
+    }
     auto servers = readUnorderedServerFiles().servers;
     const auto found = std::find_if(servers.begin(), servers.end(), [&](const auto& server) { return server.id == id; });
     if (found == servers.end())

@@ -2,7 +2,6 @@
 
 #include "platform/JSONText.h"
 
-#include <cmath>
 #include <limits>
 
 namespace velmo {
@@ -15,6 +14,24 @@ void throwWrongType(std::string_view expected)
 }
 
 } // namespace JSONCodingDetail
+
+namespace {
+
+// std::llround's result, halves away from zero, worked out here so that the
+// worker, which links this, needs no libm to load at its start. Below 2^52
+// the fraction is exact; above, every double is whole.
+std::int64_t roundedHalfAwayFromZero(double value)
+{
+    const auto whole = static_cast<std::int64_t>(value);
+    const double fraction = value - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        return whole + 1;
+    if (fraction <= -0.5)
+        return whole - 1;
+    return whole;
+}
+
+} // namespace
 
 nlohmann::json JSONEncoder::encodeDate(Dates::TimePoint time) const
 {
@@ -54,7 +71,7 @@ Dates::TimePoint JSONDecoder::decodeDate(const nlohmann::json& value) const
         if (!value.is_number())
             JSONCodingDetail::throwWrongType("a date number");
         return Dates::fromMillisecondsSince1970(
-            static_cast<std::int64_t>(std::llround(value.get<double>())));
+            roundedHalfAwayFromZero(value.get<double>()));
     case DateStrategy::secondsSince2001:
         if (!value.is_number())
             JSONCodingDetail::throwWrongType("a date number");

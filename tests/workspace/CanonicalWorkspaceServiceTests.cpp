@@ -274,6 +274,47 @@ TEST_F(CanonicalWorkspaceServiceTest, OneDamagedServerFileFailsTheLoadNamingIt)
     }
 }
 
+TEST_F(CanonicalWorkspaceServiceTest, LoadServerFindsTheOneFileThatDefinesTheID)
+{
+    auto target = server("target");
+    target.sourceClients = {"Windsurf"};
+    auto mentions = server("a-mentions", "echo", {target.id.text()});
+    service.saveServers({target, mentions, server("other")});
+    testing::writeFile(serverFile("a-damaged"), "{");
+    const std::string handWrittenID = "2f1c2d3e-0000-4000-8000-000000000001";
+    testing::writeFile(serverFile("hand"), R"({"id":")" + handWrittenID + R"(","name":"hand","transport":"stdio"})");
+    const std::string escapedID = "3F1C2D3E-0000-4000-8000-000000000002";
+    testing::writeFile(serverFile("escaped"),
+                       R"({"id":"3F1C2D3E-0000-4000-8000-000000000002","name":"escaped","transport":"stdio"})");
+
+    struct Case {
+        const char* description;
+        std::string id;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"named in another server's arguments too, beside a damaged file", target.id.text(), "target"},
+        {"written in lower case by hand", handWrittenID, "hand"},
+        {"spelt with an escape", escapedID, "escaped"},
+        {"defined nowhere", "4F1C2D3E-0000-4000-8000-000000000003", std::nullopt},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        const auto id = UUID::parse(row.id);
+        ASSERT_TRUE(id);
+        if (!row.name) {
+            // Nothing names it, so every file is decoded, the damaged one too.
+            EXPECT_THROW(service.loadServer(*id), UserFacingError);
+            continue;
+        }
+        const auto loaded = service.loadServer(*id);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->name, *row.name);
+        EXPECT_EQ(loaded->id, *id);
+    }
+    EXPECT_EQ(service.loadServer(target.id)->sourceClients, (Names{"Devin Desktop"}));
+}
+
 TEST_F(CanonicalWorkspaceServiceTest, SummaryCountsServersSkillsAndCodexBackups)
 {
     service.saveServers({server("a"), server("b")}, "Windsurf");

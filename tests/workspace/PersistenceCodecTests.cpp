@@ -82,6 +82,29 @@ TEST(PersistenceCodecTest, EncodesDatesInTheStrategyOfTheStore)
     EXPECT_EQ(milliseconds.decodeDate(1736937000250), time);
 }
 
+TEST(PersistenceCodecTest, RoundsFractionalMillisecondsHalfAwayFromZero)
+{
+    struct Case {
+        const char* description;
+        double stored;
+        std::int64_t milliseconds;
+    };
+    const Case cases[] = {
+        {"below a half", 1736937000250.25, 1736937000250},
+        {"a half", 1736937000249.5, 1736937000250},
+        {"above a half", 2.75, 3},
+        {"just below a half", 0.49999999999999994, 0},
+        {"a negative half", -0.5, -1},
+        {"a negative fraction below a half", -2.25, -2},
+        {"whole", 4503599627370497.0, 4503599627370497},
+    };
+    const JSONDecoder decoder{DateStrategy::millisecondsSince1970};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(decoder.decodeDate(row.stored), Dates::fromMillisecondsSince1970(row.milliseconds));
+    }
+}
+
 TEST(PersistenceCodecTest, RecognisesOnlyObjectsWithAnIntegerVersionAndAPayload)
 {
     struct Case {
