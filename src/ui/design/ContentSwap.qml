@@ -10,9 +10,9 @@ import Velmo
 // centred vertically, or fills the swap (`fills`).
 // Each slot keeps the key its content was made for: content that must go
 // on showing its own subject while it leaves reads it as `parent.key`.
-// `upcoming`, the content most likely to come next, is built ahead out of
-// sight in the free slot while the swap is at rest, a piece at a time
-// between frames, so that the change to it only shows it.
+// In a swap that fills, `upcoming`, the content most likely to come next,
+// is built ahead out of sight in the free slot while the swap is at rest,
+// a piece at a time between frames, so that the change to it only shows it.
 Item {
     id: swap
 
@@ -81,7 +81,7 @@ Item {
     }
     // Builds the upcoming content in the free slot, unless it shows already.
     function prepare() {
-        if (moving || !upcoming || upcoming === shown.sourceComponent || upcoming === leaving.sourceComponent)
+        if (moving || !fills || !upcoming || upcoming === shown.sourceComponent || upcoming === leaving.sourceComponent)
             return
         leaving.ahead = true
         leaving.asynchronous = true
@@ -126,12 +126,20 @@ Item {
     }
 
     component SwapSlot: Loader {
+        id: slot
         property var key
         property real shift: 0
-        // Holds the upcoming content, out of sight until it is shown.
+        // Holds the upcoming content, out of sight until it is shown. While
+        // it is being built it is out of the window too, at the swap's size,
+        // so that its pieces draw no frames; once built it joins the window
+        // to be laid out.
         property bool ahead: false
+        readonly property bool outside: ahead && status !== Loader.Ready
+        parent: outside ? null : swap
         visible: !ahead
-        anchors.fill: swap.fills ? parent : undefined
+        anchors.fill: swap.fills && !outside ? parent : undefined
+        Binding on width { when: slot.outside; value: swap.width; restoreMode: Binding.RestoreNone }
+        Binding on height { when: slot.outside; value: swap.height; restoreMode: Binding.RestoreNone }
         anchors.right: swap.fills ? undefined : parent.right
         anchors.verticalCenter: swap.fills ? undefined : parent.verticalCenter
         transform: Translate {

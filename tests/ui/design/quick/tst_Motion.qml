@@ -35,6 +35,9 @@ Item {
         id: aheadSwapComponent
         ContentSwap {
             property string state: "working"
+            width: 120
+            height: 40
+            fills: true
             sourceComponent: state === "working" ? aheadWorking : aheadAction
             upcoming: state === "working" ? aheadAction : aheadWorking
             Component { id: aheadWorking; Rectangle { objectName: "working"; implicitWidth: 30; implicitHeight: 30 } }
@@ -256,6 +259,7 @@ Item {
             const action = swap.leaving.item
             compare(action.objectName, "action")
             verify(!swap.leaving.visible, "out of sight")
+            compare([action.width, action.height], [120, 40], "built at the size it shows at")
             compare(swap.implicitWidth, 30, "the swap keeps the size of what it shows")
             swap.state = "action"
             wait(0)
