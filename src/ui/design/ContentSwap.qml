@@ -10,6 +10,9 @@ import Velmo
 // centred vertically, or fills the swap (`fills`).
 // Each slot keeps the key its content was made for: content that must go
 // on showing its own subject while it leaves reads it as `parent.key`.
+// In a swap that fills, `upcoming`, the content most likely to come next,
+// is built ahead out of sight in the free slot while the swap is at rest,
+// a piece at a time between frames, so that the change to it only shows it.
 Item {
     id: swap
 
@@ -21,6 +24,7 @@ Item {
     property bool shiftsVertically: false
     property bool fills: false
     property motionPreset motion: VelmoMotion.confirmation
+    property Component upcoming
 
     property bool firstShows: true
     readonly property Loader shown: firstShows ? first : second
@@ -39,27 +43,59 @@ Item {
         shownKey = key
         if (VelmoMotion.reduceMotion) {
             passing.stop()
-            // Another key is other content, even from the same component.
-            shown.sourceComponent = null
-            shown.key = key
-            shown.sourceComponent = sourceComponent
+            if (leaving.sourceComponent === sourceComponent && sourceComponent) {
+                enter(leaving)
+                firstShows = !firstShows
+            } else {
+                // Another key is other content, even from the same component.
+                shown.sourceComponent = null
+                enter(shown)
+            }
+            leaving.sourceComponent = null
+            rest(shown)
+            prepareLater()
             return
         }
         // Both values of one change of state may arrive one after the
         // other: the swap waits for the last of them.
         passing.complete()
-        leaving.key = key
-        leaving.sourceComponent = sourceComponent
+        enter(leaving)
         firstShows = !firstShows
         passing.restart()
     }
 
+    // Puts the present content in `slot`: the one built ahead is finished
+    // at once if it is not yet, anything else is built now.
+    function enter(slot) {
+        if (slot.sourceComponent !== sourceComponent)
+            slot.sourceComponent = null
+        slot.asynchronous = false
+        slot.ahead = false
+        slot.key = key
+        slot.sourceComponent = sourceComponent
+    }
+
+    function prepareLater() {
+        if (upcoming)
+            Qt.callLater(prepare)
+    }
+    // Builds the upcoming content in the free slot, unless it shows already.
+    function prepare() {
+        if (moving || !fills || !upcoming || upcoming === shown.sourceComponent || upcoming === leaving.sourceComponent)
+            return
+        leaving.ahead = true
+        leaving.asynchronous = true
+        leaving.sourceComponent = upcoming
+    }
+
     onKeyChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
     onSourceComponentChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
+    onUpcomingChanged: prepareLater()
     Component.onCompleted: {
         shownKey = key
         first.key = key
         first.sourceComponent = sourceComponent
+        prepareLater()
     }
 
     SwapSlot { id: first; objectName: "swapFirst" }
@@ -79,15 +115,31 @@ Item {
     // The leaving content goes for good; the shown one is at rest.
     function settle() {
         leaving.sourceComponent = null
-        shown.opacity = 1
-        shown.scale = 1
-        shown.shift = 0
+        rest(shown)
+        prepareLater()
+    }
+
+    function rest(slot) {
+        slot.opacity = 1
+        slot.scale = 1
+        slot.shift = 0
     }
 
     component SwapSlot: Loader {
+        id: slot
         property var key
         property real shift: 0
-        anchors.fill: swap.fills ? parent : undefined
+        // Holds the upcoming content, out of sight until it is shown. While
+        // it is being built it is out of the window too, at the swap's size,
+        // so that its pieces draw no frames; once built it joins the window
+        // to be laid out.
+        property bool ahead: false
+        readonly property bool outside: ahead && status !== Loader.Ready
+        parent: outside ? null : swap
+        visible: !ahead
+        anchors.fill: swap.fills && !outside ? parent : undefined
+        Binding on width { when: slot.outside; value: swap.width; restoreMode: Binding.RestoreNone }
+        Binding on height { when: slot.outside; value: swap.height; restoreMode: Binding.RestoreNone }
         anchors.right: swap.fills ? undefined : parent.right
         anchors.verticalCenter: swap.fills ? undefined : parent.verticalCenter
         transform: Translate {

@@ -33,6 +33,7 @@ T.Button {
     opacity: enabled ? 1 : 0.42
     scale: pressed ? 0.96 : 1
     Behavior on scale {
+        enabled: !VelmoMotion.reduceMotion
         NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: SystemStyle.easeOut }
     }
     Accessible.name: text

@@ -45,6 +45,7 @@ Item {
             id: rows
             width: list.width
             Repeater {
+                id: clientRows
                 // A change of the store keeps the rows: the one whose
                 // client changed updates in place.
                 model: KeyedRowModel {
@@ -107,7 +108,7 @@ Item {
                         tint: entry.row.found ? AppTheme.healthy : AppTheme.secondaryText
                     }
                     Rectangle {
-                        visible: entry.index < step.viewModel.discoveryRows.length - 1
+                        visible: entry.index < clientRows.count - 1
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1

@@ -19,6 +19,7 @@ OnboardingScrollArea {
             title: qsTr("MCP Servers by Client")
 
             Repeater {
+                id: clientToggles
                 // A choice or a change of the store keeps the toggles.
                 model: KeyedRowModel {
                     keyField: "name"
@@ -35,7 +36,7 @@ OnboardingScrollArea {
             }
             Text {
                 objectName: "noClientsText"
-                visible: step.viewModel.detectedClients.length === 0
+                visible: clientToggles.count === 0
                 width: parent.width
                 padding: 14
                 text: qsTr("No supported client configuration is available yet. You can continue with an empty workspace.")

@@ -2,13 +2,13 @@ import QtQuick
 import Velmo
 
 // The frame of a setup page: the page's symbol tile, title and subtitle
-// over its body, padded 24 on every side; the body sits at the top.
+// (its step's `content`) over its body, padded 24 on every side; the body
+// sits at the top.
 Item {
     id: page
 
-    property string symbol
-    property string title
-    property string subtitle
+    // {symbol, title, subtitle} of the page's own step.
+    property var content: ({})
     default property alias body: bodyHolder.data
     // The height the body may take below the header.
     readonly property real bodyHeight: height - bodyHolder.y - 24
@@ -27,7 +27,7 @@ Item {
             color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.13)
             SymbolIcon {
                 anchors.centerIn: parent
-                name: page.symbol
+                name: page.content.symbol ?? ""
                 size: 24
                 color: AppTheme.accentBright
             }
@@ -38,7 +38,7 @@ Item {
             Text {
                 objectName: "pageTitle"
                 width: parent.width
-                text: page.title
+                text: page.content.title ?? ""
                 textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
@@ -47,7 +47,7 @@ Item {
             }
             Text {
                 width: parent.width
-                text: page.subtitle
+                text: page.content.subtitle ?? ""
                 textFormat: Text.PlainText
                 font.pointSize: VelmoMetrics.points(12.5)
                 color: AppTheme.secondaryText

@@ -149,6 +149,10 @@ Item {
             // component, so the component alone is the swap's subject: a
             // key beside it would change first under reduced motion and
             // build the old step's page once more before the new one.
+            // The next step's page is built while this one is read, so
+            // that going on only shows it; not at the welcome, while the
+            // rest of start-up runs, nor while the import runs, nor the
+            // tour's, which few open.
             Item {
                 id: contentArea
                 Layout.fillWidth: true
@@ -165,6 +169,8 @@ Item {
                     leaveShift: -36
                     motion: VelmoMotion.easeOut(400)
                     sourceComponent: pages[setup.step]
+                    upcoming: setup.step >= 1 && setup.step <= 3 || setup.step === 4 && setup.hasSummary
+                              ? pages[setup.step + 1] : null
                     readonly property var pages: [welcomePage, securityPage, discoveryPage, importPage,
                         progressPage, completionPage, tourPage]
                 }
@@ -184,8 +190,12 @@ Item {
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 spacing: 8
+                // A change of the buttons keeps each button that stays, by its title.
                 Repeater {
-                    model: setup.footerButtons.filter(button => button.leading)
+                    model: KeyedRowModel {
+                        keyField: "title"
+                        rows: setup.footerButtons.filter(button => button.leading)
+                    }
                     delegate: footerButton
                 }
                 Item {
@@ -202,7 +212,10 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Repeater {
-                    model: setup.footerButtons.filter(button => !button.leading)
+                    model: KeyedRowModel {
+                        keyField: "title"
+                        rows: setup.footerButtons.filter(button => !button.leading)
+                    }
                     delegate: footerButton
                 }
             }
@@ -212,22 +225,21 @@ Item {
     Component {
         id: footerButton
         GlassButton {
-            required property var modelData
-            objectName: "footer-" + modelData.title
+            required property var row
+            objectName: "footer-" + row.title
             compact: true
-            prominent: modelData.prominent
-            enabled: modelData.enabled
-            text: modelData.title
-            onClicked: setup.press(modelData.action)
+            prominent: row.prominent
+            enabled: row.enabled
+            text: row.title
+            onClicked: setup.press(row.action)
         }
     }
 
     Component {
         id: welcomePage
         OnboardingPage {
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            id: page
+            content: setup.page(0)
             Column {
                 width: parent.width
                 spacing: 16
@@ -237,7 +249,7 @@ Item {
                 }
                 OnboardingCards {
                     width: parent.width
-                    cards: setup.explanationCards
+                    cards: page.content.explanationCards
                 }
             }
         }
@@ -245,15 +257,14 @@ Item {
     Component {
         id: securityPage
         OnboardingPage {
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            id: page
+            content: setup.page(1)
             Column {
                 width: parent.width
                 spacing: 12
                 OnboardingCards {
                     width: parent.width
-                    cards: setup.explanationCards
+                    cards: page.content.explanationCards
                 }
                 Rectangle {
                     width: parent.width
@@ -280,9 +291,7 @@ Item {
         id: discoveryPage
         OnboardingPage {
             id: page
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            content: setup.page(2)
             // Six rows are taller than the page of the smallest window.
             OnboardingScrollArea {
                 width: parent.width + 10
@@ -298,9 +307,7 @@ Item {
         id: importPage
         OnboardingPage {
             id: page
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            content: setup.page(3)
             OnboardingImportStep {
                 width: parent.width + 10
                 height: page.bodyHeight
@@ -312,9 +319,7 @@ Item {
         id: progressPage
         OnboardingPage {
             id: page
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            content: setup.page(4)
             OnboardingProgressStep {
                 width: parent.width + 10
                 height: page.bodyHeight
@@ -325,9 +330,7 @@ Item {
     Component {
         id: completionPage
         OnboardingPage {
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            content: setup.page(5)
             OnboardingCompletionStep {
                 width: parent.width
                 viewModel: setup
@@ -337,9 +340,7 @@ Item {
     Component {
         id: tourPage
         OnboardingPage {
-            symbol: setup.pageSymbol
-            title: setup.pageTitle
-            subtitle: setup.pageSubtitle
+            content: setup.page(6)
             OnboardingTourStep {
                 width: parent.width
                 viewModel: setup

@@ -97,17 +97,17 @@ void OnboardingViewModel::setStore(StoreBridge* store) {
 int OnboardingViewModel::stepCount() { return Content::stepCount; }
 
 QString OnboardingViewModel::stepName() const { return shown(Content::stepPage(step_).name); }
-QString OnboardingViewModel::pageSymbol() const { return QString::fromStdString(Content::stepPage(step_).symbol); }
-QString OnboardingViewModel::pageTitle() const { return shown(Content::stepPage(step_).title); }
-QString OnboardingViewModel::pageSubtitle() const { return shown(Content::stepPage(step_).subtitle); }
-
-QVariantList OnboardingViewModel::explanationCards() const {
+QVariantMap OnboardingViewModel::page(int step) {
+    const auto& page = Content::stepPage(step);
     QVariantList cards;
-    for (const auto& card : Content::explanationCards(step_))
+    for (const auto& card : Content::explanationCards(step))
         cards.append(QVariantMap{{QStringLiteral("symbol"), QString::fromStdString(card.symbol)},
                                  {QStringLiteral("title"), shown(card.title)},
                                  {QStringLiteral("detail"), shown(card.detail)}});
-    return cards;
+    return {{QStringLiteral("symbol"), QString::fromStdString(page.symbol)},
+            {QStringLiteral("title"), shown(page.title)},
+            {QStringLiteral("subtitle"), shown(page.subtitle)},
+            {QStringLiteral("explanationCards"), cards}};
 }
 
 QString OnboardingViewModel::keychainNote() { return shown(Content::keychainNote()); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <map>
 #include <set>
@@ -27,11 +28,6 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(int stepCount READ stepCount CONSTANT)
     Q_PROPERTY(QString stepName READ stepName NOTIFY stepChanged)
-    Q_PROPERTY(QString pageSymbol READ pageSymbol NOTIFY stepChanged)
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY stepChanged)
-    Q_PROPERTY(QString pageSubtitle READ pageSubtitle NOTIFY stepChanged)
-    // [{symbol, title, detail}] of the welcome and security pages.
-    Q_PROPERTY(QVariantList explanationCards READ explanationCards NOTIFY stepChanged)
     Q_PROPERTY(QString keychainNote READ keychainNote CONSTANT)
     // [{action, title, prominent, enabled, leading}], leading to trailing.
     // Told only when the buttons differ, so the footer is rebuilt only then.
@@ -70,10 +66,6 @@ public:
     int step() const { return step_; }
     static int stepCount();
     QString stepName() const;
-    QString pageSymbol() const;
-    QString pageTitle() const;
-    QString pageSubtitle() const;
-    QVariantList explanationCards() const;
     static QString keychainNote();
     QVariantList footerButtons() const { return footerButtons_; }
     QString refusedNotice() const { return refusedNotice_; }
@@ -95,6 +87,10 @@ public:
     QString backupText() const;
     static QVariantList walkthroughCards();
 
+    // The top of a step's page, whichever step shows, so that a page can be
+    // built ahead of its step: {symbol, title, subtitle, explanationCards},
+    // the cards [{symbol, title, detail}] on the welcome and security pages.
+    Q_INVOKABLE static QVariantMap page(int step);
     // The panel in a window area of that size.
     Q_INVOKABLE static QSizeF panelSize(qreal width, qreal height);
     // The screen came on: the store prepares the preview and the detected

@@ -32,6 +32,20 @@ Item {
     }
 
     Component {
+        id: aheadSwapComponent
+        ContentSwap {
+            property string state: "working"
+            width: 120
+            height: 40
+            fills: true
+            sourceComponent: state === "working" ? aheadWorking : aheadAction
+            upcoming: state === "working" ? aheadAction : aheadWorking
+            Component { id: aheadWorking; Rectangle { objectName: "working"; implicitWidth: 30; implicitHeight: 30 } }
+            Component { id: aheadAction; Rectangle { objectName: "action"; implicitWidth: 80; implicitHeight: 24 } }
+        }
+    }
+
+    Component {
         id: inspectorSwapComponent
         InspectorSwap {
             width: 300
@@ -235,6 +249,35 @@ Item {
             compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
             compare(swap.leaving.item, null)
             verify(!swap.moving)
+        }
+
+        // The content likely to come next is built ahead out of sight while
+        // the swap rests, and the change shows that very content.
+        function test_aSwapShowsTheUpcomingContentItBuiltAhead() {
+            const swap = createTemporaryObject(aheadSwapComponent, container)
+            tryVerify(() => swap.leaving.item !== null, 2000, "the upcoming content is built ahead")
+            const action = swap.leaving.item
+            compare(action.objectName, "action")
+            verify(!swap.leaving.visible, "out of sight")
+            compare([action.width, action.height], [120, 40], "built at the size it shows at")
+            compare(swap.implicitWidth, 30, "the swap keeps the size of what it shows")
+            swap.state = "action"
+            wait(0)
+            MotionClock.advance(0)
+            compare(swap.item, action, "with motion the content built ahead enters")
+            compare(pose(swap.shown), { opacity: 0, scale: 0.92, x: 0, y: 0 })
+            verify(swap.shown.visible)
+            MotionClock.advance(VelmoMotion.confirmation.duration)
+            compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
+
+            VelmoMotion.reduceMotion = true
+            tryVerify(() => swap.leaving.item !== null, 2000, "the next upcoming content is built ahead")
+            const working = swap.leaving.item
+            swap.state = "working"
+            compare(swap.item, working, "under reduced motion the content built ahead shows at once")
+            compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
+            verify(swap.shown.visible)
+            compare(swap.leaving.item, null, "the old content went")
         }
 
         function test_aSwapThatLosesItsContentFadesItOut() {

@@ -50,8 +50,11 @@ Item {
             return findChild(view, "onboardingViewModel").footerButtons.map(button => button.title)
         }
         function press(title) {
-            // Buttons of an earlier footer go once the events are handled.
+            // Buttons of an earlier footer go once the events are handled,
+            // and new ones are where they are drawn once the panel's layout
+            // has placed them for the next frame.
             wait(0)
+            waitForItemPolished(child("onboardingFooter").parent)
             const button = child("footer-" + title)
             verify(button.enabled, title + " is enabled")
             mouseClick(button)
