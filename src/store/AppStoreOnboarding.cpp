@@ -17,6 +17,7 @@
 #include "store/StoreServices.h"
 
 #include <algorithm>
+#include <future>
 
 namespace velmo {
 
@@ -146,9 +147,10 @@ void AppStore::runOnboardingImport(OnboardingImportSelection selection)
     runOnboardingBackup(std::move(run));
 }
 
+// Each step hands its work to a background thread before it shows its row
+// running, so the work does not wait for the window to take in the row.
 void AppStore::runOnboardingBackup(std::shared_ptr<OnboardingRun> run)
 {
-    updateOnboardingProgress("backup", State::running, "Saving private copies with owner-only permissions");
     std::vector<std::filesystem::path> files;
     for (const auto& name : run->clientNames) {
         if (auto file = configurationURL(name))
@@ -173,6 +175,7 @@ void AppStore::runOnboardingBackup(std::shared_ptr<OnboardingRun> run)
             updateOnboardingProgress("backup", State::completed, workspaceService().displayPath(run->backupPath));
             runOnboardingClient(run, 0);
         });
+    updateOnboardingProgress("backup", State::running, "Saving private copies with owner-only permissions");
 }
 
 void AppStore::runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size_t index)
@@ -182,7 +185,6 @@ void AppStore::runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size
         return;
     }
     const auto name = run->clientNames[index];
-    updateOnboardingProgress(clientRowID(name), State::running, "Reading " + name + " configuration");
     continueInBackground(
         TaskPriority::userInitiated,
         [name, workspace = workspaceService(), home = environment_.home] { return importOnboardingClient(name, workspace, home); },
@@ -200,6 +202,7 @@ void AppStore::runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size
             setConfigurationConflicts(merging(configurationConflicts_, result.conflicts));
             storeOnboardingSecrets(run, index, std::move(result), std::move(renamedNotice));
         });
+    updateOnboardingProgress(clientRowID(name), State::running, "Reading " + name + " configuration");
 }
 
 void AppStore::storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result,
@@ -208,7 +211,8 @@ void AppStore::storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::s
     const auto name = run->clientNames[index];
     const auto completed = std::to_string(result.importedServerCount) + " servers · " +
                            std::to_string(result.conflicts.size()) + " conflicts";
-    if (!run->selection.importSecrets) {
+    // Without a value to store the keyring is not asked.
+    if (!run->selection.importSecrets || result.secrets.empty()) {
         updateOnboardingProgress(clientRowID(name), State::completed, completed);
         runOnboardingClient(run, index + 1);
         return;
@@ -248,7 +252,6 @@ void AppStore::runOnboardingSkills(std::shared_ptr<OnboardingRun> run)
         runOnboardingVerification(std::move(run));
         return;
     }
-    updateOnboardingProgress("skills", State::running, "Copying installed skill folders");
     continueInBackground(
         TaskPriority::utility, [skills = StoreServices::skills(environment_)] { return skills.importInstalledSkills(); },
         [this, run](WorkspaceOperationResult<SkillLibrarySyncResult> imported) {
@@ -264,20 +267,23 @@ void AppStore::runOnboardingSkills(std::shared_ptr<OnboardingRun> run)
             }
             runOnboardingVerification(run);
         });
+    updateOnboardingProgress("skills", State::running, "Copying installed skill folders");
 }
 
 void AppStore::runOnboardingVerification(std::shared_ptr<OnboardingRun> run)
 {
-    updateOnboardingProgress("finish", State::running, "Verifying canonical files");
     continueInBackground(
         TaskPriority::utility,
         [workspace = workspaceService(), vault = StoreServices::vault(environment_),
          skills = StoreServices::skills(environment_)] {
+            // The files are read while the keyring answers.
+            auto summary = std::async(std::launch::async, [&workspace] { return workspace.summary(); });
+            auto canonicalSkills = std::async(std::launch::async, [&skills] { return skills.loadCanonicalSkills(); });
             VerifiedWorkspace verified;
-            verified.summary = workspace.summary();
             verified.secretNames = KeychainSecretStore().names();
             verified.secrets = vault.loadMerged(verified.secretNames);
-            verified.skills = skills.loadCanonicalSkills();
+            verified.summary = summary.get();
+            verified.skills = canonicalSkills.get();
             return verified;
         },
         [this, run](WorkspaceOperationResult<VerifiedWorkspace> verified) {
@@ -312,11 +318,11 @@ void AppStore::runOnboardingVerification(std::shared_ptr<OnboardingRun> run)
                            "checkmark.seal.fill");
             runOnboardingAudit(run);
         });
+    updateOnboardingProgress("finish", State::running, "Verifying canonical files");
 }
 
 void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
 {
-    updateOnboardingProgress("audit", State::running, "Scanning client configs");
     const auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
     continueInBackground(
         TaskPriority::utility,
@@ -337,6 +343,7 @@ void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
                 setWorkspaceNotice(run->renamedSecretsNotice.substr(1));
             setIsWorkspaceBusy(false);
         });
+    updateOnboardingProgress("audit", State::running, "Scanning client configs");
 }
 
 std::optional<std::filesystem::path> AppStore::configurationURL(const std::string& clientName) const
