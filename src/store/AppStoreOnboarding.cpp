@@ -133,6 +133,20 @@ std::vector<std::string> storeImportedSecrets(const std::vector<ImportedSecret>&
     return stored;
 }
 
+// The client's import, then its values into the keyring when it had some
+// and they are to be imported.
+OnboardingClientOutcome clientStep(const std::string& clientName, bool importSecrets,
+                                   const CanonicalWorkspaceService& workspace, const std::filesystem::path& home,
+                                   const SecretVaultService& vault)
+{
+    OnboardingClientOutcome outcome{outcomeOf([&] { return importOnboardingClient(clientName, workspace, home); }),
+                                    std::nullopt};
+    if (outcome.imported.isSuccess() && importSecrets && !outcome.imported.value().result.secrets.empty())
+        outcome.stored =
+            outcomeOf([&] { return storeImportedSecrets(outcome.imported.value().result.secrets, vault, clientName); });
+    return outcome;
+}
+
 VerifiedOnboardingWorkspace verifiedWorkspace(const CanonicalWorkspaceService& workspace, const SecretVaultService& vault,
                                               const SkillSyncService& skills)
 {
@@ -232,13 +246,7 @@ void AppStore::runOnboardingSteps(std::shared_ptr<OnboardingRun> run)
             for (std::size_t index = 0; index < run->clientNames.size(); ++index) {
                 const auto& name = run->clientNames[index];
                 progress(clientRowID(name), State::running, "Reading " + name + " configuration");
-                OnboardingClientOutcome outcome{outcomeOf([&] { return importOnboardingClient(name, workspace, home); }),
-                                                std::nullopt};
-                // Without a value to store the keyring is not asked.
-                if (outcome.imported.isSuccess() && selection.importSecrets &&
-                    !outcome.imported.value().result.secrets.empty())
-                    outcome.stored = outcomeOf(
-                        [&] { return storeImportedSecrets(outcome.imported.value().result.secrets, vault, name); });
+                auto outcome = clientStep(name, selection.importSecrets, workspace, home, vault);
                 show([this, run, index, outcome = std::move(outcome)]() mutable {
                     showOnboardingClient(*run, index, std::move(outcome));
                 });
