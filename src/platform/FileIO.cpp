@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -61,12 +62,9 @@ std::string temporaryPrefix(const fs::path& destination) {
 fs::path temporarySibling(const fs::path& destination) {
     std::string suffix;
     unsigned char random[temporarySuffixLength];
-    int urandom = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (urandom >= 0) {
-        if (::read(urandom, random, sizeof random) != static_cast<ssize_t>(sizeof random)) {
-            for (auto& byte : random) byte = static_cast<unsigned char>(::rand());
-        }
-        ::close(urandom);
+    // One call and no descriptor per file; a draw that fails still names it.
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        for (auto& byte : random) byte = static_cast<unsigned char>(::rand());
     }
     for (unsigned char byte : random) suffix += temporarySuffixAlphabet[byte % temporarySuffixAlphabet.size()];
     return destination.parent_path() / (temporaryPrefix(destination) + suffix);
@@ -173,6 +171,10 @@ constexpr off_t largeFileSize = 1024 * 1024;
 // The file a rename is about to replace, held open so that the rename
 // only unlinks it; none for a small or missing file.
 Descriptor replacedFile(const fs::path& destination) {
+    // Most files replaced are small: one look at them, no descriptor.
+    struct stat link{};
+    if (::lstat(destination.c_str(), &link) != 0 || !S_ISREG(link.st_mode) || link.st_size < largeFileSize)
+        return Descriptor(-1);
     Descriptor fd(::open(destination.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat info{};
     if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < largeFileSize))
