@@ -2,11 +2,16 @@
 
 #include "platform/FileIOPieces.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -28,6 +33,7 @@ public:
     ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     int get() const { return fd_; }
     int release() { int fd = fd_; fd_ = -1; return fd; }
 private:
@@ -56,12 +62,9 @@ std::string temporaryPrefix(const fs::path& destination) {
 fs::path temporarySibling(const fs::path& destination) {
     std::string suffix;
     unsigned char random[temporarySuffixLength];
-    int urandom = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (urandom >= 0) {
-        if (::read(urandom, random, sizeof random) != static_cast<ssize_t>(sizeof random)) {
-            for (auto& byte : random) byte = static_cast<unsigned char>(::rand());
-        }
-        ::close(urandom);
+    // One call and no descriptor per file; a draw that fails still names it.
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        for (auto& byte : random) byte = static_cast<unsigned char>(::rand());
     }
     for (unsigned char byte : random) suffix += temporarySuffixAlphabet[byte % temporarySuffixAlphabet.size()];
     return destination.parent_path() / (temporaryPrefix(destination) + suffix);
@@ -168,6 +171,10 @@ constexpr off_t largeFileSize = 1024 * 1024;
 // The file a rename is about to replace, held open so that the rename
 // only unlinks it; none for a small or missing file.
 Descriptor replacedFile(const fs::path& destination) {
+    // Most files replaced are small: one look at them, no descriptor.
+    struct stat link{};
+    if (::lstat(destination.c_str(), &link) != 0 || !S_ISREG(link.st_mode) || link.st_size < largeFileSize)
+        return Descriptor(-1);
     Descriptor fd(::open(destination.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat info{};
     if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < largeFileSize))
@@ -347,10 +354,16 @@ PendingReplacement::~PendingReplacement() {
 }
 
 void PendingReplacement::commit() && {
-    const Descriptor unnamed(std::exchange(unnamedFile_, -1));
     const fs::path folder = folderOf(destination_);
     const FolderLock lock(folder);
     if (lock.isHeld()) removeStaleTemporaries(folder);
+    Descriptor replaced(renameOverDestination());
+    lock.sync();
+    releaseInBackground(replaced);
+}
+
+int PendingReplacement::renameOverDestination() {
+    const Descriptor unnamed(std::exchange(unnamedFile_, -1));
     const fs::path temporary = temporarySibling(destination_);
     if (unnamed.get() < 0 || !link(unnamed.get(), temporary)) writeNamedFile(temporary, pieces_, mode_, destination_);
     Descriptor replaced = replacedFile(destination_);
@@ -359,8 +372,71 @@ void PendingReplacement::commit() && {
         ::unlink(temporary.c_str());
         fail("replace", destination_, error);
     }
-    lock.sync();
-    releaseInBackground(replaced);
+    return replaced.release();
+}
+
+namespace {
+
+// Each flush waits on the disk; several in flight share its journal's commits.
+constexpr std::size_t sideBySideWriters = 8;
+
+// Every file written and flushed, on up to sideBySideWriters threads; the
+// first failure in the files' order is thrown once all are done, and the
+// prepared files are then dropped unnamed.
+std::vector<PendingReplacement> preparedSideBySide(const std::vector<FileBytes>& files, mode_t mode, Links links) {
+    std::vector<std::optional<PendingReplacement>> prepared(files.size());
+    std::vector<std::exception_ptr> failures(files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index; (index = next++) < files.size();) {
+            try {
+                prepared[index].emplace(prepareReplacement(files[index].path, files[index].bytes, mode, links));
+            } catch (...) {
+                failures[index] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    // A thread that cannot start leaves its share to the others.
+    for (std::size_t worker = 1; worker < std::min(files.size(), sideBySideWriters); ++worker) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (auto& thread : threads) thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    std::vector<PendingReplacement> ready;
+    ready.reserve(files.size());
+    for (auto& replacement : prepared) ready.push_back(std::move(*replacement));
+    return ready;
+}
+
+} // namespace
+
+void writeAtomically(const std::vector<FileBytes>& files, mode_t mode, Links links) {
+    std::vector<PendingReplacement> prepared = preparedSideBySide(files, mode, links);
+    for (std::size_t first = 0; first < prepared.size();) {
+        const fs::path folder = folderOf(prepared[first].destination_);
+        const FolderLock lock(folder);
+        if (lock.isHeld()) removeStaleTemporaries(folder);
+        std::vector<Descriptor> replaced;
+        std::size_t next = first;
+        try {
+            for (; next < prepared.size() && folderOf(prepared[next].destination_) == folder; ++next)
+                replaced.emplace_back(prepared[next].renameOverDestination());
+        } catch (...) {
+            // The renames made so far stand, so they are made durable too.
+            lock.sync();
+            throw;
+        }
+        lock.sync();
+        for (auto& file : replaced) releaseInBackground(file);
+        first = next;
+    }
 }
 
 bool isValidUTF8(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 #include <sys/types.h>
 
 namespace velmo {
@@ -78,6 +79,12 @@ void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
 // snapshot in Base64) that is never held whole in memory.
 using Pieces = std::function<void(const std::function<void(std::string_view)>& sink)>;
 
+// One file of a write of several.
+struct FileBytes {
+    std::filesystem::path path;
+    std::string_view bytes;
+};
+
 // A replacement written by writeAtomically up to its last step: the new
 // bytes are on the disk, under no name where the file system allows, and
 // commit() puts them in place. Dropped uncommitted, it leaves nothing. For
@@ -95,12 +102,26 @@ public:
     void commit() &&;
 
 private:
+    friend void writeAtomically(const std::vector<FileBytes>& files, mode_t mode, Links links);
+    // The rename alone, under the folder's lock; the file it replaced, when
+    // that one is large enough to be released off the writer's path.
+    int renameOverDestination();
+
     std::filesystem::path destination_;
     // For a file system without unnamed files, whose file is written at commit.
     Pieces pieces_;
     mode_t mode_;
     int unnamedFile_;
 };
+
+// Writes every file as writeAtomically does, each replacing its destination
+// whole: the new files are written and flushed side by side, then renamed
+// in the given order, every folder locked, swept and synced once after its
+// last rename, so each folder's renames are durable before the next
+// folder's file replaces anything. A file that cannot be written stops
+// the write before any rename; a rename that fails stops it at that file,
+// the earlier ones standing.
+void writeAtomically(const std::vector<FileBytes>& files, mode_t mode = 0600, Links links = Links::follow);
 
 // writeAtomically short of the rename; `bytes` must outlive the commit.
 PendingReplacement prepareReplacement(const std::filesystem::path& path, std::string_view bytes,

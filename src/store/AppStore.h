@@ -51,6 +51,9 @@ class ClientFileReads;
 struct CanonicalMCPServer;
 struct DiscoveryResult;
 struct ClientImportResult;
+struct OnboardingClientOutcome;
+struct SkillLibrarySyncResult;
+struct VerifiedOnboardingWorkspace;
 // Health checks.
 class ServerFailureKind;
 struct MCPProbeResult;
@@ -1102,14 +1105,13 @@ private:
     // of its client row.
     std::optional<std::filesystem::path> configurationURL(const std::string& clientName) const;
     void updateOnboardingProgress(const std::string& id, OnboardingImportProgress::State state, std::string detail);
-    void runOnboardingBackup(std::shared_ptr<OnboardingRun> run);
-    void runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size_t index);
-    // `renamedNotice` tells of the keys that went in under a name of their own.
-    void storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result,
-                                std::string renamedNotice);
-    void runOnboardingSkills(std::shared_ptr<OnboardingRun> run);
-    void runOnboardingVerification(std::shared_ptr<OnboardingRun> run);
-    void runOnboardingAudit(std::shared_ptr<OnboardingRun> run);
+    void runOnboardingSteps(std::shared_ptr<OnboardingRun> run);
+    // Each step's outcome, shown on the main executor.
+    void showOnboardingBackup(OnboardingRun& run, const WorkspaceOperationResult<std::string>& folder);
+    void showOnboardingClient(OnboardingRun& run, std::size_t index, OnboardingClientOutcome outcome);
+    void showOnboardingSkills(OnboardingRun& run, const WorkspaceOperationResult<SkillLibrarySyncResult>& imported);
+    void showOnboardingVerification(OnboardingRun& run, WorkspaceOperationResult<VerifiedOnboardingWorkspace> verified);
+    void showOnboardingAudit(OnboardingRun& run, WorkspaceOperationResult<SecurityAuditReport> audited);
 
     // -- Server sign-in (AppStoreSignIn.cpp) -----------------------------------
 

@@ -17,6 +17,7 @@
 #include "store/StoreServices.h"
 
 #include <algorithm>
+#include <future>
 
 namespace velmo {
 
@@ -32,6 +33,27 @@ struct AppStore::OnboardingRun {
     // What the user is told of incoming keys stored under a name of their
     // own; empty when none was.
     std::string renamedSecretsNotice;
+};
+
+// A client's servers as the import took them, with the keys that went in
+// under a name of their own: {the taken name, the name the value got}.
+struct OnboardingClientImport {
+    ClientImportResult result;
+    std::vector<std::pair<std::string, std::string>> renamedSecrets;
+};
+
+// One client's step: its import, and the names the keyring stored when
+// there were values to store.
+struct OnboardingClientOutcome {
+    WorkspaceOperationResult<OnboardingClientImport> imported;
+    std::optional<WorkspaceOperationResult<std::vector<std::string>>> stored;
+};
+
+struct VerifiedOnboardingWorkspace {
+    CanonicalWorkspaceSummary summary;
+    std::vector<std::string> secretNames;
+    std::vector<ManagedSecret> secrets;
+    std::vector<ManagedSkill> skills;
 };
 
 namespace {
@@ -77,13 +99,15 @@ std::optional<std::filesystem::path> knownConfigurationURL(const std::string& cl
     return std::nullopt;
 }
 
-struct ClientImport {
-    ClientImportResult result;
-    std::vector<std::pair<std::string, std::string>> renamedSecrets;
-};
+// A background body's outcome, whatever it throws turned into the failure.
+template <class Body>
+auto outcomeOf(Body body)
+{
+    return AppStoreDetail::runBody(body);
+}
 
-ClientImport importOnboardingClient(const std::string& clientName, const CanonicalWorkspaceService& workspace,
-                                    const std::filesystem::path& home)
+OnboardingClientImport importOnboardingClient(const std::string& clientName, const CanonicalWorkspaceService& workspace,
+                                              const std::filesystem::path& home)
 {
     const auto file = knownConfigurationURL(clientName, home, workspace.rootURL());
     if (!file)
@@ -94,12 +118,48 @@ ClientImport importOnboardingClient(const std::string& clientName, const Canonic
     return {std::move(result), std::move(renamed)};
 }
 
-struct VerifiedWorkspace {
-    CanonicalWorkspaceSummary summary;
-    std::vector<std::string> secretNames;
-    std::vector<ManagedSecret> secrets;
-    std::vector<ManagedSkill> skills;
-};
+// The importer named every secret so that it never takes the name of a
+// different stored value: saving replaces at most an equal one.
+std::vector<std::string> storeImportedSecrets(const std::vector<ImportedSecret>& secrets, const SecretVaultService& vault,
+                                              const std::string& clientName)
+{
+    const KeychainSecretStore keyring;
+    std::vector<std::string> stored;
+    for (const auto& secret : secrets) {
+        keyring.save(secret.name, secret.value);
+        vault.noteImportedSecret(secret.name, clientName);
+        stored.push_back(secret.name);
+    }
+    return stored;
+}
+
+// The client's import, then its values into the keyring when it had some
+// and they are to be imported.
+OnboardingClientOutcome clientStep(const std::string& clientName, bool importSecrets,
+                                   const CanonicalWorkspaceService& workspace, const std::filesystem::path& home,
+                                   const SecretVaultService& vault)
+{
+    OnboardingClientOutcome outcome{outcomeOf([&] { return importOnboardingClient(clientName, workspace, home); }),
+                                    std::nullopt};
+    if (outcome.imported.isSuccess() && importSecrets && !outcome.imported.value().result.secrets.empty())
+        outcome.stored =
+            outcomeOf([&] { return storeImportedSecrets(outcome.imported.value().result.secrets, vault, clientName); });
+    return outcome;
+}
+
+VerifiedOnboardingWorkspace verifiedWorkspace(const CanonicalWorkspaceService& workspace, const SecretVaultService& vault,
+                                              const SkillSyncService& skills)
+{
+    // The files are read while the keyring answers.
+    auto summary = std::async(std::launch::async, [&workspace] { return workspace.summary(); });
+    auto canonicalSkills = std::async(std::launch::async, [&skills] { return skills.loadCanonicalSkills(); });
+    VerifiedOnboardingWorkspace verified;
+    verified.secretNames = KeychainSecretStore().names();
+    verified.secrets = vault.loadMerged(verified.secretNames);
+    verified.summary = summary.get();
+    verified.skills = canonicalSkills.get();
+    return verified;
+}
 
 } // namespace
 
@@ -143,200 +203,173 @@ void AppStore::runOnboardingImport(OnboardingImportSelection selection)
     run->clientNames.assign(selection.clientNames.begin(), selection.clientNames.end());
     run->selection = std::move(selection);
     setOnboardingProgress(initialProgress(run->clientNames, run->selection.importSkills));
-    runOnboardingBackup(std::move(run));
+    runOnboardingSteps(std::move(run));
 }
 
-void AppStore::runOnboardingBackup(std::shared_ptr<OnboardingRun> run)
+// The steps run one after another on one background thread, from the
+// backup to the audit, and each outcome is shown on the main executor as it
+// comes: the work never waits for the window to take in a row. Only what
+// the steps need is taken along; the run's counts and errors are kept on
+// the main executor.
+void AppStore::runOnboardingSteps(std::shared_ptr<OnboardingRun> run)
 {
-    updateOnboardingProgress("backup", State::running, "Saving private copies with owner-only permissions");
     std::vector<std::filesystem::path> files;
     for (const auto& name : run->clientNames) {
         if (auto file = configurationURL(name))
             files.push_back(std::move(*file));
     }
-    const OnboardingBackupService backups{workspaceService()};
-    const auto now = environment_.runtime.wallNow();
-    continueInBackground(
-        TaskPriority::userInitiated, [backups, files, now] { return backups.createInitialBackup(files, now).string(); },
-        [this, run](WorkspaceOperationResult<std::string> folder) {
-            if (!folder.isSuccess()) {
-                const auto message = "Backup failed: " + folder.failureMessage();
-                run->errors = {message};
-                updateOnboardingProgress("backup", State::failed, message);
-                setIsWorkspaceBusy(false);
-                setOnboardingSummary(OnboardingImportSummary{workspaceSummary_, 0, 0, 0, "", run->errors});
+    const auto show = [&runtime = environment_.runtime, lifetime = std::weak_ptr<char>(lifetime_)](StoreRuntime::Job step) {
+        runtime.postToMain([lifetime, step = std::move(step)] {
+            if (!lifetime.expired())
+                step();
+        });
+    };
+    const auto progress = [this, show](std::string id, State state, std::string detail) {
+        show([this, id = std::move(id), state, detail = std::move(detail)]() mutable {
+            updateOnboardingProgress(id, state, std::move(detail));
+        });
+    };
+    updateOnboardingProgress("backup", State::running, "Saving private copies with owner-only permissions");
+    environment_.runtime.runInBackground(
+        TaskPriority::userInitiated,
+        [this, run, show, progress, files = std::move(files), now = environment_.runtime.wallNow(),
+         workspace = workspaceService(), home = environment_.home, vault = StoreServices::vault(environment_),
+         skills = StoreServices::skills(environment_),
+         descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot)] {
+            const auto& selection = run->selection;
+            const OnboardingBackupService backups{workspace};
+            auto backup = outcomeOf([&] { return backups.createInitialBackup(files, now).string(); });
+            const bool backedUp = backup.isSuccess();
+            show([this, run, backup = std::move(backup)] { showOnboardingBackup(*run, backup); });
+            if (!backedUp)
                 return;
+            for (std::size_t index = 0; index < run->clientNames.size(); ++index) {
+                const auto& name = run->clientNames[index];
+                progress(clientRowID(name), State::running, "Reading " + name + " configuration");
+                auto outcome = clientStep(name, selection.importSecrets, workspace, home, vault);
+                show([this, run, index, outcome = std::move(outcome)]() mutable {
+                    showOnboardingClient(*run, index, std::move(outcome));
+                });
             }
-            run->backupPath = folder.value();
-            // The row names the folder as the rest of the window names paths,
-            // from ~; the summary keeps it whole, to be opened or copied.
-            updateOnboardingProgress("backup", State::completed, workspaceService().displayPath(run->backupPath));
-            runOnboardingClient(run, 0);
+            if (selection.importSkills) {
+                progress("skills", State::running, "Copying installed skill folders");
+                auto imported = outcomeOf([&] { return skills.importInstalledSkills(); });
+                show([this, run, imported = std::move(imported)] { showOnboardingSkills(*run, imported); });
+            }
+            progress("finish", State::running, "Verifying canonical files");
+            auto verified = outcomeOf([&] { return verifiedWorkspace(workspace, vault, skills); });
+            show([this, run, verified = std::move(verified)]() mutable { showOnboardingVerification(*run, std::move(verified)); });
+            progress("audit", State::running, "Scanning client configs");
+            auto audited = outcomeOf([&] { return SecurityAuditService(home).audit(descriptors); });
+            show([this, run, audited = std::move(audited)]() mutable { showOnboardingAudit(*run, std::move(audited)); });
         });
 }
 
-void AppStore::runOnboardingClient(std::shared_ptr<OnboardingRun> run, std::size_t index)
+void AppStore::showOnboardingBackup(OnboardingRun& run, const WorkspaceOperationResult<std::string>& folder)
 {
-    if (index == run->clientNames.size()) {
-        runOnboardingSkills(std::move(run));
+    if (!folder.isSuccess()) {
+        const auto message = "Backup failed: " + folder.failureMessage();
+        run.errors = {message};
+        updateOnboardingProgress("backup", State::failed, message);
+        setIsWorkspaceBusy(false);
+        setOnboardingSummary(OnboardingImportSummary{workspaceSummary_, 0, 0, 0, "", run.errors});
         return;
     }
-    const auto name = run->clientNames[index];
-    updateOnboardingProgress(clientRowID(name), State::running, "Reading " + name + " configuration");
-    continueInBackground(
-        TaskPriority::userInitiated,
-        [name, workspace = workspaceService(), home = environment_.home] { return importOnboardingClient(name, workspace, home); },
-        [this, run, index, name](WorkspaceOperationResult<ClientImport> imported) {
-            if (!imported.isSuccess()) {
-                const auto message = name + ": " + imported.failureMessage();
-                run->errors.push_back(message);
-                updateOnboardingProgress(clientRowID(name), State::failed, message);
-                runOnboardingClient(run, index + 1);
-                return;
-            }
-            auto result = std::move(imported.value().result);
-            auto renamedNotice = KeyringCollisions::notice(imported.value().renamedSecrets, name);
-            run->importedServerCount += result.importedServerCount;
-            setConfigurationConflicts(merging(configurationConflicts_, result.conflicts));
-            storeOnboardingSecrets(run, index, std::move(result), std::move(renamedNotice));
-        });
+    run.backupPath = folder.value();
+    // The row names the folder as the rest of the window names paths, from
+    // ~; the summary keeps it whole, to be opened or copied.
+    updateOnboardingProgress("backup", State::completed, workspaceService().displayPath(run.backupPath));
 }
 
-void AppStore::storeOnboardingSecrets(std::shared_ptr<OnboardingRun> run, std::size_t index, ClientImportResult result,
-                                      std::string renamedNotice)
+void AppStore::showOnboardingClient(OnboardingRun& run, std::size_t index, OnboardingClientOutcome outcome)
 {
-    const auto name = run->clientNames[index];
+    const auto& name = run.clientNames[index];
+    if (!outcome.imported.isSuccess()) {
+        const auto message = name + ": " + outcome.imported.failureMessage();
+        run.errors.push_back(message);
+        updateOnboardingProgress(clientRowID(name), State::failed, message);
+        return;
+    }
+    auto& imported = outcome.imported.value();
+    const auto& result = imported.result;
+    run.importedServerCount += result.importedServerCount;
+    setConfigurationConflicts(merging(configurationConflicts_, result.conflicts));
     const auto completed = std::to_string(result.importedServerCount) + " servers · " +
                            std::to_string(result.conflicts.size()) + " conflicts";
-    if (!run->selection.importSecrets) {
+    if (!outcome.stored) {
         updateOnboardingProgress(clientRowID(name), State::completed, completed);
-        runOnboardingClient(run, index + 1);
         return;
     }
-    // The importer named every secret so that it never takes the name of a
-    // different stored value: saving replaces at most an equal one.
-    continueInBackground(
-        TaskPriority::userInitiated,
-        [secrets = result.secrets, vault = StoreServices::vault(environment_), name] {
-            const KeychainSecretStore keyring;
-            std::vector<std::string> stored;
-            for (const auto& secret : secrets) {
-                keyring.save(secret.name, secret.value);
-                vault.noteImportedSecret(secret.name, name);
-                stored.push_back(secret.name);
-            }
-            return stored;
-        },
-        [this, run, index, name, completed,
-         renamedNotice = std::move(renamedNotice)](WorkspaceOperationResult<std::vector<std::string>> stored) {
-            if (!stored.isSuccess()) {
-                const auto message = name + ": " + stored.failureMessage();
-                run->errors.push_back(message);
-                updateOnboardingProgress(clientRowID(name), State::failed, message);
-            } else {
-                run->importedSecretNames.insert(stored.value().begin(), stored.value().end());
-                run->renamedSecretsNotice += renamedNotice;
-                updateOnboardingProgress(clientRowID(name), State::completed, completed);
-            }
-            runOnboardingClient(run, index + 1);
-        });
-}
-
-void AppStore::runOnboardingSkills(std::shared_ptr<OnboardingRun> run)
-{
-    if (!run->selection.importSkills) {
-        runOnboardingVerification(std::move(run));
+    if (!outcome.stored->isSuccess()) {
+        const auto message = name + ": " + outcome.stored->failureMessage();
+        run.errors.push_back(message);
+        updateOnboardingProgress(clientRowID(name), State::failed, message);
         return;
     }
-    updateOnboardingProgress("skills", State::running, "Copying installed skill folders");
-    continueInBackground(
-        TaskPriority::utility, [skills = StoreServices::skills(environment_)] { return skills.importInstalledSkills(); },
-        [this, run](WorkspaceOperationResult<SkillLibrarySyncResult> imported) {
-            if (imported.isSuccess()) {
-                run->importedSkillCount = imported.value().importedCount;
-                updateOnboardingProgress("skills", State::completed,
-                                         std::to_string(imported.value().importedCount) + " imported · " +
-                                             std::to_string(imported.value().skippedExistingCount) + " already present");
-            } else {
-                const auto message = "Skills: " + imported.failureMessage();
-                run->errors.push_back(message);
-                updateOnboardingProgress("skills", State::failed, message);
-            }
-            runOnboardingVerification(run);
-        });
+    run.importedSecretNames.insert(outcome.stored->value().begin(), outcome.stored->value().end());
+    run.renamedSecretsNotice += KeyringCollisions::notice(imported.renamedSecrets, name);
+    updateOnboardingProgress(clientRowID(name), State::completed, completed);
 }
 
-void AppStore::runOnboardingVerification(std::shared_ptr<OnboardingRun> run)
+void AppStore::showOnboardingSkills(OnboardingRun& run, const WorkspaceOperationResult<SkillLibrarySyncResult>& imported)
 {
-    updateOnboardingProgress("finish", State::running, "Verifying canonical files");
-    continueInBackground(
-        TaskPriority::utility,
-        [workspace = workspaceService(), vault = StoreServices::vault(environment_),
-         skills = StoreServices::skills(environment_)] {
-            VerifiedWorkspace verified;
-            verified.summary = workspace.summary();
-            verified.secretNames = KeychainSecretStore().names();
-            verified.secrets = vault.loadMerged(verified.secretNames);
-            verified.skills = skills.loadCanonicalSkills();
-            return verified;
-        },
-        [this, run](WorkspaceOperationResult<VerifiedWorkspace> verified) {
-            const auto secretCount = static_cast<std::int64_t>(run->importedSecretNames.size());
-            if (!verified.isSuccess()) {
-                const auto message = "Workspace verification: " + verified.failureMessage();
-                run->errors.push_back(message);
-                updateOnboardingProgress("finish", State::failed, message);
-                setOnboardingSummary(OnboardingImportSummary{workspaceSummary_, run->importedServerCount,
-                                                             run->importedSkillCount, secretCount, run->backupPath,
-                                                             run->errors});
-                runOnboardingAudit(run);
-                return;
-            }
-            auto& workspace = verified.value();
-            setWorkspaceSummary(workspace.summary);
-            setStoredSecretNames(std::move(workspace.secretNames));
-            setManagedSecrets(std::move(workspace.secrets));
-            setSkills(std::move(workspace.skills));
-            refreshServerInventory();
-            // The servers are in the workspace now, not yet in the other clients' files.
-            if (run->importedServerCount > 0)
-                setDeploymentStatus(DeploymentStatus::pending);
-            updateOnboardingProgress("finish", State::completed, "Workspace verified");
-            setOnboardingSummary(OnboardingImportSummary{workspace.summary, run->importedServerCount,
-                                                         run->importedSkillCount, secretCount, run->backupPath,
-                                                         run->errors});
-            recordActivity("First-run import completed",
-                           std::to_string(run->importedServerCount) + " servers · " +
-                               std::to_string(run->importedSkillCount) + " skills · " + std::to_string(secretCount) +
-                               " secrets",
-                           "checkmark.seal.fill");
-            runOnboardingAudit(run);
-        });
+    if (imported.isSuccess()) {
+        run.importedSkillCount = imported.value().importedCount;
+        updateOnboardingProgress("skills", State::completed,
+                                 std::to_string(imported.value().importedCount) + " imported · " +
+                                     std::to_string(imported.value().skippedExistingCount) + " already present");
+    } else {
+        const auto message = "Skills: " + imported.failureMessage();
+        run.errors.push_back(message);
+        updateOnboardingProgress("skills", State::failed, message);
+    }
 }
 
-void AppStore::runOnboardingAudit(std::shared_ptr<OnboardingRun> run)
+void AppStore::showOnboardingVerification(OnboardingRun& run, WorkspaceOperationResult<VerifiedOnboardingWorkspace> verified)
 {
-    updateOnboardingProgress("audit", State::running, "Scanning client configs");
-    const auto descriptors = MCPDiscoveryService::clientDescriptors(environment_.home, environment_.systemRoot);
-    continueInBackground(
-        TaskPriority::utility,
-        [home = environment_.home, descriptors] { return SecurityAuditService(home).audit(descriptors); },
-        [this, run](WorkspaceOperationResult<SecurityAuditReport> audited) {
-            // The audit reports its own trouble in the report; an exception
-            // here counts as a scan of nothing.
-            auto report = audited.isSuccess() ? std::move(audited.value()) : SecurityAuditReport{};
-            report.completedAt = environment_.runtime.wallNow();
-            auto progress = SecurityAuditTexts::progressDetail(report);
-            auto title = SecurityAuditTexts::activityTitle(report);
-            auto detail = SecurityAuditTexts::activityDetail(report);
-            auto symbol = SecurityAuditTexts::activitySymbol(report);
-            setAuditReport(std::move(report));
-            updateOnboardingProgress("audit", State::completed, std::move(progress));
-            recordActivity(std::move(title), std::move(detail), std::move(symbol));
-            if (!run->renamedSecretsNotice.empty())
-                setWorkspaceNotice(run->renamedSecretsNotice.substr(1));
-            setIsWorkspaceBusy(false);
-        });
+    const auto secretCount = static_cast<std::int64_t>(run.importedSecretNames.size());
+    if (!verified.isSuccess()) {
+        const auto message = "Workspace verification: " + verified.failureMessage();
+        run.errors.push_back(message);
+        updateOnboardingProgress("finish", State::failed, message);
+        setOnboardingSummary(OnboardingImportSummary{workspaceSummary_, run.importedServerCount, run.importedSkillCount,
+                                                     secretCount, run.backupPath, run.errors});
+        return;
+    }
+    auto& workspace = verified.value();
+    setWorkspaceSummary(workspace.summary);
+    setStoredSecretNames(std::move(workspace.secretNames));
+    setManagedSecrets(std::move(workspace.secrets));
+    setSkills(std::move(workspace.skills));
+    refreshServerInventory();
+    // The servers are in the workspace now, not yet in the other clients' files.
+    if (run.importedServerCount > 0)
+        setDeploymentStatus(DeploymentStatus::pending);
+    updateOnboardingProgress("finish", State::completed, "Workspace verified");
+    setOnboardingSummary(OnboardingImportSummary{workspace.summary, run.importedServerCount, run.importedSkillCount,
+                                                 secretCount, run.backupPath, run.errors});
+    recordActivity("First-run import completed",
+                   std::to_string(run.importedServerCount) + " servers · " + std::to_string(run.importedSkillCount) +
+                       " skills · " + std::to_string(secretCount) + " secrets",
+                   "checkmark.seal.fill");
+}
+
+void AppStore::showOnboardingAudit(OnboardingRun& run, WorkspaceOperationResult<SecurityAuditReport> audited)
+{
+    // The audit reports its own trouble in the report; an exception here
+    // counts as a scan of nothing.
+    auto report = audited.isSuccess() ? std::move(audited.value()) : SecurityAuditReport{};
+    report.completedAt = environment_.runtime.wallNow();
+    auto progress = SecurityAuditTexts::progressDetail(report);
+    auto title = SecurityAuditTexts::activityTitle(report);
+    auto detail = SecurityAuditTexts::activityDetail(report);
+    auto symbol = SecurityAuditTexts::activitySymbol(report);
+    setAuditReport(std::move(report));
+    updateOnboardingProgress("audit", State::completed, std::move(progress));
+    recordActivity(std::move(title), std::move(detail), std::move(symbol));
+    if (!run.renamedSecretsNotice.empty())
+        setWorkspaceNotice(run.renamedSecretsNotice.substr(1));
+    setIsWorkspaceBusy(false);
 }
 
 std::optional<std::filesystem::path> AppStore::configurationURL(const std::string& clientName) const

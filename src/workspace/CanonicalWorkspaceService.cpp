@@ -412,13 +412,18 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
     // The server files and the manifest change together or not at all.
     WorkspaceFileChange change;
     std::set<std::string> writtenFiles;
+    std::vector<std::string> texts;
+    texts.reserve(servers.size());
+    std::vector<FileIO::FileBytes> files;
     for (std::size_t i = 0; i < servers.size(); ++i) {
         auto server = servers[i];
         server.sourceClients = normalizedClientNames(std::move(server.sourceClients));
         const auto fileName = stems[i] + ".json";
-        change.write(serversDirectory() / fileName, server.fileText());
+        texts.push_back(server.fileText());
+        files.push_back({serversDirectory() / fileName, texts.back()});
         writtenFiles.insert(fileName);
     }
+    change.write(files);
     // Only a file that held a server this change read and did not write
     // back (removed, or renamed into another file) goes: a file another
     // writer put there is never this save's to delete.

@@ -20,9 +20,15 @@ WorkspaceFileChange::Earlier& WorkspaceFileChange::keepEarlier(const fs::path& f
 }
 
 void WorkspaceFileChange::write(const fs::path& file, std::string_view bytes) {
-    Earlier& earlier = keepEarlier(file);
-    earlier.changed = earlier.changed || earlier.bytes != bytes;
-    FileIO::writeAtomically(file, bytes, 0600);
+    write(std::vector<FileIO::FileBytes>{{file, bytes}});
+}
+
+void WorkspaceFileChange::write(const std::vector<FileIO::FileBytes>& files) {
+    for (const auto& file : files) {
+        Earlier& earlier = keepEarlier(file.path);
+        earlier.changed = earlier.changed || earlier.bytes != file.bytes;
+    }
+    FileIO::writeAtomically(files, 0600);
 }
 
 void WorkspaceFileChange::remove(const fs::path& file) {

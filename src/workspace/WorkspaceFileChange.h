@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIO.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@ public:
 
     // Replaces the file atomically, private (0600).
     void write(const std::filesystem::path& file, std::string_view bytes);
+    // Replaces the files as one write of several (FileIO), in order.
+    void write(const std::vector<FileIO::FileBytes>& files);
     // Removes the file; nothing there is no failure.
     void remove(const std::filesystem::path& file);
     // Every write and removal stands.

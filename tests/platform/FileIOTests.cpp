@@ -147,6 +147,34 @@ TEST(FileIO, APendingReplacementTakesThePlaceOnlyAtItsCommit) {
     }
 }
 
+// Several files written together land whole and private, in their own
+// folders, with no temporary left; one that cannot be written (its folder
+// would be a file) stops the write before anything is replaced.
+TEST(FileIO, SeveralFilesWrittenTogetherLandWholeOrNotAtAll) {
+    TemporaryDirectory dir;
+    FileIO::writeAtomically(dir / "a/kept.json", "old");
+    std::vector<std::string> texts;
+    std::vector<FileIO::FileBytes> files;
+    for (int index = 0; index < 12; ++index) texts.push_back("server " + std::to_string(index));
+    for (int index = 0; index < 12; ++index)
+        files.push_back({dir / (index % 2 ? "a" : "b") / ("s" + std::to_string(index) + ".json"), texts[index]});
+    files.push_back({dir / "a/kept.json", "new"});
+    FileIO::writeAtomically(files);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.path.string());
+        EXPECT_EQ(testing::readFile(file.path), file.bytes);
+        EXPECT_EQ(modeOf(file.path), 0600u);
+    }
+    EXPECT_EQ(namesIn(dir / "a").size(), 7u);
+    EXPECT_EQ(namesIn(dir / "b").size(), 6u);
+
+    FileIO::writeAtomically(dir / "blocker", "a file");
+    EXPECT_THROW(FileIO::writeAtomically({{dir / "a/kept.json", "newer"}, {dir / "blocker/s.json", "never"}}),
+                 UserFacingError);
+    EXPECT_EQ(testing::readFile(dir / "a/kept.json"), "new");
+    EXPECT_EQ(namesIn(dir / "a").size(), 7u);
+}
+
 TEST(FileIO, WritesThroughASymbolicLinkSoTheLinkSurvives) {
     TemporaryDirectory dir;
     testing::writeFile(dir / "real/config.json", "old");

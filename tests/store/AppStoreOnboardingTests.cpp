@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 
 namespace velmo {
@@ -170,6 +171,40 @@ TEST_F(OnboardingTest, AFailedBackupStopsTheImport)
     EXPECT_THROW(stored("docs"), std::runtime_error);
     EXPECT_FALSE(store->isWorkspaceBusy());
     EXPECT_EQ(store->workspaceError(), std::nullopt);
+}
+
+// The work may run ahead of what the store shows (here all of it runs
+// before the main executor takes any outcome): each row still goes from
+// running to its outcome in turn, the summary after the verification.
+TEST_F(OnboardingTest, EachStepShowsItsRowInTurnHoweverFarTheWorkIsAhead)
+{
+    writeClaudeCode();
+    std::vector<std::string> shown;
+    std::map<std::string, State> states;
+    const auto observer = store->addObserver([&](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::onboardingSummary && store->onboardingSummary())
+            shown.push_back("summary");
+        if (field != AppStore::Field::onboardingProgress)
+            return;
+        for (const auto& row : store->onboardingProgress()) {
+            const auto [state, isNew] = states.try_emplace(row.id(), row.state);
+            if (!isNew && state->second != row.state)
+                shown.push_back(row.id() + ": " + std::string(rawValue(row.state)));
+            state->second = row.state;
+        }
+    });
+    store->runOnboardingImport({{"Cursor", "Claude Code"}, true, true});
+    while (fakes.runtime.pendingBackgroundJobCount() > 0)
+        fakes.runtime.runBackgroundJob();
+    run();
+    store->removeObserver(observer);
+
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "backup: In progress", "backup: Complete", "client-Claude Code: In progress",
+                         "client-Claude Code: Complete", "client-Cursor: In progress", "client-Cursor: Needs attention",
+                         "skills: In progress", "skills: Complete", "finish: In progress", "finish: Complete", "summary",
+                         "audit: In progress", "audit: Complete"}));
+    EXPECT_FALSE(store->isWorkspaceBusy());
 }
 
 TEST_F(OnboardingTest, ASecondImportWhileOneRunsChangesNothing)

@@ -303,10 +303,18 @@ void OnboardingViewModel::openCard(int index) {
 }
 
 void OnboardingViewModel::advance(int step) {
+    if (moveTo(step)) announceStep();
+}
+
+bool OnboardingViewModel::moveTo(int step) {
     const int clamped = std::clamp(step, 0, Content::lastStep);
-    if (clamped == step_) return;
+    if (clamped == step_) return false;
     step_ = clamped;
     refusedNotice_.clear();
+    return true;
+}
+
+void OnboardingViewModel::announceStep() {
     emit stepChanged();
     emit changed();
 }
@@ -329,8 +337,12 @@ void OnboardingViewModel::startImport() {
     selection.clientNames = Content::offeredSelection(app.onboardingPreview(), selectedClients_);
     selection.importSkills = importSkills_;
     selection.importSecrets = importSecrets_;
-    advance(4);
+    // The step moves first, so every footer the import's changes compute is
+    // the progress page's; the page hears of it once the import's first
+    // work runs on the store's threads, and is built with its rows.
+    const bool moved = moveTo(4);
     app.runOnboardingImport(std::move(selection));
+    if (moved) announceStep();
     emit changed();
 }
 

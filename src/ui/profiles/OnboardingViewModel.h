@@ -114,6 +114,9 @@ private:
     // Each row's state once, as it changes.
     void logProgress();
     void advance(int step);
+    // The step without telling it; false when it stays.
+    bool moveTo(int step);
+    void announceStep();
     void startImport();
     void complete(int section);
     void previewChanged();
