@@ -10,6 +10,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <optional>
+#include <span>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -379,11 +380,15 @@ namespace {
 
 // Each flush waits on the disk; several in flight share its journal's commits.
 constexpr std::size_t sideBySideWriters = 8;
+// A prepared file holds a descriptor until its rename, so a write of
+// thousands of files goes a group at a time, never near the process's
+// limit of open files.
+constexpr std::size_t preparedAtOnce = 64;
 
 // Every file written and flushed, on up to sideBySideWriters threads; the
 // first failure in the files' order is thrown once all are done, and the
 // prepared files are then dropped unnamed.
-std::vector<PendingReplacement> preparedSideBySide(const std::vector<FileBytes>& files, mode_t mode, Links links) {
+std::vector<PendingReplacement> preparedSideBySide(std::span<const FileBytes> files, mode_t mode, Links links) {
     std::vector<std::optional<PendingReplacement>> prepared(files.size());
     std::vector<std::exception_ptr> failures(files.size());
     std::atomic<std::size_t> next{0};
@@ -417,8 +422,9 @@ std::vector<PendingReplacement> preparedSideBySide(const std::vector<FileBytes>&
 
 } // namespace
 
-void writeAtomically(const std::vector<FileBytes>& files, mode_t mode, Links links) {
-    std::vector<PendingReplacement> prepared = preparedSideBySide(files, mode, links);
+// Renames the prepared files in order, each folder locked, swept and
+// synced once after its last rename.
+void renameInOrder(std::vector<PendingReplacement>& prepared) {
     for (std::size_t first = 0; first < prepared.size();) {
         const fs::path folder = folderOf(prepared[first].destination_);
         const FolderLock lock(folder);
@@ -436,6 +442,15 @@ void writeAtomically(const std::vector<FileBytes>& files, mode_t mode, Links lin
         lock.sync();
         for (auto& file : replaced) releaseInBackground(file);
         first = next;
+    }
+}
+
+void writeAtomically(const std::vector<FileBytes>& files, mode_t mode, Links links) {
+    const std::span<const FileBytes> all(files);
+    for (std::size_t first = 0; first < all.size(); first += preparedAtOnce) {
+        std::vector<PendingReplacement> prepared =
+            preparedSideBySide(all.subspan(first, std::min(preparedAtOnce, all.size() - first)), mode, links);
+        renameInOrder(prepared);
     }
 }
 

@@ -102,7 +102,7 @@ public:
     void commit() &&;
 
 private:
-    friend void writeAtomically(const std::vector<FileBytes>& files, mode_t mode, Links links);
+    friend void renameInOrder(std::vector<PendingReplacement>& prepared);
     // The rename alone, under the folder's lock; the file it replaced, when
     // that one is large enough to be released off the writer's path.
     int renameOverDestination();
@@ -118,9 +118,11 @@ private:
 // whole: the new files are written and flushed side by side, then renamed
 // in the given order, every folder locked, swept and synced once after its
 // last rename, so each folder's renames are durable before the next
-// folder's file replaces anything. A file that cannot be written stops
-// the write before any rename; a rename that fails stops it at that file,
-// the earlier ones standing.
+// folder's file replaces anything. The files go in groups of 64, so that
+// the prepared files' descriptors stay few. A file that cannot be written
+// stops the write before any rename of its group; a rename that fails
+// stops it at that file; the earlier files stand either way (a caller that
+// needs all or nothing puts them back, as WorkspaceFileChange does).
 void writeAtomically(const std::vector<FileBytes>& files, mode_t mode = 0600, Links links = Links::follow);
 
 // writeAtomically short of the rename; `bytes` must outlive the commit.

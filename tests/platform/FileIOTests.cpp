@@ -175,6 +175,23 @@ TEST(FileIO, SeveralFilesWrittenTogetherLandWholeOrNotAtAll) {
     EXPECT_EQ(namesIn(dir / "a").size(), 7u);
 }
 
+// A write of more files than are prepared at once goes a group at a time
+// and still lands every file, across the groups' edges.
+TEST(FileIO, AWriteOfManyFilesLandsThemAll) {
+    TemporaryDirectory dir;
+    std::vector<std::string> texts;
+    for (int index = 0; index < 150; ++index) texts.push_back("server " + std::to_string(index));
+    std::vector<FileIO::FileBytes> files;
+    for (int index = 0; index < 150; ++index)
+        files.push_back({dir / "servers" / ("s" + std::to_string(index) + ".json"), texts[index]});
+    FileIO::writeAtomically(files);
+    EXPECT_EQ(namesIn(dir / "servers").size(), 150u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.path.string());
+        EXPECT_EQ(testing::readFile(file.path), file.bytes);
+    }
+}
+
 TEST(FileIO, WritesThroughASymbolicLinkSoTheLinkSurvives) {
     TemporaryDirectory dir;
     testing::writeFile(dir / "real/config.json", "old");
