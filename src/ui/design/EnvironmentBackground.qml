@@ -20,6 +20,7 @@ Item {
 
     Canvas {
         id: glows
+        objectName: "environmentGlows"
 
         readonly property bool dark: AppTheme.dark
 
