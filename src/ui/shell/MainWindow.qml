@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Velmo
 
 // The one main window: 1200 × 760, never smaller than 960 × 640 and never
