@@ -7,6 +7,8 @@ Canvas {
     id: backdrop
 
     readonly property bool dark: AppTheme.dark
+    // Nothing under it shows through.
+    readonly property bool opaque: true
 
     onDarkChanged: requestPaint()
     onWidthChanged: requestPaint()

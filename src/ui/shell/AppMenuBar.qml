@@ -14,6 +14,15 @@ T.MenuBar {
 
     signal aboutRequested()
 
+    // Whether the menus hold their items. The titles alone are drawn with
+    // the menus closed, so the window builds the items after its first
+    // frame.
+    property bool holdsItems: true
+    onHoldsItemsChanged: {
+        for (let index = 0; index < count; ++index)
+            menuAt(index).fill()
+    }
+
     // The focus outside the menus while they are open, and how it came:
     // the editing items act on it.
     property Item focusBeforeMenus: null
@@ -144,7 +153,10 @@ T.MenuBar {
             objectName: "menu-" + name
             onAboutToShow: bar.rememberFocus()
             onClosed: Qt.callLater(bar.restoreFocus)
-            Component.onCompleted: {
+            property bool filled: false
+            function fill() {
+                if (filled || !bar.holdsItems) return
+                filled = true
                 for (const entry of entries) {
                     if (entry.separator)
                         menu.addItem(separatorComponent.createObject(bar))
@@ -152,6 +164,7 @@ T.MenuBar {
                         menu.addItem(itemComponent.createObject(bar, { entry: entry }))
                 }
             }
+            Component.onCompleted: fill()
         }
     }
     Component {

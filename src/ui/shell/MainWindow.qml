@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Window
 import Velmo
 
 // The one main window: 1200 × 760, never smaller than 960 × 640 and never
 // resized by a page (a page's inspector yields instead), over the backdrop:
 // the main menu across the top, the root view under it, and the About
-// panel.
+// panel. The menus' items come after the first frame, which shows only
+// their titles.
 Window {
     id: window
 
@@ -23,6 +23,7 @@ Window {
     AppMenuBar {
         id: menuBar
         width: parent.width
+        holdsItems: firstFrame.passed
         onAboutRequested: {
             about.active = true
             about.item.open()
@@ -39,5 +40,8 @@ Window {
         id: about
         active: false
         source: Qt.resolvedUrl("AboutPanel.qml")
+    }
+    FirstFrameGate {
+        id: firstFrame
     }
 }

@@ -17,6 +17,13 @@ Item {
             width: container.width
         }
     }
+    Component {
+        id: emptyBarComponent
+        AppMenuBar {
+            width: container.width
+            holdsItems: false
+        }
+    }
 
     TestCase {
         name: "AppMenuBar"
@@ -76,6 +83,21 @@ Item {
                 if (menu.itemAt(row).objectName.startsWith("menuItem-"))
                     actions.push(menu.itemAt(row).objectName.slice("menuItem-".length))
             compare(actions, data.actions)
+        }
+
+        // The window's first frame shows the titles alone; the items come
+        // once asked for, each once.
+        function test_theItemsComeWhenAskedFor() {
+            const empty = createTemporaryObject(emptyBarComponent, container)
+            compare(empty.count, 4)
+            compare([0, 1, 2, 3].map(index => empty.menuAt(index).count), [0, 0, 0, 0])
+            compare(findChild(empty, "menuTitle-File").Accessible.name, "File")
+            empty.holdsItems = true
+            compare([0, 1, 2, 3].map(index => empty.menuAt(index).count),
+                    [0, 1, 2, 3].map(index => bar.menuAt(index).count))
+            empty.holdsItems = false
+            empty.holdsItems = true
+            compare(empty.menuAt(1).count, 12)
         }
 
         function test_aMenuIsOpaque_data() {
