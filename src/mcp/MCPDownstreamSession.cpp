@@ -93,9 +93,9 @@ std::string errorMessage(const json& reply, const std::string& fallback) {
 
 MCPDownstreamSession::MCPDownstreamSession(std::string serverName, std::string command,
                                            std::vector<std::string> arguments, std::string workingDirectory,
-                                           std::map<std::string, std::string> environment)
+                                           std::map<std::string, std::string> environment, Pipes pipes)
     : serverName_(std::move(serverName)), command_(std::move(command)), arguments_(std::move(arguments)),
-      workingDirectory_(std::move(workingDirectory)), environment_(std::move(environment)) {}
+      workingDirectory_(std::move(workingDirectory)), environment_(std::move(environment)), pipes_(pipes) {}
 
 MCPDownstreamSession::~MCPDownstreamSession() {
     terminate();
@@ -151,6 +151,10 @@ void MCPDownstreamSession::launch() {
             std::make_shared<PipeReadabilityHandler>(connection.process->stderrFD(), [](std::string_view) {});
         connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes,
                                                             MCPLineReader::InvalidUTF8::leftToTheJSONReader);
+        if (pipes_ == Pipes::grownForLargeMessages) {
+            connection.process->growInputPipeForLargeWrites();
+            connection.reader->growPipeForLongLines();
+        }
     } catch (const UserFacingError& error) {
         close(connection);
         throw MCPSessionError::startFailed(serverName_, error.what());

@@ -25,12 +25,18 @@ class PipeReadabilityHandler;
 // request at a time; terminate() from any thread.
 class MCPDownstreamSession final : public MCPDownstreamConnecting {
 public:
+    // Whether the pipes to the child grow once a message larger than they
+    // hold has passed (see PipeCapacity): worth it for a process that
+    // relays large messages, at the cost of the user's pipe budget.
+    enum class Pipes { keptAsCreated, grownForLargeMessages };
+
     // `command` that begins with "/" is run as it is; anything else through
     // /usr/bin/env, so that the child's PATH finds it. `environment` is laid
     // over this process's environment. An empty working directory inherits
     // ours. Nothing starts until start().
     MCPDownstreamSession(std::string serverName, std::string command, std::vector<std::string> arguments,
-                         std::string workingDirectory, std::map<std::string, std::string> environment);
+                         std::string workingDirectory, std::map<std::string, std::string> environment,
+                         Pipes pipes = Pipes::keptAsCreated);
     // Stops a child that is still running, with its whole tree.
     ~MCPDownstreamSession() override;
     MCPDownstreamSession(const MCPDownstreamSession&) = delete;
@@ -95,6 +101,7 @@ private:
     const std::vector<std::string> arguments_;
     const std::string workingDirectory_;
     const std::map<std::string, std::string> environment_;
+    const Pipes pipes_;
 
     std::mutex stateLock_;
     Connection connection_;

@@ -63,6 +63,10 @@ void MCPLineReader::stopReading() {
     arrived_.notify_all();
 }
 
+void MCPLineReader::growPipeForLongLines() {
+    if (fd_ >= 0) pipeCapacity_.emplace(fd_);
+}
+
 void MCPLineReader::receive(std::string_view bytes) {
     std::lock_guard guard(lock_);
     if (storedFailure_) return;
@@ -199,6 +203,10 @@ bool MCPLineReader::readOnce() {
     if (count < 0 && errno == EAGAIN) return true;
     if (count <= 0) return false; // end of stream or a broken pipe: nothing more will come
     receive(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+    if (pipeCapacity_) {
+        std::lock_guard guard(lock_);
+        pipeCapacity_->makeRoomFor(longLineBytes_);
+    }
     return true;
 }
 

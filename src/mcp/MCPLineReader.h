@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mcp/PipeCapacity.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -61,6 +63,11 @@ public:
     // not sit out its deadline.
     void stopReading();
 
+    // From now on, a line longer than the pipe raises its capacity towards
+    // that length for the lines after it, within PipeCapacity's bounds.
+    // Before the first read.
+    void growPipeForLongLines();
+
     // Frames bytes as reading does; exposed so the framing can be exercised
     // without a pipe.
     void receive(std::string_view bytes);
@@ -80,6 +87,7 @@ private:
     int fd_ = -1;
     int wakeFD_ = -1;
     bool ended_ = false; // the writers closed the pipe; only the consumer touches it
+    std::optional<PipeCapacity> pipeCapacity_; // only the consumer touches it
     mutable std::mutex lock_;
     std::condition_variable arrived_;
     std::string buffer_;
