@@ -79,6 +79,11 @@ private:
     Readiness waitForPipe(Clock::time_point deadline, int other);
     // One read of the pipe into the queue; false at its end.
     bool readOnce();
+    // Room for `bytes` more after the buffer's first `filled_`.
+    void makeRoom(std::size_t bytes);
+    // Queues the lines that the `added` bytes just placed after the
+    // buffer's first `filled_` complete.
+    void frame(std::size_t added);
     void fail();
     void acceptLine(std::string line);
 
@@ -90,7 +95,10 @@ private:
     std::optional<PipeCapacity> pipeCapacity_; // only the consumer touches it
     mutable std::mutex lock_;
     std::condition_variable arrived_;
+    // Read into directly: its size is the room allocated, of which the
+    // first `filled_` bytes hold the start of a line yet to end.
     std::string buffer_;
+    std::size_t filled_ = 0;
     std::size_t longLineBytes_ = 0; // the last line that took more than one read, line feed included
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
