@@ -252,11 +252,11 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
             if (!plain && !MCPRequestID::matches(message, id)) return std::nullopt;
             // Written anew only when the server's text is not what dump()
             // would write: the text stands for the object, size included.
-            if (!scan.valueIsCompact) return Reply{std::move(message), json::parse(scan.valueText(line)).dump()};
-            // Cut out of the line in place: no second buffer of its size.
-            line.resize(scan.value->end);
-            line.erase(0, scan.value->start);
-            return Reply{std::move(message), std::move(line)};
+            if (!scan.valueIsCompact)
+                return Reply{std::move(message), TextSlice(json::parse(scan.valueText(line)).dump())};
+            // The line itself, which the result is part of: not copied out.
+            return Reply{std::move(message),
+                         TextSlice(std::move(line)).part(scan.value->start, scan.value->end - scan.value->start)};
         }
     }
     auto message = parseObject(line);
@@ -315,12 +315,12 @@ json MCPDownstreamSession::callTool(const std::string& name, const json& argumen
     return json::object();
 }
 
-std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+TextSlice MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
     Reply reply = toolCall(name, argumentsJSON, timeout, true);
     if (reply.resultText) return std::move(*reply.resultText);
     const json& message = reply.message;
-    if (message.contains("result") && message.at("result").is_object()) return message.at("result").dump();
-    return "{}";
+    if (message.contains("result") && message.at("result").is_object()) return TextSlice(message.at("result").dump());
+    return TextSlice("{}");
 }
 
 MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,

@@ -84,7 +84,7 @@ void MCPLineReader::makeRoom(std::size_t bytes) {
     // A line longer than one read is built up here, and the next long one
     // is likely as long: once a line spans reads, growing at once to that
     // size spares doubling up to it, copying what came so far each time.
-    const std::size_t wanted = filled_ == 0 ? chunkBytes : std::max(2 * buffer_.size(), longLineBytes_);
+    const std::size_t wanted = filled_ < chunkBytes ? chunkBytes : std::max(2 * buffer_.size(), longLineBytes_);
     const std::size_t bound = std::max(chunkBytes, maximumLineBytes_ + 1);
     buffer_.resize(filled_); // only what it holds is copied when it moves
     buffer_.resize(std::max(needed, std::min(wanted, bound)));

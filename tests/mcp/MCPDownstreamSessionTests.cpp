@@ -301,7 +301,7 @@ TEST(MCPDownstreamSession, AReplyNestedTooDeepIsARefusal) {
         EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response nests deeper than 512 levels.");
     }
     // The server is still there for what it can answer, nesting at the bound included.
-    EXPECT_EQ(session->callToolRaw("deep", R"({"levels":510})", generous),
+    EXPECT_EQ(session->callToolRaw("deep", R"({"levels":510})", generous).view(),
               R"({"content":)" + std::string(510, '[') + std::string(510, ']') + "}");
     EXPECT_EQ(textOf(session->callTool("echo", {{"message", "still here"}}, generous)), "still here");
 }
