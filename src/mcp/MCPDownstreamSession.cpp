@@ -223,7 +223,8 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
                 throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
-            if (auto reply = replyIn(std::move(*line), expectedID, keepResultAsText)) return std::move(*reply);
+            if (auto reply = replyIn(*connection.reader, std::move(*line), expectedID, keepResultAsText))
+                return std::move(*reply);
         } else {
             if (auto failure = connection.reader->storedFailure())
                 throw MCPSessionError::rejected(serverName_, failure->description());
@@ -237,8 +238,8 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     }
 }
 
-std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
-                                                                         bool keepResultAsText) const {
+std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(MCPLineReader& reader, std::string line,
+                                                                         const json& id, bool keepResultAsText) const {
     if (keepResultAsText) {
         // One pass over a result that may run to megabytes: the scan fails
         // on nesting deeper than the bound, and only then is the depth looked at.
@@ -256,7 +257,7 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
                 return Reply{std::move(message), TextSlice(json::parse(scan.valueText(line)).dump())};
             // The line itself, which the result is part of: not copied out.
             return Reply{std::move(message),
-                         TextSlice(std::move(line)).part(scan.value->start, scan.value->end - scan.value->start)};
+                         reader.keep(std::move(line)).part(scan.value->start, scan.value->end - scan.value->start)};
         }
     }
     auto message = parseObject(line);

@@ -91,9 +91,11 @@ private:
     static bool send(const Connection& connection, std::span<const std::string_view> line);
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
-    // The line as the reply to request `id`; none when it is something else.
-    // Throws rejectedTooDeep for a line nested deeper than JSON may be here.
-    std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText) const;
+    // The line `reader` gave as the reply to request `id`; none when it is
+    // something else. Throws rejectedTooDeep for a line nested deeper than
+    // JSON may be here.
+    std::optional<Reply> replyIn(MCPLineReader& reader, std::string line, const nlohmann::json& id,
+                                 bool keepResultAsText) const;
     static void close(Connection& connection);
 
     const std::string serverName_;

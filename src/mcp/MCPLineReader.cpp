@@ -66,6 +66,10 @@ void MCPLineReader::stopReading() {
     arrived_.notify_all();
 }
 
+TextSlice MCPLineReader::keep(std::string line) {
+    return spare_.slice(std::move(line));
+}
+
 void MCPLineReader::growPipeForLongLines() {
     if (fd_ >= 0) pipeCapacity_.emplace(fd_);
 }
@@ -107,12 +111,16 @@ void MCPLineReader::frame(std::size_t added) {
         }
         if (start == 0 && newline > chunkBytes) {
             // A long line is handed on in the buffer it was read into, not
-            // copied; what came after it starts a new one.
+            // copied; what came after it moves to the buffer of the line
+            // before, once that is back, or to a new one.
             longLineBytes_ = newline + 1;
-            std::string rest(buffer_, newline + 1, filled_ - newline - 1);
+            std::string next = spare_.take();
+            const std::size_t rest = filled_ - newline - 1;
+            if (next.size() < rest) next.resize(rest);
+            std::memcpy(next.data(), buffer_.data() + newline + 1, rest);
             buffer_.resize(newline);
-            acceptLine(std::exchange(buffer_, std::move(rest)));
-            filled_ = buffer_.size();
+            acceptLine(std::exchange(buffer_, std::move(next)));
+            filled_ = rest;
             scanFrom = 0;
             continue;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "mcp/LineBufferSpare.h"
 #include "mcp/PipeCapacity.h"
+#include "mcp/TextSlice.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -63,6 +65,10 @@ public:
     // not sit out its deadline.
     void stopReading();
 
+    // A line this reader gave, as a slice whose buffer the reader reads the
+    // next long line into once the slice is gone.
+    TextSlice keep(std::string line);
+
     // From now on, a line longer than the pipe raises its capacity towards
     // that length for the lines after it, within PipeCapacity's bounds.
     // Before the first read.
@@ -100,6 +106,7 @@ private:
     std::string buffer_;
     std::size_t filled_ = 0;
     std::size_t longLineBytes_ = 0; // the last line that took more than one read, line feed included
+    LineBufferSpare spare_;
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;

@@ -2,7 +2,9 @@
 
 namespace velmo {
 
-TextSlice::TextSlice(std::string text) : text_(std::make_shared<const std::string>(std::move(text))), view_(*text_) {}
+TextSlice::TextSlice(std::string text) : TextSlice(std::make_shared<const std::string>(std::move(text))) {}
+
+TextSlice::TextSlice(std::shared_ptr<const std::string> text) : text_(std::move(text)), view_(*text_) {}
 
 TextSlice TextSlice::part(std::size_t start, std::size_t length) const {
     TextSlice slice;

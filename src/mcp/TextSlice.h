@@ -15,6 +15,8 @@ public:
     TextSlice() = default;
     // All of `text`.
     explicit TextSlice(std::string text);
+    // All of the text `text` owns.
+    explicit TextSlice(std::shared_ptr<const std::string> text);
 
     std::string_view view() const { return view_; }
     std::size_t size() const { return view_.size(); }

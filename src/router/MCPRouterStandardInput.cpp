@@ -64,12 +64,16 @@ TextSlice MCPRouterStandardInput::cutLine(std::size_t length, std::size_t consum
         return line;
     }
     // A long line, which fill() has moved to the front: its buffer goes
-    // with it, and what was read after it starts a new one.
-    std::string rest(buffer_, consumed, filled_ - consumed);
+    // with it, and what was read after it moves to the buffer of the line
+    // before, or to a new one.
+    std::string next = spare_.take();
+    const std::size_t rest = filled_ - consumed;
+    if (next.size() < rest) next.resize(rest);
+    std::memcpy(next.data(), buffer_.data() + consumed, rest);
     buffer_.resize(length);
-    TextSlice line(std::exchange(buffer_, std::move(rest)));
+    TextSlice line = spare_.slice(std::exchange(buffer_, std::move(next)));
     longLineBytes_ = consumed;
-    filled_ = buffer_.size();
+    filled_ = rest;
     start_ = scanned_ = 0;
     return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mcp/LineBufferSpare.h"
 #include "mcp/TextSlice.h"
 
 #include <optional>
@@ -47,6 +48,7 @@ private:
     // first `filled_` bytes were read.
     std::string buffer_;
     std::size_t longLineBytes_ = 0; // the last line handed on in its buffer, terminator included
+    LineBufferSpare spare_;
     std::size_t filled_ = 0;
     std::size_t start_ = 0;   // where the next line begins in buffer_
     std::size_t scanned_ = 0; // buffer_ holds no line feed before this
