@@ -114,14 +114,10 @@ bool MCPChildProcess::write(std::string_view bytes, const WhileInputFull& whileF
 bool MCPChildProcess::write(std::span<const std::string_view> pieces, const WhileInputFull& whileFull) {
     std::vector<iovec> vectors;
     vectors.reserve(pieces.size());
-    std::size_t total = 0;
-    for (std::string_view piece : pieces) {
+    for (std::string_view piece : pieces)
         if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
-        total += piece.size();
-    }
     std::lock_guard guard(inputLock_);
     bool written = !inputClosed_;
-    if (written && inputCapacity_) inputCapacity_->makeRoomFor(total);
     const int fd = process_.stdinFD();
     std::size_t next = 0;
     while (written && next < vectors.size()) {
@@ -153,11 +149,6 @@ bool MCPChildProcess::write(std::span<const std::string_view> pieces, const Whil
     }
     if (closeAfterWrite_) closeInputLocked();
     return written;
-}
-
-void MCPChildProcess::growInputPipeForLargeWrites() {
-    std::lock_guard guard(inputLock_);
-    if (!inputClosed_ && process_.stdinFD() >= 0) inputCapacity_.emplace(process_.stdinFD());
 }
 
 void MCPChildProcess::closeInput() {

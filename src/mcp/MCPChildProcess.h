@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mcp/PipeCapacity.h"
 #include "platform/Subprocess.h"
 
 #include <atomic>
@@ -51,9 +50,6 @@ public:
     // system calls as the pipe allows: a large piece is never copied into
     // one buffer with the rest.
     bool write(std::span<const std::string_view> pieces, const WhileInputFull& whileFull = nullptr);
-    // From now on, a write larger than the input pipe first raises the
-    // pipe's capacity towards its size, within PipeCapacity's bounds.
-    void growInputPipeForLargeWrites();
     // Closes the child's standard input so it sees the end of its input. A
     // write still in progress finishes (or fails) first and closes it then.
     void closeInput();
@@ -89,7 +85,6 @@ private:
     std::mutex processLock_; // guards process_'s wait state
     std::mutex inputLock_;   // guards the input descriptor while a write runs
     bool inputClosed_ = false;
-    std::optional<PipeCapacity> inputCapacity_; // guarded by inputLock_ as well
     std::atomic<bool> closeAfterWrite_{false};
     std::atomic<bool> stopping_{false};
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mcp/TextSlice.h"
 #include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 
@@ -29,8 +28,8 @@ public:
     // The same call for a relay: the arguments are the compact JSON text of
     // an object, and the result comes back as compact JSON text, so that a
     // connection that has both as text need not parse and write them again.
-    virtual TextSlice callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
-        return TextSlice(JSONText::compact(callTool(name, JSONDepth::parseBounded(argumentsJSON), timeout)));
+    virtual std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+        return JSONText::compact(callTool(name, JSONDepth::parseBounded(argumentsJSON), timeout));
     }
     // Ends the connection as terminate() does, from any thread, while
     // another thread may be waiting in an operation; the owner then

@@ -93,9 +93,9 @@ std::string errorMessage(const json& reply, const std::string& fallback) {
 
 MCPDownstreamSession::MCPDownstreamSession(std::string serverName, std::string command,
                                            std::vector<std::string> arguments, std::string workingDirectory,
-                                           std::map<std::string, std::string> environment, Pipes pipes)
+                                           std::map<std::string, std::string> environment)
     : serverName_(std::move(serverName)), command_(std::move(command)), arguments_(std::move(arguments)),
-      workingDirectory_(std::move(workingDirectory)), environment_(std::move(environment)), pipes_(pipes) {}
+      workingDirectory_(std::move(workingDirectory)), environment_(std::move(environment)) {}
 
 MCPDownstreamSession::~MCPDownstreamSession() {
     terminate();
@@ -151,10 +151,6 @@ void MCPDownstreamSession::launch() {
             std::make_shared<PipeReadabilityHandler>(connection.process->stderrFD(), [](std::string_view) {});
         connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes,
                                                             MCPLineReader::InvalidUTF8::leftToTheJSONReader);
-        if (pipes_ == Pipes::grownForLargeMessages) {
-            connection.process->growInputPipeForLargeWrites();
-            connection.reader->growPipeForLongLines();
-        }
     } catch (const UserFacingError& error) {
         close(connection);
         throw MCPSessionError::startFailed(serverName_, error.what());
@@ -223,8 +219,7 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
                 throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
-            if (auto reply = replyIn(*connection.reader, std::move(*line), expectedID, keepResultAsText))
-                return std::move(*reply);
+            if (auto reply = replyIn(std::move(*line), expectedID, keepResultAsText)) return std::move(*reply);
         } else {
             if (auto failure = connection.reader->storedFailure())
                 throw MCPSessionError::rejected(serverName_, failure->description());
@@ -238,8 +233,8 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     }
 }
 
-std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(MCPLineReader& reader, std::string line,
-                                                                         const json& id, bool keepResultAsText) const {
+std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
+                                                                         bool keepResultAsText) const {
     if (keepResultAsText) {
         // One pass over a result that may run to megabytes: the scan fails
         // on nesting deeper than the bound, and only then is the depth looked at.
@@ -253,11 +248,11 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(MCPLine
             if (!plain && !MCPRequestID::matches(message, id)) return std::nullopt;
             // Written anew only when the server's text is not what dump()
             // would write: the text stands for the object, size included.
-            if (!scan.valueIsCompact)
-                return Reply{std::move(message), TextSlice(json::parse(scan.valueText(line)).dump())};
-            // The line itself, which the result is part of: not copied out.
-            return Reply{std::move(message),
-                         reader.keep(std::move(line)).part(scan.value->start, scan.value->end - scan.value->start)};
+            if (!scan.valueIsCompact) return Reply{std::move(message), json::parse(scan.valueText(line)).dump()};
+            // Cut out of the line in place: no second buffer of its size.
+            line.resize(scan.value->end);
+            line.erase(0, scan.value->start);
+            return Reply{std::move(message), std::move(line)};
         }
     }
     auto message = parseObject(line);
@@ -316,12 +311,12 @@ json MCPDownstreamSession::callTool(const std::string& name, const json& argumen
     return json::object();
 }
 
-TextSlice MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
     Reply reply = toolCall(name, argumentsJSON, timeout, true);
     if (reply.resultText) return std::move(*reply.resultText);
     const json& message = reply.message;
-    if (message.contains("result") && message.at("result").is_object()) return TextSlice(message.at("result").dump());
-    return TextSlice("{}");
+    if (message.contains("result") && message.at("result").is_object()) return message.at("result").dump();
+    return "{}";
 }
 
 MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,

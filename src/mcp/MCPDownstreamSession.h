@@ -25,18 +25,12 @@ class PipeReadabilityHandler;
 // request at a time; terminate() from any thread.
 class MCPDownstreamSession final : public MCPDownstreamConnecting {
 public:
-    // Whether the pipes to the child grow once a message larger than they
-    // hold has passed (see PipeCapacity): worth it for a process that
-    // relays large messages, at the cost of the user's pipe budget.
-    enum class Pipes { keptAsCreated, grownForLargeMessages };
-
     // `command` that begins with "/" is run as it is; anything else through
     // /usr/bin/env, so that the child's PATH finds it. `environment` is laid
     // over this process's environment. An empty working directory inherits
     // ours. Nothing starts until start().
     MCPDownstreamSession(std::string serverName, std::string command, std::vector<std::string> arguments,
-                         std::string workingDirectory, std::map<std::string, std::string> environment,
-                         Pipes pipes = Pipes::keptAsCreated);
+                         std::string workingDirectory, std::map<std::string, std::string> environment);
     // Stops a child that is still running, with its whole tree.
     ~MCPDownstreamSession() override;
     MCPDownstreamSession(const MCPDownstreamSession&) = delete;
@@ -51,7 +45,7 @@ public:
     // Splices the arguments into the request as they are, and cuts the
     // result out of the reply without parsing it when the server wrote it
     // compactly (as most do); otherwise the result is written anew.
-    TextSlice callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
+    std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
     void cancelCurrentRequest() override;
     void terminate() override;
     // It waits only on its pipes, watching the handoff there.
@@ -76,7 +70,7 @@ private:
         // was known to be the plain reply to our request without parsing.
         nlohmann::json message;
         // The result object as compact JSON text.
-        std::optional<TextSlice> resultText;
+        std::optional<std::string> resultText;
     };
 
     void launch();
@@ -91,11 +85,9 @@ private:
     static bool send(const Connection& connection, std::span<const std::string_view> line);
     Reply awaitReply(const Connection& connection, std::int64_t id, const std::string& method,
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
-    // The line `reader` gave as the reply to request `id`; none when it is
-    // something else. Throws rejectedTooDeep for a line nested deeper than
-    // JSON may be here.
-    std::optional<Reply> replyIn(MCPLineReader& reader, std::string line, const nlohmann::json& id,
-                                 bool keepResultAsText) const;
+    // The line as the reply to request `id`; none when it is something else.
+    // Throws rejectedTooDeep for a line nested deeper than JSON may be here.
+    std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText) const;
     static void close(Connection& connection);
 
     const std::string serverName_;
@@ -103,7 +95,6 @@ private:
     const std::vector<std::string> arguments_;
     const std::string workingDirectory_;
     const std::map<std::string, std::string> environment_;
-    const Pipes pipes_;
 
     std::mutex stateLock_;
     Connection connection_;

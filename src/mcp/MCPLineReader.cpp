@@ -20,11 +20,8 @@ namespace velmo {
 
 namespace {
 
-// A pipe holds 64 KiB by default, so a read rarely returns more; a line
-// longer than that is handed on in the buffer it was read into.
+// A pipe holds 64 KiB by default, so a read rarely returns more.
 constexpr std::size_t chunkBytes = 64 * 1024;
-// A read into less room than this grows the buffer first.
-constexpr std::size_t smallestReadBytes = 4 * 1024;
 
 int millisecondsUntil(MCPLineReader::Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - MCPLineReader::Clock::now()).count();
@@ -66,79 +63,45 @@ void MCPLineReader::stopReading() {
     arrived_.notify_all();
 }
 
-TextSlice MCPLineReader::keep(std::string line) {
-    return spare_.slice(std::move(line));
-}
-
-void MCPLineReader::growPipeForLongLines() {
-    if (fd_ >= 0) pipeCapacity_.emplace(fd_);
-}
-
 void MCPLineReader::receive(std::string_view bytes) {
     std::lock_guard guard(lock_);
     if (storedFailure_) return;
-    makeRoom(bytes.size());
-    std::memcpy(buffer_.data() + filled_, bytes.data(), bytes.size());
-    frame(bytes.size());
-}
-
-void MCPLineReader::makeRoom(std::size_t bytes) {
-    const std::size_t needed = filled_ + bytes;
-    if (needed <= buffer_.size()) return;
+    // Bytes already in the buffer hold no line feed; scanning only the new
+    // ones keeps a long line arriving in many chunks linear.
+    const std::size_t scanFrom = buffer_.size();
     // A line longer than one read is built up here, and the next long one
-    // is likely as long: once a line spans reads, growing at once to that
-    // size spares doubling up to it, copying what came so far each time.
-    const std::size_t wanted = filled_ < chunkBytes ? chunkBytes : std::max(2 * buffer_.size(), longLineBytes_);
-    const std::size_t bound = std::max(chunkBytes, maximumLineBytes_ + 1);
-    buffer_.resize(filled_); // only what it holds is copied when it moves
-    buffer_.resize(std::max(needed, std::min(wanted, bound)));
-}
-
-void MCPLineReader::frame(std::size_t added) {
-    // The bytes before these hold no line feed: scanning only the new ones
-    // keeps a long line arriving in many reads linear.
-    std::size_t scanFrom = filled_;
-    filled_ += added;
+    // is likely as long: once a line spans reads, starting at that size
+    // spares doubling up to it, copying what came so far each time.
+    if (const std::size_t needed = scanFrom + bytes.size();
+        scanFrom > 0 && needed > buffer_.capacity() && needed <= longLineBytes_)
+        buffer_.reserve(longLineBytes_);
+    buffer_.append(bytes);
     std::size_t start = 0;
     for (;;) {
-        const std::size_t from = std::max(start, scanFrom);
-        const void* found = std::memchr(buffer_.data() + from, '\n', filled_ - from);
-        if (!found) break;
-        const auto newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+        const std::size_t newline = buffer_.find('\n', std::max(start, scanFrom));
+        if (newline == std::string::npos) break;
         if (newline - start > maximumLineBytes_) {
             fail();
             return;
         }
-        if (start == 0 && newline > chunkBytes) {
-            // A long line is handed on in the buffer it was read into, not
-            // copied; what came after it moves to the buffer of the line
-            // before, once that is back, or to a new one.
-            longLineBytes_ = newline + 1;
-            std::string next = spare_.take();
-            const std::size_t rest = filled_ - newline - 1;
-            if (next.size() < rest) next.resize(rest);
-            std::memcpy(next.data(), buffer_.data() + newline + 1, rest);
-            buffer_.resize(newline);
-            acceptLine(std::exchange(buffer_, std::move(next)));
-            filled_ = rest;
-            scanFrom = 0;
-            continue;
+        if (start == 0 && newline + 1 == buffer_.size()) {
+            // The buffer holds this one line: handed on, not copied.
+            if (buffer_.size() > chunkBytes) longLineBytes_ = buffer_.size();
+            buffer_.pop_back();
+            acceptLine(std::exchange(buffer_, std::string()));
+            return;
         }
-        acceptLine(std::string(buffer_.data() + start, newline - start));
+        acceptLine(buffer_.substr(start, newline - start));
         start = newline + 1;
     }
-    if (start > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + start, filled_ - start);
-        filled_ -= start;
-    }
-    if (filled_ > maximumLineBytes_) fail();
+    buffer_.erase(0, start);
+    if (buffer_.size() > maximumLineBytes_) fail();
 }
 
 void MCPLineReader::fail() {
     storedFailure_ = MCPLineReaderError{maximumLineBytes_};
     buffer_.clear();
     buffer_.shrink_to_fit();
-    filled_ = 0;
     lines_.clear();
 }
 
@@ -228,20 +191,14 @@ MCPLineReader::Readiness MCPLineReader::waitForPipe(Clock::time_point deadline, 
 }
 
 bool MCPLineReader::readOnce() {
-    std::lock_guard guard(lock_);
-    // Straight into the line's buffer, as much as it has room for: a long
-    // line comes in reads as large as the pipe holds, never through a
-    // chunk of its own.
-    makeRoom(smallestReadBytes);
+    std::array<char, chunkBytes> chunk;
     ssize_t count;
     do {
-        count = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
+        count = ::read(fd_, chunk.data(), chunk.size());
     } while (count < 0 && errno == EINTR);
     if (count < 0 && errno == EAGAIN) return true;
     if (count <= 0) return false; // end of stream or a broken pipe: nothing more will come
-    if (storedFailure_) return true; // drained so the child is not blocked, and dropped
-    frame(static_cast<std::size_t>(count));
-    if (pipeCapacity_) pipeCapacity_->makeRoomFor(longLineBytes_);
+    receive(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
     return true;
 }
 

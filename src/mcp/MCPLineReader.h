@@ -1,9 +1,5 @@
 #pragma once
 
-#include "mcp/LineBufferSpare.h"
-#include "mcp/PipeCapacity.h"
-#include "mcp/TextSlice.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -65,15 +61,6 @@ public:
     // not sit out its deadline.
     void stopReading();
 
-    // A line this reader gave, as a slice whose buffer the reader reads the
-    // next long line into once the slice is gone.
-    TextSlice keep(std::string line);
-
-    // From now on, a line longer than the pipe raises its capacity towards
-    // that length for the lines after it, within PipeCapacity's bounds.
-    // Before the first read.
-    void growPipeForLongLines();
-
     // Frames bytes as reading does; exposed so the framing can be exercised
     // without a pipe.
     void receive(std::string_view bytes);
@@ -85,11 +72,6 @@ private:
     Readiness waitForPipe(Clock::time_point deadline, int other);
     // One read of the pipe into the queue; false at its end.
     bool readOnce();
-    // Room for `bytes` more after the buffer's first `filled_`.
-    void makeRoom(std::size_t bytes);
-    // Queues the lines that the `added` bytes just placed after the
-    // buffer's first `filled_` complete.
-    void frame(std::size_t added);
     void fail();
     void acceptLine(std::string line);
 
@@ -98,15 +80,10 @@ private:
     int fd_ = -1;
     int wakeFD_ = -1;
     bool ended_ = false; // the writers closed the pipe; only the consumer touches it
-    std::optional<PipeCapacity> pipeCapacity_; // only the consumer touches it
     mutable std::mutex lock_;
     std::condition_variable arrived_;
-    // Read into directly: its size is the room allocated, of which the
-    // first `filled_` bytes hold the start of a line yet to end.
     std::string buffer_;
-    std::size_t filled_ = 0;
     std::size_t longLineBytes_ = 0; // the last line that took more than one read, line feed included
-    LineBufferSpare spare_;
     std::deque<std::string> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;

@@ -183,11 +183,8 @@ MCPRouterCore::Session MCPRouterCore::keychainSessionFactory(const CanonicalMCPS
     // argument works the same routed and direct.
     auto environment = environmentWithSecrets(server);
     auto arguments = MCPSecretLauncher::resolvedArguments(server, environment);
-    // The pipes are ours: they may grow for a server that passes large
-    // messages, which then cross the extra hop in a few large copies.
     return std::make_shared<MCPDownstreamSession>(server.name, server.command, std::move(arguments),
-                                                  server.workingDirectory, std::move(environment),
-                                                  MCPDownstreamSession::Pipes::grownForLargeMessages);
+                                                  server.workingDirectory, std::move(environment));
 }
 
 void MCPRouterCore::reapIdleSessions() {

@@ -168,22 +168,20 @@ std::optional<std::string> idTextIn(std::string_view text) {
 
 } // namespace
 
-std::optional<MCPRouterMessage> MCPRouterMessage::parse(const TextSlice& slice) {
-    const std::string_view line = slice.view();
+std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
     const auto scan = JSONSpanScan::of(line, {"params", "arguments", "arguments"});
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
         std::string rest = scan.textWithoutValue(line);
         if (auto message = PlainExecuteToolEnvelope(rest).read()) {
-            message->toolArguments = slice.part(scan.value->start, scan.value->end - scan.value->start);
+            message->toolArguments = std::string(scan.valueText(line));
             return message;
         }
         json value = json::parse(rest);
         if (!hasUsableID(value)) return std::nullopt;
         // Anything but execute_tool reads the message whole.
         if (isExecuteToolCall(value))
-            return MCPRouterMessage{std::move(value), slice.part(scan.value->start, scan.value->end - scan.value->start),
-                                    idTextIn(rest)};
+            return MCPRouterMessage{std::move(value), std::string(scan.valueText(line)), idTextIn(rest)};
     }
     json value = json::parse(line);
     if (!hasUsableID(value)) return std::nullopt;

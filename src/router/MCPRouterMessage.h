@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mcp/TextSlice.h"
-
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -17,9 +15,8 @@ namespace velmo {
 struct MCPRouterMessage {
     nlohmann::json value;
     // params.arguments.arguments of an execute_tool call as compact JSON
-    // text, part of the line it came in; `value` then holds an empty
-    // object in its place.
-    std::optional<TextSlice> toolArguments;
+    // text; `value` then holds an empty object in its place.
+    std::optional<std::string> toolArguments;
     // The id's text exactly as the client wrote it, for the reply to carry:
     // a number past what a double holds, "-0" or "1e2" would not survive
     // being read and written again, and a client may match replies by
@@ -29,7 +26,7 @@ struct MCPRouterMessage {
     // None for a line the router cannot read: not a JSON object, nested
     // deeper than JSONDepth allows, or with an "id" that is not a string, a
     // number or null. refusal() answers it.
-    static std::optional<MCPRouterMessage> parse(const TextSlice& line);
+    static std::optional<MCPRouterMessage> parse(std::string_view line);
 
     // The JSON-RPC error answering a line parse() gave nothing for, with id
     // null: a parse error for text the router cannot read as JSON, an

@@ -52,7 +52,7 @@ void MCPRouterOutputWriter::write(const MCPRouterReply& reply) {
     try {
         if (reply.serializedResult) {
             head = reply.textBeforeResult();
-            result = reply.serializedResult->view();
+            result = *reply.serializedResult;
             tail = "}\n";
         } else {
             head = reply.line() + '\n';

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mcp/TextSlice.h"
-
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -18,7 +16,7 @@ struct MCPRouterReply {
     // When `serializedResult` is set, its "result" member is not used.
     nlohmann::json message;
     // The result as compact JSON, when it exists as text already.
-    std::optional<TextSlice> serializedResult;
+    std::optional<std::string> serializedResult;
     // The request's id as the client wrote it; written in place of the
     // message's "id" when set.
     std::optional<std::string> idText;

@@ -99,7 +99,7 @@ int MCPRouterServer::run() {
             if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
             auto parsed = MCPRouterMessage::parse(*line);
             if (!parsed) {
-                if (auto refusal = MCPRouterMessage::refusal(line->view())) writer.write({std::move(*refusal)});
+                if (auto refusal = MCPRouterMessage::refusal(*line)) writer.write({std::move(*refusal)});
                 continue;
             }
             auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "mcp/LineBufferSpare.h"
-#include "mcp/TextSlice.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +17,10 @@ public:
     MCPRouterStandardInput(const MCPRouterStandardInput&) = delete;
     MCPRouterStandardInput& operator=(const MCPRouterStandardInput&) = delete;
 
-    // The next line; none at the end of input, on a read error or once
-    // wake() was called. A last line without a terminator still counts. A
-    // line longer than one read is handed on in the buffer it was read
-    // into; a shorter one is copied.
-    std::optional<TextSlice> nextLine();
+    // The next line, valid until the following call; none at the end of
+    // input, on a read error or once wake() was called. A last line
+    // without a terminator still counts.
+    std::optional<std::string_view> nextLine();
     // From any thread; nextLine returns none from then on.
     void wake();
 
@@ -35,20 +31,16 @@ public:
     bool hasBufferedInput() const;
 
 private:
-    std::optional<TextSlice> takeLine();
-    // The line at [start_, start_ + length) as text of its own, once the
-    // `consumed` bytes from start_ (the line and its terminator) are taken.
-    TextSlice cutLine(std::size_t length, std::size_t consumed);
+    std::optional<std::string_view> takeLine();
     // False when there is nothing more to read.
     bool fill();
 
     const int fd_;
     const int wakeFD_;
     // Read into directly: its size is what was allocated, of which the
-    // first `filled_` bytes were read.
+    // first `filled_` bytes were read. It keeps the size of the longest
+    // line so far, so a message like the one before needs no new memory.
     std::string buffer_;
-    std::size_t longLineBytes_ = 0; // the last line handed on in its buffer, terminator included
-    LineBufferSpare spare_;
     std::size_t filled_ = 0;
     std::size_t start_ = 0;   // where the next line begins in buffer_
     std::size_t scanned_ = 0; // buffer_ holds no line feed before this

@@ -48,11 +48,11 @@ TEST(MCPDownstreamSessionRawCall, ACompactResultComesBackAsTheServerWroteIt) {
     MCPDownstreamSession session("Minimal", minimalServer, {}, "", {});
     session.start();
     const std::string message = "caf\xC3\xA9 \\\"quoted\\\" \\u0001 \xF0\x9F\x98\x80";
-    const TextSlice result = session.callToolRaw("echo", "{\"message\":\"" + message + "\"}", generous);
+    const std::string result = session.callToolRaw("echo", "{\"message\":\"" + message + "\"}", generous);
     // The minimal server writes its replies with dump(), so the result's
     // text is exactly what dump() gives for it.
     const json expected = {{"content", json::array({{{"type", "text"}, {"text", json::parse("\"" + message + "\"")}}})}};
-    EXPECT_EQ(result.view(), expected.dump());
+    EXPECT_EQ(result, expected.dump());
     session.terminate();
 }
 
@@ -61,7 +61,7 @@ TEST(MCPDownstreamSessionRawCall, ArgumentsGoOutAsGivenAndOtherResultsAreWritten
     auto session = fakeSession({"--record-file", (folder / "record").string()});
     session->start();
     // The fake server writes ", " and ": " between tokens.
-    EXPECT_EQ(session->callToolRaw("echo", R"({"zeta":[1,2.5],"message":"hi"})", generous).view(),
+    EXPECT_EQ(session->callToolRaw("echo", R"({"zeta":[1,2.5],"message":"hi"})", generous),
               R"({"content":[{"text":"hi","type":"text"}],"isError":false})");
     const auto calls = recordedCalls(folder / "record");
     ASSERT_EQ(calls.size(), 1u);
@@ -100,7 +100,7 @@ TEST(MCPDownstreamSessionRawCall, TheReplyIsMatchedAndItsErrorSeenWhateverItsEnv
         SCOPED_TRACE(row.description);
         const std::string arguments = json{{"line", row.line}}.dump();
         if (row.result) {
-            EXPECT_EQ(session->callToolRaw("raw", arguments, generous).view(), row.result);
+            EXPECT_EQ(session->callToolRaw("raw", arguments, generous), row.result);
         } else {
             auto refusal = errorOf([&] { session->callToolRaw("raw", arguments, generous); });
             ASSERT_TRUE(refusal);
@@ -113,7 +113,7 @@ TEST(MCPDownstreamSessionRawCall, TheReplyIsMatchedAndItsErrorSeenWhateverItsEnv
 TEST(MCPDownstreamSessionRawCall, ResultsThatAreNotObjectsGiveAnEmptyObject) {
     auto session = fakeSession({"--no-call-result"});
     session->start();
-    EXPECT_EQ(session->callToolRaw("echo", "{}", generous).view(), "{}");
+    EXPECT_EQ(session->callToolRaw("echo", "{}", generous), "{}");
     session->terminate();
 }
 

@@ -253,39 +253,6 @@ TEST(MCPDownstreamSession, ReplyLineOverTheLimitIsARefusal) {
     EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response exceeded the 33554432-byte line limit.");
 }
 
-// What the server's pipes hold once a request of `requestBytes` has gone out
-// after a reply of `replyBytes` has come in.
-json pipesAfter(MCPDownstreamSession::Pipes pipes, std::size_t requestBytes, std::size_t replyBytes) {
-    MCPDownstreamSession session("Fake", testing::python, testing::fakeServerArguments({}), "", {}, pipes);
-    session.start();
-    session.callTool("huge", {{"bytes", replyBytes}}, generous);
-    return json::parse(textOf(session.callTool("pipes", {{"padding", std::string(requestBytes, 'x')}}, generous)));
-}
-
-TEST(MCPDownstreamSession, PipesGrowOnlyWhenAskedAndOnlyAsFarAsLargeMessagesNeed) {
-    using Pipes = MCPDownstreamSession::Pipes;
-    const json created = pipesAfter(Pipes::grownForLargeMessages, 0, 0);
-    struct Case {
-        const char* description;
-        Pipes pipes;
-        std::size_t requestBytes, replyBytes;
-        json expected; // null: as created
-    };
-    const Case cases[] = {
-        {"kept as created", Pipes::keptAsCreated, 300'000, 300'000, nullptr},
-        {"messages a pipe holds leave it", Pipes::grownForLargeMessages, 1'000, 1'000, nullptr},
-        {"to the power of two that holds the message", Pipes::grownForLargeMessages, 100'000, 200'000,
-         {{"input", 131072}, {"output", 262144}}},
-        {"never past a mebibyte", Pipes::grownForLargeMessages, 3'000'000, 3'000'000,
-         {{"input", 1048576}, {"output", 1048576}}},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(pipesAfter(row.pipes, row.requestBytes, row.replyBytes),
-                  row.expected.is_null() ? created : row.expected);
-    }
-}
-
 TEST(MCPDownstreamSession, AReplyNestedTooDeepIsARefusal) {
     auto session = fakeSession({"--deep-schema", "100000"});
     session->start();
@@ -301,7 +268,7 @@ TEST(MCPDownstreamSession, AReplyNestedTooDeepIsARefusal) {
         EXPECT_EQ(std::string(error->what()), "Fake rejected the request: MCP response nests deeper than 512 levels.");
     }
     // The server is still there for what it can answer, nesting at the bound included.
-    EXPECT_EQ(session->callToolRaw("deep", R"({"levels":510})", generous).view(),
+    EXPECT_EQ(session->callToolRaw("deep", R"({"levels":510})", generous),
               R"({"content":)" + std::string(510, '[') + std::string(510, ']') + "}");
     EXPECT_EQ(textOf(session->callTool("echo", {{"message", "still here"}}, generous)), "still here");
 }

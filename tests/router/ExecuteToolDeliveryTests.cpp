@@ -46,7 +46,7 @@ protected:
     }
 
     std::optional<MCPRouterReply> send(const std::string& line) {
-        auto message = MCPRouterMessage::parse(TextSlice(line));
+        auto message = MCPRouterMessage::parse(line);
         if (!message) return std::nullopt;
         return core->reply(*message);
     }

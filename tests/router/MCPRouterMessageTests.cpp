@@ -12,7 +12,7 @@ using nlohmann::json;
 // The message a parser reads from the line, rebuilt from what was kept.
 json whole(MCPRouterMessage message) {
     if (message.toolArguments)
-        message.value["params"]["arguments"]["arguments"] = json::parse(message.toolArguments->view());
+        message.value["params"]["arguments"]["arguments"] = json::parse(*message.toolArguments);
     return message.value;
 }
 
@@ -68,10 +68,9 @@ TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
-        auto message = MCPRouterMessage::parse(TextSlice(row.line));
+        auto message = MCPRouterMessage::parse(row.line);
         ASSERT_TRUE(message);
-        EXPECT_EQ(message->toolArguments ? std::optional<std::string>(message->toolArguments->view()) : std::nullopt,
-                  row.kept);
+        EXPECT_EQ(message->toolArguments, row.kept);
         // The id as the client wrote it, byte for byte.
         const auto id = JSONSpanScan::of(row.line, {"id"});
         EXPECT_EQ(message->idText, id.value ? std::optional<std::string>(id.valueText(row.line)) : std::nullopt);
@@ -86,7 +85,7 @@ TEST(MCPRouterMessage, LinesThatAreNotObjectsGiveNothing) {
     for (const std::string line : {"", " ", "[1]", "3", "\"text\"", "{\"a\":1", "{\"a\":1} x", "{\"a\":\"\xFF\"}",
                                    R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"a":01}}}})"}) {
         SCOPED_TRACE(line);
-        EXPECT_FALSE(MCPRouterMessage::parse(TextSlice(line)));
+        EXPECT_FALSE(MCPRouterMessage::parse(line));
     }
 }
 
@@ -120,16 +119,16 @@ TEST(MCPRouterMessage, LinesNestedTooDeepOrWithAnIDNoReplyCanCarryGiveNothing) {
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.description);
-        EXPECT_FALSE(MCPRouterMessage::parse(TextSlice(row.line)));
+        EXPECT_FALSE(MCPRouterMessage::parse(row.line));
     }
     for (const std::string id : {"\"a\"", "7", "-2.5", "null"}) {
         SCOPED_TRACE(id);
         const std::string line = R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})";
-        auto message = MCPRouterMessage::parse(TextSlice(line));
+        auto message = MCPRouterMessage::parse(line);
         ASSERT_TRUE(message);
         EXPECT_EQ(message->value, json::parse(line));
     }
-    EXPECT_TRUE(MCPRouterMessage::parse(TextSlice(R"({"jsonrpc":"2.0","method":"notifications/initialized"})")));
+    EXPECT_TRUE(MCPRouterMessage::parse(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
 }
 
 TEST(MCPRouterMessage, ARefusedLineIsAnsweredWithIDNullAndABlankOneNotAtAll) {
@@ -154,7 +153,7 @@ TEST(MCPRouterMessage, ARefusedLineIsAnsweredWithIDNullAndABlankOneNotAtAll) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.line.substr(0, 40));
-        EXPECT_FALSE(MCPRouterMessage::parse(TextSlice(row.line)));
+        EXPECT_FALSE(MCPRouterMessage::parse(row.line));
         const auto refusal = MCPRouterMessage::refusal(row.line);
         ASSERT_EQ(refusal.has_value(), row.code.has_value());
         if (!refusal) continue;

@@ -27,7 +27,7 @@ std::vector<std::string> linesFor(const std::string& written) {
     std::vector<std::string> lines;
     {
         MCPRouterStandardInput input(fds[0]);
-        while (auto line = input.nextLine()) lines.emplace_back(line->view());
+        while (auto line = input.nextLine()) lines.emplace_back(*line);
     }
     client.join();
     ::close(fds[0]);
@@ -53,27 +53,6 @@ TEST(MCPRouterStandardInput, GivesEveryLineWholeWhateverItsLength) {
         SCOPED_TRACE(row.description);
         EXPECT_EQ(linesFor(row.written), row.lines);
     }
-}
-
-TEST(MCPRouterStandardInput, ALineHandedOutOutlivesTheNextRead) {
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    const std::string longLine(100'000, 'l');
-    std::thread client([&] {
-        const std::string written = longLine + "\nshort\n" + longLine + "\n";
-        for (std::size_t at = 0; at < written.size();)
-            at += static_cast<std::size_t>(::write(fds[1], written.data() + at, written.size() - at));
-        ::close(fds[1]);
-    });
-    MCPRouterStandardInput input(fds[0]);
-    std::vector<TextSlice> kept;
-    while (auto line = input.nextLine()) kept.push_back(std::move(*line));
-    client.join();
-    ::close(fds[0]);
-    ASSERT_EQ(kept.size(), 3u);
-    EXPECT_EQ(kept[0].view(), longLine);
-    EXPECT_EQ(kept[1].view(), "short");
-    EXPECT_EQ(kept[2].view(), longLine);
 }
 
 } // namespace
