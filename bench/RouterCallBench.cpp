@@ -52,6 +52,30 @@
 //   scans that validate the request and the reply (about 0.25 ms), and one
 //   copy of each message in the router. The relay's floor_ratio is about
 //   1.0-1.13 here, and the router's ratio at or below it.
+// - 1 MiB, where the wait goes now (strace and perf on the router): the
+//   request's last read to its write to the server about 0.2-0.3 ms (the
+//   scan about 0.1 ms, the copy of the arguments out of the input about
+//   0.1 ms), the write of the megabyte into the server's pipe about 0.25 ms;
+//   the reply's last read to its write about 0.3 ms (the scan, cutting the
+//   result out of the line), the write to the client about 0.3 ms while it
+//   reads. Of the router's 1.7-1.8 ms of CPU, the kernel's pipe copies and
+//   wake-ups are about half and the two scans about 0.2 ms. The router's
+//   ratio stays within a percent or two of floor_ratio, both 1.02-1.06 in
+//   the same runs on a loaded machine, spread about 3 % run to run.
+// - 1 MiB, tried and left out (router against router in the same session,
+//   five runs each, the relay untouched). Pipes to the server grown to
+//   1 MiB once a larger message had passed (F_SETPIPE_SZ, bounded, a
+//   refusal kept): router CPU fell from about 1.8 to 1.5 ms per call, the
+//   sixteen wake-ups each way becoming one or two, but the ratio stayed the
+//   same or rose by up to 1.5 %: a pipe's reader and writer copy under one
+//   lock, so a pipe that holds the whole message makes the hop a copy in
+//   and then a copy out, where a 64 KiB pipe lets the server work on one
+//   piece while the next is copied. Lines read straight into the buffer
+//   they are handed on in, the arguments and the result passed on as parts
+//   of their lines, no copy of either: each fresh megabyte buffer must then
+//   be cleared, which costs what the copy did, and with the buffers
+//   recycled (no clearing) the CPU fell a little and the wait did not move
+//   beyond the spread. The copies left are about 0.2 ms of a 26 ms call.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"

@@ -75,6 +75,35 @@ TEST(MCPLineReader, FailureDiscardsQueuedLinesForGood) {
     EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::hours(1)), std::nullopt);
 }
 
+// Lines longer than one read, in whatever pieces they come, whatever
+// comes before and after them.
+TEST(MCPLineReader, LongLinesArriveWholeHoweverTheyAreCut) {
+    const std::string longLine(300'000, 'a');
+    const std::string other(200'000, 'b');
+    struct Row {
+        const char* description;
+        std::vector<std::string> chunks;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows{
+        {"alone, in many pieces", {longLine.substr(0, 70'000), longLine.substr(70'000, 200'000), longLine.substr(270'000) + "\n"},
+         {longLine}},
+        {"with the start of the next behind it", {longLine + "\n{\"n\"", ":1}\n"}, {longLine, "{\"n\":1}"}},
+        {"behind a short line", {"{\"n\":1}\n" + longLine.substr(0, 100'000), longLine.substr(100'000) + "\n"},
+         {"{\"n\":1}", longLine}},
+        {"one after another, longer then shorter", {longLine + "\n" + other.substr(0, 1000), other.substr(1000) + "\n", longLine + "\n"},
+         {longLine, other, longLine}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        MCPLineReader reader(-1, 1'000'000);
+        for (const auto& chunk : row.chunks) reader.receive(chunk);
+        for (const auto& line : row.lines) EXPECT_EQ(reader.nextLine(Clock::now()), line);
+        EXPECT_EQ(reader.queuedLineCount(), 0u);
+        EXPECT_EQ(reader.storedFailure(), std::nullopt);
+    }
+}
+
 TEST(MCPLineReader, FailureSentenceNamesTheLimit) {
     EXPECT_EQ(MCPLineReaderError{33554432}.description(), "MCP response exceeded the 33554432-byte line limit.");
 }
@@ -153,6 +182,18 @@ TEST_F(PipeFedReader, ReadsWhileTheOtherPipeIsFull) {
     EXPECT_EQ(reader.nextLine(Clock::now()), "{\"progress\":1}");
     close(input[0]);
     close(input[1]);
+}
+
+TEST_F(PipeFedReader, ALineOfMegabytesComesThroughThePipeIntact) {
+    MCPLineReader reader(fds_[0], 4 << 20);
+    std::string line(3 << 20, 'x');
+    for (std::size_t at = 0; at < line.size(); at += 4099) line[at] = static_cast<char>('a' + at % 26);
+    std::thread writer([&] {
+        write(line + "\n" + line.substr(0, 10) + "\n");
+    });
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(20)), line);
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(20)), line.substr(0, 10));
+    writer.join();
 }
 
 TEST_F(PipeFedReader, StoppingWakesAWaitingConsumer) {

@@ -1,0 +1,59 @@
+#include "router/MCPRouterStandardInput.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace velmo {
+namespace {
+
+// Every line the input gives for what a client writes, written from
+// another thread so that a long line arrives in many reads.
+std::vector<std::string> linesFor(const std::string& written) {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    std::thread client([&] {
+        for (std::size_t at = 0; at < written.size();) {
+            const ssize_t count = ::write(fds[1], written.data() + at, written.size() - at);
+            if (count <= 0) break;
+            at += static_cast<std::size_t>(count);
+        }
+        ::close(fds[1]);
+    });
+    std::vector<std::string> lines;
+    {
+        MCPRouterStandardInput input(fds[0]);
+        while (auto line = input.nextLine()) lines.emplace_back(*line);
+    }
+    client.join();
+    ::close(fds[0]);
+    return lines;
+}
+
+TEST(MCPRouterStandardInput, GivesEveryLineWholeWhateverItsLength) {
+    const std::string longLine(300'000, 'a');
+    const std::string other(200'000, 'b');
+    struct Row {
+        const char* description;
+        std::string written;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows{
+        {"short lines, one ending in CR LF", "{\"a\":1}\n{\"b\":2}\r\n", {"{\"a\":1}", "{\"b\":2}"}},
+        {"a long line between short ones", "s\n" + longLine + "\nt\n", {"s", longLine, "t"}},
+        {"long lines one after another, longer then shorter, then as long",
+         longLine + "\r\n" + other + "\n" + longLine + "\n", {longLine, other, longLine}},
+        {"a last long line without a terminator", "s\n" + longLine, {"s", longLine}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(linesFor(row.written), row.lines);
+    }
+}
+
+} // namespace
+} // namespace velmo
