@@ -12,6 +12,8 @@ Item {
     objectName: "onboardingView"
 
     readonly property size panelSize: setup.panelSize(width, height)
+    // On the summary and the tour, leaving setup is what comes next.
+    readonly property bool endsNext: setup.step >= setup.stepCount - 2
     property bool hasAppeared: false
 
     OnboardingViewModel {
