@@ -49,7 +49,7 @@ Item {
         property bool shown
         // Whether it waits for the window's first frame.
         property bool waitsForFirstFrame: false
-        // Whether it is built before it shows.
+        // Whether it is built before it shows; once asked, it stays built.
         property bool buildsAhead: false
         property url view
         property var viewProperties: ({})
@@ -62,16 +62,26 @@ Item {
         property bool typesLoadedAhead: false
         onBuildsAheadChanged: {
             if (!buildsAhead || typesAhead) return
-            typesAhead = Qt.createComponent(view, Component.Asynchronous)
+            const types = Qt.createComponent(view, Component.Asynchronous)
+            typesAhead = types
+            // Later, once the bindings that follow the types have.
             const loaded = () => {
-                if (typesAhead.status !== Component.Loading) Qt.callLater(() => typesLoadedAhead = true)
+                if (types.status !== Component.Loading)
+                    Qt.callLater(() => typesLoadedAhead = typesAhead === types)
             }
-            typesAhead.statusChanged.connect(loaded)
+            types.statusChanged.connect(loaded)
             loaded()
         }
+        // Once shown, the build ahead is spent: hidden again, it goes as
+        // any view does.
+        onShownChanged: {
+            if (!shown) return
+            typesAhead = null
+            typesLoadedAhead = false
+        }
         // Built while shown and while it fades out, and ahead when asked.
-        active: (shown || opacity > 0 || (buildsAhead && typesLoadedAhead)) && (!waitsForFirstFrame || firstFrame.passed)
-        asynchronous: buildsAhead && !shown
+        active: (shown || opacity > 0 || typesLoadedAhead) && (!waitsForFirstFrame || firstFrame.passed)
+        asynchronous: typesAhead !== null && !shown
         visible: shown || opacity > 0
         opacity: shown ? 1 : 0
         Behavior on opacity {
