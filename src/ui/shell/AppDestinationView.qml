@@ -80,6 +80,12 @@ Item {
     }
     onVisibleChanged: if (visible && shown.section < 0) loadFirstPage()
 
+    // Built out of sight (ahead, at setup's end), it also loads the types
+    // of the servers page, the page most often chosen next, off the GUI
+    // thread: choosing it then only makes its objects.
+    property Component serversTypes: null
+    Component.onCompleted: if (!visible) serversTypes = Qt.createComponent(pageFile(Section.Servers), Component.Asynchronous)
+
     onSelectionChanged: {
         // No page yet: the first page is built with the selection of the
         // moment the view completes or comes into view.
