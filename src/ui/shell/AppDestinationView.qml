@@ -84,7 +84,10 @@ Item {
     // of the servers page, the page most often chosen next, off the GUI
     // thread: choosing it then only makes its objects.
     property Component serversTypes: null
-    Component.onCompleted: if (!visible) serversTypes = Qt.createComponent(pageFile(Section.Servers), Component.Asynchronous)
+    Component.onCompleted: {
+        if (!visible)
+            serversTypes = Qt.createComponent(pageFile(Section.Servers), Component.Asynchronous)
+    }
 
     onSelectionChanged: {
         // No page yet: the first page is built with the selection of the
