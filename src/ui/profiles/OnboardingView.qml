@@ -12,6 +12,9 @@ Item {
     objectName: "onboardingView"
 
     readonly property size panelSize: setup.panelSize(width, height)
+    // On the summary and the tour, once the page is at rest, leaving setup
+    // is what comes next.
+    readonly property bool endsNext: setup.step >= setup.stepCount - 2 && !pageLoader.moving
     property bool hasAppeared: false
 
     OnboardingViewModel {

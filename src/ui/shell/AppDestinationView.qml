@@ -7,7 +7,8 @@ import Velmo
 // it. Only the overview is given the launch phase. Sections whose screen
 // is not built yet show a placeholder page.
 //
-// The first page is made at once, with the window. Later pages are made
+// The first page is made at once, with the window, or, for a view built
+// out of sight, as soon as it comes into view. Later pages are made
 // in the background, a little each frame, while the page shown stays:
 // building a page whole between two frames would stop the window for as
 // long. The new page takes the old one's place once it is complete.
@@ -64,9 +65,33 @@ Item {
     property int shownSection
     readonly property Loader building: shown === firstSlot ? secondSlot : firstSlot
 
+    // The first page, built whole: the window shows it in its next frame.
+    function loadFirstPage() {
+        load(firstSlot, selection)
+        // In an interface built in the background, the load would follow
+        // it there; turning the slot asynchronous and back makes it whole.
+        if (firstSlot.status === Loader.Loading) {
+            firstSlot.asynchronous = true
+            firstSlot.asynchronous = false
+        }
+        shownSection = selection
+        ViewLog.pageShown(selection)
+        firstSlot.asynchronous = true
+    }
+    onVisibleChanged: if (visible && shown.section < 0) loadFirstPage()
+
+    // Built out of sight (ahead, at setup's end), it also loads the types
+    // of the servers page, the page most often chosen next, off the GUI
+    // thread: choosing it then only makes its objects.
+    property Component serversTypes: null
+    Component.onCompleted: {
+        if (!visible)
+            serversTypes = Qt.createComponent(pageFile(Section.Servers), Component.Asynchronous)
+    }
+
     onSelectionChanged: {
-        // The selection given as the view is made: the first slot builds
-        // its page as it completes.
+        // No page yet: the first page is built with the selection of the
+        // moment the view completes or comes into view.
         if (shown.section < 0)
             return
         // Back to the page still shown: the one being built is dropped.
@@ -96,12 +121,7 @@ Item {
         id: firstSlot
         visible: destination.shown === firstSlot
         onLoaded: destination.pageBuilt(firstSlot)
-        Component.onCompleted: {
-            destination.load(firstSlot, destination.selection)
-            destination.shownSection = destination.selection
-            ViewLog.pageShown(destination.selection)
-            asynchronous = true
-        }
+        Component.onCompleted: if (destination.visible) destination.loadFirstPage()
     }
     PageSlot {
         id: secondSlot

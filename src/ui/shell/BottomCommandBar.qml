@@ -6,12 +6,14 @@ import Velmo
 // pill, or, while open, searched or focused, the command center of ranked
 // results over the search field. Its state, its rows and its commands are
 // BottomCommandBarViewModel's; here are the looks, the keys and the motion.
+// The command center is built the first time it opens, then kept: most
+// sessions never open it.
 Item {
     id: bar
 
     property alias logic: logic
-    readonly property Item field: inputBar.field
-    readonly property ListView resultList: resultsPanel.listView
+    readonly property Item field: centerContent.item ? centerContent.item.field : null
+    readonly property ListView resultList: centerContent.item ? centerContent.item.resultList : null
     // Where the window's sheets and alerts open; the bar's keys are theirs
     // while one has the keyboard. Asked again once the bar is in its window.
     readonly property Item modalLayer: Window.window ? T.Overlay.overlay : null
@@ -35,27 +37,42 @@ Item {
         id: logic
         store: Store
     }
+    // Out of sight (the interface built ahead during setup), the bar opens
+    // for nobody.
     Connections {
         target: Store
+        enabled: bar.visible
         function onOpenCommandBarRequested() { logic.openCommandCenter() }
     }
     Connections {
         target: logic
         // Whatever had the keyboard gives it up when the bar opens.
-        function onOpened() { bar.forceActiveFocus() }
-        function onSearchFocusedChanged() {
-            if (logic.searchFocused) field.forceActiveFocus()
-            else if (field.activeFocus) bar.forceActiveFocus()
+        function onOpened() {
+            centerContent.active = true
+            bar.forceActiveFocus()
         }
-        function onShouldExpandChanged() { bar.animateForm() }
+        function onSearchFocusedChanged() {
+            if (logic.searchFocused) {
+                centerContent.active = true
+                field.forceActiveFocus()
+            } else if (field && field.activeFocus) {
+                bar.forceActiveFocus()
+            }
+        }
+        function onShouldExpandChanged() {
+            if (logic.shouldExpand) centerContent.active = true
+            bar.animateForm()
+        }
         function onSelectedIndexChanged() {
-            if (logic.selectedIndex >= 0) resultList.positionViewAtIndex(logic.selectedIndex, ListView.Contain)
+            if (logic.selectedIndex >= 0 && resultList)
+                resultList.positionViewAtIndex(logic.selectedIndex, ListView.Contain)
         }
     }
 
     WindowKeyShortcut {
         window: bar.Window.window
         exceptWithin: bar.modalLayer
+        enabled: bar.visible
         key: Qt.Key_K
         modifiers: Qt.ControlModifier
         onActivated: logic.toggleWithCommandKey()
@@ -155,20 +172,31 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         width: 640
-        height: resultsPanel.height + 8 + inputBar.height
+        height: centerContent.height
         progress: bar.revealProgress
         visible: progress > 0
 
-        CommandResultsPanel {
-            id: resultsPanel
+        Loader {
+            id: centerContent
             width: parent.width
-            logic: logic
-        }
-        CommandCenterInput {
-            id: inputBar
-            y: resultsPanel.height + 8
-            width: parent.width
-            logic: logic
+            active: false
+            sourceComponent: Item {
+                readonly property Item field: inputBar.field
+                readonly property ListView resultList: resultsPanel.listView
+                height: resultsPanel.height + 8 + inputBar.height
+
+                CommandResultsPanel {
+                    id: resultsPanel
+                    width: parent.width
+                    logic: bar.logic
+                }
+                CommandCenterInput {
+                    id: inputBar
+                    y: resultsPanel.height + 8
+                    width: parent.width
+                    logic: bar.logic
+                }
+            }
         }
     }
 }

@@ -152,7 +152,7 @@ Item {
     property real pageBottomClearance: PageInsets.clearanceUnderToasts(
         toasts.height > 0 ? toasts.anchors.bottomMargin + toasts.height : 0)
     Behavior on pageBottomClearance {
-        enabled: !main.reduceMotion
+        enabled: !main.reduceMotion && main.visible
         StandardAnimation {}
     }
     Binding {

@@ -12,7 +12,9 @@ import Velmo
 // interface is built right after it; the sheets come right after it in
 // every case (whole, so that a sheet asked for finds its neighbours built).
 // Each view is loaded by its file, so that only the types of what is built
-// are loaded.
+// are loaded. Once setup's summary shows, the main interface is built
+// ahead, out of sight and a little at a time, while the user reads: ending
+// setup then only shows it.
 Item {
     id: root
 
@@ -32,11 +34,14 @@ Item {
         reduceMotion: VelmoMotion.reduceMotion
         onEntranceStarted: Store.hasPlayedAppEntrance = true
     }
+    // Leaving setup shows the interface complete at once, as it did when it
+    // was built there and then (its entrance started as it loaded, then
+    // cut short here), whether or not it was built ahead.
     Connections {
         target: Store
         function onShowOnboardingChanged() {
-            launchSequence.cancel()
             root.playLaunchSequenceIfNeeded()
+            launchSequence.cancel()
         }
     }
 
@@ -44,10 +49,40 @@ Item {
         property bool shown
         // Whether it waits for the window's first frame.
         property bool waitsForFirstFrame: false
+        // Whether it is built before it shows; once asked, it stays built.
+        property bool buildsAhead: false
         property url view
         property var viewProperties: ({})
-        // Built while shown and while it fades out.
-        active: (shown || opacity > 0) && (!waitsForFirstFrame || firstFrame.passed)
+        // Asked to build ahead, the view's types load off the GUI thread;
+        // once they have, its objects are made out of sight, a little each
+        // frame, and what is left when it is shown is made at once. Types
+        // loaded first keep the build from starting over (and losing its
+        // properties) when it is shown mid-way.
+        property Component typesAhead: null
+        property bool typesLoadedAhead: false
+        onBuildsAheadChanged: {
+            if (!buildsAhead || typesAhead) return
+            const types = Qt.createComponent(view, Component.Asynchronous)
+            typesAhead = types
+            // Later, once the bindings that follow the types have.
+            const loaded = () => {
+                if (types.status !== Component.Loading)
+                    Qt.callLater(() => typesLoadedAhead = typesAhead === types)
+            }
+            types.statusChanged.connect(loaded)
+            loaded()
+        }
+        // Once shown, the build ahead is spent: hidden again, it goes as
+        // any view does.
+        onShownChanged: {
+            if (!shown) return
+            typesAhead = null
+            typesLoadedAhead = false
+        }
+        // Built while shown and while it fades out, and ahead when asked.
+        active: (shown || opacity > 0 || typesLoadedAhead) && (!waitsForFirstFrame || firstFrame.passed)
+        asynchronous: typesAhead !== null && !shown
+        visible: shown || opacity > 0
         opacity: shown ? 1 : 0
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion
@@ -57,6 +92,7 @@ Item {
     }
 
     CrossFade {
+        id: onboarding
         objectName: "onboardingContent"
         anchors.fill: parent
         shown: Store.showOnboarding
@@ -68,6 +104,7 @@ Item {
         anchors.fill: parent
         shown: !Store.showOnboarding
         waitsForFirstFrame: !VelmoMotion.reduceMotion
+        buildsAhead: onboarding.item !== null && onboarding.item.endsNext
         view: Qt.resolvedUrl("MainInterface.qml")
         viewProperties: ({ launch: launchSequence })
         onLoaded: root.playLaunchSequenceIfNeeded()

@@ -11,7 +11,8 @@ Item {
 
     // The row whose section is the store's selection; the rows set it.
     property Item selectedRow: null
-    readonly property bool reduceMotion: VelmoMotion.reduceMotion
+    // Out of sight (built ahead during setup), a change shows at once.
+    readonly property bool reduceMotion: VelmoMotion.reduceMotion || !visible
 
     function choose(section) {
         Store.selection = section

@@ -8,7 +8,8 @@ import Velmo
 Column {
     id: column
 
-    readonly property bool reduceMotion: VelmoMotion.reduceMotion
+    // Out of sight (built ahead during setup), a toast is in place at once.
+    readonly property bool reduceMotion: VelmoMotion.reduceMotion || !visible
     readonly property bool hasError: Store.workspaceError !== null && Store.workspaceError !== undefined
     readonly property bool hasWarning: Store.workspaceWarning !== null && Store.workspaceWarning !== undefined
     readonly property bool hasNotice: Store.workspaceNotice !== null && Store.workspaceNotice !== undefined

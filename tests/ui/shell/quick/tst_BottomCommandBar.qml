@@ -92,6 +92,7 @@ Item {
             verify(pill.visible)
             compare(findChild(bar, "commandBarKeyCap").text, "Ctrl+K")
             verify(!center().visible)
+            verify(!findChild(bar, "commandSearchField"), "the command center is built when it first opens")
             const place = pill.mapToItem(root, 0, 0)
             compare(place.x + pill.width / 2, root.width / 2, "centred on the window")
             compare(place.y + pill.height, root.height - 22, "22 above the bottom")

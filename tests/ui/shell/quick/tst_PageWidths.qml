@@ -93,6 +93,8 @@ Item {
             tryVerify(() => findChild(window.contentItem, "page-" + SidebarViewModel.sectionTitle(section)) !== null
                       && findChild(window.contentItem, "toolbarTitle").text === WorkbenchToolbarViewModel.title(section),
                       5000, SidebarViewModel.sectionTitle(section))
+            // The page's own frame may be drawn already: ask for one more.
+            window.update()
             waitForRendering(window.contentItem)
         }
 

@@ -38,6 +38,41 @@ Item {
             compare(findChild(root, "launchSequence").phase, 4, "reduced motion: complete at once")
         }
 
+        // From setup's summary on, the main interface is built out of sight,
+        // with no page yet; leaving setup shows it with the page chosen.
+        function test_theMainInterfaceIsBuiltAheadOnceSetupsSummaryShows() {
+            Store.showOnboarding = true
+            const root = createTemporaryObject(rootComponent, container)
+            Store.isPreparingOnboarding = false
+            const press = title => {
+                wait(0)
+                const button = findChild(root, "footer-" + title)
+                verify(button && button.enabled, title + " is enabled")
+                mouseClick(button)
+            }
+            for (let step = 0; step < 3; ++step) press("Continue")
+            press("Create Backup and Import")
+            Store.isWorkspaceBusy = false
+            fixture.setOnboardingSummary(0, "/backup", [])
+            wait(50)
+            verify(!findChild(root, "mainInterface"), "nothing is built ahead before the summary")
+            press("Review Summary")
+            const content = findChild(root, "mainInterfaceContent")
+            tryCompare(content, "status", Loader.Ready)
+            verify(!content.visible, "built out of sight")
+            verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "with no page")
+            compare(Store.hasPlayedAppEntrance, false)
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            verify(!findChild(content, "commandBar").logic.shouldExpand, "Ctrl+K opens no bar out of sight")
+            press("Review First Deployment")
+            verify(content.visible)
+            verify(findChild(content, "page-" + SidebarViewModel.sectionTitle(Section.Clients)), "the page comes with it")
+            compare(findChild(content, "toolbarTitle").text, "MCP Clients")
+            compare(Store.hasPlayedAppEntrance, true)
+            compare(findChild(root, "launchSequence").phase, 4)
+            tryVerify(() => findChild(root, "onboardingView") === null)
+        }
+
         function test_theEntrancePlaysOncePerStore() {
             const root = createTemporaryObject(rootComponent, container)
             compare(Store.hasPlayedAppEntrance, true)
