@@ -875,11 +875,11 @@ private:
     bool showsAnyPreview() const;
     // A key now stands behind `name`: no preview counts it missing any more.
     void markSecretSuppliedInPreviews(const std::string& name);
-    // The steps of a discovery refresh after the scan: the npm
-    // reconciliation, the published scan and privacy probe, the follow-ups.
     // A scan's outcome, on the main executor: a failure ends the refresh,
     // a result goes on to the reconciliation.
     void finishScan(WorkspaceOperationResult<DiscoveryResult> scanned);
+    // The steps of a discovery refresh after the scan: the npm
+    // reconciliation, the published scan and privacy probe, the follow-ups.
     void reconcileDiscovery(DiscoveryResult result);
     void publishDiscovery(DiscoveryResult result, bool commandsChanged);
     // The managed ones of `rows`, then the discovered servers none of them
