@@ -45,6 +45,10 @@ ApplicationDelegate::ApplicationDelegate()
       designPreferences_(
           std::make_unique<DesignPreferences>(environment_->preferences, Appearance::shared(), HintStore::shared())),
       engine_(std::make_unique<QQmlApplicationEngine>()) {
+    // Setup's discovery step waits on the scan, whose npm alone answers in
+    // about as long as the first frame takes; so it runs while the window
+    // loads.
+    store_->scanAheadOfStart();
     VelmoMotion::shared().follow(*desktop_);
     Appearance::shared().follow(*desktop_);
     desktop_->start();

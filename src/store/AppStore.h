@@ -220,6 +220,13 @@ public:
     // system keeps from this user, and starts the refreshes that follow a
     // scan.
     void refreshDiscovery();
+    // When setup is to show, begins the scan of refreshDiscovery() at once,
+    // in the background, before start(): setup's discovery step waits on
+    // it (npm alone answers in about a sixth of a second) while start()
+    // waits for the first frame. The next refresh takes this scan over
+    // rather than scanning again, and nothing is published before that
+    // refresh. Does nothing once the store has started, or twice.
+    void scanAheadOfStart();
     // Corrects the connection and sync state of every client row from the
     // sync records and the clients changed outside Velmo; rows are neither
     // added, removed nor reordered.
@@ -868,6 +875,9 @@ private:
     bool showsAnyPreview() const;
     // A key now stands behind `name`: no preview counts it missing any more.
     void markSecretSuppliedInPreviews(const std::string& name);
+    // A scan's outcome, on the main executor: a failure ends the refresh,
+    // a result goes on to the reconciliation.
+    void finishScan(WorkspaceOperationResult<DiscoveryResult> scanned);
     // The steps of a discovery refresh after the scan: the npm
     // reconciliation, the published scan and privacy probe, the follow-ups.
     void reconcileDiscovery(DiscoveryResult result);
@@ -887,6 +897,9 @@ private:
     // beginning of start(), so that its D-Bus round trips overlap the other
     // refreshes' reads; taken by the start's secret refresh, none otherwise.
     std::optional<std::shared_future<std::vector<std::string>>> startupKeyringNames_;
+    // The scan scanAheadOfStart() began, until a refresh takes it over.
+    struct ScanAhead;
+    std::shared_ptr<ScanAhead> scanAhead_;
     // Applies the outcome of one inventory rebuild: its rows and the key
     // usage of the servers it read.
     void applyServerInventory(std::vector<MCPServer> rows, SecretServerUsages usage);

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace velmo {
 namespace {
@@ -33,7 +36,24 @@ std::string scanActivityDetail(const DiscoverySummary& summary)
            " unique servers";
 }
 
+// The background work of one scan of this store's home and root.
+auto discoveryScan(const StoreEnvironment& environment)
+{
+    MCPDiscoveryService scan;
+    scan.home = environment.home;
+    scan.systemRoot = environment.systemRoot;
+    scan.processEnvironment = environment.processEnvironment;
+    return [scan] { return scan.discover(); };
+}
+
 } // namespace
+
+// The scan scanAheadOfStart() began: its outcome once it has come, and
+// whether a refresh waits for it meanwhile.
+struct AppStore::ScanAhead {
+    std::optional<WorkspaceOperationResult<DiscoveryResult>> scanned;
+    bool awaited = false;
+};
 
 void AppStore::refreshDiscovery()
 {
@@ -41,21 +61,41 @@ void AppStore::refreshDiscovery()
         return;
     setIsDiscovering(true);
     setDiscoveryError(std::nullopt);
+    if (const auto ahead = std::exchange(scanAhead_, nullptr)) {
+        if (ahead->scanned)
+            finishScan(std::move(*ahead->scanned));
+        else
+            ahead->awaited = true;
+        return;
+    }
+    continueInBackground(TaskPriority::userInitiated, discoveryScan(environment_),
+                         [this](auto scanned) { finishScan(std::move(scanned)); });
+}
 
-    MCPDiscoveryService scan;
-    scan.home = environment_.home;
-    scan.systemRoot = environment_.systemRoot;
-    scan.processEnvironment = environment_.processEnvironment;
-    continueInBackground(TaskPriority::userInitiated, [scan] { return scan.discover(); }, [this](auto scanned) {
-        if (!scanned.isSuccess()) {
-            // The scan has no failure of its own; should it ever throw, the
-            // flag must not stay set, or no scan could run again.
-            setIsDiscovering(false);
-            setDiscoveryError(scanned.failureMessage());
-            return;
-        }
-        reconcileDiscovery(std::move(scanned.value()));
+void AppStore::scanAheadOfStart()
+{
+    if (!showOnboarding_ || hasStarted_ || scanAhead_ || isDiscovering_ || lastDiscoveryDate_)
+        return;
+    auto ahead = std::make_shared<ScanAhead>();
+    scanAhead_ = ahead;
+    continueInBackground(TaskPriority::userInitiated, discoveryScan(environment_), [this, ahead](auto scanned) {
+        if (ahead->awaited)
+            finishScan(std::move(scanned));
+        else
+            ahead->scanned = std::move(scanned);
     });
+}
+
+void AppStore::finishScan(WorkspaceOperationResult<DiscoveryResult> scanned)
+{
+    if (!scanned.isSuccess()) {
+        // The scan has no failure of its own; should it ever throw, the
+        // flag must not stay set, or no scan could run again.
+        setIsDiscovering(false);
+        setDiscoveryError(scanned.failureMessage());
+        return;
+    }
+    reconcileDiscovery(std::move(scanned.value()));
 }
 
 void AppStore::reconcileDiscovery(DiscoveryResult result)

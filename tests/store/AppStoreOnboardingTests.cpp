@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -249,6 +251,101 @@ TEST_F(OnboardingTest, SetupNeverLooksReadyBetweenTheScanAndItsPreview)
     EXPECT_TRUE(ready.back());
     EXPECT_EQ(std::count(ready.begin(), ready.end(), true), 1);
     EXPECT_EQ(store->onboardingPreview().servers.size(), 1u);
+}
+
+// What a scan shows, without the rows' fresh ids.
+struct ShownScan {
+    std::vector<std::string> servers;
+    std::vector<std::string> previewServers;
+    std::vector<std::string> clients;
+    DiscoverySummary summary;
+    bool operator==(const ShownScan&) const = default;
+};
+
+ShownScan shownScan(const AppStore& store)
+{
+    ShownScan shown{.summary = store.discoverySummary()};
+    for (const auto& server : store.discoveredServers())
+        shown.servers.push_back(server.name);
+    for (const auto& server : store.onboardingPreview().servers)
+        shown.previewServers.push_back(server.name);
+    for (const auto& client : store.clients())
+        shown.clients.push_back(client.name + ": " + std::to_string(static_cast<int>(client.state)));
+    return shown;
+}
+
+TEST_F(OnboardingTest, TheScanAheadOfStartIsTheOneTheNextRefreshShows)
+{
+    writeClaudeCode();
+    store->refreshDiscovery();
+    run();
+    const auto refreshed = shownScan(*store);
+    ASSERT_EQ(refreshed.previewServers, std::vector<std::string>{"docs"});
+
+    rebuildStore();
+    store->scanAheadOfStart();
+    EXPECT_EQ(fakes.runtime.pendingBackgroundPriorities(), std::vector{TaskPriority::userInitiated});
+    run();
+    EXPECT_TRUE(changes.empty()) << "nothing shows before a refresh takes the scan";
+
+    store->refreshDiscovery();
+    EXPECT_TRUE(store->isDiscovering());
+    EXPECT_EQ(fakes.runtime.pendingBackgroundPriorities(), std::vector{TaskPriority::utility})
+        << "the reconciliation follows at once, without a second scan";
+    run();
+    EXPECT_FALSE(store->isDiscovering());
+    EXPECT_TRUE(store->lastDiscoveryDate());
+    EXPECT_EQ(shownScan(*store), refreshed);
+}
+
+TEST_F(OnboardingTest, ARefreshBeforeTheScanAheadHasEndedWaitsForIt)
+{
+    writeClaudeCode();
+    std::vector<bool> ready;
+    store->addObserver([this, &ready](AppStore::Field field, AppStore::Revision) {
+        if (field == AppStore::Field::isDiscovering || field == AppStore::Field::isPreparingOnboarding)
+            ready.push_back(!store->isDiscovering() && !store->isPreparingOnboarding());
+    });
+    store->scanAheadOfStart();
+    store->refreshDiscovery();
+    EXPECT_TRUE(store->isDiscovering());
+    EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), 1u) << "only the scan begun ahead";
+    run();
+    EXPECT_FALSE(store->isDiscovering());
+    ASSERT_FALSE(ready.empty());
+    EXPECT_TRUE(ready.back());
+    EXPECT_EQ(std::count(ready.begin(), ready.end(), true), 1) << "setup never looks ready before its preview";
+    EXPECT_EQ(store->onboardingPreview().servers.size(), 1u);
+
+    store->refreshDiscovery();
+    EXPECT_EQ(fakes.runtime.pendingBackgroundPriorities(), std::vector{TaskPriority::userInitiated})
+        << "a later refresh scans afresh";
+    run();
+}
+
+TEST_F(OnboardingTest, TheScanAheadOfStartRunsOnlyBeforeAnyScanOfASetupStart)
+{
+    const struct {
+        std::string description;
+        std::function<void(AppStore&)> before;
+        long scans;
+    } cases[] = {
+        {"setup shows", [](AppStore&) {}, 1},
+        {"begun already", [](AppStore& store) { store.scanAheadOfStart(); }, 1},
+        {"a refresh scans", [](AppStore& store) { store.refreshDiscovery(); }, 1},
+        {"the store has started", [](AppStore& store) { store.start(); }, 0},
+        {"setup was completed", [](AppStore& store) { store.completeOnboarding(AppSection::servers); }, 0},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.description);
+        fakes.preferences.remove(PreferenceKeys::onboardingCompleted);
+        rebuildStore();
+        example.before(*store);
+        store->scanAheadOfStart();
+        const auto pending = fakes.runtime.pendingBackgroundPriorities();
+        EXPECT_EQ(std::count(pending.begin(), pending.end(), TaskPriority::userInitiated), example.scans);
+        run();
+    }
 }
 
 TEST_F(OnboardingTest, CompletingTheFlowLoadsWhatAStartUpAfterSetupLoads)
