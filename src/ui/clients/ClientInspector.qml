@@ -35,7 +35,7 @@ Rectangle {
             size: 12
             color: AppTheme.secondaryText
             HoverHandler { id: lockHover }
-            ThemedToolTip { shown: lockHover.hovered; text: qsTr("Local config files only") }
+            HoverToolTip { shown: lockHover.hovered; text: qsTr("Local config files only") }
         }
     }
     Rectangle {

@@ -122,7 +122,7 @@ Item {
                     else
                         Store.syncClient(row.client.name)
                 }
-                ThemedToolTip {
+                HoverToolTip {
                     shown: parent.hovered
                     text: row.client.actionTooltip
                 }
@@ -136,7 +136,7 @@ Item {
                 font.weight: Font.Medium
                 color: AppTheme.tertiaryText
                 HoverHandler { id: noServersHover }
-                ThemedToolTip {
+                HoverToolTip {
                     shown: noServersHover.hovered
                     text: row.client.actionTooltip
                 }

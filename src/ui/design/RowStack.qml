@@ -30,6 +30,10 @@ ListView {
         onRowsChanged: stack.forceLayout()
     }
     interactive: false
+    // The view's own highlight is an empty item no one draws; following the
+    // current row it would run its resize for a tenth of a second after
+    // every build, a frame each few milliseconds, even under reduced motion.
+    highlightFollowsCurrentItem: false
     boundsBehavior: Flickable.StopAtBounds
     // A row being removed fades out inside the shrinking stack.
     clip: heightMotion.running

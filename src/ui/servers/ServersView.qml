@@ -81,6 +81,9 @@ Item {
                 // A row scrolled out is kept for the next one scrolled in:
                 // only its bound values change.
                 reuseItems: true
+                // Nothing draws the view's own highlight: following the
+                // current row it would only draw frames.
+                highlightFollowsCurrentItem: false
                 ListBottomClearance {
                     id: bottomClearance
                     flickable: list
