@@ -59,6 +59,14 @@ Item {
             verify(button.enabled, title + " is enabled")
             mouseClick(button)
         }
+        // A page built ahead joins the window as its step shows: its rows
+        // are where they are drawn once every layout above them is placed.
+        function clickPlaced(name) {
+            wait(0)
+            const item = child(name)
+            for (let above = item; above; above = above.parent) waitForItemPolished(above)
+            mouseClick(item)
+        }
         function goToStep(step) {
             for (let index = 0; index < step; ++index) press("Continue")
             compare(child("onboardingViewModel").step, step)
@@ -128,9 +136,9 @@ Item {
             verify(child("clientToggle-Claude Code"))
             verify(!findChild(view, "clientToggle-OpenAI Codex"), "a client without a file is not offered")
             compare(child("importPreviewLine").text, "2 selected servers \u00B7 2 skills \u00B7 1 secret references")
-            mouseClick(child("toggle-Cursor"))
+            clickPlaced("toggle-Cursor")
             compare(child("importPreviewLine").text, "1 selected servers \u00B7 2 skills \u00B7 1 secret references")
-            mouseClick(child("toggle-Secrets into the system keyring"))
+            clickPlaced("toggle-Secrets into the system keyring")
             compare(child("importPreviewLine").text, "1 selected servers \u00B7 2 skills \u00B7 0 secret references")
             verify(!child("importPreviewSecretNames").visible)
         }
@@ -138,7 +146,7 @@ Item {
         function test_importingAsksTheStoreForTheShownChoiceAndShowsTheProgress() {
             twoClientPreview()
             goToStep(3)
-            mouseClick(child("toggle-Installed skills"))
+            clickPlaced("toggle-Installed skills")
             press("Create Backup and Import")
             compare(child("onboardingViewModel").step, 4)
             compare(Store.isWorkspaceBusy, true)
@@ -196,7 +204,7 @@ Item {
             }
             Store.selection = Section.Settings
             wait(0)
-            if (data.card !== undefined) mouseClick(child("tourCard-" + data.card))
+            if (data.card !== undefined) clickPlaced("tourCard-" + data.card)
             else press(data.button)
             compare(Store.showOnboarding, false)
             compare(Store.selection, data.section)
