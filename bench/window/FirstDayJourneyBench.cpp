@@ -36,16 +36,18 @@
 // disabled button enabled, a step's button is pressed once the step's
 // footer line offers it enabled.
 //
-// Where the time goes (quiet 15-core machine, reduced motion, three runs):
-// the first frame of setup 0.18 s against a bare window's 0.09 s and the
-// bare walk's 0.11 s; the import in the window 0.085 to 0.09 s against the
-// store's whole run alone of 0.06 to 0.065 s; the rest, 0.24 to 0.25 s, is
-// the other steps' changes (about 28 ms a step after xdotool's exit,
-// against 1.6 ms in the bare walk), most of it building the main window
-// when setup ends (about 70 ms). A click is an xdotool run of 3 ms. The
-// floor walk with the import alone is 0.195 to 0.205 s against the aim's
-// 0.155 to 0.16 s; aim_ratio 3.2 to 3.35, floor_ratio 2.57 to 2.61. The
-// lookups add 0.27 to 0.28 s.
+// Where the time goes (15-core machine, reduced motion, four runs, the
+// quietest first): setup's first frame 0.17 s against a bare window's 0.09
+// (0.20 to 0.24 s against 0.11 to 0.125 when the machine is slower); the
+// import in the window 0.065 to 0.085 s, against 0.03 to 0.05 s for the
+// store's whole run alone, which runs no npm (its PATH is empty) where the
+// window's start runs `npm root --global` (0.15 s, now begun on a thread
+// before the window loads, so that it ends before the first frame); the
+// rest 0.085 to 0.12 s, most of it building the Clients page when setup
+// ends (the main interface itself is built while the summary shows). A
+// click is an xdotool run of 3 ms. The floor walk with the import alone is
+// 0.165 to 0.235 s against the aim's 0.125 to 0.175; aim_ratio 2.38 to
+// 2.58, floor_ratio 1.76 to 1.94. The lookups add 0.25 to 0.4 s.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
