@@ -41,6 +41,16 @@ protected:
         return file;
     }
 
+    // Whether setup looks ready (neither scanning nor preparing), at each
+    // change of either.
+    void recordReadiness(std::vector<bool>& ready)
+    {
+        store->addObserver([this, &ready](AppStore::Field field, AppStore::Revision) {
+            if (field == AppStore::Field::isDiscovering || field == AppStore::Field::isPreparingOnboarding)
+                ready.push_back(!store->isDiscovering() && !store->isPreparingOnboarding());
+        });
+    }
+
     void importClients(std::set<std::string> clients)
     {
         store->runOnboardingImport({std::move(clients), false, false});
@@ -241,10 +251,7 @@ TEST_F(OnboardingTest, SetupNeverLooksReadyBetweenTheScanAndItsPreview)
     // between them would be lost as the button turns disabled again.
     writeClaudeCode();
     std::vector<bool> ready;
-    store->addObserver([this, &ready](AppStore::Field field, AppStore::Revision) {
-        if (field == AppStore::Field::isDiscovering || field == AppStore::Field::isPreparingOnboarding)
-            ready.push_back(!store->isDiscovering() && !store->isPreparingOnboarding());
-    });
+    recordReadiness(ready);
     store->refreshDiscovery();
     run();
     ASSERT_FALSE(ready.empty());
@@ -302,10 +309,7 @@ TEST_F(OnboardingTest, ARefreshBeforeTheScanAheadHasEndedWaitsForIt)
 {
     writeClaudeCode();
     std::vector<bool> ready;
-    store->addObserver([this, &ready](AppStore::Field field, AppStore::Revision) {
-        if (field == AppStore::Field::isDiscovering || field == AppStore::Field::isPreparingOnboarding)
-            ready.push_back(!store->isDiscovering() && !store->isPreparingOnboarding());
-    });
+    recordReadiness(ready);
     store->scanAheadOfStart();
     store->refreshDiscovery();
     EXPECT_TRUE(store->isDiscovering());
