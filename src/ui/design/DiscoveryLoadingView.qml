@@ -11,7 +11,7 @@ Item {
 
     property string message
     property bool shownOnce: false
-    onVisibleChanged: shownOnce = true
+    onVisibleChanged: if (visible) shownOnce = true
 
     implicitWidth: content.implicitWidth
     implicitHeight: content.implicitHeight
