@@ -68,10 +68,12 @@ std::string userSettings()
 }
 
 // A workspace of 200 servers deployed once into a config.toml that also
-// holds the user's settings, in a temporary folder for the whole run.
+// holds the user's settings, in a temporary folder for the whole run. With
+// `changedSince`, one server changes after that deployment, so a preview
+// proposes a new file rather than the one it reads.
 class CodexSetup {
 public:
-    CodexSetup()
+    explicit CodexSetup(bool changedSince)
     {
         velmo::CanonicalWorkspaceService::ServerList servers;
         for (int i = 0; i < serverCount; ++i)
@@ -81,6 +83,10 @@ public:
         velmo::FileIO::writeAtomically(workspace.codexConfigurationURL(), userSettings());
         workspace.applyCodexDeployment(
             workspace.previewCodexDeployment(velmo::EntryCommands::current(workspace.homeDirectory())));
+        if (changedSince) {
+            servers.front().arguments.push_back("--verbose");
+            workspace.saveServers(servers);
+        }
     }
 
     velmo::CanonicalWorkspaceService service() const
@@ -92,9 +98,8 @@ private:
     velmo::bench::BenchmarkFolder folder_;
 };
 
-void CodexPreview(benchmark::State& state)
+void measurePreviews(benchmark::State& state, const CodexSetup& setup)
 {
-    static const CodexSetup setup;
     const auto workspace = setup.service();
     const auto text = velmo::FileIO::read(workspace.codexConfigurationURL());
     const auto commands = velmo::EntryCommands::current(workspace.homeDirectory());
@@ -118,6 +123,19 @@ void CodexPreview(benchmark::State& state)
     state.counters["ratio"] = parsing > 0 ? previewing / parsing : 0;
 }
 
+void CodexPreview(benchmark::State& state)
+{
+    static const CodexSetup setup(false);
+    measurePreviews(state, setup);
+}
+
+void CodexPreviewOfAChange(benchmark::State& state)
+{
+    static const CodexSetup setup(true);
+    measurePreviews(state, setup);
+}
+
 BENCHMARK(CodexPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CodexPreviewOfAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
