@@ -1,7 +1,31 @@
 // Previewing a Codex deployment against the floor of understanding the file:
 // `ratio` is the time of previewCodexDeployment() over the time of parsing
 // the same config.toml (200 server tables and the user's own settings) once
-// with toml++, both measured in the same iteration.
+// with toml++, both measured in the same iteration. CodexPreview previews
+// the workspace the file already holds, as the client pages do again and
+// again; CodexPreviewOfAChange previews it after one server changed, so the
+// proposal is a new file.
+//
+// Where the time goes, in baselines (one parse of the file; perf on a busy
+// machine, ratios shift little with the load). Before: ratio 2.7 to 2.85
+// for both. Two parses, of the file and of the proposal, with freeing both
+// documents, about 2.1; writing the tables 0.31 (each line a string of its
+// own, then joined; every character quoted one at a time); the look at
+// servers/ (a stat of each of the 200 files, then a copy of the kept read)
+// 0.15; the line scans that split the managed tables from the user's
+// settings 0.10; the digest 0.04; the rest (routing mode, copies of the
+// list, reading the file) about 0.1.
+//
+// After: a proposal byte for byte the file just parsed is not parsed again,
+// and the tables are written into one text, quoting whole runs of plain
+// characters. CodexPreview 1.70 to 1.72: the parse 0.99, freeing its
+// document 0.09, writing the tables 0.22 (resolving the one command and the
+// PATH of direct commands 0.06 of it, quoting that PATH into 100 tables
+// 0.05), servers/ 0.15, the line scans 0.10, the digest 0.035, the rest
+// about 0.12. CodexPreviewOfAChange 2.6 to 2.7: the same and the second
+// parse. Parsing the file on a thread of its own beside writing the tables
+// was tried and measured no faster on the busy machine (1.7 to 1.9 against
+// 1.6 to 1.7), so a preview stays on its caller's thread.
 #include "BenchmarkSupport.h"
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
