@@ -23,9 +23,10 @@
 // PATH of direct commands 0.06 of it, quoting that PATH into 100 tables
 // 0.05), servers/ 0.15, the line scans 0.10, the digest 0.035, the rest
 // about 0.12. CodexPreviewOfAChange 2.7 to 2.75 (2.8 before): the same, and
-// the second parse with freeing its document. Parsing the file on a thread of its own beside writing the tables
-// was tried and measured no faster on the busy machine (1.7 to 1.9 against
-// 1.6 to 1.7), so a preview stays on its caller's thread.
+// the second parse with freeing its document. Parsing the file on a thread
+// of its own beside writing the tables was tried and measured no faster on
+// the busy machine (1.7 to 1.9 against 1.6 to 1.7), so a preview stays on
+// its caller's thread.
 #include "BenchmarkSupport.h"
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
