@@ -7,6 +7,7 @@
 #include "store/InventoryLoadOrder.h"
 #include "store/ObserverList.h"
 #include "store/RequestGeneration.h"
+#include "store/SearchQuery.h"
 #include "store/StoreEnvironment.h"
 #include "store/StoreCommand.h"
 #include "store/StoreRuntime.h"
@@ -1038,6 +1039,9 @@ private:
     mutable FilteredListCache<MCPServer> filteredServersCache_;
     mutable FilteredListCache<ManagedSecret> filteredSecretsCache_;
     mutable FilteredListCache<ManagedPrompt> filteredPromptsCache_;
+    // The search text as the filters use it, for the search's revision.
+    const SearchQuery& searchQuery() const;
+    mutable std::optional<std::pair<Revision, SearchQuery>> searchQuery_;
     mutable std::optional<std::pair<Revision, std::vector<WorkspaceIssue>>> workspaceIssuesCache_;
     bool hasPlayedAppEntrance_ = false;
     // Whether the workspace changed since the store started or last became
