@@ -39,7 +39,8 @@ Item {
         }
 
         // From setup's summary on, the main interface is built out of sight,
-        // with no page yet; leaving setup shows it with the page chosen.
+        // with the clients page, where the summary leads, and no other;
+        // leaving setup shows it with that page.
         function test_theMainInterfaceIsBuiltAheadOnceSetupsSummaryShows() {
             Store.showOnboarding = true
             const root = createTemporaryObject(rootComponent, container)
@@ -60,13 +61,20 @@ Item {
             const content = findChild(root, "mainInterfaceContent")
             tryCompare(content, "status", Loader.Ready)
             verify(!content.visible, "built out of sight")
-            verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "with no page")
+            verify(Store.selection !== Section.Clients)
+            verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "not the selection's page")
+            const clientsPage = "page-" + SidebarViewModel.sectionTitle(Section.Clients)
+            tryVerify(() => findChild(content, clientsPage) !== null, 5000, "the clients page is built ahead")
+            const builtAhead = findChild(content, clientsPage)
+            verify(!builtAhead.visible, "out of sight")
+            verify(findChild(builtAhead, "clientInspector"), "with its own inspector")
             compare(Store.hasPlayedAppEntrance, false)
             keyClick(Qt.Key_K, Qt.ControlModifier)
             verify(!findChild(content, "commandBar").logic.shouldExpand, "Ctrl+K opens no bar out of sight")
             press("Review First Deployment")
             verify(content.visible)
-            verify(findChild(content, "page-" + SidebarViewModel.sectionTitle(Section.Clients)), "the page comes with it")
+            compare(findChild(content, clientsPage), builtAhead, "the page built ahead is the one shown")
+            verify(builtAhead.visible)
             compare(findChild(content, "toolbarTitle").text, "MCP Clients")
             compare(Store.hasPlayedAppEntrance, true)
             compare(findChild(root, "launchSequence").phase, 4)
