@@ -43,8 +43,12 @@
 // store's whole run alone, which runs no npm (its PATH is empty) where the
 // window's start runs `npm root --global` (0.15 s, now begun on a thread
 // before the window loads, so that it ends before the first frame); the
-// rest 0.085 to 0.12 s, most of it building the Clients page when setup
-// ends (the main interface itself is built while the summary shows). A
+// rest 0.055 to 0.065 s on a busy machine (0.08 to 0.095 s before the
+// Clients page was built with the main interface while the summary shows:
+// leaving setup now takes 6 to 10 ms to its line, where building the page
+// then took 34 to 44, and more when the click comes before the build ahead
+// ends). The servers page's line comes 8 ms after its click, most of it the
+// 5 ms the window waits before it starts a page built in the background. A
 // click is an xdotool run of 3 ms. The floor walk with the import alone is
 // 0.165 to 0.235 s against the aim's 0.125 to 0.175; aim_ratio 2.38 to
 // 2.58, floor_ratio 1.76 to 1.94. The lookups add 0.25 to 0.4 s.

@@ -16,16 +16,22 @@ Item {
         objectName: "clientsViewModel"
         store: Store
     }
+    // Its own panes, also while built ahead, before its section is chosen.
+    PageLayout {
+        id: layout
+        window: PageLayoutViewModel
+        section: Section.Clients
+    }
 
     InspectorSplitView {
         id: split
         anchors.fill: parent
-        inspectorShown: PageLayoutViewModel.showsInspector
-        inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
-        listMinimumWidth: PageLayoutViewModel.listMinimumWidth
-        inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
-        inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
-        inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
+        inspectorShown: layout.showsInspector
+        inspectorOverlaid: layout.inspectorOverlaid
+        listMinimumWidth: layout.listMinimumWidth
+        inspectorMinimumWidth: layout.inspectorMinimumWidth
+        inspectorIdealWidth: layout.inspectorIdealWidth
+        inspectorMaximumWidth: layout.inspectorMaximumWidth
 
         list: ListScaffold {
             id: scaffold

@@ -12,18 +12,24 @@ Item {
         id: pageModel
         store: Store
     }
+    // Its own panes, also while the next page builds.
+    PageLayout {
+        id: layout
+        window: PageLayoutViewModel
+        section: Section.Servers
+    }
 
     InspectorSplitView {
         id: split
         anchors.fill: parent
-        listMinimumWidth: PageLayoutViewModel.listMinimumWidth
-        inspectorMinimumWidth: PageLayoutViewModel.inspectorMinimumWidth
-        inspectorIdealWidth: PageLayoutViewModel.inspectorIdealWidth
-        inspectorMaximumWidth: PageLayoutViewModel.inspectorMaximumWidth
+        listMinimumWidth: layout.listMinimumWidth
+        inspectorMinimumWidth: layout.inspectorMinimumWidth
+        inspectorIdealWidth: layout.inspectorIdealWidth
+        inspectorMaximumWidth: layout.inspectorMaximumWidth
         // A toggled inspector shows while the store says so, over the list
         // when it has no room beside it.
         inspectorShown: Store.showInspector === true
-        inspectorOverlaid: PageLayoutViewModel.inspectorOverlaid
+        inspectorOverlaid: layout.inspectorOverlaid
         list: listPane
         inspector: ServerInspectorView {
             showsEmptyState: pageModel.overlay === ""

@@ -8,7 +8,10 @@ import Velmo
 // is not built yet show a placeholder page.
 //
 // The first page is made at once, with the window, or, for a view built
-// out of sight, as soon as it comes into view. Later pages are made
+// out of sight, as soon as it comes into view; built out of sight at
+// setup's end, the view makes the page setup leads to (the clients page)
+// in the background meanwhile, so that coming into view only shows it
+// when that is the page chosen. Later pages are made
 // in the background, a little each frame, while the page shown stays:
 // building a page whole between two frames would stop the window for as
 // long. The new page takes the old one's place once it is complete.
@@ -65,34 +68,45 @@ Item {
     property int shownSection
     readonly property Loader building: shown === firstSlot ? secondSlot : firstSlot
 
+    // Whether a page has been shown: until then the first slot holds at
+    // most the page built ahead.
+    property bool showsPage: false
+
     // The first page, built whole: the window shows it in its next frame.
+    // The page built ahead is kept when it is the one chosen.
     function loadFirstPage() {
-        load(firstSlot, selection)
-        // In an interface built in the background, the load would follow
-        // it there; turning the slot asynchronous and back makes it whole.
+        if (firstSlot.section !== selection)
+            load(firstSlot, selection)
+        // In an interface built in the background, or a page built ahead,
+        // the load would go on there; turning the slot asynchronous and
+        // back makes it whole.
         if (firstSlot.status === Loader.Loading) {
             firstSlot.asynchronous = true
             firstSlot.asynchronous = false
         }
+        showsPage = true
         shownSection = selection
         ViewLog.pageShown(selection)
         firstSlot.asynchronous = true
     }
-    onVisibleChanged: if (visible && shown.section < 0) loadFirstPage()
+    onVisibleChanged: if (visible && !showsPage) loadFirstPage()
 
-    // Built out of sight (ahead, at setup's end), it also loads the types
-    // of the servers page, the page most often chosen next, off the GUI
-    // thread: choosing it then only makes its objects.
+    // Built out of sight (ahead, at setup's end), it builds the clients
+    // page, where setup's summary leads, a little each frame, and loads the
+    // types of the servers page, the page most often chosen next, off the
+    // GUI thread: choosing it then only makes its objects.
     property Component serversTypes: null
     Component.onCompleted: {
-        if (!visible)
-            serversTypes = Qt.createComponent(pageFile(Section.Servers), Component.Asynchronous)
+        if (visible) return
+        firstSlot.asynchronous = true
+        load(firstSlot, Section.Clients)
+        serversTypes = Qt.createComponent(pageFile(Section.Servers), Component.Asynchronous)
     }
 
     onSelectionChanged: {
         // No page yet: the first page is built with the selection of the
         // moment the view completes or comes into view.
-        if (shown.section < 0)
+        if (!showsPage)
             return
         // Back to the page still shown: the one being built is dropped.
         const staying = shown.section === selection

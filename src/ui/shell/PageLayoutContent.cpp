@@ -34,6 +34,11 @@ std::optional<PagePanes> panes(AppSection section) {
     return std::nullopt;
 }
 
+SplitViewMetrics metrics(AppSection section) {
+    const auto page = panes(section);
+    return page ? page->metrics : SplitViewMetrics{};
+}
+
 bool showsInspector(AppSection section, bool showInspector) {
     const auto page = panes(section);
     return page && (page->inspectorAlwaysShown || showInspector);

@@ -17,6 +17,8 @@ struct PagePanes {
 
 // None for a page without an inspector.
 std::optional<PagePanes> panes(AppSection section);
+// The page's pane widths; all nought for a page without an inspector.
+SplitViewMetrics metrics(AppSection section);
 // Whether the page shows its inspector now.
 bool showsInspector(AppSection section, bool showInspector);
 

@@ -5,14 +5,6 @@
 #include <limits>
 
 namespace velmo {
-namespace {
-
-SplitViewMetrics metricsOf(AppSection section) {
-    const auto panes = PageLayoutContent::panes(section);
-    return panes ? panes->metrics : SplitViewMetrics{};
-}
-
-} // namespace
 
 PageLayoutViewModel::PageLayoutViewModel(StoreBridge& store, QObject* parent) : QObject(parent), store_(store) {
     connect(&store_, &StoreBridge::selectionChanged, this, [this] {
@@ -38,11 +30,10 @@ void PageLayoutViewModel::setPageWidth(double width) {
     emit layoutChanged();
 }
 
-PageLayoutContent::InspectorPlacement PageLayoutViewModel::placement() const {
-    const auto& store = store_.appStore();
+PageLayoutContent::InspectorPlacement PageLayoutViewModel::placement(AppSection section) const {
     // A page shown outside the main window (its width unknown) has room.
     const double width = pageWidth_ > 0 ? pageWidth_ : std::numeric_limits<double>::infinity();
-    return PageLayoutContent::inspectorPlacement(store.selection(), store.showInspector(), width);
+    return PageLayoutContent::inspectorPlacement(section, store_.appStore().showInspector(), width);
 }
 
 void PageLayoutViewModel::followRoom() {
@@ -78,7 +69,7 @@ void PageLayoutViewModel::inspectorFlagChanged() {
 }
 
 bool PageLayoutViewModel::inspectorOverlaid() const {
-    return placement() == PageLayoutContent::InspectorPlacement::overlaid;
+    return placement(store_.appStore().selection()) == PageLayoutContent::InspectorPlacement::overlaid;
 }
 
 bool PageLayoutViewModel::hasInspector() const {
@@ -86,21 +77,23 @@ bool PageLayoutViewModel::hasInspector() const {
 }
 
 bool PageLayoutViewModel::showsInspector() const {
-    return placement() != PageLayoutContent::InspectorPlacement::hidden;
+    return placement(store_.appStore().selection()) != PageLayoutContent::InspectorPlacement::hidden;
 }
 
-double PageLayoutViewModel::listMinimumWidth() const { return metricsOf(store_.appStore().selection()).listMinimum; }
+double PageLayoutViewModel::listMinimumWidth() const {
+    return PageLayoutContent::metrics(store_.appStore().selection()).listMinimum;
+}
 
 double PageLayoutViewModel::inspectorMinimumWidth() const {
-    return metricsOf(store_.appStore().selection()).inspector.minimum;
+    return PageLayoutContent::metrics(store_.appStore().selection()).inspector.minimum;
 }
 
 double PageLayoutViewModel::inspectorIdealWidth() const {
-    return metricsOf(store_.appStore().selection()).inspector.ideal;
+    return PageLayoutContent::metrics(store_.appStore().selection()).inspector.ideal;
 }
 
 double PageLayoutViewModel::inspectorMaximumWidth() const {
-    return metricsOf(store_.appStore().selection()).inspector.maximum;
+    return PageLayoutContent::metrics(store_.appStore().selection()).inspector.maximum;
 }
 
 double PageLayoutViewModel::sidebarWidth(double windowWidth) { return PageLayoutContent::sidebarWidth(windowWidth); }

@@ -52,11 +52,14 @@ public:
 
     Q_INVOKABLE static double sidebarWidth(double windowWidth);
 
+    // Where the inspector of the page of `section` goes in the page's
+    // width now, for a page built before it is shown (PageLayout).
+    PageLayoutContent::InspectorPlacement placement(AppSection section) const;
+
 signals:
     void layoutChanged();
 
 private:
-    PageLayoutContent::InspectorPlacement placement() const;
     // Yields the inspector when the panes stop fitting, and brings it back
     // when they fit again.
     void followRoom();

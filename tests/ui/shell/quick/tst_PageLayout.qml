@@ -16,6 +16,13 @@ Item {
         }
     }
 
+    Component {
+        id: pageLayoutComponent
+        PageLayout {
+            window: PageLayoutViewModel
+        }
+    }
+
     TestCase {
         name: "PageLayout"
         when: windowShown
@@ -71,6 +78,31 @@ Item {
 
             keyClick(Qt.Key_I, Qt.ControlModifier)
             tryCompare(pane("inspectorPane"), "active", false)
+        }
+
+        // A page built before its section is chosen, or still shown while
+        // the next one builds, has the panes it has once shown.
+        function test_aPagesOwnLayoutIsTheOneItHasWhenShown_data() {
+            return [Section.Servers, Section.Clients, Section.Secrets, Section.Overview].map(
+                section => ({ tag: SidebarViewModel.sectionTitle(section), section: section }))
+        }
+        function test_aPagesOwnLayoutIsTheOneItHasWhenShown(data) {
+            window.width = 1400
+            const layout = createTemporaryObject(pageLayoutComponent, container, { section: data.section })
+            const shown = () => ["showsInspector", "inspectorOverlaid", "listMinimumWidth", "inspectorMinimumWidth",
+                                 "inspectorIdealWidth", "inspectorMaximumWidth"].map(name => layout[name])
+            showPage(Section.Profiles)
+            const ahead = shown()
+            showPage(data.section)
+            compare(ahead, shown(), "built ahead")
+            compare(shown(), [PageLayoutViewModel.showsInspector, PageLayoutViewModel.inspectorOverlaid,
+                              PageLayoutViewModel.listMinimumWidth, PageLayoutViewModel.inspectorMinimumWidth,
+                              PageLayoutViewModel.inspectorIdealWidth, PageLayoutViewModel.inspectorMaximumWidth],
+                    "as the window lays the shown page out")
+            window.width = 960
+            tryCompare(PageLayoutViewModel, "pageWidth", pane("pageArea").width)
+            compare(shown()[0], PageLayoutViewModel.showsInspector, "it yields with the window's")
+            compare(shown()[1], PageLayoutViewModel.inspectorOverlaid)
         }
 
         function test_theYieldedInspectorComesBackWithRoom() {

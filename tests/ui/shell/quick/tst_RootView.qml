@@ -39,38 +39,72 @@ Item {
         }
 
         // From setup's summary on, the main interface is built out of sight,
-        // with no page yet; leaving setup shows it with the page chosen.
+        // with the clients page, where the summary leads, and no other;
+        // leaving setup shows it with that page.
+        // Presses the footer's button of that title in setup under `root`.
+        function pressInSetup(root, title) {
+            wait(0)
+            const button = findChild(root, "footer-" + title)
+            verify(button && button.enabled, title + " is enabled")
+            mouseClick(button)
+        }
+        // Walks setup under `root` to the end of its import.
+        function walkSetupThroughTheImport(root) {
+            Store.isPreparingOnboarding = false
+            for (let step = 0; step < 3; ++step) pressInSetup(root, "Continue")
+            pressInSetup(root, "Create Backup and Import")
+            Store.isWorkspaceBusy = false
+            fixture.setOnboardingSummary(0, "/backup", [])
+        }
+
         function test_theMainInterfaceIsBuiltAheadOnceSetupsSummaryShows() {
             Store.showOnboarding = true
             const root = createTemporaryObject(rootComponent, container)
-            Store.isPreparingOnboarding = false
-            const press = title => {
-                wait(0)
-                const button = findChild(root, "footer-" + title)
-                verify(button && button.enabled, title + " is enabled")
-                mouseClick(button)
-            }
-            for (let step = 0; step < 3; ++step) press("Continue")
-            press("Create Backup and Import")
-            Store.isWorkspaceBusy = false
-            fixture.setOnboardingSummary(0, "/backup", [])
+            const press = title => pressInSetup(root, title)
+            walkSetupThroughTheImport(root)
             wait(50)
             verify(!findChild(root, "mainInterface"), "nothing is built ahead before the summary")
             press("Review Summary")
             const content = findChild(root, "mainInterfaceContent")
             tryCompare(content, "status", Loader.Ready)
             verify(!content.visible, "built out of sight")
-            verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "with no page")
+            verify(Store.selection !== Section.Clients)
+            verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "not the selection's page")
+            const clientsPage = "page-" + SidebarViewModel.sectionTitle(Section.Clients)
+            tryVerify(() => findChild(content, clientsPage) !== null, 5000, "the clients page is built ahead")
+            const builtAhead = findChild(content, clientsPage)
+            verify(!builtAhead.visible, "out of sight")
+            verify(findChild(builtAhead, "clientInspector"), "with its own inspector")
             compare(Store.hasPlayedAppEntrance, false)
             keyClick(Qt.Key_K, Qt.ControlModifier)
             verify(!findChild(content, "commandBar").logic.shouldExpand, "Ctrl+K opens no bar out of sight")
             press("Review First Deployment")
             verify(content.visible)
-            verify(findChild(content, "page-" + SidebarViewModel.sectionTitle(Section.Clients)), "the page comes with it")
+            compare(findChild(content, clientsPage), builtAhead, "the page built ahead is the one shown")
+            verify(builtAhead.visible)
             compare(findChild(content, "toolbarTitle").text, "MCP Clients")
             compare(Store.hasPlayedAppEntrance, true)
             compare(findChild(root, "launchSequence").phase, 4)
             tryVerify(() => findChild(root, "onboardingView") === null)
+        }
+
+        // Leaving from the tour for another page shows that page, not the
+        // one built ahead.
+        function test_leavingSetupForAnotherPageShowsThatPage() {
+            Store.showOnboarding = true
+            const root = createTemporaryObject(rootComponent, container)
+            walkSetupThroughTheImport(root)
+            pressInSetup(root, "Review Summary")
+            pressInSetup(root, "Optional Tour")
+            const content = findChild(root, "mainInterfaceContent")
+            const clientsPage = "page-" + SidebarViewModel.sectionTitle(Section.Clients)
+            tryVerify(() => findChild(content, clientsPage) !== null, 5000, "the clients page is built ahead")
+            pressInSetup(root, "Start Using Velmo")
+            verify(content.visible)
+            compare(Store.selection, Section.Overview)
+            verify(findChild(content, "page-" + SidebarViewModel.sectionTitle(Section.Overview)), "the overview comes with it")
+            tryVerify(() => findChild(content, clientsPage) === null, 5000, "the page built ahead goes")
+            compare(findChild(content, "toolbarTitle").text, WorkbenchToolbarViewModel.title(Section.Overview))
         }
 
         function test_theEntrancePlaysOncePerStore() {
