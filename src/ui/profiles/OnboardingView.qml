@@ -154,8 +154,8 @@ Item {
             // build the old step's page once more before the new one.
             // The next step's page is built while this one is read, so
             // that going on only shows it; at the welcome only once the
-            // window's first frame is on screen, not while the import
-            // runs, nor the tour's, which few open.
+            // window's first frame is on screen and the panel has come in,
+            // not while the import runs, nor the tour's, which few open.
             Item {
                 id: contentArea
                 Layout.fillWidth: true
@@ -175,8 +175,9 @@ Item {
                     leaveShift: -36
                     motion: VelmoMotion.easeOut(400)
                     sourceComponent: pages[setup.step]
-                    upcoming: setup.step === 0 && firstFrame.passed || setup.step >= 1 && setup.step <= 3
+                    upcoming: setup.step === 0 && welcomeAtRest || setup.step >= 1 && setup.step <= 3
                               || setup.step === 4 && setup.hasSummary ? pages[setup.step + 1] : null
+                    readonly property bool welcomeAtRest: firstFrame.passed && panel.opacity === 1 && panel.scale === 1
                     readonly property var pages: [welcomePage, securityPage, discoveryPage, importPage,
                         progressPage, completionPage, tourPage]
                 }
