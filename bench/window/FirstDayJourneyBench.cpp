@@ -52,6 +52,17 @@
 // click is an xdotool run of 3 ms. The floor walk with the import alone is
 // 0.165 to 0.235 s against the aim's 0.125 to 0.175; aim_ratio 2.38 to
 // 2.58, floor_ratio 1.76 to 1.94. The lookups add 0.25 to 0.4 s.
+//
+// Setup's import, click to summary line: its background steps now start
+// before the window takes in the new rows (the progress page builds them
+// in 6 ms, which used to come first) and the view model re-reads only the
+// rows on a row's change, so the line follows the store's own steps by a
+// few ms: 0.035 to 0.05 s (0.055 to 0.07 s before) where the store's whole
+// run alone took 0.04 to 0.055 s in the same runs, the rest of it the
+// backup's and each client's writes with their fsyncs. A step's change is
+// the driver's 2 ms poll, but for the first Continue: 2 to 4 ms with the
+// security page built ahead at the welcome once the first frame is drawn
+// (5 to 9 ms before).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"

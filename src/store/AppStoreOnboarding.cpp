@@ -195,15 +195,19 @@ void AppStore::runOnboardingImport(OnboardingImportSelection selection)
 {
     if (refusedWhileBusy())
         return;
+    auto run = std::make_shared<OnboardingRun>();
+    run->clientNames.assign(selection.clientNames.begin(), selection.clientNames.end());
+    run->selection = std::move(selection);
+    // The steps start before anything is told: the window takes in the
+    // changes below while the backup is made, and the steps' outcomes,
+    // shown on this thread, come after them.
+    runOnboardingSteps(run);
     setIsWorkspaceBusy(true);
     setOnboardingSummary(std::nullopt);
     setConfigurationConflicts({});
     setWorkspaceError(std::nullopt);
-    auto run = std::make_shared<OnboardingRun>();
-    run->clientNames.assign(selection.clientNames.begin(), selection.clientNames.end());
-    run->selection = std::move(selection);
     setOnboardingProgress(initialProgress(run->clientNames, run->selection.importSkills));
-    runOnboardingSteps(std::move(run));
+    updateOnboardingProgress("backup", State::running, "Saving private copies with owner-only permissions");
 }
 
 // The steps run one after another on one background thread, from the
@@ -229,7 +233,6 @@ void AppStore::runOnboardingSteps(std::shared_ptr<OnboardingRun> run)
             updateOnboardingProgress(id, state, std::move(detail));
         });
     };
-    updateOnboardingProgress("backup", State::running, "Saving private copies with owner-only permissions");
     environment_.runtime.runInBackground(
         TaskPriority::userInitiated,
         [this, run, show, progress, files = std::move(files), now = environment_.runtime.wallNow(),

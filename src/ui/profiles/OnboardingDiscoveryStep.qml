@@ -12,15 +12,26 @@ Item {
 
     Column {
         id: scanning
+
+        property bool shownOnce: false
+
         objectName: "discoveryScanning"
         visible: step.viewModel.showsScanning
         width: step.width
         height: Math.max(260, implicitHeight)
         spacing: 12
         topPadding: (height - 36 - 12 - scanText.implicitHeight) / 2
-        ChromaticOrbitLoader {
+        onVisibleChanged: if (visible) shownOnce = true
+        // Built when the scan first shows, then kept: its ring and glows
+        // would cost the page's build ahead of its step otherwise.
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
-            size: 36
+            width: 36
+            height: 36
+            active: scanning.shownOnce || scanning.visible
+            sourceComponent: ChromaticOrbitLoader {
+                size: 36
+            }
         }
         Text {
             id: scanText

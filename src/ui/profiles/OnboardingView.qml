@@ -153,15 +153,18 @@ Item {
             // key beside it would change first under reduced motion and
             // build the old step's page once more before the new one.
             // The next step's page is built while this one is read, so
-            // that going on only shows it; not at the welcome, while the
-            // rest of start-up runs, nor while the import runs, nor the
-            // tour's, which few open.
+            // that going on only shows it; at the welcome only once the
+            // window's first frame is on screen and the panel has come in,
+            // not while the import runs, nor the tour's, which few open.
             Item {
                 id: contentArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
 
+                FirstFrameGate {
+                    id: firstFrame
+                }
                 ContentSwap {
                     id: pageLoader
                     objectName: "onboardingPageSwap"
@@ -172,8 +175,9 @@ Item {
                     leaveShift: -36
                     motion: VelmoMotion.easeOut(400)
                     sourceComponent: pages[setup.step]
-                    upcoming: setup.step >= 1 && setup.step <= 3 || setup.step === 4 && setup.hasSummary
-                              ? pages[setup.step + 1] : null
+                    upcoming: setup.step === 0 && welcomeAtRest || setup.step >= 1 && setup.step <= 3
+                              || setup.step === 4 && setup.hasSummary ? pages[setup.step + 1] : null
+                    readonly property bool welcomeAtRest: firstFrame.passed && panel.opacity === 1 && panel.scale === 1
                     readonly property var pages: [welcomePage, securityPage, discoveryPage, importPage,
                         progressPage, completionPage, tourPage]
                 }

@@ -46,10 +46,7 @@ const OnboardingPreview& emptyPreview() { return OnboardingPreview::empty; }
 
 } // namespace
 
-OnboardingViewModel::OnboardingViewModel(QObject* parent) : QObject(parent) {
-    connect(this, &OnboardingViewModel::changed, this, &OnboardingViewModel::updateFooterButtons);
-    updateFooterButtons();
-}
+OnboardingViewModel::OnboardingViewModel(QObject* parent) : QObject(parent) { updateFooterButtons(); }
 
 void OnboardingViewModel::updateFooterButtons() {
     auto buttons = currentFooterButtons();
@@ -81,17 +78,33 @@ void OnboardingViewModel::setStore(StoreBridge* store) {
     if (store_) disconnect(store_, nullptr, this, nullptr);
     store_ = store;
     if (store) {
-        for (auto signal : {&StoreBridge::clientsChanged, &StoreBridge::isDiscoveringChanged,
-                            &StoreBridge::isPreparingOnboardingChanged, &StoreBridge::onboardingProgressChanged,
-                            &StoreBridge::onboardingSummaryChanged, &StoreBridge::isWorkspaceBusyChanged,
-                            &StoreBridge::managedSecretsChanged})
-            connect(store, signal, this, &OnboardingViewModel::changed);
+        connect(store, &StoreBridge::clientsChanged, this, &OnboardingViewModel::discoveryRowsChanged);
+        for (auto signal : {&StoreBridge::isDiscoveringChanged, &StoreBridge::isPreparingOnboardingChanged})
+            connect(store, signal, this, [this] {
+                updateFooterButtons();
+                emit scanningChanged();
+            });
+        connect(store, &StoreBridge::isWorkspaceBusyChanged, this, &OnboardingViewModel::updateFooterButtons);
+        connect(store, &StoreBridge::onboardingProgressChanged, this, [this] {
+            logProgress();
+            emit progressRowsChanged();
+        });
+        connect(store, &StoreBridge::onboardingSummaryChanged, this, [this] {
+            updateFooterButtons();
+            emit summaryChanged();
+        });
+        // The summary counts the stored keys.
+        connect(store, &StoreBridge::managedSecretsChanged, this, &OnboardingViewModel::summaryChanged);
         connect(store, &StoreBridge::onboardingPreviewChanged, this, &OnboardingViewModel::previewChanged);
-        connect(store, &StoreBridge::onboardingProgressChanged, this, &OnboardingViewModel::logProgress);
         installedClientNames_ = clientNames(store->appStore().onboardingPreview());
     }
     emit storeChanged();
-    emit changed();
+    updateFooterButtons();
+    emit scanningChanged();
+    emit discoveryRowsChanged();
+    emit choiceChanged();
+    emit progressRowsChanged();
+    emit summaryChanged();
 }
 
 int OnboardingViewModel::stepCount() { return Content::stepCount; }
@@ -163,13 +176,13 @@ QVariantList OnboardingViewModel::detectedClients() const {
 void OnboardingViewModel::setImportSkills(bool on) {
     if (on == importSkills_) return;
     importSkills_ = on;
-    emit changed();
+    emit choiceChanged();
 }
 
 void OnboardingViewModel::setImportSecrets(bool on) {
     if (on == importSecrets_) return;
     importSecrets_ = on;
-    emit changed();
+    emit choiceChanged();
 }
 
 QString OnboardingViewModel::skillFoldersDetail() const {
@@ -251,6 +264,7 @@ void OnboardingViewModel::appeared() {
     qCDebug(profilesLog) << "Onboarding shown";
     store_->appStore().prepareOnboardingPreview();
     selectDetectedClientsIfNeeded();
+    emit choiceChanged();
 }
 
 void OnboardingViewModel::press(int action) {
@@ -293,7 +307,7 @@ void OnboardingViewModel::setClientSelected(const QString& name, bool selected) 
         selectedClients_.insert(client);
     else
         selectedClients_.erase(client);
-    emit changed();
+    emit choiceChanged();
 }
 
 void OnboardingViewModel::openCard(int index) {
@@ -310,13 +324,19 @@ bool OnboardingViewModel::moveTo(int step) {
     const int clamped = std::clamp(step, 0, Content::lastStep);
     if (clamped == step_) return false;
     step_ = clamped;
-    refusedNotice_.clear();
     return true;
 }
 
 void OnboardingViewModel::announceStep() {
     emit stepChanged();
-    emit changed();
+    updateFooterButtons();
+    setRefusedNotice({});
+}
+
+void OnboardingViewModel::setRefusedNotice(QString notice) {
+    if (notice == refusedNotice_) return;
+    refusedNotice_ = std::move(notice);
+    emit refusedNoticeChanged();
 }
 
 void OnboardingViewModel::startImport() {
@@ -326,11 +346,10 @@ void OnboardingViewModel::startImport() {
     // screen says so and stays where it is rather than waiting for an import
     // that never starts.
     if (app.isWorkspaceBusy()) {
-        refusedNotice_ = shown("Another workspace task is still running. Try again when it finishes.");
-        emit changed();
+        setRefusedNotice(shown("Another workspace task is still running. Try again when it finishes."));
         return;
     }
-    refusedNotice_.clear();
+    setRefusedNotice({});
     OnboardingImportSelection selection;
     // Only the clients the choice page offers: a choice whose client left
     // the preview since is not read.
@@ -343,7 +362,6 @@ void OnboardingViewModel::startImport() {
     const bool moved = moveTo(4);
     app.runOnboardingImport(std::move(selection));
     if (moved) announceStep();
-    emit changed();
 }
 
 void OnboardingViewModel::complete(int section) {
@@ -356,12 +374,11 @@ void OnboardingViewModel::previewChanged() {
         installedClientNames_ = names;
         selectDetectedClientsIfNeeded();
     }
-    emit changed();
+    emit choiceChanged();
 }
 
 void OnboardingViewModel::selectDetectedClientsIfNeeded() {
     selectedClients_ = Content::preselection(store_->appStore().onboardingPreview(), selectedClients_);
-    emit changed();
 }
 
 } // namespace velmo

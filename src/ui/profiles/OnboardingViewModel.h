@@ -32,28 +32,32 @@ class OnboardingViewModel : public QObject {
     // [{action, title, prominent, enabled, leading}], leading to trailing.
     // Told only when the buttons differ, so the footer is rebuilt only then.
     Q_PROPERTY(QVariantList footerButtons READ footerButtons NOTIFY footerButtonsChanged)
+    // Each group of properties is told only when what it shows may have
+    // changed, so that a change of the store or a step re-reads only the
+    // pages' parts that follow it.
     // Why the last import request did not start; empty when it did.
-    Q_PROPERTY(QString refusedNotice READ refusedNotice NOTIFY changed)
-    Q_PROPERTY(bool showsScanning READ showsScanning NOTIFY changed)
+    Q_PROPERTY(QString refusedNotice READ refusedNotice NOTIFY refusedNoticeChanged)
+    Q_PROPERTY(bool showsScanning READ showsScanning NOTIFY scanningChanged)
     // [{name, symbol, detail, pillText, found}]
-    Q_PROPERTY(QVariantList discoveryRows READ discoveryRows NOTIFY changed)
+    Q_PROPERTY(QVariantList discoveryRows READ discoveryRows NOTIFY discoveryRowsChanged)
+    // The import choice and what it would take.
     // [{name, detail, selected}]
-    Q_PROPERTY(QVariantList detectedClients READ detectedClients NOTIFY changed)
-    Q_PROPERTY(bool importSkills READ importSkills WRITE setImportSkills NOTIFY changed)
-    Q_PROPERTY(bool importSecrets READ importSecrets WRITE setImportSecrets NOTIFY changed)
-    Q_PROPERTY(QString skillFoldersDetail READ skillFoldersDetail NOTIFY changed)
-    Q_PROPERTY(QString secretNamesDetail READ secretNamesDetail NOTIFY changed)
-    Q_PROPERTY(QString importPreviewLine READ importPreviewLine NOTIFY changed)
-    Q_PROPERTY(QString importPreviewSecretNames READ importPreviewSecretNames NOTIFY changed)
+    Q_PROPERTY(QVariantList detectedClients READ detectedClients NOTIFY choiceChanged)
+    Q_PROPERTY(bool importSkills READ importSkills WRITE setImportSkills NOTIFY choiceChanged)
+    Q_PROPERTY(bool importSecrets READ importSecrets WRITE setImportSecrets NOTIFY choiceChanged)
+    Q_PROPERTY(QString skillFoldersDetail READ skillFoldersDetail NOTIFY choiceChanged)
+    Q_PROPERTY(QString secretNamesDetail READ secretNamesDetail NOTIFY choiceChanged)
+    Q_PROPERTY(QString importPreviewLine READ importPreviewLine NOTIFY choiceChanged)
+    Q_PROPERTY(QString importPreviewSecretNames READ importPreviewSecretNames NOTIFY choiceChanged)
     // [{id, title, detail, stateText, symbol, tone, failed}]; the tone names
     // the AppTheme colour of the glyph and the state.
-    Q_PROPERTY(QVariantList progressRows READ progressRows NOTIFY changed)
+    Q_PROPERTY(QVariantList progressRows READ progressRows NOTIFY progressRowsChanged)
     // The summary's errors; empty without a summary.
-    Q_PROPERTY(QStringList recoverableIssues READ recoverableIssues NOTIFY changed)
-    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
+    Q_PROPERTY(QStringList recoverableIssues READ recoverableIssues NOTIFY summaryChanged)
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
     // [{title, value, symbol}]
-    Q_PROPERTY(QVariantList summaryMetrics READ summaryMetrics NOTIFY changed)
-    Q_PROPERTY(QString backupText READ backupText NOTIFY changed)
+    Q_PROPERTY(QVariantList summaryMetrics READ summaryMetrics NOTIFY summaryChanged)
+    Q_PROPERTY(QString backupText READ backupText NOTIFY summaryChanged)
     // [{title, text, symbol}]
     Q_PROPERTY(QVariantList walkthroughCards READ walkthroughCards CONSTANT)
 
@@ -105,8 +109,13 @@ public:
 signals:
     void storeChanged();
     void stepChanged();
-    void changed();
     void footerButtonsChanged();
+    void refusedNoticeChanged();
+    void scanningChanged();
+    void discoveryRowsChanged();
+    void choiceChanged();
+    void progressRowsChanged();
+    void summaryChanged();
 
 private:
     QVariantList currentFooterButtons() const;
@@ -117,6 +126,7 @@ private:
     // The step without telling it; false when it stays.
     bool moveTo(int step);
     void announceStep();
+    void setRefusedNotice(QString notice);
     void startImport();
     void complete(int section);
     void previewChanged();
