@@ -118,31 +118,13 @@ Item {
             }
         }
         Item { Layout.preferredWidth: 8 }
-        // A new label replaces the badge: it fades in from 3 points below
-        // as the old one fades out moving 3 points down.
-        ContentSwap {
-            objectName: "readinessSwap"
-            Layout.preferredWidth: implicitWidth
-            Layout.preferredHeight: implicitHeight
-            restScale: 1
-            shiftsVertically: true
-            enterShift: 3
-            leaveShift: 3
-            motion: VelmoMotion.standard
-            key: row.readinessLabel
-            sourceComponent: readinessBadge
-        }
-        SecretIconButton {
-            objectName: "editKey"
-            title: qsTr("Edit key")
-            systemImage: "pencil"
-            compact: true
-            focusPolicy: Qt.NoFocus
-            Accessible.name: qsTr("Edit %1").arg(row.displayName)
-            onClicked: {
-                row.selectRequested()
-                Store.beginEditingSecret(row.secretID)
-            }
+        // The badge and the edit button are built between frames after the
+        // row itself: a search that brings a page of rows in makes only
+        // their titles in its frame.
+        Loader {
+            objectName: "secretRowTrailing"
+            asynchronous: true
+            sourceComponent: trailingControls
         }
     }
 
@@ -176,6 +158,38 @@ Item {
                 text: qsTr("Remove")
                 destructive: true
                 onTriggered: row.pageLogic.confirmRemoval(row.secretID)
+            }
+        }
+    }
+    Component {
+        id: trailingControls
+        Row {
+            spacing: 12
+            // A new label replaces the badge: it fades in from 3 points below
+            // as the old one fades out moving 3 points down.
+            ContentSwap {
+                objectName: "readinessSwap"
+                anchors.verticalCenter: parent.verticalCenter
+                restScale: 1
+                shiftsVertically: true
+                enterShift: 3
+                leaveShift: 3
+                motion: VelmoMotion.standard
+                key: row.readinessLabel
+                sourceComponent: readinessBadge
+            }
+            SecretIconButton {
+                objectName: "editKey"
+                anchors.verticalCenter: parent.verticalCenter
+                title: qsTr("Edit key")
+                systemImage: "pencil"
+                compact: true
+                focusPolicy: Qt.NoFocus
+                Accessible.name: qsTr("Edit %1").arg(row.displayName)
+                onClicked: {
+                    row.selectRequested()
+                    Store.beginEditingSecret(row.secretID)
+                }
             }
         }
     }
