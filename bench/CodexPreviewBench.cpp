@@ -1,7 +1,32 @@
 // Previewing a Codex deployment against the floor of understanding the file:
 // `ratio` is the time of previewCodexDeployment() over the time of parsing
 // the same config.toml (200 server tables and the user's own settings) once
-// with toml++, both measured in the same iteration.
+// with toml++, both measured in the same iteration. CodexPreview previews
+// the workspace the file already holds, as the client pages do again and
+// again; CodexPreviewOfAChange previews it after one server changed, so the
+// proposal is a new file.
+//
+// Where the time goes, in baselines (one parse of the file; perf on a busy
+// machine, ratios shift little with the load). Before: ratio 2.7 to 2.85
+// for both. Two parses, of the file and of the proposal, with freeing both
+// documents, about 2.1; writing the tables 0.31 (each line a string of its
+// own, then joined; every character quoted one at a time); the look at
+// servers/ (a stat of each of the 200 files, then a copy of the kept read)
+// 0.15; the line scans that split the managed tables from the user's
+// settings 0.10; the digest 0.04; the rest (routing mode, copies of the
+// list, reading the file) about 0.1.
+//
+// After: a proposal byte for byte the file just parsed is not parsed again,
+// and the tables are written into one text, quoting whole runs of plain
+// characters. CodexPreview 1.70 to 1.72: the parse 0.99, freeing its
+// document 0.09, writing the tables 0.22 (resolving the one command and the
+// PATH of direct commands 0.06 of it, quoting that PATH into 100 tables
+// 0.05), servers/ 0.15, the line scans 0.10, the digest 0.035, the rest
+// about 0.12. CodexPreviewOfAChange 2.7 to 2.75 (2.8 before): the same, and
+// the second parse with freeing its document. Parsing the file on a thread
+// of its own beside writing the tables was tried and measured no faster on
+// the busy machine (1.7 to 1.9 against 1.6 to 1.7), so a preview stays on
+// its caller's thread.
 #include "BenchmarkSupport.h"
 #include "platform/FileIO.h"
 #include "workspace/CanonicalWorkspaceService.h"
@@ -68,10 +93,12 @@ std::string userSettings()
 }
 
 // A workspace of 200 servers deployed once into a config.toml that also
-// holds the user's settings, in a temporary folder for the whole run.
+// holds the user's settings, in a temporary folder for the whole run. With
+// `changedSince`, one server changes after that deployment, so a preview
+// proposes a new file rather than the one it reads.
 class CodexSetup {
 public:
-    CodexSetup()
+    explicit CodexSetup(bool changedSince)
     {
         velmo::CanonicalWorkspaceService::ServerList servers;
         for (int i = 0; i < serverCount; ++i)
@@ -81,6 +108,10 @@ public:
         velmo::FileIO::writeAtomically(workspace.codexConfigurationURL(), userSettings());
         workspace.applyCodexDeployment(
             workspace.previewCodexDeployment(velmo::EntryCommands::current(workspace.homeDirectory())));
+        if (changedSince) {
+            servers.front().arguments.push_back("--verbose");
+            workspace.saveServers(servers);
+        }
     }
 
     velmo::CanonicalWorkspaceService service() const
@@ -92,9 +123,8 @@ private:
     velmo::bench::BenchmarkFolder folder_;
 };
 
-void CodexPreview(benchmark::State& state)
+void measurePreviews(benchmark::State& state, const CodexSetup& setup)
 {
-    static const CodexSetup setup;
     const auto workspace = setup.service();
     const auto text = velmo::FileIO::read(workspace.codexConfigurationURL());
     const auto commands = velmo::EntryCommands::current(workspace.homeDirectory());
@@ -118,6 +148,19 @@ void CodexPreview(benchmark::State& state)
     state.counters["ratio"] = parsing > 0 ? previewing / parsing : 0;
 }
 
+void CodexPreview(benchmark::State& state)
+{
+    static const CodexSetup setup(false);
+    measurePreviews(state, setup);
+}
+
+void CodexPreviewOfAChange(benchmark::State& state)
+{
+    static const CodexSetup setup(true);
+    measurePreviews(state, setup);
+}
+
 BENCHMARK(CodexPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CodexPreviewOfAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,6 +18,19 @@
 // read costs next to nothing, and a change of one server makes them look
 // at that server alone), and the servers property as a binding to it would
 // read it on every change (no view binds to it today).
+//
+// Where a change's time goes (timed inside the bridge, on a busy machine;
+// one record's conversion took 7 us): about 25 us in all. The field's
+// change signal 3, the visible servers 7 and the filtered ones 3.5 (each
+// copies the changed record, the first to touch it after the store's new
+// list), the attention queue 2, the two server models' changed row 9 and
+// 2, the issue model 1, the computed values' signals under 1. Before, it
+// was about 100 us: the toolbar re-read the attention count on every
+// change (about 50, now told only when the count moves), the attention
+// queue was built again over all 1,000 servers (15 to 30, now kept until
+// its inputs change, looking at the changed servers alone), and the
+// search text was folded again in the user's locale (10, now once per
+// search).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"

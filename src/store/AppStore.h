@@ -7,6 +7,7 @@
 #include "store/InventoryLoadOrder.h"
 #include "store/ObserverList.h"
 #include "store/RequestGeneration.h"
+#include "store/SearchQuery.h"
 #include "store/StoreEnvironment.h"
 #include "store/StoreCommand.h"
 #include "store/StoreRuntime.h"
@@ -1038,7 +1039,20 @@ private:
     mutable FilteredListCache<MCPServer> filteredServersCache_;
     mutable FilteredListCache<ManagedSecret> filteredSecretsCache_;
     mutable FilteredListCache<ManagedPrompt> filteredPromptsCache_;
-    mutable std::optional<std::pair<Revision, std::vector<WorkspaceIssue>>> workspaceIssuesCache_;
+    // The search text as the filters use it, for the search's revision.
+    const SearchQuery& searchQuery() const;
+    mutable std::optional<std::pair<Revision, SearchQuery>> searchQuery_;
+    // The attention queue, for these revisions of the servers and of its
+    // other inputs (the clients, the discovery warnings, the deployment
+    // status).
+    struct WorkspaceIssues {
+        Revision servers = 0;
+        std::array<Revision, 3> others{};
+        std::vector<WorkspaceIssue> issues;
+    };
+    mutable std::optional<WorkspaceIssues> workspaceIssuesCache_;
+    // The visible servers that ask for attention: the queue's server issues.
+    mutable FilteredListCache<MCPServer> attentionServersCache_;
     bool hasPlayedAppEntrance_ = false;
     // Whether the workspace changed since the store started or last became
     // deployed: until then a client not synced since the latest change lacks

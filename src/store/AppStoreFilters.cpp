@@ -17,6 +17,16 @@ auto changesOf(const AppStore& store, AppStore::Field field)
 
 } // namespace
 
+// Folding the text in the user's locale costs more than looking at one
+// changed record, so it is done once per search.
+const SearchQuery& AppStore::searchQuery() const
+{
+    const Revision search = fieldRevision(Field::searchText);
+    if (!searchQuery_ || searchQuery_->first != search)
+        searchQuery_.emplace(search, SearchQuery(searchText_));
+    return searchQuery_->second;
+}
+
 const std::vector<MCPServer>& AppStore::visibleServers() const
 {
     return visibleServersCache_.rows(servers_, {fieldRevision(Field::servers), 0}, changesOf(*this, Field::servers),
@@ -40,7 +50,7 @@ std::optional<MCPServer> AppStore::selectedServer() const
 
 const std::vector<MCPServer>& AppStore::filteredServers() const
 {
-    const SearchQuery query(searchText_);
+    const SearchQuery& query = searchQuery();
     return filteredServersCache_.rows(
         servers_, {fieldRevision(Field::servers), fieldRevision(Field::searchText)}, changesOf(*this, Field::servers),
         [&query](const MCPServer& row) { return ListFilters::isVisibleServer(row) && ListFilters::matches(row, query); });
@@ -53,7 +63,7 @@ std::vector<std::string> AppStore::configuredClientNames(const MCPServer& server
 
 const std::vector<ManagedSecret>& AppStore::filteredSecrets() const
 {
-    const SearchQuery query(searchText_);
+    const SearchQuery& query = searchQuery();
     return filteredSecretsCache_.rows(managedSecrets_, {fieldRevision(Field::managedSecrets), secretFilterRevision()},
                                       changesOf(*this, Field::managedSecrets), [&](const ManagedSecret& secret) {
                                           return ListFilters::matches(secret, projectUsageByName_, query);
@@ -78,7 +88,7 @@ std::optional<ManagedSecret> AppStore::selectedSecret() const
 
 const std::vector<ManagedPrompt>& AppStore::filteredPrompts() const
 {
-    const SearchQuery query(searchText_);
+    const SearchQuery& query = searchQuery();
     return filteredPromptsCache_.rows(prompts_, {fieldRevision(Field::prompts), fieldRevision(Field::searchText)},
                                       changesOf(*this, Field::prompts),
                                       [&query](const ManagedPrompt& prompt) { return ListFilters::matches(prompt, query); });

@@ -2,6 +2,7 @@
 
 #include "mcp/ServerFailureClassifier.h"
 #include "store/AttentionCount.h"
+#include "store/ListFilters.h"
 #include "workspace/WorkspaceIssueBuilder.h"
 
 namespace velmo {
@@ -32,17 +33,39 @@ void AppStore::settleDeploymentStatus()
     setDeploymentStatus(anyAwaiting ? DeploymentStatus::pending : DeploymentStatus::deployed);
 }
 
-// Kept for one revision of the whole store, so that it may read any value.
+// Kept until one of its inputs changes. A change of servers at known
+// positions looks at those servers alone: the queue changes only where one
+// of them asked or asks for attention.
 const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
 {
-    if (workspaceIssuesCache_ && workspaceIssuesCache_->first == revision_)
-        return workspaceIssuesCache_->second;
-    auto issues = WorkspaceIssueBuilder::build(visibleServers(), clients_, discoveryWarnings_,
+    const Revision servers = fieldRevision(Field::servers);
+    const std::array<Revision, 3> others{fieldRevision(Field::clients), fieldRevision(Field::discoveryWarnings),
+                                         fieldRevision(Field::deploymentStatus)};
+    auto& cache = workspaceIssuesCache_;
+    if (cache && cache->servers == servers && cache->others == others)
+        return cache->issues;
+    const auto& attention = attentionServersCache_.rows(
+        servers_, {servers, 0},
+        [this](Revision since) { return changedPositionsSince(Field::servers, since); },
+        [](const MCPServer& server) {
+            return WorkspaceIssueBuilder::needsAttention(server) && ListFilters::isVisibleServer(server);
+        });
+    const bool pending = deploymentStatus_ == DeploymentStatus::pending;
+    const auto* changedRows =
+        cache && cache->others == others ? attentionServersCache_.rowsChangedInPlaceSince({cache->servers, 0}) : nullptr;
+    if (changedRows) {
+        for (std::size_t row : *changedRows)
+            cache->issues[row + (pending ? 1 : 0)] =
+                WorkspaceIssueBuilder::serverIssue(attention[row], ServerFailureClassifier::failureHeadline);
+        cache->servers = servers;
+        return cache->issues;
+    }
+    auto issues = WorkspaceIssueBuilder::build(attention, clients_, discoveryWarnings_,
                                                ServerFailureClassifier::failureHeadline);
-    if (deploymentStatus_ == DeploymentStatus::pending)
+    if (pending)
         issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
-    workspaceIssuesCache_.emplace(revision_, std::move(issues));
-    return workspaceIssuesCache_->second;
+    cache = WorkspaceIssues{servers, others, std::move(issues)};
+    return cache->issues;
 }
 
 std::size_t AppStore::attentionCount() const

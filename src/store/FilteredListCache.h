@@ -74,6 +74,9 @@ private:
         const auto row = at - positions_.begin();
         const bool held = at != positions_.end() && *at == position;
         const bool kept = keeps(source[position]);
+        // A record the filter left out before and still leaves out changes
+        // no row.
+        if (!held && !kept) return;
         if (held && kept) {
             rows_[static_cast<std::size_t>(row)] = source[position];
             if (lastChange_.rows) lastChange_.rows->push_back(static_cast<std::size_t>(row));

@@ -166,7 +166,10 @@ CodexDeploymentPreview CanonicalWorkspaceService::previewCodexDeployment(const E
 
     auto generated = generateCodexMCPConfiguration(deployed, commands);
     auto proposed = joinConfiguration(CodexTOML::preservedText(original, document), generated);
-    CodexTOML::parse(proposed, "The proposed Codex configuration");
+    // A proposal the very bytes of the file just parsed (a workspace already
+    // deployed, previewed again) needs no second parse.
+    if (proposed != original)
+        CodexTOML::parse(proposed, "The proposed Codex configuration");
 
     CodexDeploymentPreview preview;
     preview.targetURL = file;

@@ -171,6 +171,8 @@ public:
     // A TOML basic string. Every control character is escaped, so the text
     // always parses again.
     static std::string quoted(std::string_view text);
+    // quoted(value) added to the end of `text`.
+    static void appendQuoted(std::string& text, std::string_view value);
     // The text without its managed tables (each "[mcp_servers...]" header
     // with the lines up to the next other header) and marker lines.
     static std::string removingMCPSections(std::string_view text);

@@ -16,26 +16,29 @@ namespace velmo {
 
 namespace {
 
-std::string quotedList(const std::vector<std::string>& values)
+void appendQuotedList(std::string& text, const std::vector<std::string>& values)
 {
-    std::string text = "[";
+    text += '[';
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
             text += ", ";
-        text += CanonicalWorkspaceService::quoted(values[i]);
+        CanonicalWorkspaceService::appendQuoted(text, values[i]);
     }
-    return text + "]";
+    text += ']';
 }
 
-std::string joinedLines(const std::vector<std::string>& lines)
+// `key = "value"` and its line feed.
+void appendQuotedSetting(std::string& text, std::string_view key, std::string_view value)
 {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
+    text += key;
+    text += " = ";
+    CanonicalWorkspaceService::appendQuoted(text, value);
+    text += '\n';
+}
+
+bool hasOptions(const CanonicalMCPServer& server)
+{
+    return !server.codexOptions.empty() || !server.headers.empty() || !server.disabledTools.empty();
 }
 
 // The tables with options as toml++ wrote them in the last generation, by
@@ -103,82 +106,99 @@ public:
     {
     }
 
-    std::string table(const CanonicalMCPServer& server)
+    // The server's table added to `text`, with no final line feed.
+    void appendTable(const CanonicalMCPServer& server, std::string& text)
     {
-        const auto key = CanonicalWorkspaceService::quoted(server.name);
-        std::vector<std::string> lines{"[mcp_servers." + key + "]"};
-        const auto pathValue = appendConnection(server, lines);
-        lines.push_back(std::string("enabled = ") + (server.enabled ? "true" : "false"));
-        auto environment = PlainTextCredentials::settingsOf(server);
-        if (pathValue)
-            environment.try_emplace("PATH", *pathValue);
-        if (!environment.empty()) {
-            lines.emplace_back();
-            lines.push_back("[mcp_servers." + key + ".env]");
-            for (const auto& [name, value] : environment)
-                lines.push_back(CanonicalWorkspaceService::quoted(name) + " = " + CanonicalWorkspaceService::quoted(value));
+        if (!hasOptions(server)) {
+            appendPlainTable(server, text);
+            return;
         }
-        auto text = joinedLines(lines);
-        if (server.codexOptions.empty() && server.headers.empty() && server.disabledTools.empty())
-            return text;
-        auto memoKey = OptionTables::key(text, server);
+        std::string plain;
+        appendPlainTable(server, plain);
+        auto memoKey = OptionTables::key(plain, server);
         auto written = OptionTables::find(memoKey);
         if (!written)
-            written = withOptions(std::move(text), server);
-        return optionTables_.insert_or_assign(std::move(memoKey), std::move(*written)).first->second;
+            written = withOptions(std::move(plain), server);
+        text += optionTables_.insert_or_assign(std::move(memoKey), std::move(*written)).first->second;
     }
 
     // Hands the tables with options of this generation to the next one.
     void keepOptionTables() { OptionTables::replace(std::move(optionTables_)); }
 
 private:
+    // The generated keys of the table, without the options.
+    void appendPlainTable(const CanonicalMCPServer& server, std::string& text)
+    {
+        const auto key = CanonicalWorkspaceService::quoted(server.name);
+        text += "[mcp_servers.";
+        text += key;
+        text += "]\n";
+        const auto* pathValue = appendConnection(server, text);
+        text += server.enabled ? "enabled = true" : "enabled = false";
+        auto environment = PlainTextCredentials::settingsOf(server);
+        if (pathValue)
+            environment.try_emplace("PATH", *pathValue);
+        if (environment.empty())
+            return;
+        text += "\n\n[mcp_servers.";
+        text += key;
+        text += ".env]";
+        for (const auto& [name, value] : environment) {
+            text += '\n';
+            CanonicalWorkspaceService::appendQuoted(text, name);
+            text += " = ";
+            CanonicalWorkspaceService::appendQuoted(text, value);
+        }
+    }
+
     // The lines that say how the server is reached; returns the PATH of a
     // direct command.
-    std::optional<std::string> appendConnection(const CanonicalMCPServer& server, std::vector<std::string>& lines)
+    const std::string* appendConnection(const CanonicalMCPServer& server, std::string& text)
     {
         const bool isRemote = server.transport == "streamable-http" || !server.url.empty();
         const bool hasSecrets = PlainTextCredentials::startsWithSecrets(server);
         if (isRemote && !hasSecrets && !server.usesOAuth) {
-            lines.push_back("url = " + CanonicalWorkspaceService::quoted(server.url));
+            appendQuotedSetting(text, "url", server.url);
             if (server.bearerTokenEnvironmentVariable && !server.bearerTokenEnvironmentVariable->empty())
-                lines.push_back("bearer_token_env_var = " +
-                                CanonicalWorkspaceService::quoted(*server.bearerTokenEnvironmentVariable));
-            return std::nullopt;
+                appendQuotedSetting(text, "bearer_token_env_var", *server.bearerTokenEnvironmentVariable);
+            return nullptr;
         }
         if (isRemote || hasSecrets) {
-            appendCommand(launcherCommand(server), {"--launch-mcp", server.id.text()}, lines);
+            appendCommand(launcherCommand(server), {"--launch-mcp", server.id.text()}, text);
             if (!isRemote)
-                appendLocalSettings(server, lines);
-            return std::nullopt;
+                appendLocalSettings(server, text);
+            return nullptr;
         }
         auto command = isRouterEntry(server.arguments) ? launcherCommand(server) : server.command;
-        auto arguments = server.arguments;
-        auto resolved = resolvedCommand(command, arguments);
-        if (!resolved.failure) {
-            command = std::move(resolved.executable);
-            arguments = std::move(resolved.arguments);
-        }
-        appendCommand(command, arguments, lines);
-        appendLocalSettings(server, lines);
-        return childPATH();
+        auto resolved = resolvedCommand(command, server.arguments);
+        if (resolved.failure)
+            appendCommand(command, server.arguments, text);
+        else
+            appendCommand(resolved.executable, resolved.arguments, text);
+        appendLocalSettings(server, text);
+        return &childPATH();
     }
 
-    static void appendCommand(const std::string& command, const std::vector<std::string>& arguments,
-                              std::vector<std::string>& lines)
+    static void appendCommand(const std::string& command, const std::vector<std::string>& arguments, std::string& text)
     {
-        lines.push_back("command = " + CanonicalWorkspaceService::quoted(command));
-        if (!arguments.empty())
-            lines.push_back("args = " + quotedList(arguments));
+        appendQuotedSetting(text, "command", command);
+        if (arguments.empty())
+            return;
+        text += "args = ";
+        appendQuotedList(text, arguments);
+        text += '\n';
     }
 
-    static void appendLocalSettings(const CanonicalMCPServer& server, std::vector<std::string>& lines)
+    static void appendLocalSettings(const CanonicalMCPServer& server, std::string& text)
     {
         if (!server.workingDirectory.empty())
-            lines.push_back("cwd = " + CanonicalWorkspaceService::quoted(server.workingDirectory));
+            appendQuotedSetting(text, "cwd", server.workingDirectory);
         if (!server.forwardedEnvironmentVariables.empty()) {
             const std::set<std::string> variables(server.forwardedEnvironmentVariables.begin(),
                                                   server.forwardedEnvironmentVariables.end());
-            lines.push_back("env_vars = " + quotedList({variables.begin(), variables.end()}));
+            text += "env_vars = ";
+            appendQuotedList(text, {variables.begin(), variables.end()});
+            text += '\n';
         }
     }
 
@@ -254,7 +274,7 @@ std::string CanonicalWorkspaceService::generateCodexMCPConfiguration(const Serve
     for (std::size_t i = 0; i < servers.size(); ++i) {
         if (i > 0)
             text += "\n\n";
-        text += writer.table(servers[i]);
+        writer.appendTable(servers[i], text);
     }
     writer.keepOptionTables();
     return text;

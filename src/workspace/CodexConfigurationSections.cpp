@@ -95,6 +95,12 @@ std::optional<std::string> serverOfHeader(std::string_view line)
     return document ? CodexTOML::firstServerName(*document) : std::nullopt;
 }
 
+bool needsEscape(char character)
+{
+    const auto byte = static_cast<unsigned char>(character);
+    return character == '\\' || character == '"' || byte < 0x20 || byte == 0x7F;
+}
+
 void appendEscaped(std::string& text, char character)
 {
     switch (character) {
@@ -114,27 +120,35 @@ void appendEscaped(std::string& text, char character)
         text += "\\t";
         return;
     }
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte < 0x20 || byte == 0x7F) {
-        // TOML allows no other control character raw in a basic string.
-        char escape[7];
-        std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-        text += escape;
-        return;
-    }
-    text += character;
+    // TOML allows no other control character raw in a basic string.
+    char escape[7];
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(character));
+    text += escape;
 }
 
 } // namespace
+
+void CanonicalWorkspaceService::appendQuoted(std::string& text, std::string_view value)
+{
+    text += '"';
+    // The runs between characters to escape go in whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!needsEscape(value[i]))
+            continue;
+        text.append(value.substr(run, i - run));
+        appendEscaped(text, value[i]);
+        run = i + 1;
+    }
+    text.append(value.substr(run));
+    text += '"';
+}
 
 std::string CanonicalWorkspaceService::quoted(std::string_view text)
 {
     std::string result;
     result.reserve(text.size() + 2);
-    result += '"';
-    for (const char character : text)
-        appendEscaped(result, character);
-    result += '"';
+    appendQuoted(result, text);
     return result;
 }
 

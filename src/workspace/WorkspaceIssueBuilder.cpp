@@ -3,28 +3,6 @@
 namespace velmo::WorkspaceIssueBuilder {
 namespace {
 
-bool needsAttention(const MCPServer& server)
-{
-    return server.isActive && (server.health == HealthState::warning || server.health == HealthState::offline);
-}
-
-WorkspaceIssue serverIssue(const MCPServer& server, const FailureHeadline& failureHeadline)
-{
-    const bool isOffline = server.health == HealthState::offline;
-    auto title = failureHeadline ? failureHeadline(server) : std::nullopt;
-    if (!title)
-        title = server.name + (isOffline ? " is offline" : " needs attention");
-    return WorkspaceIssue{
-        .id = "server-" + server.id().text(),
-        .title = std::move(*title),
-        .detail = server.healthDetail.value_or("Review the latest MCP health check before using this server."),
-        .symbol = isOffline ? "xmark.circle.fill" : "exclamationmark.triangle.fill",
-        .category = "MCP Server",
-        .actionTitle = "Open MCP Server",
-        .target = WorkspaceIssueTarget::server(server.id()),
-    };
-}
-
 WorkspaceIssue clientIssue(const AgentClient& client)
 {
     return WorkspaceIssue{
@@ -53,6 +31,28 @@ WorkspaceIssue discoveryIssue(std::size_t position, const std::string& warning)
 }
 
 } // namespace
+
+bool needsAttention(const MCPServer& server)
+{
+    return server.isActive && (server.health == HealthState::warning || server.health == HealthState::offline);
+}
+
+WorkspaceIssue serverIssue(const MCPServer& server, const FailureHeadline& failureHeadline)
+{
+    const bool isOffline = server.health == HealthState::offline;
+    auto title = failureHeadline ? failureHeadline(server) : std::nullopt;
+    if (!title)
+        title = server.name + (isOffline ? " is offline" : " needs attention");
+    return WorkspaceIssue{
+        .id = "server-" + server.id().text(),
+        .title = std::move(*title),
+        .detail = server.healthDetail.value_or("Review the latest MCP health check before using this server."),
+        .symbol = isOffline ? "xmark.circle.fill" : "exclamationmark.triangle.fill",
+        .category = "MCP Server",
+        .actionTitle = "Open MCP Server",
+        .target = WorkspaceIssueTarget::server(server.id()),
+    };
+}
 
 std::vector<WorkspaceIssue> build(const std::vector<MCPServer>& servers, const std::vector<AgentClient>& clients,
                                   const std::vector<std::string>& discoveryWarnings,

@@ -18,6 +18,11 @@ namespace WorkspaceIssueBuilder {
 // classifier, so the caller supplies it; this layer does not link upward.
 using FailureHeadline = std::function<std::optional<std::string>(const MCPServer&)>;
 
+// Whether a server row asks for attention: active, in warning or offline.
+bool needsAttention(const MCPServer& server);
+// The issue of a server row that asks for attention.
+WorkspaceIssue serverIssue(const MCPServer& server, const FailureHeadline& failureHeadline);
+
 // Server issues (active rows in warning or offline), then client issues
 // (drifted rows), then one issue per discovery warning, each group in input
 // order. Pure; nothing is sorted, merged or capped.

@@ -291,6 +291,17 @@ TEST_F(FiltersTest, TheKeptListsFollowEveryChangeOfTheirInputs) {
         {"one server goes offline", [&] { auto [servers, row] = at("Hub");
                                             servers[row].health = HealthState::offline;
                                             store->setServers(servers); }},
+        {"a client drifts", [&] { AgentClient cursor;
+                                    cursor.name = "Cursor";
+                                    cursor.syncState = ClientSyncState::drifted;
+                                    store->setClients({cursor}); }},
+        {"changes wait for the clients", [&] { store->setDeploymentStatus(DeploymentStatus::pending); }},
+        {"the offline server's check finds another reason", [&] { auto [servers, row] = at("Hub");
+                                                                    servers[row].healthDetail = "Connection refused";
+                                                                    store->setServers(servers); }},
+        {"one server's check finds it as it was", [&] { auto [servers, row] = at("Filesystem");
+                                                          servers[row].lastCheckedAt = std::chrono::system_clock::now();
+                                                          store->setServers(servers); }},
         {"a server more", [&] { auto servers = store->servers();
                                   servers.push_back(server("Umbrella", "Utility", "npx umbrella", true));
                                   store->setServers(servers); }},
@@ -304,12 +315,15 @@ TEST_F(FiltersTest, TheKeptListsFollowEveryChangeOfTheirInputs) {
         EXPECT_EQ(names(store->visibleServers()), names(visible));
         EXPECT_EQ(names(store->filteredServers()),
                   names(ListFilters::filteredServers(visible, SearchQuery(store->searchText()))));
+        auto freshIssues = WorkspaceIssueBuilder::build(visible, store->clients(), store->discoveryWarnings(),
+                                                        ServerFailureClassifier::failureHeadline);
+        if (store->deploymentStatus() == DeploymentStatus::pending)
+            freshIssues.insert(freshIssues.begin(), WorkspaceIssue::pendingSync());
         std::vector<std::string> issues, fresh;
         for (const auto& issue : store->workspaceIssues()) issues.push_back(issue.id);
-        for (const auto& issue : WorkspaceIssueBuilder::build(visible, store->clients(), store->discoveryWarnings(),
-                                                              ServerFailureClassifier::failureHeadline))
-            fresh.push_back(issue.id);
+        for (const auto& issue : freshIssues) fresh.push_back(issue.id);
         EXPECT_EQ(issues, fresh);
+        EXPECT_TRUE(store->workspaceIssues() == freshIssues) << "each issue as a fresh queue words it";
     }
 }
 

@@ -111,6 +111,12 @@ TEST(FilteredListCacheTest, TheRowsChangedInPlaceAreToldForTheLastStepOnly) {
         EXPECT_EQ(cache.rowsChangedInPlaceSince({revision, 0}), nullptr);
         ++revision;
     }
+
+    positions = {1};
+    source[1] = "xb2";
+    cache.rows(source, {revision + 1, 0}, since, keeps);
+    ASSERT_NE(cache.rowsChangedInPlaceSince({revision, 0}), nullptr) << "a record left out, and still out";
+    EXPECT_TRUE(cache.rowsChangedInPlaceSince({revision, 0})->empty());
 }
 
 TEST(FilteredListCacheTest, PositionsOfAnotherRevisionAreNotUsed) {

@@ -73,6 +73,7 @@ TEST(CodexQuotingTest, EscapesWhatTOMLRequiresAndReadsBackTheSameValue)
         {"other control characters", "x\x01y\x1f\x7fz", "\"x\\u0001y\\u001F\\u007Fz\""},
         {"non-ASCII text stays as it is", "café ✓", "\"café ✓\""},
         {"empty", "", "\"\""},
+        {"escapes at both ends and side by side", "\"\\\n", "\"\\\"\\\\\\n\""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

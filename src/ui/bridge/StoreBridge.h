@@ -333,6 +333,8 @@ private:
 
     AppStore& store_;
     AppStore::ObserverID observer_;
+    // The attention count the views were last told.
+    int announcedAttentionCount_ = 0;
     CommandBus::ObserverID commandObserver_;
     RecordListModel<MCPServer> servers_;
     RecordListModel<AgentClient> clients_;

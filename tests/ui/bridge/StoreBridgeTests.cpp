@@ -279,6 +279,15 @@ TEST_F(StoreBridgeTest, OneServersChangeInPlaceUpdatesItsRowAndTheCounts) {
     EXPECT_GE(attentionChanged.count(), 1);
     EXPECT_EQ(bridge.activeServerCount(), 50);
 
+    // A check that finds another server as it was changes its row alone.
+    attentionChanged.clear();
+    QSignalSpy issueRows(bridge.issueModel(), &QAbstractItemModel::dataChanged);
+    servers[3].startupMilliseconds = 90;
+    store.setServers(servers);
+    EXPECT_EQ(attentionChanged.count(), 0) << "the count stayed";
+    EXPECT_EQ(issueRows.count(), 0);
+    EXPECT_EQ(bridge.issueModel()->rowCount(), issues + 1);
+
     servers[17].isActive = false;
     store.setServers(servers);
     EXPECT_EQ(bridge.activeServerCount(), 49);
