@@ -121,11 +121,14 @@ Item {
         // The badge and the edit button are built between frames after the
         // row itself: a search that brings a page of rows in makes only
         // their titles in its frame.
-        Loader {
-            objectName: "secretRowTrailing"
-            asynchronous: true
-            sourceComponent: trailingControls
-        }
+        TrailingPart { sourceComponent: readinessSwap }
+        TrailingPart { sourceComponent: editButton }
+    }
+
+    component TrailingPart: Loader {
+        asynchronous: true
+        Layout.preferredWidth: item ? item.implicitWidth : 0
+        Layout.preferredHeight: item ? item.implicitHeight : 0
     }
 
     // The menu is made when it is asked for, and goes when it closes.
@@ -162,34 +165,32 @@ Item {
         }
     }
     Component {
-        id: trailingControls
-        Row {
-            spacing: 12
-            // A new label replaces the badge: it fades in from 3 points below
-            // as the old one fades out moving 3 points down.
-            ContentSwap {
-                objectName: "readinessSwap"
-                anchors.verticalCenter: parent.verticalCenter
-                restScale: 1
-                shiftsVertically: true
-                enterShift: 3
-                leaveShift: 3
-                motion: VelmoMotion.standard
-                key: row.readinessLabel
-                sourceComponent: readinessBadge
-            }
-            SecretIconButton {
-                objectName: "editKey"
-                anchors.verticalCenter: parent.verticalCenter
-                title: qsTr("Edit key")
-                systemImage: "pencil"
-                compact: true
-                focusPolicy: Qt.NoFocus
-                Accessible.name: qsTr("Edit %1").arg(row.displayName)
-                onClicked: {
-                    row.selectRequested()
-                    Store.beginEditingSecret(row.secretID)
-                }
+        id: readinessSwap
+        // A new label replaces the badge: it fades in from 3 points below
+        // as the old one fades out moving 3 points down.
+        ContentSwap {
+            objectName: "readinessSwap"
+            restScale: 1
+            shiftsVertically: true
+            enterShift: 3
+            leaveShift: 3
+            motion: VelmoMotion.standard
+            key: row.readinessLabel
+            sourceComponent: readinessBadge
+        }
+    }
+    Component {
+        id: editButton
+        SecretIconButton {
+            objectName: "editKey"
+            title: qsTr("Edit key")
+            systemImage: "pencil"
+            compact: true
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("Edit %1").arg(row.displayName)
+            onClicked: {
+                row.selectRequested()
+                Store.beginEditingSecret(row.secretID)
             }
         }
     }
