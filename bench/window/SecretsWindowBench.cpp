@@ -2,6 +2,23 @@
 // is saved again every 50 ms (its row's confirmation tint) and the search
 // text changes every 500 ms, under an animating loader so that every frame
 // is drawn. Counter `max_frame_gap_ms`; the aim is under 50 ms.
+//
+// Where the longest gap went (a loaded machine, 15 cores at a load of 12):
+// it was the turn of a search. The search itself, 3.6 ms (the store's
+// filter, the bridge, the page's 500 rows); the inspector's details built
+// for the newly selected first key, 12 ms; the list's polish building about
+// ten rows of 1.4 ms each (half of that the edit button with its tooltip and
+// shadow, a quarter the badge's swap), 12 ms; the synchronisation 2 ms and
+// the software renderer's frame 13 ms: 45-58 ms. A save cost 1.8-2 ms, two
+// thirds of it the inspector working its dates out again for a key that had
+// not changed. Now the inspector builds the next key's details between
+// frames while it rests and a selection only gives them their key (3 ms),
+// a row makes its badge and edit button between frames after it (0.35 ms a
+// row in the frame, polish 3 ms), a save makes again only the saved key's
+// row and the inspector ignores other keys' saves (0.5 ms a save, most of it
+// the store and the bridge). The longest gaps left hold no page work: the
+// window thread waits on the render loop while the software renderer draws
+// a frame of 10-15 ms, longer when the machine is busy.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"

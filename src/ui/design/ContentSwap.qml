@@ -13,6 +13,9 @@ import Velmo
 // In a swap that fills, `upcoming`, the content most likely to come next,
 // is built ahead out of sight in the free slot while the swap is at rest,
 // a piece at a time between frames, so that the change to it only shows it.
+// A swap that `buildsNextKeyAhead` (an inspector's, whose next change is
+// most likely the same content for another key) builds a copy of the shown
+// content there, which the next key is then given.
 Item {
     id: swap
 
@@ -25,6 +28,8 @@ Item {
     property bool fills: false
     property motionPreset motion: VelmoMotion.confirmation
     property Component upcoming
+    property bool buildsNextKeyAhead: false
+    readonly property Component builtAhead: upcoming ? upcoming : buildsNextKeyAhead ? sourceComponent : null
 
     property bool firstShows: true
     readonly property Loader shown: firstShows ? first : second
@@ -76,16 +81,21 @@ Item {
     }
 
     function prepareLater() {
-        if (upcoming)
+        if (builtAhead)
             Qt.callLater(prepare)
     }
     // Builds the upcoming content in the free slot, unless it shows already.
     function prepare() {
-        if (moving || !fills || !upcoming || upcoming === shown.sourceComponent || upcoming === leaving.sourceComponent)
+        if (moving || !fills || !builtAhead || builtAhead === leaving.sourceComponent
+                || builtAhead === upcoming && upcoming === shown.sourceComponent)
             return
         leaving.ahead = true
         leaving.asynchronous = true
-        leaving.sourceComponent = upcoming
+        // A copy of the shown content stands for the shown key until it is
+        // given its own.
+        if (buildsNextKeyAhead)
+            leaving.key = shownKey
+        leaving.sourceComponent = builtAhead
     }
 
     onKeyChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)

@@ -99,9 +99,12 @@ Item {
     }
 
     // Each key has details of their own; those of the key left behind go
-    // on showing it while they leave.
+    // on showing it while they leave. The next key's are built between
+    // frames while the swap rests, so that selecting another key (or a
+    // search that selects another) only gives them their key.
     InspectorSwap {
         objectName: "detailSwap"
+        buildsNextKeyAhead: true
         anchors.top: rule.bottom
         anchors.left: parent.left
         anchors.right: parent.right

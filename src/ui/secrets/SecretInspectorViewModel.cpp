@@ -8,6 +8,8 @@
 #include "ui/secrets/SecretProviderLooks.h"
 #include "ui/secrets/SecretRemoval.h"
 
+#include <algorithm>
+#include <iterator>
 
 namespace velmo {
 namespace {
@@ -44,7 +46,23 @@ void SecretInspectorViewModel::setSecretID(const QString& secretID) {
     refresh();
 }
 
+void SecretInspectorViewModel::storeChanged(AppStore::Field field) {
+    using Field = AppStore::Field;
+    // The fields the shown values are worked out from.
+    static constexpr Field shownFields[] = {Field::managedSecrets,    Field::storedSecretNames,
+                                            Field::keyUsageByName,    Field::projectUsageByName,
+                                            Field::secretNotificationPermission, Field::servers};
+    if (std::find(std::begin(shownFields), std::end(shownFields), field) == std::end(shownFields)) return;
+    if (field == Field::managedSecrets) {
+        const ManagedSecret* shown = secret();
+        if (shown ? presentedRecord_ == *shown : !presentedRecord_) return;
+    }
+    refresh();
+}
+
 void SecretInspectorViewModel::refresh() {
+    const ManagedSecret* shown = secret();
+    presentedRecord_ = shown ? std::optional<ManagedSecret>(*shown) : std::nullopt;
     QVariantList values = presentedValues();
     if (values == presented_) return;
     presented_ = std::move(values);
@@ -181,7 +199,7 @@ QVariantList SecretInspectorViewModel::projectUsages() const {
 
 bool SecretInspectorViewModel::hasAttachableServers() const {
     const AppStore* store = appStore();
-    return store && !store->attachableServers().empty();
+    return store && !store->visibleServers().empty();
 }
 
 void SecretInspectorViewModel::openDashboard() const {

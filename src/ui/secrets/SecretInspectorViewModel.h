@@ -77,6 +77,8 @@ protected:
     // changes for every save of any key, and each telling rebuilds the
     // inspector's rows.
     void refresh() override;
+    // A save of another key leaves the inspector as it is.
+    void storeChanged(AppStore::Field field) override;
 
 private:
     const ManagedSecret* secret() const;
@@ -86,6 +88,8 @@ private:
     QString secretID_;
     std::optional<UUID> parsedID_;
     QVariantList presented_;
+    // The key's record the values were worked out from; none without one.
+    std::optional<ManagedSecret> presentedRecord_;
 };
 
 } // namespace velmo

@@ -72,6 +72,13 @@ void SecretListModel::setRows(const std::vector<Row>& next) {
     if (rows_.size() > next.size()) eraseRows(next.size(), rows_.size() - 1);
 }
 
+bool SecretListModel::replaceRow(const Row& row) {
+    const std::size_t target = rowOf(row.id, 0);
+    if (target == rows_.size()) return false;
+    updateRow(target, row);
+    return true;
+}
+
 void SecretListModel::removeRowsNotIn(const std::vector<Row>& next) {
     QSet<QString> kept;
     for (const Row& row : next) kept.insert(row.id);

@@ -50,6 +50,9 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
     void setRows(const std::vector<Row>& next);
+    // Puts the key's new row in the place of its old one; false when the
+    // key has no row.
+    bool replaceRow(const Row& row);
     // The keyboard's way through the rows: the key's row (-1 when it is not
     // shown) and the key on a row (empty past the ends).
     Q_INVOKABLE int indexOf(const QString& id) const;

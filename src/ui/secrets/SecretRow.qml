@@ -118,32 +118,17 @@ Item {
             }
         }
         Item { Layout.preferredWidth: 8 }
-        // A new label replaces the badge: it fades in from 3 points below
-        // as the old one fades out moving 3 points down.
-        ContentSwap {
-            objectName: "readinessSwap"
-            Layout.preferredWidth: implicitWidth
-            Layout.preferredHeight: implicitHeight
-            restScale: 1
-            shiftsVertically: true
-            enterShift: 3
-            leaveShift: 3
-            motion: VelmoMotion.standard
-            key: row.readinessLabel
-            sourceComponent: readinessBadge
-        }
-        SecretIconButton {
-            objectName: "editKey"
-            title: qsTr("Edit key")
-            systemImage: "pencil"
-            compact: true
-            focusPolicy: Qt.NoFocus
-            Accessible.name: qsTr("Edit %1").arg(row.displayName)
-            onClicked: {
-                row.selectRequested()
-                Store.beginEditingSecret(row.secretID)
-            }
-        }
+        // The badge and the edit button are built between frames after the
+        // row itself: a search that brings a page of rows in makes only
+        // their titles in its frame.
+        TrailingPart { sourceComponent: readinessSwap }
+        TrailingPart { sourceComponent: editButton }
+    }
+
+    component TrailingPart: Loader {
+        asynchronous: true
+        Layout.preferredWidth: item ? item.implicitWidth : 0
+        Layout.preferredHeight: item ? item.implicitHeight : 0
     }
 
     // The menu is made when it is asked for, and goes when it closes.
@@ -176,6 +161,36 @@ Item {
                 text: qsTr("Remove")
                 destructive: true
                 onTriggered: row.pageLogic.confirmRemoval(row.secretID)
+            }
+        }
+    }
+    Component {
+        id: readinessSwap
+        // A new label replaces the badge: it fades in from 3 points below
+        // as the old one fades out moving 3 points down.
+        ContentSwap {
+            objectName: "readinessSwap"
+            restScale: 1
+            shiftsVertically: true
+            enterShift: 3
+            leaveShift: 3
+            motion: VelmoMotion.standard
+            key: row.readinessLabel
+            sourceComponent: readinessBadge
+        }
+    }
+    Component {
+        id: editButton
+        SecretIconButton {
+            objectName: "editKey"
+            title: qsTr("Edit key")
+            systemImage: "pencil"
+            compact: true
+            focusPolicy: Qt.NoFocus
+            Accessible.name: qsTr("Edit %1").arg(row.displayName)
+            onClicked: {
+                row.selectRequested()
+                Store.beginEditingSecret(row.secretID)
             }
         }
     }

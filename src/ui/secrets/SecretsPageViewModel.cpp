@@ -61,12 +61,42 @@ void SecretsPageViewModel::copyEnvironmentName(const QString& environmentName) c
 
 void SecretsPageViewModel::refresh() {
     std::vector<SecretListModel::Row> rows;
+    rowsSource_.reset();
     if (const AppStore* store = appStore()) {
         const Content::KeyFilter filter = Content::keyFilter(keyFilter_.toStdString());
         for (const ManagedSecret& secret : store->filteredSecrets())
             if (Content::isDisplayed(filter, secret.allowedClients)) rows.push_back(rowOf(*store, secret));
+        noteRowsSource(*store);
     }
     rows_.setRows(rows);
+}
+
+// A save of one key costs that key's row.
+void SecretsPageViewModel::storeChanged(AppStore::Field field) {
+    if (field != AppStore::Field::managedSecrets || !refreshChangedRows()) refresh();
+}
+
+bool SecretsPageViewModel::refreshChangedRows() {
+    const AppStore* store = appStore();
+    if (!store || !rowsSource_) return false;
+    const std::vector<ManagedSecret>& secrets = store->filteredSecrets();
+    const std::vector<std::size_t>* changed =
+        store->filteredSecretRowsChangedSince(rowsSource_->secrets, rowsSource_->filter);
+    if (!changed) return false;
+    const Content::KeyFilter filter = Content::keyFilter(keyFilter_.toStdString());
+    for (std::size_t position : *changed) {
+        const ManagedSecret& secret = secrets[position];
+        const bool shown = Content::isDisplayed(filter, secret.allowedClients);
+        if (shown ? !rows_.replaceRow(rowOf(*store, secret))
+                  : rows_.indexOf(QString::fromStdString(secret.id.text())) >= 0)
+            return false;
+    }
+    noteRowsSource(*store);
+    return true;
+}
+
+void SecretsPageViewModel::noteRowsSource(const AppStore& store) {
+    rowsSource_ = RowsSource{store.fieldRevision(AppStore::Field::managedSecrets), store.secretFilterRevision()};
 }
 
 } // namespace velmo

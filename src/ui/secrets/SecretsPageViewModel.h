@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmo {
 
 // The API Keys page: the rows of the store's filtered keys the page's
@@ -38,10 +40,25 @@ signals:
 
 protected:
     void refresh() override;
+    void storeChanged(AppStore::Field field) override;
 
 private:
+    // The store's revisions of the keys and of their filter the rows were
+    // made from.
+    struct RowsSource {
+        AppStore::Revision secrets;
+        AppStore::Revision filter;
+    };
+
+    // Makes again only the rows of the keys the store says changed in
+    // place since the rows were made; false when it cannot tell, or when a
+    // key comes or goes under the page's filter.
+    bool refreshChangedRows();
+    void noteRowsSource(const AppStore& store);
+
     QString keyFilter_ = QStringLiteral("All");
     SecretListModel rows_;
+    std::optional<RowsSource> rowsSource_;
 };
 
 } // namespace velmo

@@ -37,10 +37,14 @@ protected:
     AppStore* appStore() const;
     // Recomputes what the view model shows from the store.
     virtual void refresh() = 0;
+    // Brings what the view model shows up to date after a change of the
+    // field: all of it, unless the view model can tell what the change
+    // touched.
+    virtual void storeChanged(AppStore::Field) { refresh(); }
 
 private:
     StoreBridge* bridge_ = nullptr;
-    StoreSubscription subscription_{[this](AppStore::Field) { refresh(); }};
+    StoreSubscription subscription_{[this](AppStore::Field field) { storeChanged(field); }};
 };
 
 } // namespace velmo

@@ -46,6 +46,10 @@ TEST_F(SecretInspectorViewModelTest, TellsTheViewOnlyWhenWhatItShowsChanged) {
          }},
         {"the keyring gains it", [&] { store.setStoredSecretNames({"OPENAI_API_KEY"}); }},
         {"another key is shown", [&] { inspector.setSecretID(QString::fromStdString(keys[1].id.text())); }},
+        {"the shown key is removed", [&] {
+             keys.pop_back();
+             store.setManagedSecrets(keys);
+         }},
         {"no key is shown", [&] { inspector.setSecretID({}); }},
     };
     for (const auto& change : changes) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace velmo {
@@ -75,6 +76,40 @@ TEST_F(SecretsPageViewModelTest, ASaveOfOneKeyRedrawsOnlyItsRow) {
 
     store.setSelectedSecretID(keys[2].id);
     EXPECT_EQ(changed.count(), 1) << "a change elsewhere in the store leaves the rows as they are";
+}
+
+// A save that changes only the saved key's row, or makes it come or go
+// under the page's filter, leaves the rows a page made afresh would show.
+TEST_F(SecretsPageViewModelTest, ASaveOfOneKeyLeavesTheRowsAFreshPageShows) {
+    const auto rowsOf = [](SecretsPageViewModel& shown) {
+        return static_cast<SecretListModel*>(shown.keys())->rows();
+    };
+    const struct {
+        const char* change;
+        std::function<void(ManagedSecret&)> edit;
+    } changes[] = {
+        {"renamed", [](ManagedSecret& key) { key.displayName = "Renamed"; }},
+        {"scoped to a client", [](ManagedSecret& key) { key.allowedClients = {"Cursor"}; }},
+        {"made global", [](ManagedSecret& key) { key.allowedClients.clear(); }},
+        {"saved again", [](ManagedSecret& key) { key.updatedAt += std::chrono::seconds(5); }},
+    };
+    const std::vector<ManagedSecret> original = keys;
+    for (const char* filter : {"All", "Global", "Scoped"}) {
+        page.setKeyFilter(QString::fromLatin1(filter));
+        for (const auto& change : changes) {
+            for (std::size_t saved : {std::size_t{1}, std::size_t{3}}) {
+                SCOPED_TRACE(std::string(change.change) + " KEY_" + std::to_string(saved) + " under " + filter);
+                change.edit(keys[saved]);
+                store.setManagedSecrets(keys);
+                SecretsPageViewModel fresh;
+                fresh.setKeyFilter(QString::fromLatin1(filter));
+                fresh.setStore(&bridge);
+                EXPECT_EQ(rowsOf(page), rowsOf(fresh));
+                keys = original;
+                store.setManagedSecrets(keys);
+            }
+        }
+    }
 }
 
 TEST_F(SecretsPageViewModelTest, SearchAndFilterChangeTheRowsByDifference) {

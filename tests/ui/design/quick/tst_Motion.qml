@@ -251,6 +251,32 @@ Item {
             verify(!swap.moving)
         }
 
+        // An inspector's swap that builds the next key's detail ahead builds a
+        // copy of the shown one while it rests, and the next key is given
+        // that very copy, with motion and without.
+        function test_anInspectorGivesTheNextKeyTheDetailItBuiltAhead() {
+            const swap = createTemporaryObject(inspectorSwapComponent, container, { buildsNextKeyAhead: true })
+            tryVerify(() => swap.leaving.item !== null, 2000, "a copy of the detail is built ahead")
+            const copy = swap.leaving.item
+            compare(copy.text, "first", "until it is given a key it stands for the shown one")
+            verify(!swap.leaving.visible, "out of sight")
+            swap.key = "second"
+            wait(0)
+            MotionClock.advance(0)
+            compare(swap.item, copy)
+            compare([swap.item.text, swap.leaving.item.text], ["second", "first"])
+            MotionClock.advance(VelmoMotion.inspector.duration)
+            compare(swap.leaving.item, null, "the old detail is gone")
+
+            VelmoMotion.reduceMotion = true
+            tryVerify(() => swap.leaving.item !== null, 2000, "the next copy is built ahead")
+            const next = swap.leaving.item
+            swap.key = "third"
+            compare(swap.item, next, "under reduced motion the copy shows the new key at once")
+            compare(swap.item.text, "third")
+            compare(swap.leaving.item, null)
+        }
+
         // The content likely to come next is built ahead out of sight while
         // the swap rests, and the change shows that very content.
         function test_aSwapShowsTheUpcomingContentItBuiltAhead() {
