@@ -1,6 +1,7 @@
 #include "app/ApplicationDelegate.h"
 
 #include "ui/shell/ApplicationMenuActions.h"
+#include "app/BrandIcon.h"
 #include "app/DesignPreferences.h"
 #include "app/DesktopStoreEnvironment.h"
 #include "app/MenuBarController.h"
@@ -76,11 +77,12 @@ ApplicationDelegate::~ApplicationDelegate() {
 void ApplicationDelegate::applicationDidFinishLaunching() {
     openMainWindow();
     // What the first frame does not show waits until it is on screen: the
-    // store's start (its refreshes and the global shortcut), the tray icon
-    // and the updater. A window that shows no frame (never exposed) still
-    // gets them a little later. Each of the three starts once, so the later
+    // store's start (its refreshes and the global shortcut), the tray icon,
+    // the window's icon and the updater. A window that shows no frame (never
+    // exposed) still gets them a little later. Each starts once, so the later
     // of the two calls does nothing.
     const auto finish = [this] {
+        showWindowIcon();
         recordSessionBus();
         store_->start();
         followServersFolder();
@@ -102,6 +104,10 @@ void ApplicationDelegate::recordSessionBus() {
     environment_->runtime.runInBackground(TaskPriority::utility, [home = environment_->home] {
         SessionBusLocator::recordAddress(Subprocess::currentEnvironment(), home);
     });
+}
+
+void ApplicationDelegate::showWindowIcon() {
+    if (QGuiApplication::windowIcon().isNull()) QGuiApplication::setWindowIcon(BrandIcon::windowIcon());
 }
 
 // The rotation and expiry reminders catch up with the time that passed

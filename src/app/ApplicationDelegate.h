@@ -54,6 +54,9 @@ private:
     // Once, with the store's start: the list follows servers/ changed by
     // another process (a second Velmo, a script, the router's repairs).
     void followServersFolder();
+    // Once: the application's icon, read from its images, which the window
+    // manager shows and the first frame does not.
+    static void showWindowIcon();
 
     std::unique_ptr<DesktopStoreEnvironment> environment_;
     std::unique_ptr<AppStore> store_;

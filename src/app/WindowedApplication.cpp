@@ -1,7 +1,6 @@
 #include "app/WindowedApplication.h"
 
 #include "app/ApplicationDelegate.h"
-#include "app/BrandIcon.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceServer.h"
 #include "app/QuitOnSignals.h"
@@ -50,7 +49,6 @@ int runWindowedApplication(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     // The installed desktop entry is com.marrowfield.velmo.desktop.
     QApplication::setDesktopFileName(QStringLiteral("com.marrowfield.velmo"));
-    QApplication::setWindowIcon(BrandIcon::windowIcon());
     DesignSystem::prepareApplication();
     QuitOnSignals quitOnSignals;
     QTimer orphanReaper;
