@@ -36,33 +36,36 @@
 // disabled button enabled, a step's button is pressed once the step's
 // footer line offers it enabled.
 //
-// Where the time goes (15-core machine, reduced motion, four runs, the
-// quietest first): setup's first frame 0.17 s against a bare window's 0.09
-// (0.20 to 0.24 s against 0.11 to 0.125 when the machine is slower); the
-// import in the window 0.065 to 0.085 s, against 0.03 to 0.05 s for the
-// store's whole run alone, which runs no npm (its PATH is empty) where the
-// window's start runs `npm root --global` (0.15 s, now begun on a thread
-// before the window loads, so that it ends before the first frame); the
-// rest 0.055 to 0.065 s on a busy machine (0.08 to 0.095 s before the
-// Clients page was built with the main interface while the summary shows:
-// leaving setup now takes 6 to 10 ms to its line, where building the page
-// then took 34 to 44, and more when the click comes before the build ahead
-// ends). The servers page's line comes 8 ms after its click, most of it the
-// 5 ms the window waits before it starts a page built in the background. A
-// click is an xdotool run of 3 ms. The floor walk with the import alone is
-// 0.165 to 0.235 s against the aim's 0.125 to 0.175; aim_ratio 2.38 to
-// 2.58, floor_ratio 1.76 to 1.94. The lookups add 0.25 to 0.4 s.
+// Where the time goes (15-core machine, reduced motion, three runs in a row
+// of `make bench`): setup's first frame 0.195 to 0.235 s against a bare
+// window's 0.1 (the bare seven-screen walk's first frame is 0.12); the
+// import in the window, click to summary line, 0.064 to 0.082 s against
+// 0.037 to 0.044 s for the store's whole run alone; the rest 0.074 to
+// 0.084 s, against the bare walk's 0.03. A step's change is the driver's
+// 2 ms poll but for the first Continue (2 to 4 ms) and leaving setup (6 to
+// 10 ms: the Clients page is built ahead with the main interface while the
+// summary shows); the servers page's line comes 8 ms after its click; a
+// click is an xdotool run of 3 ms. aim_ratio 2.41 to 2.77, floor_ratio 1.76
+// to 1.81; the lookups add 0.29 to 0.37 s.
 //
-// Setup's import, click to summary line: its background steps now start
-// before the window takes in the new rows (the progress page builds them
-// in 6 ms, which used to come first) and the view model re-reads only the
-// rows on a row's change, so the line follows the store's own steps by a
-// few ms: 0.035 to 0.05 s (0.055 to 0.07 s before) where the store's whole
-// run alone took 0.04 to 0.055 s in the same runs, the rest of it the
-// backup's and each client's writes with their fsyncs. A step's change is
-// the driver's 2 ms poll, but for the first Continue: 2 to 4 ms with the
-// security page built ahead at the welcome once the first frame is drawn
-// (5 to 9 ms before).
+// In the window the import's background steps start before the progress
+// page takes in the new rows, and the view model re-reads only the rows on
+// a row's change, so the summary line follows the store's own steps by a
+// few ms. What puts the import above the store's run alone is the first
+// start's installation of the worker beside it: the build tree's
+// velmo-worker carries its debug information (61 MB, against 3 MB
+// installed and stripped), and copying it with its fsync, reading it back
+// for the digest and starting it for the health check runs while the
+// import writes and fsyncs its files. With that worker absent the import
+// in the window takes 0.028 to 0.046 s, the rest 0.05 to 0.068 s and
+// aim_ratio 1.9 to 2.1.
+//
+// The floor walk plus the store's import alone comes to about 1.45 times
+// the aim's denominator (0.19 s against 0.13 s), so the aim leaves about
+// 4 % above what a bare Qt Quick app pays for seven screens of a few texts
+// each; velmo's screens cost more than that in creation and in llvmpipe's
+// rasterisation (its first frame renders in 30 to 45 ms, the bare window's
+// in 14).
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
