@@ -210,12 +210,12 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
                                                              bool keepResultAsText) {
     const json expectedID = id;
     for (;;) {
-        auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
+        auto line = connection.reader->nextLineWithRuns(std::min(Clock::now() + waitSlice, deadline));
         if (line) {
             // Refused before anything parses it: a reply nested this deep is
             // one nobody can take, and the only request waiting for a reply
             // is this one. A relayed result's scan bounds the depth itself.
-            if (!keepResultAsText && JSONDepth::nestsDeeperThan(*line))
+            if (!keepResultAsText && JSONDepth::nestsDeeperThan(line->text))
                 throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
@@ -233,12 +233,14 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     }
 }
 
-std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
-                                                                         bool keepResultAsText) const {
+std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(MCPLineReader::Line received,
+                                                                         const json& id, bool keepResultAsText) const {
+    std::string& line = received.text;
     if (keepResultAsText) {
-        // One pass over a result that may run to megabytes: the scan fails
-        // on nesting deeper than the bound, and only then is the depth looked at.
-        const auto scan = JSONSpanScan::of(line, {"result"});
+        // One pass over a result that may run to megabytes, stepping over
+        // what was looked at as it came: the scan fails on nesting deeper
+        // than the bound, and only then is the depth looked at.
+        const auto scan = JSONSpanScan::of(line, {"result"}, JSONSpanScan::Syntax::strict, received.plainRuns);
         if (!scan.isValidJSON && JSONDepth::nestsDeeperThan(line)) throw MCPSessionError::rejectedTooDeep(serverName_);
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {

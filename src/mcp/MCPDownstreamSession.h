@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mcp/MCPDownstreamConnecting.h"
+#include "mcp/MCPLineReader.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +18,6 @@
 namespace velmo {
 
 class MCPChildProcess;
-class MCPLineReader;
 class PipeReadabilityHandler;
 
 // The client side of one MCP server run as a child process, speaking
@@ -87,7 +87,7 @@ private:
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.
     // Throws rejectedTooDeep for a line nested deeper than JSON may be here.
-    std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText) const;
+    std::optional<Reply> replyIn(MCPLineReader::Line line, const nlohmann::json& id, bool keepResultAsText) const;
     static void close(Connection& connection);
 
     const std::string serverName_;

@@ -104,9 +104,10 @@ bool keyEquals(std::string_view quotedKey, std::string_view name) {
 
 class Scanner {
 public:
-    Scanner(std::string_view bytes, std::initializer_list<std::string_view> path, JSONSpanScan::Syntax syntax)
+    Scanner(std::string_view bytes, std::initializer_list<std::string_view> path, JSONSpanScan::Syntax syntax,
+            std::span<const JSONSpanScan::Span> plainRuns)
         : bytes_(bytes), path_(path.begin()), pathSize_(path.size()),
-          withComments_(syntax == JSONSpanScan::Syntax::withComments) {}
+          withComments_(syntax == JSONSpanScan::Syntax::withComments), plainRuns_(plainRuns) {}
 
     JSONSpanScan run() {
         if (!document()) return {};
@@ -270,16 +271,24 @@ private:
 
     bool string() {
         ++position_;
-        const std::size_t contentStart = position_;
-        std::uint64_t seen = 0; // the bytes stepped over, for their high bits
+        // The content is checked for UTF-8 in parts, split where a known
+        // plain run, UTF-8 already, is stepped over.
+        std::size_t partStart = position_;
+        std::uint64_t seen = 0; // the bytes of the part stepped over, for their high bits
         for (;;) {
+            if (const auto run = plainRunAt(position_)) {
+                // The bytes of the run stepped over already are UTF-8 with it.
+                if (!isUTF8(partStart, std::max(partStart, run->start), seen)) return false;
+                position_ = partStart = std::min(run->end, bytes_.size());
+                seen = 0;
+            }
             position_ = plainRunEnd(position_, seen);
             if (position_ == bytes_.size()) return false;
             const auto byte = static_cast<unsigned char>(bytes_[position_]);
             if (byte == '"') {
-                const std::string_view content = bytes_.substr(contentStart, position_ - contentStart);
+                const bool valid = isUTF8(partStart, position_, seen);
                 ++position_;
-                return (seen & highBits) == 0 || FileIO::isValidUTF8(content);
+                return valid;
             }
             if (byte == '\\') {
                 if (!escape()) return false;
@@ -289,6 +298,20 @@ private:
             seen |= byte;
             ++position_;
         }
+    }
+
+    // Whether a string's bytes from `start` to `end` are UTF-8, `seen`
+    // holding the high bits of those stepped over.
+    bool isUTF8(std::size_t start, std::size_t end, std::uint64_t seen) const {
+        return (seen & highBits) == 0 || FileIO::isValidUTF8(bytes_.substr(start, end - start));
+    }
+
+    // The known plain run that holds `at`, if one does. The text is read
+    // front to back, so the runs behind are left behind for good.
+    std::optional<JSONSpanScan::Span> plainRunAt(std::size_t at) {
+        while (!plainRuns_.empty() && plainRuns_.front().end <= at) plainRuns_ = plainRuns_.subspan(1);
+        if (plainRuns_.empty() || plainRuns_.front().start > at) return std::nullopt;
+        return plainRuns_.front();
     }
 
     // Where the run of bytes from `from` that need no closer look ends, found
@@ -470,6 +493,7 @@ private:
     const std::string_view* path_;
     std::size_t pathSize_;
     bool withComments_;
+    std::span<const JSONSpanScan::Span> plainRuns_; // those not yet behind the position
     std::size_t position_ = 0;
     std::array<Container, JSONSpanScan::maximumDepth> open_;
     std::size_t depth_ = 0;
@@ -495,8 +519,9 @@ std::string JSONSpanScan::textWithoutValue(std::string_view text) const {
     return rest;
 }
 
-JSONSpanScan JSONSpanScan::of(std::string_view text, std::initializer_list<std::string_view> path, Syntax syntax) {
-    return Scanner(text, path, syntax).run();
+JSONSpanScan JSONSpanScan::of(std::string_view text, std::initializer_list<std::string_view> path, Syntax syntax,
+                              std::span<const Span> plainRuns) {
+    return Scanner(text, path, syntax, plainRuns).run();
 }
 
 std::size_t JSONSpanScan::commentEnd(std::string_view text, std::size_t at) {

@@ -168,8 +168,10 @@ std::optional<std::string> idTextIn(std::string_view text) {
 
 } // namespace
 
-std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
-    const auto scan = JSONSpanScan::of(line, {"params", "arguments", "arguments"});
+std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line,
+                                                        std::span<const JSONSpanScan::Span> plainRuns) {
+    const auto scan =
+        JSONSpanScan::of(line, {"params", "arguments", "arguments"}, JSONSpanScan::Syntax::strict, plainRuns);
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
         std::string rest = scan.textWithoutValue(line);

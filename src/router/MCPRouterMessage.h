@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/JSONSpanScan.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,8 +28,10 @@ struct MCPRouterMessage {
 
     // None for a line the router cannot read: not a JSON object, nested
     // deeper than JSONDepth allows, or with an "id" that is not a string, a
-    // number or null. refusal() answers it.
-    static std::optional<MCPRouterMessage> parse(std::string_view line);
+    // number or null. refusal() answers it. `plainRuns` are the line's as
+    // JSONPlainRuns found them.
+    static std::optional<MCPRouterMessage> parse(std::string_view line,
+                                                 std::span<const JSONSpanScan::Span> plainRuns = {});
 
     // The JSON-RPC error answering a line parse() gave nothing for, with id
     // null: a parse error for text the router cannot read as JSON, an

@@ -97,7 +97,7 @@ int MCPRouterServer::run() {
     requests.start([&]() -> MCPRouterRequestQueue::Read {
         while (auto line = input.nextLine()) {
             if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
-            auto parsed = MCPRouterMessage::parse(*line);
+            auto parsed = MCPRouterMessage::parse(*line, input.plainRuns());
             if (!parsed) {
                 if (auto refusal = MCPRouterMessage::refusal(*line)) writer.write({std::move(*refusal)});
                 continue;

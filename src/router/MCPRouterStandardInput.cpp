@@ -33,11 +33,15 @@ std::optional<std::string_view> MCPRouterStandardInput::nextLine() {
     if (start_ == filled_) filled_ = start_ = scanned_ = 0;
     for (;;) {
         if (auto line = takeLine()) return line;
+        // The line goes on in the next piece: what came so far is looked at
+        // before it, so that only that piece is left once the line is whole.
+        pendingRuns_.extend(std::string_view(buffer_.data() + start_, filled_ - start_));
         if (ended_ || !fill()) {
             ended_ = true;
             if (start_ >= filled_) return std::nullopt;
             std::string_view last(buffer_.data() + start_, filled_ - start_);
             start_ = scanned_ = filled_;
+            lineRuns_ = pendingRuns_.take();
             return last;
         }
     }
@@ -58,6 +62,7 @@ std::optional<std::string_view> MCPRouterStandardInput::takeLine() {
     if (length > 0 && buffer_[end - 1] == '\r') --length;
     std::string_view line(buffer_.data() + start_, length);
     start_ = scanned_ = end + 1;
+    lineRuns_ = pendingRuns_.take();
     return line;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/JSONPlainRuns.h"
+
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -21,6 +25,9 @@ public:
     // input, on a read error or once wake() was called. A last line
     // without a terminator still counts.
     std::optional<std::string_view> nextLine();
+    // The plain runs of that line (JSONPlainRuns), found while it came in
+    // pieces; valid as long as the line.
+    std::span<const JSONSpanScan::Span> plainRuns() const { return lineRuns_; }
     // From any thread; nextLine returns none from then on.
     void wake();
 
@@ -44,6 +51,9 @@ private:
     std::size_t filled_ = 0;
     std::size_t start_ = 0;   // where the next line begins in buffer_
     std::size_t scanned_ = 0; // buffer_ holds no line feed before this
+    // Of the line from start_ on, looked at piece by piece as it comes.
+    JSONPlainRuns pendingRuns_;
+    std::vector<JSONSpanScan::Span> lineRuns_;
     bool ended_ = false;
 };
 

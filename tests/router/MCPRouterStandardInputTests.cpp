@@ -55,5 +55,37 @@ TEST(MCPRouterStandardInput, GivesEveryLineWholeWhateverItsLength) {
     }
 }
 
+// A line that came in many reads comes with the plain runs found in all but
+// the last, at positions of the line, behind a short line or not.
+TEST(MCPRouterStandardInput, ALongLineComesWithTheRunsFoundInItsPieces) {
+    const std::string content(1'000'000, 'z');
+    const std::string longLine = "{\"arguments\":{\"text\":\"" + content + "\"}}";
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    std::thread client([&] {
+        const std::string written = "{\"n\":1}\n" + longLine + "\n";
+        for (std::size_t at = 0; at < written.size();) {
+            const ssize_t count = ::write(fds[1], written.data() + at, written.size() - at);
+            if (count <= 0) break;
+            at += static_cast<std::size_t>(count);
+        }
+        ::close(fds[1]);
+    });
+    {
+        MCPRouterStandardInput input(fds[0]);
+        ASSERT_EQ(input.nextLine(), "{\"n\":1}");
+        EXPECT_TRUE(input.plainRuns().empty());
+        ASSERT_EQ(input.nextLine(), longLine);
+        const auto runs = input.plainRuns();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].start, longLine.find('z'));
+        // A pipe holds less than the line, so the run ends before it does.
+        EXPECT_GT(runs[0].end, runs[0].start);
+        EXPECT_LE(runs[0].end, longLine.find('z') + content.size());
+    }
+    client.join();
+    ::close(fds[0]);
+}
+
 } // namespace
 } // namespace velmo
