@@ -37,6 +37,7 @@ private:
     std::size_t runStart_ = 0;  // just past the last quote, backslash or control character
     std::size_t checkedTo_ = 0; // the run is checked up to here, a character boundary
     bool runIsUTF8_ = true;
+    bool uncheckedHigh_ = false; // some byte of the run past checkedTo_ is not ASCII
 };
 
 } // namespace velmo
