@@ -121,7 +121,7 @@ public:
     // the compact text of the arguments execute_tool passes on, and stands
     // for the params' own.
     MCPRouterReply handleToolCall(const nlohmann::json* id, const nlohmann::json& params, const Token& cancellation,
-                                  const std::string* toolArguments = nullptr);
+                                  const std::string_view* toolArguments = nullptr);
 
 private:
     struct ToolOutcome;
@@ -134,7 +134,7 @@ private:
 
     std::optional<nlohmann::json> handleInitialize(const nlohmann::json* id, const nlohmann::json* params);
     std::optional<MCPRouterReply> handleToolsCall(const nlohmann::json* id, const nlohmann::json* params,
-                                                  const std::string* toolArguments);
+                                                  const std::string_view* toolArguments);
     void forgetRequest(const nlohmann::json* id, const Token& token);
 
     // The routable servers with one definition per folded key, the one that

@@ -134,7 +134,7 @@ json MCPRouterCore::toolErrorResult(const std::string& message) {
 }
 
 MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params, const Token& cancellation,
-                                             const std::string* toolArguments) {
+                                             const std::string_view* toolArguments) {
     const std::string name = stringMember(params, "name");
     const json& arguments = objectMember(params, "arguments");
     const auto started = std::chrono::system_clock::now();
@@ -163,7 +163,7 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
         auto outcome = outcomeOf([&] {
             std::string encoded;
             const std::string_view argumentsJSON =
-                toolArguments ? std::string_view(*toolArguments)
+                toolArguments ? *toolArguments
                               : std::string_view(encoded = JSONText::compact(objectMember(arguments, "arguments")));
             return ToolOutcome::relayed(executeTool(server, tool, argumentsJSON, cancellation));
         });

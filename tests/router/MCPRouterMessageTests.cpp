@@ -16,6 +16,21 @@ json whole(MCPRouterMessage message) {
     return message.value;
 }
 
+// Given the line's own buffer, the arguments are kept where they are in it.
+TEST(MCPRouterMessage, KeepsTheArgumentsInTheLinesBufferWhenGivenIt) {
+    const auto line = std::make_shared<const std::string>(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"s","tool":"t","arguments":{"m":"x"}}}})");
+    auto message = MCPRouterMessage::parse(*line, {}, line);
+    ASSERT_TRUE(message && message->toolArguments);
+    EXPECT_EQ(*message->toolArguments, R"({"m":"x"})");
+    EXPECT_EQ(message->storage, line);
+    EXPECT_EQ(message->toolArguments->data(), line->data() + line->find(R"({"m")"));
+    // Without it, they are a copy of their own.
+    auto copied = MCPRouterMessage::parse(*line);
+    ASSERT_TRUE(copied && copied->toolArguments && copied->storage);
+    EXPECT_EQ(copied->toolArguments->data(), copied->storage->data());
+}
+
 TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
     struct Case {
         const char* description;

@@ -87,5 +87,46 @@ TEST(MCPRouterStandardInput, ALongLineComesWithTheRunsFoundInItsPieces) {
     ::close(fds[0]);
 }
 
+// A long line kept leaves with its buffer and stays as it was while the
+// input reads on, whatever was read past it; a short one is not kept.
+TEST(MCPRouterStandardInput, AKeptLongLineStaysWholeWhileReadingGoesOn) {
+    const std::string first(300'000, 'a');
+    const std::string second(200'000, 'b');
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    std::thread client([&] {
+        const std::string written = first + "\ns\n" + second + "\n" + first + "\n";
+        for (std::size_t at = 0; at < written.size();) {
+            const ssize_t count = ::write(fds[1], written.data() + at, written.size() - at);
+            if (count <= 0) break;
+            at += static_cast<std::size_t>(count);
+        }
+        ::close(fds[1]);
+    });
+    {
+        MCPRouterStandardInput input(fds[0]);
+        std::vector<MCPRouterStandardInput::KeptLine> kept;
+        std::vector<std::string> lines;
+        while (auto line = input.nextLine()) {
+            lines.emplace_back(*line);
+            auto keptLine = input.keepLongLine();
+            EXPECT_EQ(keptLine.has_value(), line->size() >= 64 * 1024);
+            EXPECT_FALSE(input.keepLongLine()); // once only
+            if (keptLine) {
+                EXPECT_EQ(keptLine->line, *line);
+                kept.push_back(std::move(*keptLine));
+            }
+            // The first line kept is let go once the second is read, so the
+            // third is read into its buffer.
+            if (kept.size() == 2) kept.erase(kept.begin());
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{first, "s", second, first}));
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].line, first);
+    }
+    client.join();
+    ::close(fds[0]);
+}
+
 } // namespace
 } // namespace velmo
