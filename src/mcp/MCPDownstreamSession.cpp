@@ -250,11 +250,12 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(MCPLine
             if (!plain && !MCPRequestID::matches(message, id)) return std::nullopt;
             // Written anew only when the server's text is not what dump()
             // would write: the text stands for the object, size included.
-            if (!scan.valueIsCompact) return Reply{std::move(message), json::parse(scan.valueText(line)).dump()};
-            // Cut out of the line in place: no second buffer of its size.
-            line.resize(scan.value->end);
-            line.erase(0, scan.value->start);
-            return Reply{std::move(message), std::move(line)};
+            if (!scan.valueIsCompact)
+                return Reply{std::move(message), MCPResultText(json::parse(scan.valueText(line)).dump())};
+            // Left in the line: neither a second buffer of its size nor a
+            // move of its bytes to the line's start.
+            const auto [start, end] = *scan.value;
+            return Reply{std::move(message), MCPResultText(std::move(line), start, end - start)};
         }
     }
     auto message = parseObject(line);
@@ -313,12 +314,14 @@ json MCPDownstreamSession::callTool(const std::string& name, const json& argumen
     return json::object();
 }
 
-std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+MCPResultText MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON,
+                                                double timeout) {
     Reply reply = toolCall(name, argumentsJSON, timeout, true);
     if (reply.resultText) return std::move(*reply.resultText);
     const json& message = reply.message;
-    if (message.contains("result") && message.at("result").is_object()) return message.at("result").dump();
-    return "{}";
+    if (message.contains("result") && message.at("result").is_object())
+        return MCPResultText(message.at("result").dump());
+    return MCPResultText("{}");
 }
 
 MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,

@@ -45,7 +45,7 @@ public:
     // Splices the arguments into the request as they are, and cuts the
     // result out of the reply without parsing it when the server wrote it
     // compactly (as most do); otherwise the result is written anew.
-    std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
+    MCPResultText callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
     void cancelCurrentRequest() override;
     void terminate() override;
     // It waits only on its pipes, watching the handoff there.
@@ -70,7 +70,7 @@ private:
         // was known to be the plain reply to our request without parsing.
         nlohmann::json message;
         // The result object as compact JSON text.
-        std::optional<std::string> resultText;
+        std::optional<MCPResultText> resultText;
     };
 
     void launch();
