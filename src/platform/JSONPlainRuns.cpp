@@ -1,12 +1,9 @@
 #include "platform/JSONPlainRuns.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONStringRun.h"
 
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace velmo {
 
@@ -17,32 +14,10 @@ bool isSpecial(unsigned char byte) {
 }
 
 // The first quote, backslash or control character in `text` from `at` on,
-// or its size; sixteen bytes at a time where the processor can. `high` is
-// set when a byte stepped over is not ASCII.
+// or its size. `high` is set when a byte stepped over is not ASCII.
 std::size_t nextSpecial(std::string_view text, std::size_t at, bool& high) {
-    const std::size_t size = text.size();
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1f);
-    __m128i gathered = _mm_setzero_si128();
-    while (at + 16 <= size) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special)); mask != 0) {
-            const unsigned before = (1u << __builtin_ctz(mask)) - 1;
-            if ((static_cast<unsigned>(_mm_movemask_epi8(chunk)) & before) != 0 || _mm_movemask_epi8(gathered) != 0)
-                high = true;
-            return at + static_cast<std::size_t>(__builtin_ctz(mask));
-        }
-        gathered = _mm_or_si128(gathered, chunk);
-        at += 16;
-    }
-    if (_mm_movemask_epi8(gathered) != 0) high = true;
-#endif
-    for (; at < size && !isSpecial(static_cast<unsigned char>(text[at])); ++at)
+    at = JSONStringRun::plainEnd(text, at, high);
+    for (; at < text.size() && !isSpecial(static_cast<unsigned char>(text[at])); ++at)
         if (static_cast<unsigned char>(text[at]) >= 0x80) high = true;
     return at;
 }
