@@ -70,17 +70,21 @@
 //   line leaves the input with its message (the input reads on in the
 //   buffer the message before gave back), so the arguments go to the server
 //   through writev from where they were read; the result stays in the reply
-//   line and goes to the client through writev from there. The last read to
-//   the write is now about 70 and 77 us under strace, each way, most of it
-//   strace's own. The router's CPU per call fell from about 1.8 to 1.6 ms:
-//   the pipe copies and wake-ups are about half, the look at the pieces
-//   14 % (off the wait: the kernel's pipe lock shows the router waiting on
-//   the writer meanwhile, not the writer on it), the copy of the reply's
-//   pieces out of the read chunk 6 %. In five rounds of the router before
-//   and after, each beside the relay in its own run, the router's ratio
-//   went from 1.026-1.054, 0.1 % below to 2 % above floor_ratio (1.01-1.05),
-//   to 0.99-1.03, 3.5 % below to 0.3 % above it (1.01-1.05), on average
-//   1.5 % below; /16 stayed at 2.07-2.15.
+//   line and goes to the client through writev from there. The last read
+//   to the write is now about 70 and 77 us under strace; timed in the
+//   router without it, about 40 us for the request (the scan of what is
+//   left about 5 us, the envelope read into a document about 10 us, the
+//   rest the call's bookkeeping: its token, server, lane and request head)
+//   and 20 us for the reply. The router's CPU per call fell from 1.65-1.8
+//   to 1.4-1.6 ms: the pipe copies and wake-ups are about half, the look
+//   at the pieces 14 % (off the wait: the kernel's pipe lock shows the
+//   router waiting on the writer meanwhile, not the writer on it), the
+//   copy of the reply's pieces out of the read chunk 6 %. In nine rounds of
+//   the router before and after, each beside the relay in its own run, the
+//   router's ratio went from 1.017-1.054, 1.1 % below to 2.1 % above
+//   floor_ratio (0.7 % above on average), to 0.978-1.033, 3.5 % below to
+//   0.3 % above it (1.3 % below on average), floor_ratio 1.00-1.05 in both;
+//   /16 stayed at 1.96-2.15.
 // - 1 MiB, tried and left out (router against router in the same session,
 //   five runs each, the relay untouched). Pipes to the server grown to
 //   1 MiB once a larger message had passed (F_SETPIPE_SZ, bounded, a
@@ -92,11 +96,11 @@
 //   piece while the next is copied. An earlier round passed the arguments
 //   and the result on from the lines they came in, as now, but with both
 //   scans still after the last read the gain was within the spread. Writing
-//   with vmsplice instead of a
-//   copy into the pipe was not tried: the pipe would hold the router's own
-//   pages until the reader took them, and a buffer reused or freed before
-//   that (a call that timed out, a reply the client has not read yet)
-//   would hand the reader whatever the memory held by then.
+//   with vmsplice instead of a copy into the pipe was not tried: the pipe
+//   would hold the router's own pages until the reader took them, and a
+//   buffer reused or freed before that (a call that timed out, a reply the
+//   client has not read yet) would hand the reader whatever the memory held
+//   by then.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
