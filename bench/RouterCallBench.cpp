@@ -52,16 +52,39 @@
 //   scans that validate the request and the reply (about 0.25 ms), and one
 //   copy of each message in the router. The relay's floor_ratio is about
 //   1.0-1.13 here, and the router's ratio at or below it.
-// - 1 MiB, where the wait goes now (strace and perf on the router): the
+// - 1 MiB, where the wait went next (strace and perf on the router): the
 //   request's last read to its write to the server about 0.2-0.3 ms (the
-//   scan about 0.1 ms, the copy of the arguments out of the input about
-//   0.1 ms), the write of the megabyte into the server's pipe about 0.25 ms;
-//   the reply's last read to its write about 0.3 ms (the scan, cutting the
-//   result out of the line), the write to the client about 0.3 ms while it
-//   reads. Of the router's 1.7-1.8 ms of CPU, the kernel's pipe copies and
-//   wake-ups are about half and the two scans about 0.2 ms. The router's
-//   ratio stays within a percent or two of floor_ratio, both 1.02-1.06 in
-//   the same runs on a loaded machine, spread about 3 % run to run.
+//   scan of the whole line about 0.1 ms, the copy of the arguments out of
+//   the input about 0.1 ms), the reply's last read to its write to the
+//   client about 0.2 ms (the scan of the whole line, the result moved to
+//   the line's start); under strace about 0.31 and 0.23 ms. The router's
+//   ratio was then up to 2 % above floor_ratio in the same runs, at times
+//   10 % (1.03-1.16 against 1.00-1.05).
+// - 1 MiB now. Each long line is looked at piece by piece as it arrives,
+//   while its sender writes the next piece (JSONPlainRuns: the stretches
+//   that hold no quote, backslash or control character, checked for UTF-8
+//   only where a byte is not ASCII), and the scan of the whole line steps
+//   over those stretches inside strings, so that after the last read only
+//   the last piece (at most 64 KiB, here under 200 bytes) is read again;
+//   the scan finds what it found before, every check kept. A long request
+//   line leaves the input with its message (the input reads on in the
+//   buffer the message before gave back), so the arguments go to the server
+//   through writev from where they were read; the result stays in the reply
+//   line and goes to the client through writev from there. The last read
+//   to the write is now about 70 and 77 us under strace; timed in the
+//   router without it, about 40 us for the request (the scan of what is
+//   left about 5 us, the envelope read into a document about 10 us, the
+//   rest the call's bookkeeping: its token, server, lane and request head)
+//   and 20 us for the reply. The router's CPU per call fell from 1.65-1.8
+//   to 1.4-1.6 ms: the pipe copies and wake-ups are about half, the look
+//   at the pieces 14 % (off the wait: the kernel's pipe lock shows the
+//   router waiting on the writer meanwhile, not the writer on it), the
+//   copy of the reply's pieces out of the read chunk 6 %. In nine rounds of
+//   the router before and after, each beside the relay in its own run, the
+//   router's ratio went from 1.017-1.054, 1.1 % below to 2.1 % above
+//   floor_ratio (0.7 % above on average), to 0.978-1.033, 3.5 % below to
+//   0.3 % above it (1.3 % below on average), floor_ratio 1.00-1.05 in both;
+//   /16 stayed at 1.96-2.15.
 // - 1 MiB, tried and left out (router against router in the same session,
 //   five runs each, the relay untouched). Pipes to the server grown to
 //   1 MiB once a larger message had passed (F_SETPIPE_SZ, bounded, a
@@ -70,12 +93,14 @@
 //   same or rose by up to 1.5 %: a pipe's reader and writer copy under one
 //   lock, so a pipe that holds the whole message makes the hop a copy in
 //   and then a copy out, where a 64 KiB pipe lets the server work on one
-//   piece while the next is copied. Lines read straight into the buffer
-//   they are handed on in, the arguments and the result passed on as parts
-//   of their lines, no copy of either: each fresh megabyte buffer must then
-//   be cleared, which costs what the copy did, and with the buffers
-//   recycled (no clearing) the CPU fell a little and the wait did not move
-//   beyond the spread. The copies left are about 0.2 ms of a 26 ms call.
+//   piece while the next is copied. An earlier round passed the arguments
+//   and the result on from the lines they came in, as now, but with both
+//   scans still after the last read the gain was within the spread. Writing
+//   with vmsplice instead of a copy into the pipe was not tried: the pipe
+//   would hold the router's own pages until the reader took them, and a
+//   buffer reused or freed before that (a call that timed out, a reply the
+//   client has not read yet) would hand the reader whatever the memory held
+//   by then.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mcp/MCPResultText.h"
 #include "platform/JSONDepth.h"
 #include "platform/JSONText.h"
 
@@ -28,8 +29,8 @@ public:
     // The same call for a relay: the arguments are the compact JSON text of
     // an object, and the result comes back as compact JSON text, so that a
     // connection that has both as text need not parse and write them again.
-    virtual std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
-        return JSONText::compact(callTool(name, JSONDepth::parseBounded(argumentsJSON), timeout));
+    virtual MCPResultText callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+        return MCPResultText(JSONText::compact(callTool(name, JSONDepth::parseBounded(argumentsJSON), timeout)));
     }
     // Ends the connection as terminate() does, from any thread, while
     // another thread may be waiting in an operation; the owner then

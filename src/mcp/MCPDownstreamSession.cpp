@@ -210,12 +210,12 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
                                                              bool keepResultAsText) {
     const json expectedID = id;
     for (;;) {
-        auto line = connection.reader->nextLine(std::min(Clock::now() + waitSlice, deadline));
+        auto line = connection.reader->nextLineWithRuns(std::min(Clock::now() + waitSlice, deadline));
         if (line) {
             // Refused before anything parses it: a reply nested this deep is
             // one nobody can take, and the only request waiting for a reply
             // is this one. A relayed result's scan bounds the depth itself.
-            if (!keepResultAsText && JSONDepth::nestsDeeperThan(*line))
+            if (!keepResultAsText && JSONDepth::nestsDeeperThan(line->text))
                 throw MCPSessionError::rejectedTooDeep(serverName_);
             // The first object that carries our id ends the wait, whatever
             // else it holds; everything else the server says is not answered.
@@ -233,12 +233,14 @@ MCPDownstreamSession::Reply MCPDownstreamSession::awaitReply(const Connection& c
     }
 }
 
-std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::string line, const json& id,
-                                                                         bool keepResultAsText) const {
+std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(MCPLineReader::Line received,
+                                                                         const json& id, bool keepResultAsText) const {
+    std::string& line = received.text;
     if (keepResultAsText) {
-        // One pass over a result that may run to megabytes: the scan fails
-        // on nesting deeper than the bound, and only then is the depth looked at.
-        const auto scan = JSONSpanScan::of(line, {"result"});
+        // One pass over a result that may run to megabytes, stepping over
+        // what was looked at as it came: the scan fails on nesting deeper
+        // than the bound, and only then is the depth looked at.
+        const auto scan = JSONSpanScan::of(line, {"result"}, JSONSpanScan::Syntax::strict, received.plainRuns);
         if (!scan.isValidJSON && JSONDepth::nestsDeeperThan(line)) throw MCPSessionError::rejectedTooDeep(serverName_);
         if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
         if (scan.value && line[scan.value->start] == '{') {
@@ -248,11 +250,12 @@ std::optional<MCPDownstreamSession::Reply> MCPDownstreamSession::replyIn(std::st
             if (!plain && !MCPRequestID::matches(message, id)) return std::nullopt;
             // Written anew only when the server's text is not what dump()
             // would write: the text stands for the object, size included.
-            if (!scan.valueIsCompact) return Reply{std::move(message), json::parse(scan.valueText(line)).dump()};
-            // Cut out of the line in place: no second buffer of its size.
-            line.resize(scan.value->end);
-            line.erase(0, scan.value->start);
-            return Reply{std::move(message), std::move(line)};
+            if (!scan.valueIsCompact)
+                return Reply{std::move(message), MCPResultText(json::parse(scan.valueText(line)).dump())};
+            // Left in the line: neither a second buffer of its size nor a
+            // move of its bytes to the line's start.
+            const auto [start, end] = *scan.value;
+            return Reply{std::move(message), MCPResultText(std::move(line), start, end - start)};
         }
     }
     auto message = parseObject(line);
@@ -311,12 +314,14 @@ json MCPDownstreamSession::callTool(const std::string& name, const json& argumen
     return json::object();
 }
 
-std::string MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) {
+MCPResultText MCPDownstreamSession::callToolRaw(const std::string& name, std::string_view argumentsJSON,
+                                                double timeout) {
     Reply reply = toolCall(name, argumentsJSON, timeout, true);
     if (reply.resultText) return std::move(*reply.resultText);
     const json& message = reply.message;
-    if (message.contains("result") && message.at("result").is_object()) return message.at("result").dump();
-    return "{}";
+    if (message.contains("result") && message.at("result").is_object())
+        return MCPResultText(message.at("result").dump());
+    return MCPResultText("{}");
 }
 
 MCPDownstreamSession::Reply MCPDownstreamSession::toolCall(const std::string& name, std::string_view argumentsJSON,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mcp/MCPDownstreamConnecting.h"
+#include "mcp/MCPLineReader.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +18,6 @@
 namespace velmo {
 
 class MCPChildProcess;
-class MCPLineReader;
 class PipeReadabilityHandler;
 
 // The client side of one MCP server run as a child process, speaking
@@ -45,7 +45,7 @@ public:
     // Splices the arguments into the request as they are, and cuts the
     // result out of the reply without parsing it when the server wrote it
     // compactly (as most do); otherwise the result is written anew.
-    std::string callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
+    MCPResultText callToolRaw(const std::string& name, std::string_view argumentsJSON, double timeout) override;
     void cancelCurrentRequest() override;
     void terminate() override;
     // It waits only on its pipes, watching the handoff there.
@@ -70,7 +70,7 @@ private:
         // was known to be the plain reply to our request without parsing.
         nlohmann::json message;
         // The result object as compact JSON text.
-        std::optional<std::string> resultText;
+        std::optional<MCPResultText> resultText;
     };
 
     void launch();
@@ -87,7 +87,7 @@ private:
                      std::chrono::steady_clock::time_point deadline, bool keepResultAsText);
     // The line as the reply to request `id`; none when it is something else.
     // Throws rejectedTooDeep for a line nested deeper than JSON may be here.
-    std::optional<Reply> replyIn(std::string line, const nlohmann::json& id, bool keepResultAsText) const;
+    std::optional<Reply> replyIn(MCPLineReader::Line line, const nlohmann::json& id, bool keepResultAsText) const;
     static void close(Connection& connection);
 
     const std::string serverName_;

@@ -84,39 +84,54 @@ void MCPLineReader::receive(std::string_view bytes) {
             fail();
             return;
         }
+        // Only the line that began the buffer was looked at in pieces.
+        auto plainRuns = start == 0 ? pendingRuns_.take() : std::vector<JSONSpanScan::Span>();
         if (start == 0 && newline + 1 == buffer_.size()) {
             // The buffer holds this one line: handed on, not copied.
             if (buffer_.size() > chunkBytes) longLineBytes_ = buffer_.size();
             buffer_.pop_back();
-            acceptLine(std::exchange(buffer_, std::string()));
+            acceptLine(std::exchange(buffer_, std::string()), std::move(plainRuns));
             return;
         }
-        acceptLine(buffer_.substr(start, newline - start));
+        acceptLine(buffer_.substr(start, newline - start), std::move(plainRuns));
         start = newline + 1;
     }
     buffer_.erase(0, start);
-    if (buffer_.size() > maximumLineBytes_) fail();
+    if (buffer_.size() > maximumLineBytes_) {
+        fail();
+        return;
+    }
+    // The line goes on in the next piece: what came so far is looked at
+    // before it, so that only that piece is left once the line is whole.
+    pendingRuns_.extend(buffer_);
 }
 
 void MCPLineReader::fail() {
     storedFailure_ = MCPLineReaderError{maximumLineBytes_};
+    pendingRuns_.take();
     buffer_.clear();
     buffer_.shrink_to_fit();
     lines_.clear();
 }
 
-void MCPLineReader::acceptLine(std::string line) {
+void MCPLineReader::acceptLine(std::string line, std::vector<JSONSpanScan::Span> plainRuns) {
     if (invalidUTF8_ == InvalidUTF8::dropped && !FileIO::isValidUTF8(line)) return;
     if (line.find_first_not_of(" \t") == std::string::npos) return;
-    lines_.push_back(std::move(line));
+    lines_.push_back({std::move(line), std::move(plainRuns)});
 }
 
 std::optional<std::string> MCPLineReader::nextLine(Clock::time_point deadline) {
+    auto line = nextLineWithRuns(deadline);
+    if (!line) return std::nullopt;
+    return std::move(line->text);
+}
+
+std::optional<MCPLineReader::Line> MCPLineReader::nextLineWithRuns(Clock::time_point deadline) {
     for (;;) {
         {
             std::unique_lock guard(lock_);
             if (!lines_.empty()) {
-                std::string line = std::move(lines_.front());
+                Line line = std::move(lines_.front());
                 lines_.pop_front();
                 return line;
             }

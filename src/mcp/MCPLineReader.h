@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/JSONPlainRuns.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -43,9 +46,18 @@ public:
     MCPLineReader(const MCPLineReader&) = delete;
     MCPLineReader& operator=(const MCPLineReader&) = delete;
 
+    // A line with the plain runs (JSONPlainRuns) found while it came in
+    // pieces, so that a scan of it need not read those again.
+    struct Line {
+        std::string text;
+        std::vector<JSONSpanScan::Span> plainRuns;
+    };
+
     // The oldest queued line, or none once `deadline` has passed, the reader
     // has failed, or reading was stopped and nothing is left in the queue.
     // The end of the stream is not reported: the wait runs to its deadline.
+    std::optional<Line> nextLineWithRuns(Clock::time_point deadline);
+    // The same line's text.
     std::optional<std::string> nextLine(Clock::time_point deadline);
 
     // Reads what comes, into the queue, until `fd` can be written to (or is
@@ -73,7 +85,7 @@ private:
     // One read of the pipe into the queue; false at its end.
     bool readOnce();
     void fail();
-    void acceptLine(std::string line);
+    void acceptLine(std::string line, std::vector<JSONSpanScan::Span> plainRuns = {});
 
     const std::size_t maximumLineBytes_;
     const InvalidUTF8 invalidUTF8_;
@@ -84,7 +96,8 @@ private:
     std::condition_variable arrived_;
     std::string buffer_;
     std::size_t longLineBytes_ = 0; // the last line that took more than one read, line feed included
-    std::deque<std::string> lines_;
+    JSONPlainRuns pendingRuns_; // of the line buffer_ begins
+    std::deque<Line> lines_;
     std::optional<MCPLineReaderError> storedFailure_;
     bool stopped_ = false;
 };

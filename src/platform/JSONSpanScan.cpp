@@ -1,6 +1,7 @@
 #include "platform/JSONSpanScan.h"
 
 #include "platform/FileIO.h"
+#include "platform/JSONStringRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,23 +23,7 @@ namespace {
 
 constexpr std::size_t none = std::string_view::npos;
 
-constexpr std::uint64_t everyByte = 0x0101010101010101ULL;
 constexpr std::uint64_t highBits = 0x8080808080808080ULL;
-
-// Whether any of the eight bytes is below `limit` (at most 0x80).
-constexpr std::uint64_t anyByteBelow(std::uint64_t word, std::uint64_t limit) {
-    return (word - everyByte * limit) & ~word & highBits;
-}
-
-constexpr std::uint64_t anyByteIs(std::uint64_t word, unsigned char byte) {
-    return anyByteBelow(word ^ (everyByte * byte), 1);
-}
-
-// Eight bytes of a string's content that need a closer look: its end, an
-// escape, or a control character (never allowed raw).
-bool needsCloserLook(std::uint64_t word) {
-    return (anyByteIs(word, '"') | anyByteIs(word, '\\') | anyByteBelow(word, 0x20)) != 0;
-}
 
 constexpr std::uint64_t whitespaceBits = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r');
 
@@ -104,9 +89,10 @@ bool keyEquals(std::string_view quotedKey, std::string_view name) {
 
 class Scanner {
 public:
-    Scanner(std::string_view bytes, std::initializer_list<std::string_view> path, JSONSpanScan::Syntax syntax)
+    Scanner(std::string_view bytes, std::initializer_list<std::string_view> path, JSONSpanScan::Syntax syntax,
+            std::span<const JSONSpanScan::Span> plainRuns)
         : bytes_(bytes), path_(path.begin()), pathSize_(path.size()),
-          withComments_(syntax == JSONSpanScan::Syntax::withComments) {}
+          withComments_(syntax == JSONSpanScan::Syntax::withComments), plainRuns_(plainRuns) {}
 
     JSONSpanScan run() {
         if (!document()) return {};
@@ -270,16 +256,26 @@ private:
 
     bool string() {
         ++position_;
-        const std::size_t contentStart = position_;
-        std::uint64_t seen = 0; // the bytes stepped over, for their high bits
+        // The content is checked for UTF-8 in parts, split where a known
+        // plain run, UTF-8 already, is stepped over.
+        std::size_t partStart = position_;
+        std::uint64_t seen = 0; // the bytes of the part stepped over, for their high bits
         for (;;) {
-            position_ = plainRunEnd(position_, seen);
+            if (const auto run = plainRunAt(position_)) {
+                // The bytes of the run stepped over already are UTF-8 with it.
+                if (!isUTF8(partStart, std::max(partStart, run->start), seen)) return false;
+                position_ = partStart = std::min(run->end, bytes_.size());
+                seen = 0;
+            }
+            bool nonASCII = false;
+            position_ = JSONStringRun::plainEnd(bytes_, position_, nonASCII);
+            if (nonASCII) seen |= highBits;
             if (position_ == bytes_.size()) return false;
             const auto byte = static_cast<unsigned char>(bytes_[position_]);
             if (byte == '"') {
-                const std::string_view content = bytes_.substr(contentStart, position_ - contentStart);
+                const bool valid = isUTF8(partStart, position_, seen);
                 ++position_;
-                return (seen & highBits) == 0 || FileIO::isValidUTF8(content);
+                return valid;
             }
             if (byte == '\\') {
                 if (!escape()) return false;
@@ -291,47 +287,18 @@ private:
         }
     }
 
-    // Where the run of bytes from `from` that need no closer look ends, found
-    // sixteen bytes at a time where the processor has the instructions for
-    // it and eight at a time otherwise; the run's bits are gathered into
-    // `seen`. Strings are most of a large message, so this loop is most of
-    // the scan.
-    std::size_t plainRunEnd(std::size_t from, std::uint64_t& seen) const {
-        const char* data = bytes_.data();
-        std::size_t at = from;
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i lastControl = _mm_set1_epi8(0x1f);
-        __m128i gathered = _mm_setzero_si128();
-        while (at + 16 <= bytes_.size()) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            // A byte is a control character when its unsigned minimum with
-            // 0x1f is the byte itself.
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
-            const __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-            if (mask != 0) {
-                // The bytes before the special one belong to the run too.
-                const unsigned before = (1u << __builtin_ctz(mask)) - 1;
-                const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk)) & before;
-                if (high != 0 || _mm_movemask_epi8(gathered) != 0) seen |= highBits;
-                return at + static_cast<std::size_t>(__builtin_ctz(mask));
-            }
-            gathered = _mm_or_si128(gathered, chunk);
-            at += 16;
-        }
-        if (_mm_movemask_epi8(gathered) != 0) seen |= highBits;
-#endif
-        while (at + 8 <= bytes_.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, data + at, sizeof word);
-            if (needsCloserLook(word)) break;
-            seen |= word;
-            at += 8;
-        }
-        return at;
+    // Whether a string's bytes from `start` to `end` are UTF-8, `seen`
+    // holding the high bits of those stepped over.
+    bool isUTF8(std::size_t start, std::size_t end, std::uint64_t seen) const {
+        return (seen & highBits) == 0 || FileIO::isValidUTF8(bytes_.substr(start, end - start));
+    }
+
+    // The known plain run that holds `at`, if one does. The text is read
+    // front to back, so the runs behind are left behind for good.
+    std::optional<JSONSpanScan::Span> plainRunAt(std::size_t at) {
+        while (!plainRuns_.empty() && plainRuns_.front().end <= at) plainRuns_ = plainRuns_.subspan(1);
+        if (plainRuns_.empty() || plainRuns_.front().start > at) return std::nullopt;
+        return plainRuns_.front();
     }
 
     bool escape() {
@@ -470,6 +437,7 @@ private:
     const std::string_view* path_;
     std::size_t pathSize_;
     bool withComments_;
+    std::span<const JSONSpanScan::Span> plainRuns_; // those not yet behind the position
     std::size_t position_ = 0;
     std::array<Container, JSONSpanScan::maximumDepth> open_;
     std::size_t depth_ = 0;
@@ -495,8 +463,9 @@ std::string JSONSpanScan::textWithoutValue(std::string_view text) const {
     return rest;
 }
 
-JSONSpanScan JSONSpanScan::of(std::string_view text, std::initializer_list<std::string_view> path, Syntax syntax) {
-    return Scanner(text, path, syntax).run();
+JSONSpanScan JSONSpanScan::of(std::string_view text, std::initializer_list<std::string_view> path, Syntax syntax,
+                              std::span<const Span> plainRuns) {
+    return Scanner(text, path, syntax, plainRuns).run();
 }
 
 std::size_t JSONSpanScan::commentEnd(std::string_view text, std::size_t at) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -81,9 +82,14 @@ struct JSONSpanScan {
     std::string textWithoutValue(std::string_view text) const;
 
     // Keys on the path are compared with their escapes resolved. An empty
-    // path finds nothing and only checks the text.
+    // path finds nothing and only checks the text. `plainRuns`, in order and
+    // apart, are stretches of the text known already to hold no quote,
+    // backslash or control character and to be UTF-8 on their own (a
+    // JSONPlainRuns found them while the text arrived): a string running
+    // through one is not read again there, so a message of megabytes is
+    // checked in the time of its last pieces. The result is the same.
     static JSONSpanScan of(std::string_view text, std::initializer_list<std::string_view> path,
-                           Syntax syntax = Syntax::strict);
+                           Syntax syntax = Syntax::strict, std::span<const Span> plainRuns = {});
 
     // The comment rules of JSON with comments, shared with its normaliser.
     // From `at`, past whitespace and comments: the first other byte (or the

@@ -66,7 +66,7 @@ std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
 struct MCPRouterCore::MethodCall {
     const json* id;
     const json* params; // none unless an object
-    const std::string* toolArguments;
+    const std::string_view* toolArguments;
 };
 
 struct MCPRouterCore::Method {
@@ -152,7 +152,7 @@ std::optional<json> MCPRouterCore::handleInitialize(const json* id, const json* 
 }
 
 std::optional<MCPRouterReply> MCPRouterCore::handleToolsCall(const json* id, const json* params,
-                                                             const std::string* toolArguments) {
+                                                             const std::string_view* toolArguments) {
     static const json noParams = json::object();
     Token token = registerRequest(id);
     std::optional<MCPRouterReply> reply;

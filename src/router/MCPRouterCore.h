@@ -121,7 +121,7 @@ public:
     // the compact text of the arguments execute_tool passes on, and stands
     // for the params' own.
     MCPRouterReply handleToolCall(const nlohmann::json* id, const nlohmann::json& params, const Token& cancellation,
-                                  const std::string* toolArguments = nullptr);
+                                  const std::string_view* toolArguments = nullptr);
 
 private:
     struct ToolOutcome;
@@ -134,7 +134,7 @@ private:
 
     std::optional<nlohmann::json> handleInitialize(const nlohmann::json* id, const nlohmann::json* params);
     std::optional<MCPRouterReply> handleToolsCall(const nlohmann::json* id, const nlohmann::json* params,
-                                                  const std::string* toolArguments);
+                                                  const std::string_view* toolArguments);
     void forgetRequest(const nlohmann::json* id, const Token& token);
 
     // The routable servers with one definition per folded key, the one that
@@ -153,12 +153,12 @@ private:
     std::string searchTools(const std::string& query, const Token& cancellation);
     // The downstream result as compact JSON text; `argumentsJSON` is the
     // compact text of the arguments.
-    std::string executeTool(const std::string& serverArgument, const std::string& toolArgument,
+    MCPResultText executeTool(const std::string& serverArgument, const std::string& toolArgument,
                             std::string_view argumentsJSON, const Token& cancellation);
     std::vector<nlohmann::json> cachedTools(const CanonicalMCPServer& server, const Token& cancellation);
     // `delivered` is false afterwards only when the server is known never
     // to have received the call.
-    std::string callOnce(const CanonicalMCPServer& server, const std::string& tool, std::string_view argumentsJSON,
+    MCPResultText callOnce(const CanonicalMCPServer& server, const std::string& tool, std::string_view argumentsJSON,
                          const Token& cancellation, bool& delivered);
     void dropSessionAndTools(const CanonicalMCPServer& server);
     // The record of one router tool call, to run once its reply is written.

@@ -100,7 +100,7 @@ struct MCPRouterCore::ToolOutcome {
     json result;
     bool ok = false;
     std::optional<std::int64_t> bytes;
-    std::optional<std::string> serializedResult;
+    std::optional<MCPResultText> serializedResult;
 
     static ToolOutcome text(const std::string& text) {
         return {textResult(text, false), true, static_cast<std::int64_t>(text.size()), std::nullopt};
@@ -109,7 +109,7 @@ struct MCPRouterCore::ToolOutcome {
         return {toolErrorResult(message), false, std::nullopt, std::nullopt};
     }
     // A downstream result, passed on as the text it came as.
-    static ToolOutcome relayed(std::string resultJSON) {
+    static ToolOutcome relayed(MCPResultText resultJSON) {
         const auto size = static_cast<std::int64_t>(resultJSON.size());
         return {nullptr, true, size, std::move(resultJSON)};
     }
@@ -134,7 +134,7 @@ json MCPRouterCore::toolErrorResult(const std::string& message) {
 }
 
 MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params, const Token& cancellation,
-                                             const std::string* toolArguments) {
+                                             const std::string_view* toolArguments) {
     const std::string name = stringMember(params, "name");
     const json& arguments = objectMember(params, "arguments");
     const auto started = std::chrono::system_clock::now();
@@ -163,7 +163,7 @@ MCPRouterReply MCPRouterCore::handleToolCall(const json* id, const json& params,
         auto outcome = outcomeOf([&] {
             std::string encoded;
             const std::string_view argumentsJSON =
-                toolArguments ? std::string_view(*toolArguments)
+                toolArguments ? *toolArguments
                               : std::string_view(encoded = JSONText::compact(objectMember(arguments, "arguments")));
             return ToolOutcome::relayed(executeTool(server, tool, argumentsJSON, cancellation));
         });
@@ -285,7 +285,7 @@ std::vector<json> MCPRouterCore::cachedTools(const CanonicalMCPServer& server, c
     return tools;
 }
 
-std::string MCPRouterCore::executeTool(const std::string& serverArgument, const std::string& toolArgument,
+MCPResultText MCPRouterCore::executeTool(const std::string& serverArgument, const std::string& toolArgument,
                                        std::string_view argumentsJSON, const Token& cancellation) {
     // The definition that owns the name's folded key, as its lane does: a
     // session is never used for a definition it was not started from.
@@ -311,10 +311,10 @@ std::string MCPRouterCore::executeTool(const std::string& serverArgument, const 
     return callOnce(server, toolArgument, argumentsJSON, cancellation, delivered);
 }
 
-std::string MCPRouterCore::callOnce(const CanonicalMCPServer& server, const std::string& tool,
+MCPResultText MCPRouterCore::callOnce(const CanonicalMCPServer& server, const std::string& tool,
                                     std::string_view argumentsJSON, const Token& cancellation, bool& delivered) {
     const double timeout = toolCallTimeout_;
-    return withSession<std::string>(server, cancellation, [&](MCPDownstreamConnecting& session) {
+    return withSession<MCPResultText>(server, cancellation, [&](MCPDownstreamConnecting& session) {
         delivered = true;
         try {
             return session.callToolRaw(tool, argumentsJSON, timeout);

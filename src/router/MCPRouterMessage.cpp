@@ -168,20 +168,32 @@ std::optional<std::string> idTextIn(std::string_view text) {
 
 } // namespace
 
-std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line) {
-    const auto scan = JSONSpanScan::of(line, {"params", "arguments", "arguments"});
+std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line,
+                                                        std::span<const JSONSpanScan::Span> plainRuns,
+                                                        std::shared_ptr<const std::string> lineStorage) {
+    const auto scan =
+        JSONSpanScan::of(line, {"params", "arguments", "arguments"}, JSONSpanScan::Syntax::strict, plainRuns);
     if (!scan.isValidJSON || !scan.rootIsObject) return std::nullopt;
     if (scan.value && scan.valueIsCompact && line[scan.value->start] == '{') {
-        std::string rest = scan.textWithoutValue(line);
-        if (auto message = PlainExecuteToolEnvelope(rest).read()) {
-            message->toolArguments = std::string(scan.valueText(line));
+        const std::string rest = scan.textWithoutValue(line);
+        auto message = PlainExecuteToolEnvelope(rest).read();
+        if (!message) {
+            json value = json::parse(rest);
+            if (!hasUsableID(value)) return std::nullopt;
+            // Anything but execute_tool reads the message whole.
+            if (isExecuteToolCall(value)) message = MCPRouterMessage{std::move(value), std::nullopt, idTextIn(rest)};
+        }
+        if (message) {
+            const std::string_view arguments = scan.valueText(line);
+            if (lineStorage) {
+                message->storage = std::move(lineStorage);
+                message->toolArguments = arguments;
+            } else {
+                message->storage = std::make_shared<const std::string>(arguments);
+                message->toolArguments = *message->storage;
+            }
             return message;
         }
-        json value = json::parse(rest);
-        if (!hasUsableID(value)) return std::nullopt;
-        // Anything but execute_tool reads the message whole.
-        if (isExecuteToolCall(value))
-            return MCPRouterMessage{std::move(value), std::string(scan.valueText(line)), idTextIn(rest)};
     }
     json value = json::parse(line);
     if (!hasUsableID(value)) return std::nullopt;

@@ -52,7 +52,7 @@ void MCPRouterOutputWriter::write(const MCPRouterReply& reply) {
     try {
         if (reply.serializedResult) {
             head = reply.textBeforeResult();
-            result = *reply.serializedResult;
+            result = reply.serializedResult->view();
             tail = "}\n";
         } else {
             head = reply.line() + '\n';

@@ -13,7 +13,7 @@ std::string MCPRouterReply::line() const {
     std::string text = textBefore(member);
     if (serializedResult) {
         text.reserve(text.size() + serializedResult->size() + 1);
-        text += *serializedResult;
+        text += serializedResult->view();
     } else {
         text += message.at(member).dump(-1, ' ', false, strict);
     }
@@ -33,7 +33,7 @@ std::string MCPRouterReply::textBefore(std::string_view member) const {
 }
 
 nlohmann::json MCPRouterReply::toJSON() && {
-    if (serializedResult) message["result"] = nlohmann::json::parse(*serializedResult);
+    if (serializedResult) message["result"] = nlohmann::json::parse(serializedResult->view());
     return std::move(message);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mcp/MCPResultText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -16,7 +18,7 @@ struct MCPRouterReply {
     // When `serializedResult` is set, its "result" member is not used.
     nlohmann::json message;
     // The result as compact JSON, when it exists as text already.
-    std::optional<std::string> serializedResult;
+    std::optional<MCPResultText> serializedResult;
     // The request's id as the client wrote it; written in place of the
     // message's "id" when set.
     std::optional<std::string> idText;

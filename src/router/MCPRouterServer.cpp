@@ -97,7 +97,11 @@ int MCPRouterServer::run() {
     requests.start([&]() -> MCPRouterRequestQueue::Read {
         while (auto line = input.nextLine()) {
             if (lifecycle.isShuttingDown() || writer.hasFailed()) break;
-            auto parsed = MCPRouterMessage::parse(*line);
+            // A long line leaves with its message, so that the megabytes of
+            // arguments it may pass on are not copied out of it.
+            auto kept = input.keepLongLine();
+            if (kept) line = kept->line;
+            auto parsed = MCPRouterMessage::parse(*line, input.plainRuns(), kept ? kept->storage : nullptr);
             if (!parsed) {
                 if (auto refusal = MCPRouterMessage::refusal(*line)) writer.write({std::move(*refusal)});
                 continue;

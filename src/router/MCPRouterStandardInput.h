@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/JSONPlainRuns.h"
+
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -21,6 +26,20 @@ public:
     // input, on a read error or once wake() was called. A last line
     // without a terminator still counts.
     std::optional<std::string_view> nextLine();
+    // The plain runs of that line (JSONPlainRuns), found while it came in
+    // pieces; valid as long as the line.
+    std::span<const JSONSpanScan::Span> plainRuns() const { return lineRuns_; }
+
+    // A long line, with the buffer it was read into.
+    struct KeptLine {
+        std::shared_ptr<const std::string> storage;
+        std::string_view line; // in storage
+    };
+    // The line handed out last, when it is long, moved out with its buffer
+    // rather than copied, for as long as its holder needs it; reading goes
+    // on in the buffer a line kept earlier gave back, if any. None for a
+    // short line, which is cheap to copy.
+    std::optional<KeptLine> keepLongLine();
     // From any thread; nextLine returns none from then on.
     void wake();
 
@@ -31,7 +50,10 @@ public:
     bool hasBufferedInput() const;
 
 private:
+    struct SpareBuffer;
+
     std::optional<std::string_view> takeLine();
+    void handOut(std::size_t lineStart, std::size_t length);
     // False when there is nothing more to read.
     bool fill();
 
@@ -44,6 +66,12 @@ private:
     std::size_t filled_ = 0;
     std::size_t start_ = 0;   // where the next line begins in buffer_
     std::size_t scanned_ = 0; // buffer_ holds no line feed before this
+    // Of the line from start_ on, looked at piece by piece as it comes.
+    JSONPlainRuns pendingRuns_;
+    std::vector<JSONSpanScan::Span> lineRuns_;
+    std::size_t lineStart_ = 0; // the line handed out last
+    std::size_t lineLength_ = 0;
+    const std::shared_ptr<SpareBuffer> spare_;
     bool ended_ = false;
 };
 

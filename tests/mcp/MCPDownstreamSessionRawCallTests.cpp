@@ -48,7 +48,7 @@ TEST(MCPDownstreamSessionRawCall, ACompactResultComesBackAsTheServerWroteIt) {
     MCPDownstreamSession session("Minimal", minimalServer, {}, "", {});
     session.start();
     const std::string message = "caf\xC3\xA9 \\\"quoted\\\" \\u0001 \xF0\x9F\x98\x80";
-    const std::string result = session.callToolRaw("echo", "{\"message\":\"" + message + "\"}", generous);
+    const std::string result(session.callToolRaw("echo", "{\"message\":\"" + message + "\"}", generous).view());
     // The minimal server writes its replies with dump(), so the result's
     // text is exactly what dump() gives for it.
     const json expected = {{"content", json::array({{{"type", "text"}, {"text", json::parse("\"" + message + "\"")}}})}};
@@ -100,7 +100,7 @@ TEST(MCPDownstreamSessionRawCall, TheReplyIsMatchedAndItsErrorSeenWhateverItsEnv
         SCOPED_TRACE(row.description);
         const std::string arguments = json{{"line", row.line}}.dump();
         if (row.result) {
-            EXPECT_EQ(session->callToolRaw("raw", arguments, generous), row.result);
+            EXPECT_EQ(session->callToolRaw("raw", arguments, generous).view(), row.result);
         } else {
             auto refusal = errorOf([&] { session->callToolRaw("raw", arguments, generous); });
             ASSERT_TRUE(refusal);

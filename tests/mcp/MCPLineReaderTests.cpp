@@ -104,6 +104,28 @@ TEST(MCPLineReader, LongLinesArriveWholeHoweverTheyAreCut) {
     }
 }
 
+// A line looked at in pieces comes with the plain runs found in them, at
+// positions of the line, whatever came before it in the same read.
+TEST(MCPLineReader, ALongLineComesWithTheRunsFoundInItsPieces) {
+    const std::string content(200'000, 'z');
+    const std::string longLine = "{\"result\":{\"text\":\"" + content + "\"}}";
+    MCPLineReader reader(-1, 1'000'000);
+    reader.receive("{\"n\":1}\n" + longLine.substr(0, 100'000));
+    reader.receive(longLine.substr(100'000, 60'000));
+    reader.receive(longLine.substr(160'000) + "\n{\"n\":2}\n");
+    const auto first = reader.nextLineWithRuns(Clock::now());
+    const auto second = reader.nextLineWithRuns(Clock::now());
+    const auto third = reader.nextLineWithRuns(Clock::now());
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(first->plainRuns.empty());
+    EXPECT_TRUE(third->plainRuns.empty());
+    ASSERT_EQ(second->text, longLine);
+    ASSERT_EQ(second->plainRuns.size(), 1u);
+    // From just past the opening quote as far as the pieces before the last reached.
+    EXPECT_EQ(second->plainRuns[0].start, longLine.find('z'));
+    EXPECT_EQ(second->plainRuns[0].end, 160'000u);
+}
+
 TEST(MCPLineReader, FailureSentenceNamesTheLimit) {
     EXPECT_EQ(MCPLineReaderError{33554432}.description(), "MCP response exceeded the 33554432-byte line limit.");
 }

@@ -1,5 +1,6 @@
 #include "router/MCPRouterMessage.h"
 
+#include "platform/JSONPlainRuns.h"
 #include "platform/JSONSpanScan.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,50 @@ json whole(MCPRouterMessage message) {
     if (message.toolArguments)
         message.value["params"]["arguments"]["arguments"] = json::parse(*message.toolArguments);
     return message.value;
+}
+
+// A long line looked at in pieces as it came is checked as strictly as a
+// line read whole: a byte that makes it invalid deep inside the arguments
+// still refuses it, wherever the pieces were cut.
+TEST(MCPRouterMessage, ALongLineLookedAtInPiecesIsCheckedAsStrictly) {
+    const std::string text(300'000, 'x');
+    const auto lineWith = [&](const std::string& inside) {
+        return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"s","tool":"t","arguments":{"m":")" +
+               text + inside + text + R"("}}}})";
+    };
+    const std::vector<std::pair<std::string, bool>> rows{
+        {"plain", true}, {"\\u00e9 caf\xC3\xA9", true}, {std::string(1, '\x01'), false}, {"\xFF", false},
+        {"\xC3", false}, {"\\q", false}, {"\"", false}};
+    for (const auto& [inside, valid] : rows) {
+        const std::string line = lineWith(inside);
+        for (std::size_t pieceBytes : {65536u, 100'000u}) {
+            SCOPED_TRACE(::testing::PrintToString(inside) + " in pieces of " + std::to_string(pieceBytes));
+            JSONPlainRuns runs;
+            for (std::size_t end = pieceBytes; end < line.size(); end += pieceBytes)
+                runs.extend(std::string_view(line).substr(0, end));
+            // A run that is not UTF-8 is not kept: the scan reads it itself.
+            const auto found = runs.take();
+            if (valid) EXPECT_FALSE(found.empty());
+            const auto message = MCPRouterMessage::parse(line, found);
+            ASSERT_EQ(message.has_value(), valid);
+            if (valid) EXPECT_EQ(whole(*message), json::parse(line));
+        }
+    }
+}
+
+// Given the line's own buffer, the arguments are kept where they are in it.
+TEST(MCPRouterMessage, KeepsTheArgumentsInTheLinesBufferWhenGivenIt) {
+    const auto line = std::make_shared<const std::string>(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"s","tool":"t","arguments":{"m":"x"}}}})");
+    auto message = MCPRouterMessage::parse(*line, {}, line);
+    ASSERT_TRUE(message && message->toolArguments);
+    EXPECT_EQ(*message->toolArguments, R"({"m":"x"})");
+    EXPECT_EQ(message->storage, line);
+    EXPECT_EQ(message->toolArguments->data(), line->data() + line->find(R"({"m")"));
+    // Without it, they are a copy of their own.
+    auto copied = MCPRouterMessage::parse(*line);
+    ASSERT_TRUE(copied && copied->toolArguments && copied->storage);
+    EXPECT_EQ(copied->toolArguments->data(), copied->storage->data());
 }
 
 TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
