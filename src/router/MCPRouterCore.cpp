@@ -59,7 +59,7 @@ std::optional<json> MCPRouterCore::handle(const json& message) {
 }
 
 std::optional<MCPRouterReply> MCPRouterCore::reply(const json& message) {
-    return reply(MCPRouterMessage{message, std::nullopt, std::nullopt});
+    return reply(MCPRouterMessage{message, std::nullopt, std::nullopt, nullptr});
 }
 
 // What a handler gets of one message.

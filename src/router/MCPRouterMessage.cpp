@@ -55,7 +55,7 @@ public:
         if (!plain || !message.contains("method") || !message.contains("params")) return std::nullopt;
         skipSpace();
         if (at_ != text_.size()) return std::nullopt;
-        return MCPRouterMessage{std::move(message), std::nullopt, std::move(idText)};
+        return MCPRouterMessage{std::move(message), std::nullopt, std::move(idText), nullptr};
     }
 
 private:
@@ -181,7 +181,7 @@ std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line,
             json value = json::parse(rest);
             if (!hasUsableID(value)) return std::nullopt;
             // Anything but execute_tool reads the message whole.
-            if (isExecuteToolCall(value)) message = MCPRouterMessage{std::move(value), std::nullopt, idTextIn(rest)};
+            if (isExecuteToolCall(value)) message = MCPRouterMessage{std::move(value), std::nullopt, idTextIn(rest), nullptr};
         }
         if (message) {
             const std::string_view arguments = scan.valueText(line);
@@ -197,7 +197,7 @@ std::optional<MCPRouterMessage> MCPRouterMessage::parse(std::string_view line,
     }
     json value = json::parse(line);
     if (!hasUsableID(value)) return std::nullopt;
-    return MCPRouterMessage{std::move(value), std::nullopt, idTextIn(line)};
+    return MCPRouterMessage{std::move(value), std::nullopt, idTextIn(line), nullptr};
 }
 
 std::optional<json> MCPRouterMessage::refusal(std::string_view line) {

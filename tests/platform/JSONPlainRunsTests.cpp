@@ -69,7 +69,9 @@ TEST(JSONPlainRuns, TheScanSteppingOverThemFindsWhatReadingFinds) {
                     ASSERT_GE(run.size(), JSONPlainRuns::shortestRun);
                     ASSERT_EQ(run.find_first_of(std::string("\"\\\0\x01\x1f", 5)), std::string_view::npos);
                     ASSERT_TRUE(FileIO::isValidUTF8(run));
-                    if (index > 0) ASSERT_GE(runs[index].start, runs[index - 1].end);
+                    if (index > 0) {
+                        ASSERT_GE(runs[index].start, runs[index - 1].end);
+                    }
                 }
                 expectSameScan(JSONSpanScan::of(text, {"result"}, JSONSpanScan::Syntax::strict, runs),
                                JSONSpanScan::of(text, {"result"}));

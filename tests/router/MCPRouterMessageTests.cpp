@@ -38,10 +38,14 @@ TEST(MCPRouterMessage, ALongLineLookedAtInPiecesIsCheckedAsStrictly) {
                 runs.extend(std::string_view(line).substr(0, end));
             // A run that is not UTF-8 is not kept: the scan reads it itself.
             const auto found = runs.take();
-            if (valid) EXPECT_FALSE(found.empty());
+            if (valid) {
+                EXPECT_FALSE(found.empty());
+            }
             const auto message = MCPRouterMessage::parse(line, found);
             ASSERT_EQ(message.has_value(), valid);
-            if (valid) EXPECT_EQ(whole(*message), json::parse(line));
+            if (valid) {
+                EXPECT_EQ(whole(*message), json::parse(line));
+            }
         }
     }
 }
