@@ -1,5 +1,7 @@
 #include "ShellStoreFixture.h"
 
+#include "platform/Digest.h"
+#include "platform/Text.h"
 #include "platform/UUID.h"
 #include "store/AppStore.h"
 #include "store/Preferences.h"
@@ -696,5 +698,8 @@ QString ShellStoreFixture::secretID(const QString& environmentName) const {
     return {};
 }
 
+QString ShellStoreFixture::ownKeyName(const QString& stem) const {
+    return stem + QLatin1Char('_') + QString::fromStdString(Text::uppercased(Digest::hex(Digest::randomBytes(6))));
+}
 
 } // namespace velmo

@@ -168,6 +168,10 @@ public:
     Q_INVOKABLE void setSecretRotation(const QString& environmentName, int days);
     // The servers, by name, that read the key, as the store lists them.
     Q_INVOKABLE void setSecretServerUsages(const QString& environmentName, const QStringList& serverNames);
+    // `stem` with a suffix of this run's own, for a key a test saves into or
+    // removes from the keyring: every test process shares the session's one
+    // keyring, so a fixed name would meet another test's item of that name.
+    Q_INVOKABLE QString ownKeyName(const QString& stem) const;
 
 signals:
     void logChanged();
