@@ -75,7 +75,8 @@ public:
 
     // The skills family: library skills written into the workspace and
     // listed by the store, catalog skills put in place.
-    // Skill folders named so, each with a SKILL.md describing it.
+    // Skill folders named so, each with a SKILL.md describing it, all
+    // installed at one moment, so that the library lists them in name order.
     Q_INVOKABLE void setLibrarySkills(const QStringList& names);
     // [{id, name, summary, starsCount, starsLabel}]
     Q_INVOKABLE void setMarketplaceSkills(const QVariantList& skills);
