@@ -1,5 +1,8 @@
 #include "ShellStoreFixture.h"
 
+#include "libraries/SkillSyncService.h"
+#include "platform/Digest.h"
+#include "platform/Text.h"
 #include "platform/UUID.h"
 #include "store/AppStore.h"
 #include "store/Preferences.h"
@@ -317,6 +320,11 @@ void ShellStoreFixture::setLibrarySkills(const QStringList& names) {
             << "---\nname: " << name.toStdString() << "\ndescription: Helps with " << name.toStdString()
             << ".\n---\n# " << name.toStdString() << "\n";
     }
+    // Without a record a skill dates from its folder's birth, and folders
+    // made one after another now and then straddle a tick of the clock.
+    const SkillSyncService library(store_.environment().workspaceRoot, store_.environment().home);
+    const auto installedAt = std::chrono::system_clock::now();
+    for (const QString& name : names) library.recordInstallation(name.toStdString(), std::nullopt, installedAt, true);
     store_.refreshSkillLibrary();
     runtime_.runUntilIdle();
 }
@@ -696,5 +704,8 @@ QString ShellStoreFixture::secretID(const QString& environmentName) const {
     return {};
 }
 
+QString ShellStoreFixture::ownKeyName(const QString& stem) const {
+    return stem + QLatin1Char('_') + QString::fromStdString(Text::uppercased(Digest::hex(Digest::randomBytes(6))));
+}
 
 } // namespace velmo

@@ -75,7 +75,8 @@ public:
 
     // The skills family: library skills written into the workspace and
     // listed by the store, catalog skills put in place.
-    // Skill folders named so, each with a SKILL.md describing it.
+    // Skill folders named so, each with a SKILL.md describing it, all
+    // installed at one moment, so that the library lists them in name order.
     Q_INVOKABLE void setLibrarySkills(const QStringList& names);
     // [{id, name, summary, starsCount, starsLabel}]
     Q_INVOKABLE void setMarketplaceSkills(const QVariantList& skills);
@@ -168,6 +169,10 @@ public:
     Q_INVOKABLE void setSecretRotation(const QString& environmentName, int days);
     // The servers, by name, that read the key, as the store lists them.
     Q_INVOKABLE void setSecretServerUsages(const QString& environmentName, const QStringList& serverNames);
+    // `stem` with a suffix of this run's own, for a key a test saves into or
+    // removes from the keyring: every test process shares the session's one
+    // keyring, so a fixed name would meet another test's item of that name.
+    Q_INVOKABLE QString ownKeyName(const QString& stem) const;
 
 signals:
     void logChanged();

@@ -104,7 +104,7 @@ Item {
             { tag: "preview not built yet: no default action", name: "codexPreviewSheet", controls: [],
               open: () => Store.showCodexPreview = true },
             { tag: "key editor", name: "secretEditorSheet", controls: ["text field", "switch", "menu field"],
-              open: () => Store.beginAddingSecret("OPENAI_API_KEY"),
+              open: () => Store.beginAddingSecret(fixture.ownKeyName("OPENAI_API_KEY")),
               ready: sheet => typeInto(sheet, "valueField", "sk-test"), ran: () => fixture.backgroundJobsStarted() > 0 },
             { tag: "attach to server", name: "secretAttachmentSheet", controls: ["text field", "menu field"],
               open: () => { fixture.setServers([{ name: "GitHub", command: "npx" }]); fixture.setSecrets(["GITHUB_TOKEN"], 1)
@@ -515,7 +515,7 @@ Item {
             ]
         }
         function test_theKeyRemovalAlert(data) {
-            fixture.setPendingSecretDeletion("GITHUB_TOKEN", true)
+            fixture.setPendingSecretDeletion(fixture.ownKeyName("GITHUB_TOKEN"), true)
             const alert = modal("secretRemovalAlert")
             verify(!alert.visible, "the key alone does not open it")
             Store.showDeleteSecretWarning = true
@@ -532,7 +532,7 @@ Item {
         }
 
         function test_theRemovalOfAKeyNothingUsesAsksPlainly() {
-            fixture.setPendingSecretDeletion("OLD_TOKEN", false)
+            fixture.setPendingSecretDeletion(fixture.ownKeyName("OLD_TOKEN"), false)
             Store.showDeleteSecretWarning = true
             const alert = modal("secretRemovalAlert")
             tryCompare(alert, "opened", true)
