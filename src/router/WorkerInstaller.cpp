@@ -202,11 +202,6 @@ std::optional<fs::path> WorkerInstaller::ensureInstalled() const {
         removeQuietly(staged);
         return std::nullopt;
     }
-    // Recorded before the checks: the digest is of the very bytes just
-    // written, so the signature check need not read both files again.
-    if (const auto stagedStamp = WorkerInstallRecord::FileStamp::of(staged)) {
-        WorkerInstallRecord{*sourceStamp, *stagedStamp, *digest}.save(staged);
-    }
     if (!healthCheck(staged) || !signatureCheck(*sourceURL, staged)) {
         removeQuietly(staged);
         return std::nullopt;
