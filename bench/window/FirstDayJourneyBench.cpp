@@ -48,6 +48,24 @@
 // click is an xdotool run of 3 ms. aim_ratio 2.41 to 2.77, floor_ratio 1.76
 // to 1.81; the lookups add 0.29 to 0.37 s.
 //
+// Setup's steps, reduced motion (seven runs, build without debug
+// information, base and change in turn): the rest 46 to 63 ms (median 51)
+// before, 34 to 41 (37) after, against the bare walk's 27 to 35; a step's
+// change 10.6 to 13.5 ms (11.1) before, 6.6 to 9.1 (7.7) after, the
+// import's among them; the import in the window 40 to 59 ms (48) before, 33
+// to 48 (39) after, the store's whole run alone 34 to 50. Before, a page
+// named upcoming while its swap rested was not built ahead, so the welcome
+// and the summary built their next pages on the click; Qt's window
+// controller builds in 10 ms slices with 5 ms pauses, so a click in a build
+// waited up to a slice (the first Continue 9 to 14 ms in four walks of
+// nine), the servers page's line came after the first pause (8 ms), and the
+// main interface, begun on the summary page, was often not done when the
+// driver's next click came (47 ms in two walks of three). Now builds run in
+// 2 ms slices, one per turn of the event loop, and the main interface is
+// begun once the import has its summary: a step's change is the driver's
+// 2 ms poll but for the first Continue (4 to 6 ms) and leaving setup (4 ms),
+// and the servers page's line comes 2 to 4 ms after its click.
+//
 // In the window the import's background steps start before the progress
 // page takes in the new rows, and the view model re-reads only the rows on
 // a row's change, so the summary line follows the store's own steps by a

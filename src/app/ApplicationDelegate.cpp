@@ -18,6 +18,7 @@
 #include "ui/design/HintStore.h"
 #include "ui/design/VelmoMotion.h"
 #include "ui/shell/AppUpdater.h"
+#include "ui/shell/IdleIncubationController.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -137,6 +138,7 @@ void ApplicationDelegate::openMainWindow() {
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/shell/MainWindow.qml")));
     if (engine_->rootObjects().isEmpty()) qFatal("Velmo: the main window could not be loaded.");
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
+    incubation_ = std::make_unique<IdleIncubationController>(*engine_, *window_, VelmoMotion::shared());
     WindowPlacement::placeOnScreen(*window_, mainWindowSize);
     window_->show();
     window_->raise();

@@ -15,6 +15,7 @@ class ApplicationMenuActions;
 class DesignPreferences;
 class DesktopPortalSettings;
 class DesktopStoreEnvironment;
+class IdleIncubationController;
 class MenuBarController;
 class ServersFolderWatcher;
 class StoreBridge;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<DesignPreferences> designPreferences_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<IdleIncubationController> incubation_;
     std::unique_ptr<MenuBarController> menuBar_;
     std::unique_ptr<ServersFolderWatcher> serversWatcher_;
     bool sessionBusRecorded_ = false;

@@ -80,8 +80,10 @@ Item {
         slot.sourceComponent = sourceComponent
     }
 
+    // Also asked from the change of `upcoming` itself, before `builtAhead`
+    // has followed it: what decides is read from what `builtAhead` follows.
     function prepareLater() {
-        if (builtAhead)
+        if (upcoming || buildsNextKeyAhead)
             Qt.callLater(prepare)
     }
     // Builds the upcoming content in the free slot, unless it shows already.

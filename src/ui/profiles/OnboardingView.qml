@@ -12,9 +12,13 @@ Item {
     objectName: "onboardingView"
 
     readonly property size panelSize: setup.panelSize(width, height)
-    // On the summary and the tour, once the page is at rest, leaving setup
-    // is what comes next.
-    readonly property bool endsNext: setup.step >= setup.stepCount - 2 && !pageLoader.moving
+    // Leaving setup comes next on the summary and the tour, once the page is
+    // at rest. Under reduced motion, where no change shares its frames with
+    // a build, it is near once an import without errors has its summary:
+    // the summary page is all that stands between.
+    readonly property bool endIsNear: !pageLoader.moving && (setup.step >= setup.stepCount - 2
+        || VelmoMotion.reduceMotion && setup.step === setup.stepCount - 3 && setup.hasSummary
+           && setup.recoverableIssues.length === 0)
     property bool hasAppeared: false
 
     OnboardingViewModel {

@@ -12,9 +12,9 @@ import Velmo
 // interface is built right after it; the sheets come right after it in
 // every case (whole, so that a sheet asked for finds its neighbours built).
 // Each view is loaded by its file, so that only the types of what is built
-// are loaded. Once setup's summary shows, the main interface is built
-// ahead, out of sight and a little at a time, while the user reads: ending
-// setup then only shows it.
+// are loaded. Once setup's end is near (its summary shows), the main
+// interface is built ahead, out of sight and a little at a time, while the
+// user reads: ending setup then only shows it.
 Item {
     id: root
 
@@ -104,7 +104,7 @@ Item {
         anchors.fill: parent
         shown: !Store.showOnboarding
         waitsForFirstFrame: !VelmoMotion.reduceMotion
-        buildsAhead: onboarding.item !== null && onboarding.item.endsNext
+        buildsAhead: onboarding.item !== null && onboarding.item.endIsNear
         view: Qt.resolvedUrl("MainInterface.qml")
         viewProperties: ({ launch: launchSequence })
         onLoaded: root.playLaunchSequenceIfNeeded()

@@ -42,6 +42,7 @@ Item {
             upcoming: state === "working" ? aheadAction : aheadWorking
             Component { id: aheadWorking; Rectangle { objectName: "working"; implicitWidth: 30; implicitHeight: 30 } }
             Component { id: aheadAction; Rectangle { objectName: "action"; implicitWidth: 80; implicitHeight: 24 } }
+            readonly property Component actionContent: aheadAction
         }
     }
 
@@ -304,6 +305,18 @@ Item {
             compare(pose(swap.shown), { opacity: 1, scale: 1, x: 0, y: 0 })
             verify(swap.shown.visible)
             compare(swap.leaving.item, null, "the old content went")
+        }
+
+        // Content named upcoming only while the swap rests, as a page's next
+        // step becomes likely once its work is done, is built ahead then.
+        function test_aSwapBuildsContentNamedUpcomingWhileItRests() {
+            const swap = createTemporaryObject(aheadSwapComponent, container, { upcoming: null })
+            wait(0)
+            compare(swap.leaving.item, null, "nothing named, nothing built")
+            swap.upcoming = swap.actionContent
+            tryVerify(() => swap.leaving.item !== null, 2000, "the content named upcoming is built ahead")
+            compare(swap.leaving.item.objectName, "action")
+            verify(!swap.leaving.visible, "out of sight")
         }
 
         function test_aSwapThatLosesItsContentFadesItOut() {

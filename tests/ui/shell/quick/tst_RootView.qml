@@ -38,35 +38,41 @@ Item {
             compare(findChild(root, "launchSequence").phase, 4, "reduced motion: complete at once")
         }
 
-        // From setup's summary on, the main interface is built out of sight,
-        // with the clients page, where the summary leads, and no other;
-        // leaving setup shows it with that page.
+        // Once setup's end is near, the main interface is built out of
+        // sight, with the clients page, where the summary leads, and no
+        // other; leaving setup shows it with that page. Under reduced motion
+        // (as here) the end is near once the import has its summary, or, for
+        // an import with errors, which may be tried again, once the summary
+        // page shows.
         // Presses the footer's button of that title in setup under `root`.
         function pressInSetup(root, title) {
             wait(0)
             const button = findChild(root, "footer-" + title)
             verify(button && button.enabled, title + " is enabled")
+            // Where the footer's layouts place it, as a user sees it: the
+            // outermost layout arranges the ones inside it.
+            for (let item = button.parent; item; item = item.parent) waitForItemPolished(item)
             mouseClick(button)
         }
-        // Walks setup under `root` to the end of its import.
-        function walkSetupThroughTheImport(root) {
+        // Walks setup under `root` to the end of its import, with `errors`.
+        function walkSetupThroughTheImport(root, errors = []) {
             Store.isPreparingOnboarding = false
             for (let step = 0; step < 3; ++step) pressInSetup(root, "Continue")
             pressInSetup(root, "Create Backup and Import")
+            wait(50)
+            verify(!findChild(root, "mainInterface"), "nothing is built ahead while the import runs")
             Store.isWorkspaceBusy = false
-            fixture.setOnboardingSummary(0, "/backup", [])
+            fixture.setOnboardingSummary(0, "/backup", errors)
         }
 
-        function test_theMainInterfaceIsBuiltAheadOnceSetupsSummaryShows() {
+        function test_theMainInterfaceIsBuiltAheadOnceSetupsEndIsNear() {
             Store.showOnboarding = true
             const root = createTemporaryObject(rootComponent, container)
             const press = title => pressInSetup(root, title)
             walkSetupThroughTheImport(root)
-            wait(50)
-            verify(!findChild(root, "mainInterface"), "nothing is built ahead before the summary")
-            press("Review Summary")
             const content = findChild(root, "mainInterfaceContent")
             tryCompare(content, "status", Loader.Ready)
+            press("Review Summary")
             verify(!content.visible, "built out of sight")
             verify(Store.selection !== Section.Clients)
             verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "not the selection's page")
@@ -105,6 +111,16 @@ Item {
             verify(findChild(content, "page-" + SidebarViewModel.sectionTitle(Section.Overview)), "the overview comes with it")
             tryVerify(() => findChild(content, clientsPage) === null, 5000, "the page built ahead goes")
             compare(findChild(content, "toolbarTitle").text, WorkbenchToolbarViewModel.title(Section.Overview))
+        }
+
+        function test_anImportWithErrorsBuildsTheMainInterfaceAheadOnlyOnTheSummaryPage() {
+            Store.showOnboarding = true
+            const root = createTemporaryObject(rootComponent, container)
+            walkSetupThroughTheImport(root, ["Cursor: unreadable"])
+            wait(50)
+            verify(!findChild(root, "mainInterface"), "Retry may come next")
+            pressInSetup(root, "Review Summary")
+            tryCompare(findChild(root, "mainInterfaceContent"), "status", Loader.Ready)
         }
 
         function test_theEntrancePlaysOncePerStore() {
