@@ -84,6 +84,35 @@
 // each; velmo's screens cost more than that in creation and in llvmpipe's
 // rasterisation (its first frame renders in 30 to 45 ms, the bare window's
 // in 14).
+//
+// Setup's first frame, reduced motion, eight starts, medians, from exec:
+// main() runs at 15.5 ms (the bare window's at 10: the dynamic loader binds
+// about 24,000 symbols of 73 libraries, Qt's being bound at load, each
+// looked up library by library in the order the executable names them;
+// naming Qt's Core, Gui, Quick and Qml and the C library first took 1 to 2
+// ms off it, and about as much off the first frame), then QApplication 6.4
+// ms, the style and fonts 4.9, the delegate (store, bridge, portal, engine)
+// 4.3; the QML types 23.5 (the main window's 10.7, the imports of QtQuick 4
+// and of Layouts, Templates and Basic 4.8 among them; setup's 13.8,
+// Qt5Compat's effects for the soft shadows 4.6 and the later steps' types
+// 5.6 among them); the window's OpenGL probe 40.8, as in the bare window
+// (Mesa's driver and LLVM loaded and bound in 26, a dummy context in 14);
+// setup's objects 17; from show to the first synchronisation 9 (the render
+// thread's context); then synchronising 4.3, rendering 7.4 and the swap 27,
+// llvmpipe compiling its shaders (the bare window's 2.6 and 13): the frame
+// is swapped at about 162 ms.
+//
+// Tried against the same build, binaries alternated run by run, five runs
+// each: soft shadows drawn in nine patches from a small texture came to 170
+// ms against 163, no shadows at all (another look) to 157; setup's backdrop
+// painted ahead on a worker thread, with the same fills, as an opaque
+// texture, changed nothing (165 against 165), a plain colour in its place
+// (another look) saves 7; compiling setup's types on the QML loader thread
+// during the OpenGL probe gains nothing, the loader thread waiting on this
+// thread for each plugin's initialisation and on the dynamic loader's lock;
+// loading the OpenGL driver on a thread of its own from QApplication on came
+// to 171 against 162, the dynamic loader's lock putting the QML plugins
+// behind it.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
