@@ -52,10 +52,15 @@ Item {
         return {}
     }
     // Builds the page of `section` in `slot`, or nothing for a section
-    // without a screen.
+    // without a screen. The page's types load first, with the GUI thread
+    // waiting: types loaded off it while its scripts run corrupt the
+    // engine's heap now and then (Qt 6.4). The slot then only makes the
+    // page's objects.
     function load(slot, section) {
         slot.section = section
-        slot.setSource(pageFile(section), pageProperties(section))
+        const file = pageFile(section)
+        if (file) Qt.createComponent(file)
+        slot.setSource(file, pageProperties(section))
     }
     function empty(slot) {
         slot.section = -1

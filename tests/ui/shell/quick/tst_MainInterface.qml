@@ -229,6 +229,8 @@ Item {
             const main = makeMain(1200)
             Store.selection = data.section
             tryVerify(() => findChild(main, data.page) !== null)
+            // Found while it is still being built: measured once it is whole.
+            tryVerify(() => findChild(main, data.page).parent.status === Loader.Ready)
             const list = data.list(findChild(main, data.page))
             verify(list)
             // The page fills in and a list view measures its rows as it makes
