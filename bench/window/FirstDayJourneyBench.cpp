@@ -37,16 +37,16 @@
 // footer line offers it enabled.
 //
 // Where the time goes (15-core machine, reduced motion, three runs in a row
-// of `make bench`): setup's first frame 0.195 to 0.235 s against a bare
-// window's 0.1 (the bare seven-screen walk's first frame is 0.12); the
-// import in the window, click to summary line, 0.064 to 0.082 s against
-// 0.037 to 0.044 s for the store's whole run alone; the rest 0.074 to
-// 0.084 s, against the bare walk's 0.03. A step's change is the driver's
-// 2 ms poll but for the first Continue (2 to 4 ms) and leaving setup (6 to
-// 10 ms: the Clients page is built ahead with the main interface while the
-// summary shows); the servers page's line comes 8 ms after its click; a
-// click is an xdotool run of 3 ms. aim_ratio 2.41 to 2.77, floor_ratio 1.76
-// to 1.81; the lookups add 0.29 to 0.37 s.
+// of `make bench`, the machine slower than usual, a bare window's first
+// frame 0.109 to 0.179 s): setup's first frame 0.209 to 0.328 s (the bare
+// seven-screen walk's 0.12 to 0.2); the import in the window, click to
+// summary line, 0.042 to 0.065 s against 0.043 to 0.075 s for the store's
+// whole run alone; the rest 0.042 to 0.06 s; a step's change 8 to 13 ms.
+// aim_ratio 1.7 to 1.92, floor_ratio 1.31 to 1.42; the lookups add 0.45 to
+// 0.75 s. Before the steps and the worker's copy below (three runs on a
+// quicker day): first frame 0.195 to 0.235 s against a bare window's 0.1,
+// the import 0.064 to 0.082 s against the store's 0.037 to 0.044, the rest
+// 0.074 to 0.084 s, aim_ratio 2.41 to 2.77, floor_ratio 1.76 to 1.81.
 //
 // Setup's steps, reduced motion (seven runs, build without debug
 // information, base and change in turn): the rest 46 to 63 ms (median 51)
@@ -69,21 +69,20 @@
 // In the window the import's background steps start before the progress
 // page takes in the new rows, and the view model re-reads only the rows on
 // a row's change, so the summary line follows the store's own steps by a
-// few ms. What puts the import above the store's run alone is the first
+// few ms. What put the import above the store's run alone was the first
 // start's installation of the worker beside it: the build tree's
-// velmo-worker carries its debug information (61 MB, against 3 MB
+// velmo-worker carried its debug information (61 MB, against 3 MB
 // installed and stripped), and copying it with its fsync, reading it back
-// for the digest and starting it for the health check runs while the
-// import writes and fsyncs its files. With that worker absent the import
-// in the window takes 0.028 to 0.046 s, the rest 0.05 to 0.068 s and
-// aim_ratio 1.9 to 2.1.
+// for the digest and starting it for the health check ran while the import
+// wrote and fsynced its files. The build now keeps that information in
+// velmo-worker.debug beside the worker, which is 4 MB.
 //
-// The floor walk plus the store's import alone comes to about 1.45 times
-// the aim's denominator (0.19 s against 0.13 s), so the aim leaves about
-// 4 % above what a bare Qt Quick app pays for seven screens of a few texts
-// each; velmo's screens cost more than that in creation and in llvmpipe's
-// rasterisation (its first frame renders in 30 to 45 ms, the bare window's
-// in 14).
+// The floor walk plus the store's import alone comes to 1.2 to 1.47 times
+// the aim's denominator (0.19 s against 0.13 s on a quick day), so the aim
+// leaves little above what a bare Qt Quick app pays for seven screens of a
+// few texts each; velmo's screens cost more than that in creation and in
+// llvmpipe's rasterisation (its first frame renders in 30 to 45 ms, the
+// bare window's in 14).
 //
 // Setup's first frame, reduced motion, eight starts, medians, from exec:
 // main() runs at 15.5 ms (the bare window's at 10: the dynamic loader binds
