@@ -112,6 +112,23 @@
 // loading the OpenGL driver on a thread of its own from QApplication on came
 // to 171 against 162, the dynamic loader's lock putting the QML plugins
 // behind it.
+//
+// Measured later from exec to the first frame on the display (a three-client
+// first-day home, reduced motion, the binaries alternated start by start,
+// medians of 15, two sets; a bare window 150 to 175 ms that day): without
+// the scan ahead (its npm, its libcurl load on a pool thread) 320 and 305
+// against 316 and 322, no change, and the walk then waits for the scan at
+// the discovery step (the rest 190 ms against 48); without the later steps'
+// types 314 and 334 against 326 and 326, no change; with the accessibility
+// bridge off, no change. Qt Quick's software renderer draws setup's first
+// frame in 156 to 159 ms against 273 to 275 with OpenGL (the bare OpenGL
+// window 149 to 155), but draws no shader effect (the soft shadows, the
+// command bar's aura), and the frame-gap benchmarks' longest gaps rise from
+// 26 to 32 ms to 34 to 45 (32 to 43 with its threaded loop). Mesa's shader
+// cache matters most: warm, the first frame renders in about 66 ms (45 of
+// them in the swap); without it, 760 to 806 ms, llvmpipe compiling the
+// screen's shaders. The walks of one run share one cache folder, so only a
+// run's first start pays that.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
