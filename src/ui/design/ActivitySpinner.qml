@@ -3,7 +3,7 @@ import Velmo
 
 // The small indeterminate progress ring: three quarters of a circle that
 // turns once a second while its window shows, still under reduced motion.
-Canvas {
+RepaintingCanvas {
     id: spinner
 
     property bool running: true

@@ -96,12 +96,11 @@ Item {
             width: loader.size
             height: loader.size
 
-            Canvas {
+            RepaintingCanvas {
                 id: orbits
                 anchors.fill: parent
                 readonly property bool dark: AppTheme.dark
                 onDarkChanged: requestPaint()
-                onWidthChanged: requestPaint()
 
                 function ellipse(context, w, h, lineWidth, style) {
                     context.beginPath()

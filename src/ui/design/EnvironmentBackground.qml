@@ -18,7 +18,7 @@ Item {
         return false
     }
 
-    Canvas {
+    RepaintingCanvas {
         id: glows
         objectName: "environmentGlows"
 
@@ -28,8 +28,6 @@ Item {
         visible: !backdrop.covered
 
         onDarkChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
 
         // Gradients fade to the same colour at alpha 0, so no grey seam shows.
         function transparent(color) {

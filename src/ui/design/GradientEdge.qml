@@ -3,7 +3,7 @@ import Velmo
 
 // A 1-point line inside a rounded rectangle's edge, coloured by a vertical
 // gradient evenly through `colors`.
-Canvas {
+RepaintingCanvas {
     id: edge
 
     property real radius: 0
@@ -12,8 +12,6 @@ Canvas {
 
     onColorsChanged: requestPaint()
     onRadiusChanged: requestPaint()
-    onWidthChanged: requestPaint()
-    onHeightChanged: requestPaint()
 
     onPaint: {
         const context = getContext("2d")

@@ -1,8 +1,9 @@
 import QtQuick
+import Velmo
 
 // The logo drawn in code: a circuit tree growing from a glowing origin node
 // through five branches to five rings. Coordinates are fractions of `size`.
-Canvas {
+RepaintingCanvas {
     id: mark
 
     property real size: 64
@@ -15,7 +16,6 @@ Canvas {
     width: size
     height: size
     Accessible.ignored: true
-    onSizeChanged: requestPaint()
 
     readonly property var rings: [[0.5, 0.14], [0.255, 0.27], [0.745, 0.27], [0.135, 0.555], [0.865, 0.555]]
 

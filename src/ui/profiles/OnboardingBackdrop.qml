@@ -3,7 +3,7 @@ import Velmo
 
 // The setup screen's backdrop: the canvas colour with an accent glow from
 // the top leading corner and a blue one from the bottom trailing corner.
-Canvas {
+RepaintingCanvas {
     id: backdrop
 
     readonly property bool dark: AppTheme.dark
@@ -11,8 +11,6 @@ Canvas {
     readonly property bool opaque: true
 
     onDarkChanged: requestPaint()
-    onWidthChanged: requestPaint()
-    onHeightChanged: requestPaint()
 
     function glow(context, x, y, color, alpha) {
         const gradient = context.createRadialGradient(x, y, 40, x, y, 720)
