@@ -185,6 +185,20 @@ bool ScreenshotTour::waitUntilStoreIdle() {
 
 QQuickWindow* ScreenshotTour::window() { return delegate_.window(); }
 
+// Whether a picture holds a block of opaque pure black, which no look of
+// ours draws: an item whose texture was never painted shows as one. (The
+// menu bar panel's picture is transparent around its rounded corners.)
+static bool showsBlackBlock(const QImage& picture) {
+    constexpr int step = 4;
+    constexpr int blockSamples = 200;
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    int black = 0;
+    for (int y = 0; y < pixels.height(); y += step)
+        for (int x = 0; x < pixels.width(); x += step)
+            if (pixels.pixel(x, y) == 0xff000000 && ++black >= blockSamples) return true;
+    return false;
+}
+
 // The texts drawn under item that still name a macOS thing: the demo home
 // holds no such name, so every one is a system text that missed the word table.
 static void collectMacWords(const QQuickItem* item, QStringList& found) {
@@ -204,12 +218,15 @@ bool ScreenshotTour::capture(QQuickWindow* window, const QString& name) {
     for (const QString& text : macTexts)
         std::fprintf(stderr, "velmo-screenshots: %s shows a macOS word: %s\n", qPrintable(name), qPrintable(text));
     const QString path = folder_.filePath(name + QStringLiteral(".png"));
-    if (!window->grabWindow().save(path)) {
+    const QImage picture = window->grabWindow();
+    if (!picture.save(path)) {
         std::fprintf(stderr, "velmo-screenshots: could not write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
-    return macTexts.isEmpty();
+    const bool blackBlock = showsBlackBlock(picture);
+    if (blackBlock) std::fprintf(stderr, "velmo-screenshots: %s shows a black block\n", qPrintable(name));
+    return macTexts.isEmpty() && !blackBlock;
 }
 
 bool ScreenshotTour::captureInBothAppearances(QQuickWindow* window, const QString& name) {
