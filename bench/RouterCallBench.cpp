@@ -101,6 +101,11 @@
 //   buffer reused or freed before that (a call that timed out, a reply the
 //   client has not read yet) would hand the reader whatever the memory held
 //   by then.
+// - 1 MiB, call by call (three runs of 67 to 70 turns, each call timed):
+//   now and then a single call of any of the three paths runs 40 to 70 %
+//   over its median, so the ratio of the means moved between 1.00 and 1.09
+//   from run to run while the ratio of the medians stayed at 1.025 to 1.031
+//   (the relay's 1.02 to 1.07). `ratio` stays the ratio of the means.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"

@@ -129,6 +129,33 @@
 // them in the swap); without it, 760 to 806 ms, llvmpipe compiling the
 // screen's shaders. The walks of one run share one cache folder, so only a
 // run's first start pays that.
+//
+// Setup's first frame from exec, Qt's and GLX's entry points timed by an
+// interposed library (reduced motion, medians of a quick day, the bare
+// window 85 ms, velmo 157): main() runs at 14 ms (the bare window's 8),
+// QApplication ends at 20, the style and fonts at 25, the delegate at 29;
+// the main window's types take it to 49, the window's OpenGL probe to 85
+// (Mesa's driver loaded in 19 ms, as for the bare window), setup's types
+// and objects to 115, when the window is shown; the render thread has its
+// context at 124 and swaps the frame at 164, the swap 46 ms against the
+// bare window's 13: with Mesa's shader cache warm, LLVM still selects
+// instructions and allocates registers for the code that cache does not
+// keep. A bare window drawing setup's four kinds of material (a rounded
+// rectangle, a canvas, a soft shadow, text) shows its first frame 15 to 20
+// ms after the bare window's one text. Of the 30 ms after the probe, the
+// GUI thread works 11 (objects, text layout, the menu bar's titles) and
+// waits the rest for the QML loader thread compiling setup's types.
+//
+// Tried and left out: the QML plugins imported up front, then the window's
+// and setup's types compiled on the loader thread while the probe was made
+// ahead (QOpenGLContext::supportsThreadedOpenGL): the imports took 20 to 24
+// ms and the probe 9 ms longer beside the compiling thread, so the window
+// showed no sooner (115 to 127 ms against 115). Skipping Qt's check of the
+// driver with a dummy context (QT_OPENGL_NO_SANITY_CHECK) saves 2 to 3 ms
+// and drops a guard against broken drivers. The scan ahead's libcurl load
+// (9 ms holding the dynamic loader's lock while the QML plugins load) costs
+// the first frame 3 to 5 ms at most, measured on a home without remote
+// entries, where it is not loaded; lazy binding leaves its load as long.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"

@@ -172,7 +172,10 @@ private:
     }
 
     // GLib's session bus connection to `address`; the variable is set only
-    // while GLib reads it.
+    // while GLib reads it. libsecret's service is always made on GLib's
+    // session bus connection (its constructor sets the session bus type, and
+    // GLib then refuses a connection of ours), so naming the address to GLib
+    // is the one way to point it at the bus found.
     static GDBusConnection* sessionBusAt(const std::string& address) {
         ::setenv(addressVariable, address.c_str(), 1);
         GError* error = nullptr;
