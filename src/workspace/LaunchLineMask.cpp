@@ -21,6 +21,11 @@ bool namesCredential(std::string_view word) {
     return !name.empty() && CredentialNames::isSensitiveName(name);
 }
 
+// A path, a URL or a scoped package ("/srv/token-service/index.js",
+// "@acme/secrets-server"): a word that names no flag, whatever it contains,
+// so the word after it is shown.
+bool holdsASlash(std::string_view word) { return word.find('/') != std::string_view::npos; }
+
 } // namespace
 
 std::string masked(std::string_view line) {
@@ -29,12 +34,16 @@ std::string masked(std::string_view line) {
     for (const std::string& word : Text::splitDroppingEmpty(line, ' ')) {
         std::string produced = word;
         const auto equals = word.find('=');
-        if (maskNext) {
+        const bool credentialFlag = equals == std::string::npos && !holdsASlash(word) && namesCredential(word);
+        // The word after a credential flag is its value, masked; another
+        // credential flag in its place ("--secret --api-key k") is shown and
+        // passes the mask on to its own value.
+        if (maskNext && !(credentialFlag && word.starts_with('-'))) {
             produced = mask;
             maskNext = false;
         } else if (equals != std::string::npos && equals > 0 && namesCredential(word.substr(0, equals))) {
             produced = word.substr(0, equals + 1) + std::string(mask);
-        } else if (equals == std::string::npos && namesCredential(word)) {
+        } else if (credentialFlag) {
             maskNext = true;
         }
         if (!shown.empty()) shown += ' ';

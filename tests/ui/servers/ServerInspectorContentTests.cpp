@@ -149,6 +149,9 @@ TEST(ServerInspectorContent, TheLaunchLineNeverShowsACredentialValue) {
         {"HTTPS://mcp.example.com/mcp", "https://mcp.example.com/mcp"},
         {"node srv.js --token=abc --token-file /run/key API_KEY=x", "node srv.js --token=•••• --token-file /run/key API_KEY=••••"},
         {"npx -y @acme/server --api-key ••••", "npx -y @acme/server --api-key ••••"},
+        {"node /srv/token-service/index.js --port 3000", "node /srv/token-service/index.js --port 3000"},
+        {"npx -y @acme/secrets-server --api-key k", "npx -y @acme/secrets-server --api-key ••••"},
+        {"server --secret --api-key k", "server --secret --api-key ••••"},
         {"node server.js", "node server.js"},
         {"", ""},
     };
