@@ -41,9 +41,12 @@ struct LiveChildren {
     std::set<MCPChildProcess*> children;
     bool closed = false;
 
+    // Never destroyed: owners let their children go after stopEveryTree(),
+    // on their own threads, which may be after the process's own objects
+    // are gone.
     static LiveChildren& shared() {
-        static LiveChildren live;
-        return live;
+        static auto* live = new LiveChildren;
+        return *live;
     }
 };
 

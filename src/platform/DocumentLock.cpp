@@ -17,12 +17,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // flock excludes other processes but not other threads of this one that open
-// the lock file separately, so threads first take a mutex per document.
+// the lock file separately, so threads first take a mutex per document. The
+// table is never destroyed: a write still running at exit holds and then
+// releases its document's mutex after the process's own objects are gone.
 std::mutex& mutexFor(const fs::path& document) {
     static std::mutex tableMutex;
-    static std::map<std::string, std::unique_ptr<std::mutex>> table;
+    static auto* table = new std::map<std::string, std::unique_ptr<std::mutex>>;
     std::lock_guard guard(tableMutex);
-    auto& slot = table[document.lexically_normal().string()];
+    auto& slot = (*table)[document.lexically_normal().string()];
     if (!slot) slot = std::make_unique<std::mutex>();
     return *slot;
 }

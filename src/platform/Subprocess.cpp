@@ -48,9 +48,12 @@ struct OwnChildren {
     std::mutex lock;
     std::set<pid_t> pids;
 
+    // Never destroyed: a thread left running at exit (the login shell's
+    // PATH being read, a launched program being waited for) may still
+    // start or reap a child after the process's own objects are gone.
     static OwnChildren& shared() {
-        static OwnChildren children;
-        return children;
+        static auto* children = new OwnChildren;
+        return *children;
     }
     void add(pid_t pid) {
         std::lock_guard guard(lock);

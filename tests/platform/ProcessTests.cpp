@@ -260,6 +260,42 @@ TEST(Subprocess, ReapsExitedChildrenNoSubprocessStartedAndNoOther) {
     EXPECT_EQ(own.wait().exitCode, 7) << "the status was left to its Subprocess";
 }
 
+// A thread the process leaves running (reading the login shell's PATH,
+// waiting for a launched program, finishing a write) may still start and
+// reap children or lock a document while the process exits. Each round is
+// a process whose threads do both without pause when it exits; it must end
+// as it asked, not crash on its way out.
+TEST(ProcessExit, ChildrenStartedAndDocumentsLockedMeanwhileLeaveItClean) {
+    const testing::TemporaryDirectory folder;
+    const auto document = folder / "document.json";
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t exiting = ::fork();
+        if (exiting == 0) {
+            for (int thread = 0; thread < 4; ++thread) {
+                std::thread([document, thread] {
+                    for (;;) {
+                        try {
+                            if (thread % 2)
+                                DocumentLock lock(document);
+                            else
+                                Subprocess::run(shell("exit 0"), 5s);
+                        } catch (const std::exception&) {
+                        }
+                    }
+                }).detach();
+            }
+            std::this_thread::sleep_for(20ms);
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(exiting, &status, 0), exiting);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "exited with " + std::to_string(WEXITSTATUS(status)));
+    }
+}
+
 TEST(DocumentLock, SerialisesReadModifyWriteAcrossProcesses) {
     velmo::testing::TemporaryDirectory dir;
     auto counter = dir / "counter";
