@@ -24,6 +24,18 @@ int millisecondsPart(TimePoint time) {
     return static_cast<int>(ms < 0 ? ms + 1000 : ms);
 }
 
+// The clock holds moments from 1677 to 2262; a value beyond them is the
+// nearest one it holds, so that a far date ("9999-12-31") stays far rather
+// than wrapping round.
+template <typename Rep, typename Period>
+TimePoint saturated(duration<Rep, Period> since1970) {
+    constexpr auto latest = duration_cast<duration<Rep, Period>>(TimePoint::duration::max());
+    constexpr auto earliest = duration_cast<duration<Rep, Period>>(TimePoint::duration::min());
+    if (since1970 >= latest) return TimePoint::max();
+    if (since1970 <= earliest) return TimePoint::min();
+    return TimePoint(duration_cast<TimePoint::duration>(since1970));
+}
+
 // Reads exactly `count` digits at `position`.
 std::optional<int> digits(std::string_view text, size_t& position, size_t count) {
     if (position + count > text.size()) return std::nullopt;
@@ -105,25 +117,25 @@ std::optional<TimePoint> parseISO8601(std::string_view text) {
     // timegm has them.
     const year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
                               std::chrono::day(static_cast<unsigned>(*day))};
-    return TimePoint(sys_days(date)) + hours(*hour) + minutes(*minute) + seconds(*second - offsetSeconds) +
-           duration_cast<system_clock::duration>(fraction);
+    const TimePoint whole = saturated(sys_days(date).time_since_epoch() + hours(*hour) + minutes(*minute) +
+                                      seconds(*second - offsetSeconds));
+    // Within the range, a second's fraction added to the whole second stays in it.
+    if (whole == TimePoint::max() || whole == TimePoint::min()) return whole;
+    return whole + duration_cast<system_clock::duration>(fraction);
 }
 
 std::int64_t millisecondsSince1970(TimePoint time) {
     return duration_cast<milliseconds>(time.time_since_epoch()).count();
 }
 
-TimePoint fromMillisecondsSince1970(std::int64_t value) {
-    return TimePoint(duration_cast<system_clock::duration>(milliseconds(value)));
-}
+TimePoint fromMillisecondsSince1970(std::int64_t value) { return saturated(milliseconds(value)); }
 
 double secondsSince2001(TimePoint time) {
     return duration<double>(time.time_since_epoch()).count() - static_cast<double>(unixSecondsAt2001);
 }
 
 TimePoint fromSecondsSince2001(double value) {
-    double unixSeconds = value + static_cast<double>(unixSecondsAt2001);
-    return TimePoint(duration_cast<system_clock::duration>(duration<double>(unixSeconds)));
+    return saturated(duration<double>(value + static_cast<double>(unixSecondsAt2001)));
 }
 
 std::string localBackupStamp(TimePoint time) {

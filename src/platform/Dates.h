@@ -10,6 +10,9 @@ namespace velmo::Dates {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
+// The clock holds moments from 1677 to 2262: the readings below give a value
+// beyond that range as the nearest moment it holds.
+
 // "2026-01-02T03:04:05Z": whole seconds, UTC.
 std::string iso8601(TimePoint time);
 // Accepts whole or fractional seconds, "Z" or a numeric offset.

@@ -31,6 +31,15 @@ std::int64_t roundedHalfAwayFromZero(double value)
     return whole;
 }
 
+// A count of milliseconds cut at some 285,000 years either way, far past the
+// dates the clock holds (those saturate), so that rounding it to an integer
+// never meets a number no integer holds.
+double cutFarPastTheClock(double milliseconds)
+{
+    constexpr double farthest = 9e15;
+    return milliseconds > farthest ? farthest : milliseconds < -farthest ? -farthest : milliseconds;
+}
+
 } // namespace
 
 nlohmann::json JSONEncoder::encodeDate(Dates::TimePoint time) const
@@ -70,8 +79,7 @@ Dates::TimePoint JSONDecoder::decodeDate(const nlohmann::json& value) const
     case DateStrategy::millisecondsSince1970:
         if (!value.is_number())
             JSONCodingDetail::throwWrongType("a date number");
-        return Dates::fromMillisecondsSince1970(
-            roundedHalfAwayFromZero(value.get<double>()));
+        return Dates::fromMillisecondsSince1970(roundedHalfAwayFromZero(cutFarPastTheClock(value.get<double>())));
     case DateStrategy::secondsSince2001:
         if (!value.is_number())
             JSONCodingDetail::throwWrongType("a date number");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace velmo {
 namespace {
 using namespace std::chrono;
@@ -39,6 +42,33 @@ TEST(Dates, CountsSecondsFromTheStartOf2001) {
     auto start = Dates::fromMillisecondsSince1970(978307200000);
     EXPECT_DOUBLE_EQ(Dates::secondsSince2001(start), 0.0);
     EXPECT_EQ(Dates::millisecondsSince1970(Dates::fromSecondsSince2001(86400.25)), 978393600250);
+}
+
+// A far date ("9999-12-31", a key that never expires) stays far, whatever
+// form it is read from, and one far back stays far back.
+TEST(Dates, AMomentBeyondTheClocksRangeIsTheNearestItHolds) {
+    const auto latest = Dates::TimePoint::max();
+    const auto earliest = Dates::TimePoint::min();
+    const struct {
+        const char* description;
+        Dates::TimePoint read;
+        Dates::TimePoint expected;
+    } cases[] = {
+        {"ISO text far ahead", *Dates::parseISO8601("9999-12-31T23:59:59Z"), latest},
+        {"ISO text far back", *Dates::parseISO8601("0001-01-01T00:00:00Z"), earliest},
+        {"ISO text just inside", *Dates::parseISO8601("2262-04-11T23:47:15.5Z"),
+         Dates::fromMillisecondsSince1970(9223372035500)},
+        {"milliseconds far ahead", Dates::fromMillisecondsSince1970(std::numeric_limits<std::int64_t>::max()), latest},
+        {"milliseconds far back", Dates::fromMillisecondsSince1970(std::numeric_limits<std::int64_t>::min()), earliest},
+        {"seconds since 2001 far ahead", Dates::fromSecondsSince2001(1e300), latest},
+        {"seconds since 2001 far back", Dates::fromSecondsSince2001(-1e300), earliest},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(row.read, row.expected);
+    }
+    EXPECT_EQ(Dates::iso8601(latest), "2262-04-11T23:47:16Z");
+    EXPECT_EQ(Dates::parseISO8601(Dates::iso8601(latest)), latest) << "the latest moment reads back as itself";
 }
 
 TEST(Dates, LocalBackupStampHasMilliseconds) {

@@ -96,13 +96,17 @@ TEST(PersistenceCodecTest, RoundsFractionalMillisecondsHalfAwayFromZero)
         {"just below a half", 0.49999999999999994, 0},
         {"a negative half", -0.5, -1},
         {"a negative fraction below a half", -2.25, -2},
-        {"whole", 4503599627370497.0, 4503599627370497},
+        {"whole", 1736937000250.0, 1736937000250},
     };
     const JSONDecoder decoder{DateStrategy::millisecondsSince1970};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
         EXPECT_EQ(decoder.decodeDate(row.stored), Dates::fromMillisecondsSince1970(row.milliseconds));
     }
+    // Past the clock's range, however far: no integer holds 1e300.
+    for (const double far : {4503599627370497.0, 1e300})
+        EXPECT_EQ(decoder.decodeDate(far), Dates::TimePoint::max()) << far;
+    EXPECT_EQ(decoder.decodeDate(-1e300), Dates::TimePoint::min());
 }
 
 TEST(PersistenceCodecTest, RecognisesOnlyObjectsWithAnIntegerVersionAndAPayload)
