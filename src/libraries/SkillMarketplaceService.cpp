@@ -30,11 +30,6 @@ SkillMarketplaceCache decodeCache(std::string_view bytes) {
     };
 }
 
-Dates::TimePoint distantPast() {
-    using namespace std::chrono;
-    return time_point_cast<system_clock::duration>(sys_days{year{1} / January / 1});
-}
-
 } // namespace
 
 SkillMarketplaceService::SkillMarketplaceService(CanonicalWorkspaceService workspace,
@@ -124,7 +119,7 @@ ManagedSkill SkillMarketplaceService::write(const MarketplaceSkill& skill, bool 
     row.source = folder.string();
     row.clientCount = 0;
     row.enabled = true;
-    row.installedAt = distantPast();
+    row.installedAt = Dates::distantPast();
     return row;
 }
 

@@ -130,6 +130,8 @@ std::int64_t millisecondsSince1970(TimePoint time) {
 
 TimePoint fromMillisecondsSince1970(std::int64_t value) { return saturated(milliseconds(value)); }
 
+TimePoint distantPast() { return sys_days{year{1900} / January / 1}; }
+
 double secondsSince2001(TimePoint time) {
     return duration<double>(time.time_since_epoch()).count() - static_cast<double>(unixSecondsAt2001);
 }

@@ -30,6 +30,10 @@ std::string localBackupStamp(TimePoint time);
 // UTC as "yyyyMMdd'T'HHmmss" (backup names of the envelope stores).
 std::string utcBackupStamp(TimePoint time);
 
+// Before every date anything records (1900-01-01), and near enough that the
+// time from it to now is still a span the clock holds.
+TimePoint distantPast();
+
 // Truncates to whole seconds, as stored dates are.
 TimePoint wholeSeconds(TimePoint time);
 

@@ -28,10 +28,7 @@ std::optional<RoutedActivityEntry::TimePoint> wholeSecondTime(const std::string&
 
 } // namespace
 
-RoutedActivityEntry::TimePoint RoutedActivityEntry::distantPast() {
-    using namespace std::chrono;
-    return time_point_cast<system_clock::duration>(sys_days{year{1} / January / 1});
-}
+RoutedActivityEntry::TimePoint RoutedActivityEntry::distantPast() { return Dates::distantPast(); }
 
 std::optional<RoutedActivityEntry> RoutedActivityEntry::fromJSON(const json& line) {
     if (!line.is_object()) return std::nullopt;

@@ -28,7 +28,7 @@ struct RoutedActivityEntry {
     bool succeeded = false;
     std::optional<std::int64_t> responseBytes;
 
-    // The time of a line whose "at" is missing or unreadable: 0001-01-01.
+    // The time of a line whose "at" is missing or unreadable.
     static TimePoint distantPast();
 
     // None unless the value is an object with a string "action"; other

@@ -71,6 +71,13 @@ TEST(Dates, AMomentBeyondTheClocksRangeIsTheNearestItHolds) {
     EXPECT_EQ(Dates::parseISO8601(Dates::iso8601(latest)), latest) << "the latest moment reads back as itself";
 }
 
+// What a record without its date gets: earlier than any date it could have
+// had, and still a time whose age can be told.
+TEST(Dates, TheDistantPastComesBeforeRecordedDatesAndHasAnAge) {
+    EXPECT_LT(Dates::distantPast(), *Dates::parseISO8601("1901-01-01T00:00:00Z"));
+    EXPECT_GT(std::chrono::system_clock::now() - Dates::distantPast(), hours(24 * 365 * 100));
+}
+
 TEST(Dates, LocalBackupStampHasMilliseconds) {
     auto stamp = Dates::localBackupStamp(Dates::fromMillisecondsSince1970(1767322445007));
     ASSERT_EQ(stamp.size(), 19u);

@@ -58,7 +58,7 @@ TEST_F(SecretBackendTests, StoresReadsReplacesAndRemovesAnItem) {
 
 TEST_F(SecretBackendTests, KeepsBytesExactlyAsGiven) {
     const std::string name = uniqueName("BYTES");
-    const std::string bytes = std::string("  spaced\nline\xff\xfe", 17);
+    const std::string bytes = std::string("  spaced\nline\xff\xfe\0!", 17);
     backend.store(name, bytes);
     EXPECT_EQ(backend.lookup(name), bytes);
     backend.remove(name);
