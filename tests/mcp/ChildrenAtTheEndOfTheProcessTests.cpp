@@ -5,14 +5,11 @@
 
 #include "mcp/MCPChildProcess.h"
 
+#include "ExitWhileThreadsRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace velmo {
@@ -24,33 +21,22 @@ TEST(ChildrenAtTheEndOfTheProcess, OwnersStillStartingAndLettingGoLeaveTheExitCl
     Subprocess::Options server;
     server.executable = "/bin/sleep";
     server.arguments = {"60"};
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE(round);
-        const pid_t ending = ::fork();
-        if (ending == 0) {
-            for (int thread = 0; thread < 4; ++thread) {
-                // An owner that lets its child go once it finds it stopped.
-                std::thread([server] {
-                    for (;;) {
-                        try {
-                            MCPChildProcess child(server);
-                            while (child.isRunning()) std::this_thread::sleep_for(100us);
-                        } catch (const std::exception&) {
-                            std::this_thread::sleep_for(100us);
-                        }
+    const auto startOwners = [&server] {
+        for (int thread = 0; thread < 4; ++thread) {
+            // An owner that lets its child go once it finds it stopped.
+            std::thread([server] {
+                for (;;) {
+                    try {
+                        MCPChildProcess child(server);
+                        while (child.isRunning()) std::this_thread::sleep_for(100us);
+                    } catch (const std::exception&) {
+                        std::this_thread::sleep_for(100us);
                     }
-                }).detach();
-            }
-            std::this_thread::sleep_for(20ms);
-            MCPChildProcess::stopEveryTree();
-            std::exit(0);
+                }
+            }).detach();
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(ending, &status, 0), ending);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                    : "exited with " + std::to_string(WEXITSTATUS(status)));
-    }
+    };
+    EXPECT_EQ(testing::firstUncleanExit(startOwners, [] { MCPChildProcess::stopEveryTree(); }), std::nullopt);
 }
 
 } // namespace

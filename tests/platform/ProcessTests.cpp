@@ -3,6 +3,7 @@
 #include "platform/Subprocess.h"
 #include "platform/UserFacingError.h"
 
+#include "ExitWhileThreadsRun.h"
 #include "TemporaryDirectory.h"
 
 #include <algorithm>
@@ -262,38 +263,27 @@ TEST(Subprocess, ReapsExitedChildrenNoSubprocessStartedAndNoOther) {
 
 // A thread the process leaves running (reading the login shell's PATH,
 // waiting for a launched program, finishing a write) may still start and
-// reap children or lock a document while the process exits. Each round is
-// a process whose threads do both without pause when it exits; it must end
-// as it asked, not crash on its way out.
+// reap children or lock a document while the process exits; it must end as
+// it asked, not crash on its way out.
 TEST(ProcessExit, ChildrenStartedAndDocumentsLockedMeanwhileLeaveItClean) {
     const testing::TemporaryDirectory folder;
     const auto document = folder / "document.json";
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE(round);
-        const pid_t exiting = ::fork();
-        if (exiting == 0) {
-            for (int thread = 0; thread < 4; ++thread) {
-                std::thread([document, thread] {
-                    for (;;) {
-                        try {
-                            if (thread % 2)
-                                DocumentLock lock(document);
-                            else
-                                Subprocess::run(shell("exit 0"), 5s);
-                        } catch (const std::exception&) {
-                        }
+    const auto startThreads = [&document] {
+        for (int thread = 0; thread < 4; ++thread) {
+            std::thread([document, thread] {
+                for (;;) {
+                    try {
+                        if (thread % 2)
+                            DocumentLock lock(document);
+                        else
+                            Subprocess::run(shell("exit 0"), 5s);
+                    } catch (const std::exception&) {
                     }
-                }).detach();
-            }
-            std::this_thread::sleep_for(20ms);
-            std::exit(0);
+                }
+            }).detach();
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(exiting, &status, 0), exiting);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                    : "exited with " + std::to_string(WEXITSTATUS(status)));
-    }
+    };
+    EXPECT_EQ(testing::firstUncleanExit(startThreads), std::nullopt);
 }
 
 TEST(DocumentLock, SerialisesReadModifyWriteAcrossProcesses) {
