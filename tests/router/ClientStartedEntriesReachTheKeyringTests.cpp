@@ -101,7 +101,8 @@ protected:
         arguments.push_back("--");
         for (const auto& argument : entry.at("args")) arguments.push_back(argument);
         auto environment = clientEnvironment();
-        for (const auto& [name, value] : entry.value("env", json::object()).items()) environment[name] = value;
+        const json entryEnvironment = entry.value("env", json::object());
+        for (const auto& [name, value] : entryEnvironment.items()) environment[name] = value;
         const auto run = runNode(std::move(arguments), std::move(environment));
         EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
         return json::parse(run.standardOutput, nullptr, false);
