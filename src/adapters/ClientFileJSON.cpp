@@ -64,16 +64,13 @@ std::optional<nlohmann::json> serversMember(std::string_view bytes, const JSONSp
             throwFragment(clientName);
         return std::nullopt;
     }
-    if (!scanOfBytes.firstMember)
+    if (!scanOfBytes.lastMember)
         return nlohmann::json::object();
-    // A value starts and ends outside any comment, so it is blanked alone.
-    const JSONSpanScan::Span& span = scanOfBytes.firstMember->value;
+    // Of a repeated member, the last is the one the client reads. A value
+    // starts and ends outside any comment, so it is blanked alone.
+    const JSONSpanScan::Span& span = scanOfBytes.lastMember->value;
     nlohmann::json value = JSONText::parse(
         JSONConfiguration::normalizedBytes(bytes.substr(span.start, span.end - span.start), true), described(clientName));
-    // A repeated member: the parser's rule (the last one wins) needs the
-    // whole document.
-    if (!scanOfBytes.lastMemberIsObject || !value.is_object())
-        value = parse(bytes, clientName).at(std::string(section));
     if (!value.is_object())
         throwWrongType(section, value, clientName);
     return value;

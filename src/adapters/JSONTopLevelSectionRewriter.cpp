@@ -157,11 +157,12 @@ bool isValidMemberValue(std::string_view value) {
 
 // Only the member's value changes, and the scan has shown the text valid
 // around it, so the result needs no second pass over the whole text: it
-// parses when the new value does where it stands, and its member is an
-// object unless a later member of that name, which parsers keep, is not.
+// parses when the new value does where it stands. Of a repeated member the
+// last is replaced, the one parsers keep, so that the client reads what was
+// written; the earlier ones stay as written.
 std::string replacingValue(std::string_view text, const JSONSpanScan& scan, std::string_view rendered,
                            std::string_view name) {
-    const JSONSpanScan::Member& location = *scan.firstMember;
+    const JSONSpanScan::Member& location = *scan.lastMember;
     const std::string indentation = lineIndentation(text, location.keyGapStart, location.keyStart);
     const std::string value = indentFollowingLines(rendered, indentation, lineEnding(text));
     std::string result;
@@ -171,9 +172,6 @@ std::string replacingValue(std::string_view text, const JSONSpanScan& scan, std:
     result += text.substr(location.value.end);
     if (!isValidMemberValue(value)) {
         return validated(std::move(result), name); // which tells what is wrong
-    }
-    if (scan.pathRepeats && !scan.lastMemberIsObject) {
-        throw RewriteError(RewriteError::Case::invalidRoot);
     }
     return result;
 }
@@ -233,7 +231,7 @@ std::string replacing(std::string_view name, std::string_view rendered, std::str
     if (!scan.rootIsObject) {
         throw RewriteError(RewriteError::Case::invalidRoot);
     }
-    if (scan.firstMember) {
+    if (scan.lastMember) {
         return replacingValue(text, scan, rendered, name);
     }
     return validated(insertingMember(text, scan, name, rendered), name);

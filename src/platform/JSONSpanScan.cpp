@@ -97,9 +97,9 @@ public:
     JSONSpanScan run() {
         if (!document()) return {};
         result_.isValidJSON = true;
-        if (result_.firstMember && !result_.pathRepeats) {
-            result_.value = result_.firstMember->value;
-            result_.valueIsCompact = firstIsCompact_;
+        if (result_.lastMember && !result_.pathRepeats) {
+            result_.value = result_.lastMember->value;
+            result_.valueIsCompact = lastIsCompact_;
         }
         return result_;
     }
@@ -170,7 +170,7 @@ private:
 
     void beginTarget(bool isObject) {
         result_.lastMemberIsObject = isObject;
-        if (result_.firstMember || inTarget_) return;
+        if (inTarget_) return;
         inTarget_ = true;
         targetIsCompact_ = true;
         targetStart_ = position_;
@@ -218,8 +218,8 @@ private:
     void valueEnded() {
         if (inTarget_ && depth_ == targetDepth_) {
             inTarget_ = false;
-            result_.firstMember = JSONSpanScan::Member{targetKeyGapStart_, targetKeyStart_, {targetStart_, position_}};
-            firstIsCompact_ = targetIsCompact_;
+            result_.lastMember = JSONSpanScan::Member{targetKeyGapStart_, targetKeyStart_, {targetStart_, position_}};
+            lastIsCompact_ = targetIsCompact_;
         }
         if (depth_ == 1) result_.rootClosingGapStart = position_;
         if (depth_ == 0) result_.root.end = position_;
@@ -241,7 +241,7 @@ private:
                 container.pathKeySeen = true;
                 const bool isLast = level + 1 == pathSize_;
                 nextRole_ = isLast ? Role::target : Role::pathObject;
-                if (isLast && !result_.firstMember && !inTarget_) {
+                if (isLast && !inTarget_) {
                     targetKeyGapStart_ = gapStart;
                     targetKeyStart_ = start;
                 }
@@ -445,7 +445,7 @@ private:
     Role nextRole_ = Role::none;
     bool inTarget_ = false;
     bool targetIsCompact_ = false;
-    bool firstIsCompact_ = false;
+    bool lastIsCompact_ = false;
     std::size_t targetStart_ = 0;
     std::size_t targetDepth_ = 0; // containers open when the target began
     std::size_t targetKeyGapStart_ = 0;

@@ -53,13 +53,14 @@ struct JSONSpanScan {
     // opening bracket when it has none.
     std::size_t rootClosingGapStart = 0;
 
-    // The first value at the path in document order, found through every
+    // The last value at the path in document order, found through every
     // object of the path's names, whichever occurrence of a repeated name.
-    std::optional<Member> firstMember;
+    // A parser keeps the last of repeated keys, so of a member of the root
+    // this is the one every reader of the file sees.
+    std::optional<Member> lastMember;
     // Whether some name of the path occurs more than once in its object.
     bool pathRepeats = false;
-    // Whether the last value at the path in document order is an object: a
-    // parser keeps the last of repeated keys.
+    // Whether that last value is an object.
     bool lastMemberIsObject = false;
 
     // The value at the path when every name on the way occurs once in its

@@ -86,7 +86,7 @@ TEST(JSONSpanScan, NestingIsBoundedAtItsMaximumDepth) {
         EXPECT_EQ(JSONSpanScan::of(row.text, {"a"}, JSONSpanScan::Syntax::withComments).isValidJSON, row.valid);
     }
     // A value at the deepest level is still found.
-    EXPECT_EQ(JSONSpanScan::of(deepestObject, {"a"}).firstMember->value.start, 5u);
+    EXPECT_EQ(JSONSpanScan::of(deepestObject, {"a"}).lastMember->value.start, 5u);
 }
 
 TEST(JSONSpanScan, AgreesWithTheParserOnMutatedDocuments) {
@@ -175,7 +175,7 @@ TEST(JSONSpanScan, FindsTheFirstMemberAndReadsTheLastOne) {
         {"a scalar value ends at its last byte", R"({"m" : 12 , "b": 2})", 1, 1, std::pair(7, 9), false, false, 18},
         {"a string value", R"({"m":"x\"y"})", 1, 1, std::pair(5, 11), false, false, 11},
         {"an escaped key", R"({"\u006d": []})", 1, 1, std::pair(11, 13), false, false, 13},
-        {"duplicates: the first is found, the last decides", R"({"m": [], "m": {}})", 1, 1, std::pair(6, 8), true,
+        {"duplicates: the last is found, as parsers keep it", R"({"m": [], "m": {}})", 9, 10, std::pair(15, 17), true,
          true, 17},
         {"nested members and string values of that name are not members",
          R"({"a": {"m": {}}, "b": "m", "c": ["m"]})", 0, 0, std::nullopt, false, false, 37},
@@ -189,12 +189,12 @@ TEST(JSONSpanScan, FindsTheFirstMemberAndReadsTheLastOne) {
         EXPECT_EQ(scan.root.start, 0u);
         EXPECT_EQ(scan.root.end, row.text.size());
         EXPECT_EQ(scan.rootClosingGapStart, row.closingGapStart);
-        ASSERT_EQ(scan.firstMember.has_value(), row.value.has_value());
+        ASSERT_EQ(scan.lastMember.has_value(), row.value.has_value());
         if (row.value) {
-            EXPECT_EQ(scan.firstMember->keyGapStart, row.keyGapStart);
-            EXPECT_EQ(scan.firstMember->keyStart, row.keyStart);
-            EXPECT_EQ(scan.firstMember->value.start, row.value->first);
-            EXPECT_EQ(scan.firstMember->value.end, row.value->second);
+            EXPECT_EQ(scan.lastMember->keyGapStart, row.keyGapStart);
+            EXPECT_EQ(scan.lastMember->keyStart, row.keyStart);
+            EXPECT_EQ(scan.lastMember->value.start, row.value->first);
+            EXPECT_EQ(scan.lastMember->value.end, row.value->second);
         }
         EXPECT_EQ(scan.lastMemberIsObject, row.lastIsObject);
         EXPECT_EQ(scan.pathRepeats, row.repeats);

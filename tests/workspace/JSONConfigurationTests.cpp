@@ -104,12 +104,12 @@ TEST(JSONConfigurationTest, TheScanOfTheTextAsWrittenAgreesWithTheBlankedCopy) {
         EXPECT_EQ(written.root.start, blanked.root.start);
         EXPECT_EQ(written.root.end, blanked.root.end);
         EXPECT_EQ(written.rootClosingGapStart, blanked.rootClosingGapStart);
-        ASSERT_EQ(written.firstMember.has_value(), blanked.firstMember.has_value());
-        if (written.firstMember) {
-            EXPECT_EQ(written.firstMember->keyGapStart, blanked.firstMember->keyGapStart);
-            EXPECT_EQ(written.firstMember->keyStart, blanked.firstMember->keyStart);
-            EXPECT_EQ(written.firstMember->value.start, blanked.firstMember->value.start);
-            EXPECT_EQ(written.firstMember->value.end, blanked.firstMember->value.end);
+        ASSERT_EQ(written.lastMember.has_value(), blanked.lastMember.has_value());
+        if (written.lastMember) {
+            EXPECT_EQ(written.lastMember->keyGapStart, blanked.lastMember->keyGapStart);
+            EXPECT_EQ(written.lastMember->keyStart, blanked.lastMember->keyStart);
+            EXPECT_EQ(written.lastMember->value.start, blanked.lastMember->value.start);
+            EXPECT_EQ(written.lastMember->value.end, blanked.lastMember->value.end);
         }
         EXPECT_EQ(written.pathRepeats, blanked.pathRepeats);
         EXPECT_EQ(written.lastMemberIsObject, blanked.lastMemberIsObject);
