@@ -26,6 +26,60 @@ bool namesCredential(std::string_view word) {
 // so the word after it is shown.
 bool holdsASlash(std::string_view word) { return word.find('/') != std::string_view::npos; }
 
+// The scheme of an Authorization value ("Authorization: Bearer sk-…"),
+// which the credential follows.
+bool isAuthorizationScheme(std::string_view word) {
+    const std::string lowered = Text::lowercased(word);
+    return lowered == "bearer" || lowered == "basic" || lowered == "token";
+}
+
+// The query of a URL with the values of its credential parameters masked
+// ("a=1&token=••••").
+std::string withCredentialParametersMasked(std::string_view query) {
+    std::string shown;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view parameter = query.substr(start, end - start);
+        const std::size_t equals = parameter.find('=');
+        if (equals != std::string_view::npos && namesCredential(parameter.substr(0, equals))) {
+            shown += parameter.substr(0, equals + 1);
+            shown += mask;
+        } else {
+            shown += parameter;
+        }
+        if (end == query.size()) return shown;
+        shown += '&';
+        start = end + 1;
+    }
+}
+
+// A URL's password ("postgresql://admin:••••@db/app") and the values of its
+// credential query parameters masked where they stand, the rest of the word
+// as written.
+std::string withURLCredentialsMasked(std::string_view word, std::size_t schemeEnd) {
+    const std::size_t authorityStart = schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(word.find_first_of("/?#", authorityStart), word.size());
+    const std::string_view authority = word.substr(authorityStart, authorityEnd - authorityStart);
+    std::string shown(word.substr(0, authorityStart));
+    const std::size_t userEnd = authority.rfind('@');
+    const std::size_t passwordStart = authority.substr(0, std::min(userEnd, authority.size())).find(':');
+    if (userEnd != std::string_view::npos && passwordStart != std::string_view::npos) {
+        shown += authority.substr(0, passwordStart + 1);
+        shown += mask;
+        shown += authority.substr(userEnd);
+    } else {
+        shown += authority;
+    }
+    const std::size_t queryStart = std::min(word.find('?', authorityEnd), word.size());
+    shown += word.substr(authorityEnd, queryStart - authorityEnd);
+    if (queryStart == word.size()) return shown;
+    const std::size_t queryEnd = std::min(word.find('#', queryStart), word.size());
+    shown += '?';
+    shown += withCredentialParametersMasked(word.substr(queryStart + 1, queryEnd - queryStart - 1));
+    shown += word.substr(queryEnd);
+    return shown;
+}
+
 } // namespace
 
 std::string masked(std::string_view line) {
@@ -34,17 +88,23 @@ std::string masked(std::string_view line) {
     for (const std::string& word : Text::splitDroppingEmpty(line, ' ')) {
         std::string produced = word;
         const auto equals = word.find('=');
+        const auto schemeEnd = word.find("://");
         const bool credentialFlag = equals == std::string::npos && !holdsASlash(word) && namesCredential(word);
-        // The word after a credential flag is its value, masked; another
-        // credential flag in its place ("--secret --api-key k") is shown and
-        // passes the mask on to its own value.
-        if (maskNext && !(credentialFlag && word.starts_with('-'))) {
-            produced = mask;
-            maskNext = false;
-        } else if (equals != std::string::npos && equals > 0 && namesCredential(word.substr(0, equals))) {
+        if (maskNext) {
+            // The word after a credential name is its value, masked. Another
+            // credential flag in its place ("--secret --api-key k") is shown
+            // and passes the mask on to its own value; so does the scheme of
+            // an Authorization value ("Authorization: Bearer k").
+            const bool passesTheMaskOn = (credentialFlag && word.starts_with('-')) || isAuthorizationScheme(word);
+            if (!passesTheMaskOn) produced = mask;
+            maskNext = passesTheMaskOn;
+        } else if (equals != std::string::npos && equals > 0 && equals < schemeEnd &&
+                   namesCredential(word.substr(0, equals))) {
             produced = word.substr(0, equals + 1) + std::string(mask);
-        } else if (credentialFlag) {
-            maskNext = true;
+        } else if (schemeEnd != std::string::npos) {
+            produced = withURLCredentialsMasked(word, schemeEnd);
+        } else {
+            maskNext = credentialFlag;
         }
         if (!shown.empty()) shown += ' ';
         shown += produced;
