@@ -64,16 +64,36 @@ bool isCredentialBearingURL(std::string_view key, std::string_view value) {
     return hasSensitiveQueryItem(*url);
 }
 
+// A URL that holds a password ("postgresql://admin:pw@db/app") or a
+// sensitive query item is a credential under any member and as any
+// argument; a user name alone counts only in a url member.
+bool holdsCredentialURL(std::string_view value) {
+    if (value.find("://") == std::string_view::npos) return false;
+    const std::optional<URLComponents> url = URLComponents::parse(value);
+    if (!url) return false;
+    return (url->password && !url->password->empty()) || hasSensitiveQueryItem(*url);
+}
+
+// A header written whole as one argument ("Authorization: Bearer sk-…",
+// "X-API-Key: k").
+bool isCredentialHeader(std::string_view argument) {
+    const size_t colon = argument.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string_view name = argument.substr(0, colon);
+    const bool isName = name.find_first_of(" \t/") == std::string_view::npos;
+    return isName && isSensitive(name) && !Text::trimmingSpaceSeparators(argument.substr(colon + 1)).empty();
+}
+
 // An empty value hides nothing, and hiding it would blank every empty
 // string of the document.
 bool isSensitiveValue(std::string_view key, std::string_view value) {
     if (value.empty() || CredentialNames::isReference(value)) return false;
-    return isSensitive(key) || isCredentialBearingURL(key, value);
+    return isSensitive(key) || isCredentialBearingURL(key, value) || holdsCredentialURL(value);
 }
 
 // Positions of the command-line arguments that are secrets: the one after a
-// sensitive flag (whatever it looks like), or a whole sensitive
-// "--flag=value" argument.
+// sensitive flag (whatever it looks like), a whole sensitive "--flag=value"
+// argument, a URL holding a credential and a header written whole.
 std::vector<size_t> sensitiveArgumentIndices(const std::vector<std::string_view>& arguments) {
     std::vector<size_t> indices;
     bool expectsSecret = false;
@@ -82,6 +102,10 @@ std::vector<size_t> sensitiveArgumentIndices(const std::vector<std::string_view>
         if (expectsSecret) {
             if (!argument.empty() && !CredentialNames::isReference(argument)) indices.push_back(index);
             expectsSecret = false;
+            continue;
+        }
+        if (!CredentialNames::isReference(argument) && (holdsCredentialURL(argument) || isCredentialHeader(argument))) {
+            indices.push_back(index);
             continue;
         }
         if (!argument.starts_with('-')) continue;
