@@ -156,6 +156,22 @@
 // (9 ms holding the dynamic loader's lock while the QML plugins load) costs
 // the first frame 3 to 5 ms at most, measured on a home without remote
 // entries, where it is not loaded; lazy binding leaves its load as long.
+//
+// What llvmpipe compiles for that frame (LLVM's C entry points timed by an
+// interposed library): with Mesa's cache warm, every fragment and vertex
+// shader comes from it, and what LLVM still builds are llvmpipe's
+// triangle-setup functions, one per layout of a shader's inputs, which
+// that cache does not keep: three for setup's frame, 2.2 to 3 ms each,
+// against the bare window's one (7.8 ms, LLVM's own start among it). A
+// vertex shader's variant first met in a start is kept from the start
+// after it on, so a fresh cache folder pays 14 to 18 ms again on its
+// second start. Turning LLVM off for the vertex stage (DRAW_USE_LLVM=0)
+// changes nothing, and Qt's native glyphs in place of distance fields
+// (QML_DISABLE_DISTANCEFIELD, another look) at most 5 to 10 ms, within
+// the noise of 9 starts. With perf on the threads: the GUI thread waits
+// idle on the QML loader thread twice, 15 ms for the main window's types
+// (most of it the plugins' imports, which only this thread may finish) and
+// 10 ms for setup's, and the loader thread idles through the probe.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
