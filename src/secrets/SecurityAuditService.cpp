@@ -182,9 +182,21 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         url ? URLComponents::parse(*url, URLComponents::MissingScheme::guessed) : std::nullopt;
     if (!parts)
         return findings;
-    if ((parts->user && !parts->user->empty()) || (parts->password && !parts->password->empty()))
+    const FileFindings inURL = scanURL(*parts, serverName, true);
+    findings.insert(findings.end(), inURL.begin(), inURL.end());
+    return findings;
+}
+
+// A URL's login and its sensitive query items. A user name alone is a
+// login where the URL is the server's own address; in an argument
+// ("postgresql://admin:pw@db/app") only a password is.
+SecurityAuditService::FileFindings SecurityAuditService::scanURL(const URLComponents& url, const std::string& serverName,
+                                                                 bool userNameCounts) {
+    FileFindings findings;
+    const bool hasUser = userNameCounts && url.user && !url.user->empty();
+    if (hasUser || (url.password && isPlaintextValue(URLComponents::percentDecoded(*url.password))))
         findings.push_back({serverName, "URL login", Exposure::urlCredential});
-    for (const auto& [item, value] : parts->queryItems()) {
+    for (const auto& [item, value] : url.queryItems()) {
         const std::string name = URLComponents::percentDecoded(item);
         if (value && CredentialNames::isSensitiveName(name) && isPlaintextValue(URLComponents::percentDecoded(*value)))
             findings.push_back({serverName, name, Exposure::urlCredential});
@@ -197,6 +209,14 @@ SecurityAuditService::FileFindings SecurityAuditService::scanArguments(const std
     FileFindings findings;
     for (const auto& match : ArgumentTokenDetector{}.matches(arguments))
         findings.push_back({serverName, match.flag.value_or("Embedded token"), Exposure::commandArgument});
+    for (const auto& argument : arguments) {
+        if (argument.find("://") == std::string::npos)
+            continue;
+        if (const auto url = URLComponents::parse(argument)) {
+            const FileFindings inURL = scanURL(*url, serverName, false);
+            findings.insert(findings.end(), inURL.begin(), inURL.end());
+        }
+    }
     return findings;
 }
 

@@ -109,6 +109,27 @@ TEST_F(SecurityAuditServiceTests, FindsPlainCredentialsInEveryClientsFiles) {
     EXPECT_NE(report.findings[0].id, report.findings[1].id);
 }
 
+// A connection string among the arguments carries its password in the
+// clear as much as a url member does; a user name alone there is no login.
+TEST_F(SecurityAuditServiceTests, FindsCredentialsInURLsAmongTheArguments) {
+    writeFile(home / "mcp.json", R"({"mcpServers": {
+        "pg": {"command": "npx", "args": ["-y", "@modelcontextprotocol/server-postgres",
+                                          "postgresql://admin:s3cret@localhost:5432/app"]},
+        "hook": {"command": "hook-mcp", "args": ["https://hooks.test/in?team=a&token=t0k"]},
+        "plain": {"command": "git-mcp", "args": ["ssh://git@github.com/acme/app", "https://x.test/mcp",
+                                                 "postgresql://u:${DB_PASSWORD}@db/app"]}}})");
+    writeFile(home / "config.toml", "[mcp_servers.redis]\nargs = [\"redis://:r3dis@cache:6379/0\"]\n");
+
+    const auto report = service.audit({descriptor("Cursor", {home / "mcp.json"}),
+                                       descriptor("OpenAI Codex", {home / "config.toml"}, ConfigurationFormat::toml)});
+
+    EXPECT_EQ(rows(report), (std::vector<Row>{
+                                {"Cursor", "hook", "token", Exposure::urlCredential, false},
+                                {"Cursor", "pg", "URL login", Exposure::urlCredential, false},
+                                {"OpenAI Codex", "redis", "URL login", Exposure::urlCredential, false},
+                            }));
+}
+
 TEST_F(SecurityAuditServiceTests, VerdictSaysHowFarTheScanGot) {
     writeFile(home / "blank.json", "  \n\t");
     writeFile(home / "clean.json", R"({"mcpServers": {"fs": {"command": "npx", "args": ["server-fs", "/tmp"]}}})");
