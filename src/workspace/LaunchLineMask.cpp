@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "workspace/CredentialNames.h"
+#include "workspace/URLPassword.h"
 
 #include <algorithm>
 
@@ -56,28 +57,19 @@ std::string withCredentialParametersMasked(std::string_view query) {
 // A URL's password ("postgresql://admin:••••@db/app") and the values of its
 // credential query parameters masked where they stand, the rest of the word
 // as written.
-std::string withURLCredentialsMasked(std::string_view word, std::size_t schemeEnd) {
-    const std::size_t authorityStart = schemeEnd + 3;
-    const std::size_t authorityEnd = std::min(word.find_first_of("/?#", authorityStart), word.size());
-    const std::string_view authority = word.substr(authorityStart, authorityEnd - authorityStart);
-    std::string shown(word.substr(0, authorityStart));
-    const std::size_t userEnd = authority.rfind('@');
-    const std::size_t passwordStart = authority.substr(0, std::min(userEnd, authority.size())).find(':');
-    if (userEnd != std::string_view::npos && passwordStart != std::string_view::npos) {
-        shown += authority.substr(0, passwordStart + 1);
-        shown += mask;
-        shown += authority.substr(userEnd);
-    } else {
-        shown += authority;
+std::string withURLCredentialsMasked(std::string_view word) {
+    std::string shown(word);
+    std::size_t maskedFrom = 0;
+    if (const auto password = URLPassword::in(word)) {
+        shown.replace(password->start, password->end - password->start, mask);
+        maskedFrom = password->start + mask.size();
     }
-    const std::size_t queryStart = std::min(word.find('?', authorityEnd), word.size());
-    shown += word.substr(authorityEnd, queryStart - authorityEnd);
-    if (queryStart == word.size()) return shown;
-    const std::size_t queryEnd = std::min(word.find('#', queryStart), word.size());
-    shown += '?';
-    shown += withCredentialParametersMasked(word.substr(queryStart + 1, queryEnd - queryStart - 1));
-    shown += word.substr(queryEnd);
-    return shown;
+    const std::size_t queryStart = shown.find('?', maskedFrom);
+    if (queryStart == std::string::npos) return shown;
+    const std::size_t queryEnd = std::min(shown.find('#', queryStart), shown.size());
+    return shown.substr(0, queryStart + 1) +
+           withCredentialParametersMasked(std::string_view(shown).substr(queryStart + 1, queryEnd - queryStart - 1)) +
+           shown.substr(queryEnd);
 }
 
 } // namespace
@@ -102,7 +94,7 @@ std::string masked(std::string_view line) {
                    namesCredential(word.substr(0, equals))) {
             produced = word.substr(0, equals + 1) + std::string(mask);
         } else if (schemeEnd != std::string::npos) {
-            produced = withURLCredentialsMasked(word, schemeEnd);
+            produced = withURLCredentialsMasked(word);
         } else {
             maskNext = credentialFlag;
         }

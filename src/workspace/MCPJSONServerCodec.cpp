@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "workspace/ArgumentTokenDetector.h"
+#include "workspace/URLPassword.h"
 #include "workspace/CredentialNames.h"
 
 #include <nlohmann/json.hpp>
@@ -198,6 +199,17 @@ private:
             const std::string placeholder = "${" + keyring + "}";
             server.arguments[match.argumentIndex] =
                 match.isInline ? match.flag.value_or("") + "=" + placeholder : placeholder;
+        }
+        // A URL's password ("postgresql://admin:pw@db/app") goes to the
+        // keyring as well; the launcher puts it back in its place.
+        for (auto& argument : server.arguments) {
+            const auto password = URLPassword::in(argument);
+            if (!password) continue;
+            const std::string value = argument.substr(password->start, password->end - password->start);
+            if (CredentialNames::isReference(value)) continue;
+            const std::string keyring = keyringName(generatedSecretName(server.name, "password"), value);
+            references_.push_back(keyring);
+            argument.replace(password->start, password->end - password->start, "${" + keyring + "}");
         }
     }
 

@@ -323,5 +323,25 @@ TEST(MCPJSONServerCodecTest, LiftsPlainTextCredentialsOutOfADefinition) {
     EXPECT_TRUE(again.secrets.empty());
 }
 
+// A connection string's password goes to the keyring as written, its
+// placeholder in its place, which the launcher fills in again.
+TEST(MCPJSONServerCodecTest, LiftsAURLsPasswordOutOfItsArgument) {
+    CanonicalMCPServer server;
+    server.name = "pg";
+    server.command = "npx";
+    server.arguments = {"-y", "@modelcontextprotocol/server-postgres", "postgresql://admin:p%40ss@db:5432/app",
+                        "redis://:r3dis@cache/0", "postgresql://reader@db/app", "postgresql://u:${DB_PASSWORD}@db/app"};
+
+    const auto lifted = MCPJSONServerCodec::liftingPlainTextSecrets(server);
+
+    EXPECT_EQ(lifted.server.arguments,
+              (std::vector<std::string>{"-y", "@modelcontextprotocol/server-postgres",
+                                        "postgresql://admin:${PG_PASSWORD}@db:5432/app", "redis://:${PG_PASSWORD_2}@cache/0",
+                                        "postgresql://reader@db/app", "postgresql://u:${DB_PASSWORD}@db/app"}));
+    EXPECT_EQ(lifted.server.secretReferences, (std::vector<std::string>{"PG_PASSWORD", "PG_PASSWORD_2"}));
+    EXPECT_EQ(secretsByName(lifted.secrets),
+              (std::map<std::string, std::string>{{"PG_PASSWORD", "p%40ss"}, {"PG_PASSWORD_2", "r3dis"}}));
+}
+
 } // namespace
 } // namespace velmo
