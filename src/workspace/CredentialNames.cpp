@@ -25,6 +25,15 @@ bool isSensitiveName(std::string_view name) {
     return false;
 }
 
+bool holdsCredential(std::string_view word) {
+    std::string name(word.substr(std::min(word.find_first_not_of('-'), word.size())));
+    std::replace(name.begin(), name.end(), '-', '_');
+    name = Text::lowercased(name);
+    for (const std::string_view suffix : {"_path", "_file", "_dir"})
+        if (name.ends_with(suffix)) return false;
+    return !name.empty() && isSensitiveName(name);
+}
+
 bool isReference(std::string_view value) { return value.find("${") != std::string_view::npos; }
 
 std::string stripTOMLComment(std::string_view line) {

@@ -16,6 +16,12 @@ namespace CredentialNames {
 // variables, headers, members, keys, flag labels and query items alike.
 bool isSensitiveName(std::string_view name);
 
+// Whether a flag, variable or parameter name holds a credential itself:
+// "--api-key", "GITHUB_TOKEN", "api-key", but not "--token-file" or
+// "TOKEN_PATH", which name where one is kept. Leading hyphens are not part
+// of the name and other hyphens count as underscores.
+bool holdsCredential(std::string_view name);
+
 // A value holding "${" refers to a variable the client fills in; it is
 // never itself a secret, whichever client it comes from.
 bool isReference(std::string_view value);

@@ -2,7 +2,7 @@
 
 #include "platform/Text.h"
 #include "workspace/ArgumentTokenDetector.h"
-#include "workspace/URLPassword.h"
+#include "workspace/URLCredentials.h"
 #include "workspace/CredentialNames.h"
 
 #include <nlohmann/json.hpp>
@@ -200,16 +200,19 @@ private:
             server.arguments[match.argumentIndex] =
                 match.isInline ? match.flag.value_or("") + "=" + placeholder : placeholder;
         }
-        // A URL's password ("postgresql://admin:pw@db/app") goes to the
-        // keyring as well; the launcher puts it back in its place.
+        // So do a URL's password ("postgresql://admin:pw@db/app") and its
+        // credential parameters ("?token=t"); the launcher puts them back in
+        // their places. From the last, so that the earlier places hold.
         for (auto& argument : server.arguments) {
-            const auto password = URLPassword::in(argument);
-            if (!password) continue;
-            const std::string value = argument.substr(password->start, password->end - password->start);
-            if (CredentialNames::isReference(value)) continue;
-            const std::string keyring = keyringName(generatedSecretName(server.name, "password"), value);
-            references_.push_back(keyring);
-            argument.replace(password->start, password->end - password->start, "${" + keyring + "}");
+            const auto credentials = URLCredentials::in(argument);
+            for (auto credential = credentials.rbegin(); credential != credentials.rend(); ++credential) {
+                const std::size_t length = credential->end - credential->start;
+                const std::string value = argument.substr(credential->start, length);
+                if (CredentialNames::isReference(value)) continue;
+                const std::string keyring = keyringName(generatedSecretName(server.name, credential->name), value);
+                references_.push_back(keyring);
+                argument.replace(credential->start, length, "${" + keyring + "}");
+            }
         }
     }
 

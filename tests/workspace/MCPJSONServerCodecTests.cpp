@@ -323,24 +323,29 @@ TEST(MCPJSONServerCodecTest, LiftsPlainTextCredentialsOutOfADefinition) {
     EXPECT_TRUE(again.secrets.empty());
 }
 
-// A connection string's password goes to the keyring as written, its
-// placeholder in its place, which the launcher fills in again.
-TEST(MCPJSONServerCodecTest, LiftsAURLsPasswordOutOfItsArgument) {
+// A URL's password and credential parameters go to the keyring as written,
+// each placeholder in its place, which the launcher fills in again.
+TEST(MCPJSONServerCodecTest, LiftsAURLsCredentialsOutOfItsArgument) {
     CanonicalMCPServer server;
     server.name = "pg";
     server.command = "npx";
     server.arguments = {"-y", "@modelcontextprotocol/server-postgres", "postgresql://admin:p%40ss@db:5432/app",
-                        "redis://:r3dis@cache/0", "postgresql://reader@db/app", "postgresql://u:${DB_PASSWORD}@db/app"};
+                        "redis://:r3dis@cache/0", "https://u:pw@hooks.test/in?team=a&api-key=k3y&token=#top",
+                        "postgresql://reader@db/app", "postgresql://u:${DB_PASSWORD}@db/app?token=${T}"};
 
     const auto lifted = MCPJSONServerCodec::liftingPlainTextSecrets(server);
 
     EXPECT_EQ(lifted.server.arguments,
               (std::vector<std::string>{"-y", "@modelcontextprotocol/server-postgres",
                                         "postgresql://admin:${PG_PASSWORD}@db:5432/app", "redis://:${PG_PASSWORD_2}@cache/0",
-                                        "postgresql://reader@db/app", "postgresql://u:${DB_PASSWORD}@db/app"}));
-    EXPECT_EQ(lifted.server.secretReferences, (std::vector<std::string>{"PG_PASSWORD", "PG_PASSWORD_2"}));
-    EXPECT_EQ(secretsByName(lifted.secrets),
-              (std::map<std::string, std::string>{{"PG_PASSWORD", "p%40ss"}, {"PG_PASSWORD_2", "r3dis"}}));
+                                        "https://u:${PG_PASSWORD_3}@hooks.test/in?team=a&api-key=${PG_API_KEY}&token=#top",
+                                        "postgresql://reader@db/app", "postgresql://u:${DB_PASSWORD}@db/app?token=${T}"}));
+    EXPECT_EQ(lifted.server.secretReferences,
+              (std::vector<std::string>{"PG_API_KEY", "PG_PASSWORD", "PG_PASSWORD_2", "PG_PASSWORD_3"}));
+    EXPECT_EQ(secretsByName(lifted.secrets), (std::map<std::string, std::string>{{"PG_API_KEY", "k3y"},
+                                                                                 {"PG_PASSWORD", "p%40ss"},
+                                                                                 {"PG_PASSWORD_2", "r3dis"},
+                                                                                 {"PG_PASSWORD_3", "pw"}}));
 }
 
 } // namespace
