@@ -2,8 +2,8 @@
 
 #include "platform/Text.h"
 #include "workspace/ArgumentTokenDetector.h"
-#include "workspace/URLCredentials.h"
 #include "workspace/CredentialNames.h"
+#include "workspace/URLCredentials.h"
 
 #include <nlohmann/json.hpp>
 
