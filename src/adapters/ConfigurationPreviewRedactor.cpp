@@ -6,6 +6,7 @@
 #include "platform/URLComponents.h"
 #include "workspace/CredentialNames.h"
 #include "workspace/JSONConfiguration.h"
+#include "workspace/URLCredentials.h"
 
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
@@ -65,14 +66,9 @@ bool isCredentialBearingURL(std::string_view key, std::string_view value) {
 }
 
 // A URL that holds a password ("postgresql://admin:pw@db/app") or a
-// sensitive query item is a credential under any member and as any
+// credential parameter is a credential under any member and as any
 // argument; a user name alone counts only in a url member.
-bool holdsCredentialURL(std::string_view value) {
-    if (value.find("://") == std::string_view::npos) return false;
-    const std::optional<URLComponents> url = URLComponents::parse(value);
-    if (!url) return false;
-    return (url->password && !url->password->empty()) || hasSensitiveQueryItem(*url);
-}
+bool holdsCredentialURL(std::string_view value) { return !URLCredentials::in(value).empty(); }
 
 // A header written whole as one argument ("Authorization: Bearer sk-…",
 // "X-API-Key: k").

@@ -6,6 +6,7 @@
 #include "workspace/ArgumentTokenDetector.h"
 #include "workspace/ClientFileReads.h"
 #include "workspace/CredentialNames.h"
+#include "workspace/URLCredentials.h"
 
 #include <algorithm>
 #include <set>
@@ -182,21 +183,9 @@ SecurityAuditService::FileFindings SecurityAuditService::scanServerObject(const 
         url ? URLComponents::parse(*url, URLComponents::MissingScheme::guessed) : std::nullopt;
     if (!parts)
         return findings;
-    const FileFindings inURL = scanURL(*parts, serverName, true);
-    findings.insert(findings.end(), inURL.begin(), inURL.end());
-    return findings;
-}
-
-// A URL's login and its sensitive query items. A user name alone is a
-// login where the URL is the server's own address; in an argument
-// ("postgresql://admin:pw@db/app") only a password is.
-SecurityAuditService::FileFindings SecurityAuditService::scanURL(const URLComponents& url, const std::string& serverName,
-                                                                 bool userNameCounts) {
-    FileFindings findings;
-    const bool hasUser = userNameCounts && url.user && !url.user->empty();
-    if (hasUser || (url.password && isPlaintextValue(URLComponents::percentDecoded(*url.password))))
+    if ((parts->user && !parts->user->empty()) || (parts->password && !parts->password->empty()))
         findings.push_back({serverName, "URL login", Exposure::urlCredential});
-    for (const auto& [item, value] : url.queryItems()) {
+    for (const auto& [item, value] : parts->queryItems()) {
         const std::string name = URLComponents::percentDecoded(item);
         if (value && CredentialNames::isSensitiveName(name) && isPlaintextValue(URLComponents::percentDecoded(*value)))
             findings.push_back({serverName, name, Exposure::urlCredential});
@@ -209,12 +198,16 @@ SecurityAuditService::FileFindings SecurityAuditService::scanArguments(const std
     FileFindings findings;
     for (const auto& match : ArgumentTokenDetector{}.matches(arguments))
         findings.push_back({serverName, match.flag.value_or("Embedded token"), Exposure::commandArgument});
+    // A URL among them ("postgresql://admin:pw@db/app") carries its
+    // password and credential parameters as a url member does; a user name
+    // alone is no login there.
     for (const auto& argument : arguments) {
-        if (argument.find("://") == std::string::npos)
-            continue;
-        if (const auto url = URLComponents::parse(argument)) {
-            const FileFindings inURL = scanURL(*url, serverName, false);
-            findings.insert(findings.end(), inURL.begin(), inURL.end());
+        for (const auto& credential : URLCredentials::in(argument)) {
+            const std::string value = argument.substr(credential.start, credential.end - credential.start);
+            if (!isPlaintextValue(value))
+                continue;
+            const bool isPassword = credential.name == "password";
+            findings.push_back({serverName, isPassword ? "URL login" : credential.name, Exposure::urlCredential});
         }
     }
     return findings;

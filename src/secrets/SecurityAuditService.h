@@ -17,8 +17,6 @@
 
 namespace velmo {
 
-struct URLComponents;
-
 // One credential written in plain text into a client's configuration file.
 // It names where the value is, never the value itself.
 struct SecurityAuditFinding {
@@ -87,7 +85,6 @@ private:
     FileFindings scanTOMLConfiguration(const std::filesystem::path& file, const ClientFileReads::File* read) const;
     FileFindings scanServerObject(const nlohmann::json& server, const std::string& serverName) const;
     FileFindings scanArguments(const std::vector<std::string>& arguments, const std::string& serverName) const;
-    static FileFindings scanURL(const URLComponents& url, const std::string& serverName, bool userNameCounts);
     static bool isPlaintextValue(std::string_view value);
     static std::vector<std::string> parseTOMLStringArray(std::string_view text);
 

@@ -95,14 +95,6 @@ ManagedSecret savedRecord(const SecretDraft& draft, const std::string& key, cons
     return ManagedSecret(std::move(fields));
 }
 
-// The names a client goes by; "Windsurf" is the older name of Devin Desktop.
-std::vector<std::string> clientNameAliases(const std::string& clientName)
-{
-    if (clientName == "Windsurf" || clientName == "Devin Desktop")
-        return {"Devin Desktop", "Windsurf"};
-    return {clientName};
-}
-
 template <class Preview>
 std::optional<Preview> allowingInPreview(std::optional<Preview> preview, const std::string& name)
 {

@@ -208,7 +208,6 @@ private:
             for (auto credential = credentials.rbegin(); credential != credentials.rend(); ++credential) {
                 const std::size_t length = credential->end - credential->start;
                 const std::string value = argument.substr(credential->start, length);
-                if (CredentialNames::isReference(value)) continue;
                 const std::string keyring = keyringName(generatedSecretName(server.name, credential->name), value);
                 references_.push_back(keyring);
                 argument.replace(credential->start, length, "${" + keyring + "}");

@@ -18,8 +18,9 @@ struct Credential {
 // its password ("postgresql://admin:pw@db/app"), from the first ':' of the
 // user information after "://" to its last '@', then the non-empty values
 // of the query parameters whose names hold a credential ("?team=a&token=t",
-// CredentialNames::holdsCredential).
-// None when the text holds no "://".
+// CredentialNames::holdsCredential). A value that refers to a secret
+// ("${TOKEN}", plain or percent-escaped) is none. None when the text holds
+// no "://".
 std::vector<Credential> in(std::string_view text);
 
 } // namespace velmo::URLCredentials
