@@ -97,6 +97,8 @@ TEST(ManagedSectionText, CutsTheMemberValueOrGivesAnEmptyObject) {
          "{ /* kept */ \"x\": {} }"},
         {"a trailing comma after it", "{\"mcpServers\": {\"x\": 1},\n}", "mcpServers", "{\"x\": 1}"},
         {"the servers member of VS Code", "{\"servers\": {}, \"mcpServers\": {\"y\": 1}}", "servers", "{}"},
+        {"of a member written twice, the last, which the client reads",
+         "{\"mcpServers\": {\"stale\": 1}, \"mcpServers\": {\"read\": 2}}", "mcpServers", "{\"read\": 2}"},
         {"an empty text", "", "mcpServers", "{}"},
         {"an array at the root", "[1, 2]", "mcpServers", "{}"},
         {"no such member", "{\"other\": {}}", "mcpServers", "{}"},
