@@ -26,6 +26,7 @@ public:
         quint32 states = 0;
 
         bool isSelected() const { return (states & (1u << 23)) != 0; }
+        bool isEnabled() const { return (states & (1u << 8)) != 0; }
     };
     struct Extents {
         int x = 0, y = 0, width = 0, height = 0;

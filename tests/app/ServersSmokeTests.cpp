@@ -53,9 +53,20 @@ TEST_F(ServersSmokeTest, AnAddedServerIsSavedCheckedAndEdited) {
     ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 0 MCP servers"); })) << log->text();
     xdotool({"key", "ctrl+n"});
     ASSERT_TRUE(waitFor([&] { return log->contains("Showing addServerSheet"); })) << log->text();
+    // The sheet's own button, beside the toolbar's of the same name, is
+    // told disabled until the server has a name and a command.
+    const auto disabledAddButtons = [&] {
+        int disabled = 0;
+        for (const auto& node : tree->nodes())
+            disabled += node.name == QStringLiteral("Add MCP Server") && node.role == QStringLiteral("push button") &&
+                        !node.isEnabled();
+        return disabled;
+    };
+    EXPECT_TRUE(waitFor([&] { return disabledAddButtons() == 1; })) << showingControls();
     xdotool({"type", "--delay", "5", "fixture"});
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "5", minimalServer});
+    EXPECT_TRUE(waitFor([&] { return disabledAddButtons() == 0; })) << showingControls();
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitFor([&] { return serverFileExists(); })) << log->text();
     ASSERT_TRUE(waitFor([&] { return log->contains("Inspector shows \"fixture\": " + minimalServer + " (no tools)"); }))

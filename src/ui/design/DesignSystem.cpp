@@ -1,5 +1,6 @@
 #include "ui/design/DesignSystem.h"
 
+#include "ui/design/ControlAccessible.h"
 #include "ui/design/Symbols.h"
 
 #include <QFont>
@@ -14,6 +15,7 @@ void prepareApplication() {
     text.setPixelSize(13);
     QGuiApplication::setFont(text);
     Symbols::loadFonts();
+    ControlAccessible::install();
 }
 
 } // namespace velmo::DesignSystem
