@@ -32,9 +32,9 @@
 // against it.
 //
 // xdotool clicks without its sleep after the click (100 ms a step, which
-// hid the window's own work), and since the accessibility tree calls a
-// disabled button enabled, a step's button is pressed once the step's
-// footer line offers it enabled.
+// hid the window's own work), and a step's button is pressed once the
+// step's footer line offers it enabled (the accessibility tree tells the
+// same, but each look at it is a walk over the bus).
 //
 // Where the time goes (15-core machine, reduced motion, three runs in a row
 // of `make bench`, the machine slower than usual, a bare window's first
@@ -253,9 +253,8 @@ SetupWalk walkThroughSetup(const fs::path& executable, const fs::path& home, con
         walk.changes += pressed->untilLine;
         return pressed->untilLine;
     };
-    // The accessibility tree calls a disabled button enabled, so a step's
-    // button is pressed once the step's footer offers it enabled, as a user
-    // waits for it to light up; the wait is the step's own work.
+    // A step's button is pressed once the step's footer offers it enabled,
+    // as a user waits for it to light up; the wait is the step's own work.
     const auto offered = [&](int step, const std::string& name) {
         if (!velmo.waitForLatest(footerAt(step), name, 60s)) fail(footerAt(step) + " never offered " + name);
     };
