@@ -23,7 +23,8 @@ void ControlAccessible::install() {
 // The factories installed last are asked first, so this one is asked
 // before Qt Quick's: it steps aside while Qt Quick's makes the item's
 // interface (nothing for an item that is not accessible), then stands in
-// front of it.
+// front of it. The cache then files this one under the item, in place of
+// Qt Quick's, which keeps its id until this one goes.
 QAccessibleInterface* ControlAccessible::forObject(const QString&, QObject* object) {
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) return nullptr;
