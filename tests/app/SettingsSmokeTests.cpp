@@ -29,6 +29,9 @@ TEST_F(SettingsSmokeTest, TheAuditListsACursorKeyInPlainTextAndReviewFixMovesItI
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("Security Audit")));
     ASSERT_TRUE(waitFor([&] { return log->contains("velmo.shell: Audit lists Cursor: " + name); }))
         << "the audit did not list the key:\n" << log->text();
+    // The finding's file button names the client the file is of.
+    EXPECT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("Reveal Cursor's config file in the file manager")); }))
+        << showingControls();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review Fix: Cursor")));
     ASSERT_TRUE(waitFor([&] { return log->contains("velmo.shell: Showing genericPreviewSheet"); }))
         << "Review Fix did not open the fix's preview:\n" << log->text();

@@ -119,6 +119,7 @@ Column {
                     id: findingRow
                     width: parent.width
                     finding: modelData
+                    clientName: group.group.clientName
                     audit: group.audit
                     keyboardCurrent: group.keyboardRow === index
                 }

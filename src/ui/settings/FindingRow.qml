@@ -11,6 +11,8 @@ Item {
 
     objectName: "finding-" + finding.secretName
     required property var finding
+    // The client whose file holds it (the findings are listed by client).
+    required property string clientName
     required property SecurityAuditViewModel audit
     // The findings list has the keyboard's focus on this row (ListKeyboard).
     property bool keyboardCurrent: false
@@ -95,7 +97,7 @@ Item {
             objectName: "revealFinding"
             implicitWidth: 24
             implicitHeight: 24
-            Accessible.name: qsTr("Reveal %1's config file in the file manager").arg(row.finding.clientName)
+            Accessible.name: qsTr("Reveal %1's config file in the file manager").arg(row.clientName)
             focusPolicy: Qt.NoFocus
             ThemedToolTip {
                 shown: revealButton.hovered
