@@ -2,6 +2,7 @@
 
 #include "adapters/ManagedSectionDigest.h"
 #include "platform/FileIO.h"
+#include "platform/Text.h"
 #include "workspace/ClientCatalogue.h"
 
 #include <algorithm>
@@ -64,8 +65,7 @@ ClientDriftDiff ClientDriftDiff::compute(std::string_view clientName,
 std::string ClientDriftDiff::summary() const {
     std::vector<std::string> parts;
     if (!added.empty())
-        parts.push_back(std::to_string(added.size()) + (added.size() == 1 ? " server" : " servers") +
-                        " added");
+        parts.push_back(Text::counted(added.size(), "server", "servers") + " added");
     if (!removed.empty()) parts.push_back(std::to_string(removed.size()) + " removed");
     if (parts.empty()) return "Changed outside Velmo";
     std::string text = parts.front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ std::string_view trimmingSpaceSeparators(std::string_view text);
 
 // The parts with the separator between each two ("a, b, c").
 std::string joined(const std::vector<std::string>& parts, std::string_view separator);
+
+// A count with the words that follow it, singular for exactly one:
+// counted(1, "server", "servers") is "1 server", counted(0, ...) "0 servers".
+std::string counted(std::int64_t count, std::string_view singular, std::string_view plural);
 
 // The text without any of the bytes of `characters` at either end
 // (trimmingCharacters(text, " \t"), trimmingCharacters(name, "\"'")).

@@ -1,5 +1,6 @@
 #include "store/AppStore.h"
 
+#include "platform/Text.h"
 #include "store/AppStoreOperation.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -122,12 +123,11 @@ void AppStore::activateProfile(const UUID& id)
     performProfileActivation([library, workspace, id] { return library.activate(id, workspace); },
                              [this, id](const ProfileService::Activation& activation) {
                                  const auto name = nameInList(activation.profiles, id);
-                                 const auto count = std::to_string(activation.enabledCount);
-                                 setWorkspaceNotice(quoted(name) + " is active: " + count +
-                                                    " servers enabled. Sync your clients to deploy it.");
+                                 const auto enabled = Text::counted(activation.enabledCount, "server", "servers");
+                                 setWorkspaceNotice(quoted(name) + " is active: " + enabled +
+                                                    " enabled. Sync your clients to deploy it.");
                                  recordActivity("Profile " + quoted(name) + " activated",
-                                                count + " servers enabled \u00B7 sync clients to deploy",
-                                                "person.2.fill");
+                                                enabled + " enabled \u00B7 sync clients to deploy", "person.2.fill");
                              });
 }
 
@@ -141,11 +141,11 @@ void AppStore::createAndActivateProfile(const CanonicalProfile& profile)
             return library.activate(profile.id, workspace);
         },
         [this, name = profile.name](const ProfileService::Activation& activation) {
-            const auto count = std::to_string(activation.enabledCount);
-            setWorkspaceNotice(quoted(name) + " is active: " + count +
-                               " servers enabled. Review and sync your clients to deploy it.");
+            const auto enabled = Text::counted(activation.enabledCount, "server", "servers");
+            setWorkspaceNotice(quoted(name) + " is active: " + enabled +
+                               " enabled. Review and sync your clients to deploy it.");
             recordActivity("Work mode " + quoted(name) + " created and activated",
-                           count + " servers enabled \u00B7 client sync required", "person.2.fill");
+                           enabled + " enabled \u00B7 client sync required", "person.2.fill");
         });
 }
 

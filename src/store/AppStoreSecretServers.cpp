@@ -22,7 +22,7 @@ bool sameName(std::string_view a, std::string_view b)
 
 std::string serverCount(std::size_t count)
 {
-    return std::to_string(count) + (count == 1 ? " server" : " servers");
+    return Text::counted(count, "server", "servers");
 }
 
 // One binding per variable: the new one replaces any of that variable.

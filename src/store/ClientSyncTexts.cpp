@@ -1,6 +1,7 @@
 #include "store/ClientSyncTexts.h"
 
 #include "platform/PlatformTerms.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 
@@ -9,16 +10,7 @@ namespace {
 
 constexpr std::string_view dot = " \u00B7 ";
 
-std::string joined(const std::vector<std::string>& names, std::string_view separator)
-{
-    std::string text;
-    for (const auto& name : names) {
-        if (!text.empty())
-            text += separator;
-        text += name;
-    }
-    return text;
-}
+using Text::joined;
 
 // Codex's sentences say "Codex"; its records and titles say "OpenAI Codex".
 std::string spokenName(ClientFamily family, std::string_view clientName)
@@ -66,25 +58,27 @@ std::string orphanedLauncherNote(std::vector<std::string> names)
 std::string importNotice(ClientFamily family, std::string_view clientName, std::int64_t importedCount,
                          const std::vector<std::string>& conflictServerNames)
 {
-    const auto count = std::to_string(importedCount);
     const auto client = std::string(clientName);
-    const auto conflicts = std::to_string(conflictServerNames.size());
+    const auto servers = [importedCount](const std::string& kind) {
+        return Text::counted(importedCount, kind + " server", kind + " servers");
+    };
+    const auto conflicts = Text::counted(conflictServerNames.size(), "conflict", "conflicts");
     switch (family) {
     case ClientFamily::codex:
-        return "Imported " + count + " Codex servers into the canonical workspace.";
+        return "Imported " + servers("Codex") + " into the canonical workspace.";
     case ClientFamily::claudeDesktop:
         if (!conflictServerNames.empty())
-            return "Imported Claude Desktop with " + conflicts + " conflict(s): " + joined(conflictServerNames, ", ") +
+            return "Imported Claude Desktop with " + conflicts + ": " + joined(conflictServerNames, ", ") +
                    ". Existing canonical definitions were kept.";
-        return "Imported " + count + " Claude Desktop servers.";
+        return "Imported " + servers("Claude Desktop") + ".";
     case ClientFamily::claudeCode:
         if (!conflictServerNames.empty())
-            return "Imported Claude Code with " + conflicts + " conflict(s); canonical definitions were kept.";
-        return "Imported " + count + " Claude Code user-scoped servers.";
+            return "Imported Claude Code with " + conflicts + "; canonical definitions were kept.";
+        return "Imported " + servers("Claude Code user-scoped") + ".";
     case ClientFamily::generic:
         if (!conflictServerNames.empty())
-            return "Imported " + client + " with " + conflicts + " conflict(s); canonical definitions were kept.";
-        return "Imported " + count + " " + client + " servers.";
+            return "Imported " + client + " with " + conflicts + "; canonical definitions were kept.";
+        return "Imported " + servers(client) + ".";
     }
     return {};
 }
@@ -96,10 +90,10 @@ std::string importTitle(ClientFamily family, std::string_view clientName)
 
 std::string importDetail(ClientFamily family, std::int64_t importedCount, std::size_t conflictCount)
 {
-    const auto servers = std::to_string(importedCount) + " servers" + std::string(dot);
+    const auto servers = Text::counted(importedCount, "server", "servers") + std::string(dot);
     if (family == ClientFamily::codex)
         return servers + PlatformTerms::localize("API keys moved to Keychain where detected");
-    return servers + std::to_string(conflictCount) + " conflicts";
+    return servers + Text::counted(conflictCount, "conflict", "conflicts");
 }
 
 std::string appliedNotice(ClientFamily family, std::string_view clientName)
@@ -119,7 +113,7 @@ std::string appliedNotice(ClientFamily family, std::string_view clientName)
 
 std::string appliedDetail(ClientFamily family, std::int64_t serverCount)
 {
-    const auto servers = std::to_string(serverCount) + " canonical servers" + std::string(dot);
+    const auto servers = Text::counted(serverCount, "canonical server", "canonical servers") + std::string(dot);
     switch (family) {
     case ClientFamily::claudeDesktop:
         return servers + "restart required";
@@ -148,7 +142,7 @@ std::string syncedTitle(std::string_view clientName, bool written)
 
 std::string syncedDetail(ClientFamily family, std::int64_t serverCount)
 {
-    const auto servers = std::to_string(serverCount) + " canonical servers";
+    const auto servers = Text::counted(serverCount, "canonical server", "canonical servers");
     return family == ClientFamily::claudeCode ? servers + std::string(dot) + "verified" : servers;
 }
 

@@ -81,6 +81,15 @@ private:
     std::string previous_;
 };
 
+TEST(Text, CountsTakeTheSingularForExactlyOne) {
+    const struct {
+        std::int64_t count;
+        const char* expected;
+    } cases[] = {{0, "0 servers"}, {1, "1 server"}, {2, "2 servers"}, {-1, "-1 servers"}, {11, "11 servers"}};
+    for (const auto& c : cases) EXPECT_EQ(Text::counted(c.count, "server", "servers"), c.expected) << c.count;
+    EXPECT_EQ(Text::counted(1, "existing skill was kept", "existing skills were kept"), "1 existing skill was kept");
+}
+
 TEST(Text, FoldsCaseForSearchesInTheUsersLocale) {
     const std::string composedE = "\xC3\xA9";       // é
     const std::string decomposedE = "e\xCC\x81";    // e and a combining acute accent

@@ -41,8 +41,9 @@ TEST_F(DiscoveryTest, ScansAtUserInitiatedPriorityAndPublishesWhatItFound) {
     const auto& event = store->activity().back();
     const auto& summary = store->discoverySummary();
     EXPECT_EQ(event.title, "Local MCP sources scanned");
-    EXPECT_EQ(event.detail, std::to_string(summary.installedClients) + " clients \xC2\xB7 " +
-                                std::to_string(summary.uniqueServers) + " unique servers");
+    ASSERT_EQ(summary.installedClients, 1);
+    ASSERT_EQ(summary.uniqueServers, 2);
+    EXPECT_EQ(event.detail, "1 client \xC2\xB7 2 unique servers");
     EXPECT_EQ(event.symbol, "magnifyingglass.circle.fill");
 }
 

@@ -37,10 +37,10 @@ TEST(ClientSyncTexts, SkippedLauncherEntriesAreNamedInOrderOneOrMany) {
 TEST(ClientSyncTexts, ConflictsAreNamedInTheOrderTheImportListsThem) {
     using ClientSyncTexts::importNotice;
     EXPECT_EQ(importNotice(ClientFamily::claudeDesktop, "Claude Desktop", 5, {"B", "A"}),
-              "Imported Claude Desktop with 2 conflict(s): B, A. Existing canonical definitions were kept.");
+              "Imported Claude Desktop with 2 conflicts: B, A. Existing canonical definitions were kept.");
     EXPECT_EQ(importNotice(ClientFamily::claudeDesktop, "Claude Desktop", 5, {}), "Imported 5 Claude Desktop servers.");
     EXPECT_EQ(importNotice(ClientFamily::claudeCode, "Claude Code", 3, {}), "Imported 3 Claude Code user-scoped servers.");
-    EXPECT_EQ(importNotice(ClientFamily::generic, "Visual Studio Code", 1, {}), "Imported 1 Visual Studio Code servers.");
+    EXPECT_EQ(importNotice(ClientFamily::generic, "Visual Studio Code", 1, {}), "Imported 1 Visual Studio Code server.");
     EXPECT_EQ(ClientSyncTexts::importDetail(ClientFamily::claudeDesktop, 5, 2), "5 servers \u00B7 2 conflicts");
 }
 

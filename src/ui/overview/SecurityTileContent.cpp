@@ -1,6 +1,7 @@
 #include "ui/overview/SecurityTileContent.h"
 
 #include "platform/PlatformTerms.h"
+#include "platform/Text.h"
 #include "ui/overview/RelativeTime.h"
 
 namespace velmo::SecurityTileContent {
@@ -8,19 +9,14 @@ namespace velmo::SecurityTileContent {
 VerdictLine verdictLine(const std::optional<SecurityAuditReport>& report, std::chrono::system_clock::time_point now) {
     if (!report) return {Tone::offline, "Not scanned yet", {}};
     const bool failed = !report->findings.empty() || !report->warnings.empty() || report->scannedFileCount < 1;
-    // The report's verdict counts in the plural; one finding reads singular.
-    const std::string verdict = report->findings.size() == 1 ? "1 exposure found" : report->verdict();
-    return {failed ? Tone::error : Tone::healthy, verdict,
+    return {failed ? Tone::error : Tone::healthy, report->verdict(),
             "\u00B7 last scan " + RelativeTime::since(report->completedAt, now)};
 }
 
 std::string summaryLine(const std::optional<SecurityAuditReport>& report, std::size_t keyCount) {
     const std::size_t files = report ? report->scannedFileCount : 0;
-    const auto counted = [](std::size_t count, std::string_view noun) {
-        return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-    };
-    return counted(files, "file") + " checked \u00B7 " + counted(keyCount, "key") + " in " +
-           std::string(PlatformTerms::keyringName);
+    return Text::counted(files, "file", "files") + " checked \u00B7 " + Text::counted(keyCount, "key", "keys") +
+           " in " + std::string(PlatformTerms::keyringName);
 }
 
 std::optional<WorstKey> worstKey(const std::vector<ManagedSecret>& secrets,

@@ -1,5 +1,6 @@
 #include "ui/profiles/OnboardingContent.h"
 
+#include "platform/Text.h"
 #include "store/AppStore.h"
 
 #include <algorithm>
@@ -191,23 +192,25 @@ std::set<std::string> preselection(const OnboardingPreview& preview, const std::
 }
 
 std::string clientDetail(const OnboardingPreview& preview, const AgentClient& client) {
-    return std::to_string(serverCount(preview, client.name)) + " discovered servers" + separator +
+    return Text::counted(serverCount(preview, client.name), "discovered server", "discovered servers") + separator +
            client.configPath.value_or("");
 }
 
 std::string skillFoldersDetail(const OnboardingPreview& preview) {
-    return count(preview.skills.size()) + " skill folders found";
+    return Text::counted(preview.skills.size(), "skill folder", "skill folders") + " found";
 }
 
 std::string secretNamesDetail(const OnboardingPreview& preview) {
-    return count(preview.secretNames.size()) + " referenced secret names found; values stay hidden";
+    return Text::counted(preview.secretNames.size(), "referenced secret name", "referenced secret names") +
+           " found; values stay hidden";
 }
 
 std::string importPreviewLine(const OnboardingPreview& preview, const std::set<std::string>& offeredChoice,
                               bool importSkills, bool importSecrets) {
-    return std::to_string(selectedServerCount(preview, offeredChoice)) + " selected servers" + separator +
-           count(importSkills ? preview.skills.size() : 0) + " skills" + separator +
-           count(importSecrets ? preview.secretNames.size() : 0) + " secret references";
+    using Text::counted;
+    return counted(selectedServerCount(preview, offeredChoice), "selected server", "selected servers") + separator +
+           counted(importSkills ? preview.skills.size() : 0, "skill", "skills") + separator +
+           counted(importSecrets ? preview.secretNames.size() : 0, "secret reference", "secret references");
 }
 
 std::string importPreviewSecretNames(const OnboardingPreview& preview, bool importSecrets) {

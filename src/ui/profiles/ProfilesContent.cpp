@@ -11,7 +11,7 @@ namespace {
 const std::string separator = " · ";
 
 std::string serverCount(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " server" : " servers");
+    return Text::counted(count, "server", "servers");
 }
 
 bool contains(const std::string& field, const std::string& loweredQuery) {

@@ -18,7 +18,7 @@ std::string metadataLine(const std::string& body, const std::vector<std::string>
     const std::size_t variables = ManagedPrompt::extractVariableNames(body).size();
     const std::size_t clients = availableClients.size();
     const std::string clientsPart =
-        clients == 0 ? "all clients" : std::to_string(clients) + (clients == 1 ? " client" : " clients");
+        clients == 0 ? "all clients" : Text::counted(clients, "client", "clients");
     const std::vector<std::string> firstTags(tags.begin(), tags.begin() + std::min<std::size_t>(tags.size(), 3));
     const std::string tagsPart = tags.empty() ? "untagged" : Text::joined(firstTags, ", ");
     return std::to_string(variables) + (variables == 1 ? " var" : " vars") + " \u00B7 " + clientsPart + " \u00B7 " + tagsPart;

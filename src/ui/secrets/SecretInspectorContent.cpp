@@ -1,6 +1,7 @@
 #include "ui/secrets/SecretInspectorContent.h"
 
 #include "platform/PlatformTerms.h"
+#include "platform/Text.h"
 #include "workspace/RawValueEnum.h"
 
 namespace velmo::SecretInspectorContent {
@@ -57,7 +58,7 @@ std::vector<Row> availabilityRows(const ManagedSecret& secret) {
 
 std::string scopeLabel(std::size_t allowedClientCount) {
     if (allowedClientCount == 0) return "All clients";
-    return std::to_string(allowedClientCount) + (allowedClientCount == 1 ? " client" : " clients");
+    return Text::counted(allowedClientCount, "client", "clients");
 }
 
 std::string permissionWord(SecretNotificationPermission permission) {

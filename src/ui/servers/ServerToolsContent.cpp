@@ -1,5 +1,7 @@
 #include "ui/servers/ServerToolsContent.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace velmo::ServerToolsContent {
@@ -20,7 +22,7 @@ EmptyState unavailable(Tone tone) {
 
 std::string groupTitle(std::size_t toolCount) {
     if (toolCount == 0) return "Tools";
-    return std::to_string(toolCount) + (toolCount == 1 ? " tool" : " tools");
+    return Text::counted(toolCount, "tool", "tools");
 }
 
 Counts counts(const std::vector<MCPTool>& tools) {

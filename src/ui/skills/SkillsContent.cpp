@@ -33,7 +33,7 @@ std::vector<std::size_t> filteredSkillIndices(const std::vector<ManagedSkill>& s
 }
 
 std::string installedCountLabel(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " skill" : " skills");
+    return Text::counted(count, "skill", "skills");
 }
 
 std::vector<MarketplaceSkill> rankedMarketplaceSkills(const std::vector<MarketplaceSkill>& catalog,
@@ -69,7 +69,7 @@ const std::vector<MarketplaceSkill>& visibleMarketplaceSkills(const std::vector<
 std::string marketplaceCountLabel(std::size_t matchCount, std::size_t catalogCount, std::string_view query) {
     const bool blank = isBlank(query);
     const std::size_t total = !blank || matchCount != 0 ? matchCount : catalogCount;
-    return std::to_string(total) + (blank ? " skills" : " matches");
+    return Text::counted(total, blank ? "skill" : "match", blank ? "skills" : "matches");
 }
 
 std::optional<MarketplaceSkill> selectedMarketplaceSkill(const std::vector<MarketplaceSkill>& visible,
