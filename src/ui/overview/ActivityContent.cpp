@@ -1,20 +1,24 @@
 #include "ui/overview/ActivityContent.h"
 
+#include "platform/Text.h"
+
+#include <utility>
+
 namespace velmo::ActivityContent {
 
 std::string feedCountText(WorkspaceActivityFeed feed, std::size_t count) {
-    const char* noun = [feed] {
+    const auto [singular, plural] = [feed]() -> std::pair<const char*, const char*> {
         switch (feed) {
         case WorkspaceActivityFeed::issues:
-            return " issue";
+            return {"issue", "issues"};
         case WorkspaceActivityFeed::configuration:
-            return " event";
+            return {"event", "events"};
         case WorkspaceActivityFeed::routedCalls:
-            return " call";
+            return {"call", "calls"};
         }
-        return " item";
+        return {"item", "items"};
     }();
-    return std::to_string(count) + noun + (count == 1 ? "" : "s");
+    return Text::counted(count, singular, plural);
 }
 
 std::string_view scopeLabel(WorkspaceActivityFeed feed) {

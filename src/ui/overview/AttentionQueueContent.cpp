@@ -55,7 +55,7 @@ AttentionRow credentialsRow(const std::vector<SecurityAuditFinding>& findings) {
             .id = "credentials",
             .symbol = "exclamationmark.triangle",
             .tint = RowTint::error,
-            .title = std::to_string(count) + " plaintext credential" + (count == 1 ? "" : "s") + " in client configs",
+            .title = Text::counted(count, "plaintext credential", "plaintext credentials") + " in client configs",
             .detail = auditDetail(findings),
             .actionTitle = "Review & Fix",
             .prominent = true,

@@ -1,6 +1,7 @@
 #include "ui/shell/MenuBarPanelContent.h"
 
 #include "platform/PlatformTerms.h"
+#include "platform/Text.h"
 
 namespace velmo::MenuBarPanelContent {
 namespace {
@@ -10,10 +11,6 @@ constexpr std::size_t largestBadge = 9;
 // "1 item needs attention", "4 items need attention".
 std::string attentionSentence(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " item needs" : " items need") + " attention";
-}
-
-std::string counted(std::size_t count, std::string_view words, std::string_view singular, std::string_view plural) {
-    return std::to_string(count) + std::string(words) + std::string(count == 1 ? singular : plural);
 }
 
 } // namespace
@@ -50,7 +47,7 @@ std::vector<AttentionRow> attentionRows(const MenuBarState& state) {
     std::vector<AttentionRow> rows;
     if (state.auditFindingCount > 0) {
         rows.push_back({AttentionRowKind::exposedCredentials, "exposedCredentials", "exclamationmark.triangle.fill",
-                        RowTone::error, counted(state.auditFindingCount, " exposed ", "credential", "credentials"),
+                        RowTone::error, Text::counted(state.auditFindingCount, "exposed credential", "exposed credentials"),
                         "Fix"});
     }
     // There is no Full Disk Access here: the files are kept from the user
@@ -61,7 +58,7 @@ std::vector<AttentionRow> attentionRows(const MenuBarState& state) {
     }
     if (state.workspaceIssueCount > 0) {
         rows.push_back({AttentionRowKind::workspaceIssues, "workspaceIssues", "exclamationmark.circle",
-                        RowTone::warning, counted(state.workspaceIssueCount, " workspace ", "issue", "issues"),
+                        RowTone::warning, Text::counted(state.workspaceIssueCount, "workspace issue", "workspace issues"),
                         "Review"});
     }
     return rows;
