@@ -175,4 +175,26 @@ std::optional<AccessibilityTree::Extents> AccessibilityTree::extents(const Node&
     return Extents{box.x, box.y, box.width, box.height};
 }
 
+bool AccessibilityTree::press(const Node& node) {
+    const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
+    QDBusMessage countCall = QDBusMessage::createMethodCall(node.service, node.path,
+                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                            QStringLiteral("Get"));
+    countCall << actionInterface << QStringLiteral("NActions");
+    const QDBusReply<QDBusVariant> count = bus_->call(countCall);
+    if (!count.isValid()) return false;
+    for (int index = 0; index < count.value().variant().toInt(); ++index) {
+        QDBusMessage nameCall =
+            QDBusMessage::createMethodCall(node.service, node.path, actionInterface, QStringLiteral("GetName"));
+        nameCall << index;
+        if (QDBusReply<QString>(bus_->call(nameCall)).value() != QStringLiteral("Press")) continue;
+        QDBusMessage doCall =
+            QDBusMessage::createMethodCall(node.service, node.path, actionInterface, QStringLiteral("DoAction"));
+        doCall << index;
+        const QDBusReply<bool> done = bus_->call(doCall);
+        return done.isValid() && done.value();
+    }
+    return false;
+}
+
 } // namespace velmo::testing

@@ -47,6 +47,9 @@ public:
     std::optional<Node> findStarting(const QString& prefix, const QString& role = {});
     // Where the node is, in screen coordinates.
     std::optional<Extents> extents(const Node& node);
+    // Runs the node's "Press" action, as a screen reader's activation does;
+    // false when it has none or the call fails.
+    bool press(const Node& node);
 
 private:
     std::optional<QString> applicationService();

@@ -32,7 +32,11 @@ TEST_F(SettingsSmokeTest, TheAuditListsACursorKeyInPlainTextAndReviewFixMovesItI
     // The finding's file button names the client the file is of.
     EXPECT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("Reveal Cursor's config file in the file manager")); }))
         << showingControls();
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review Fix: Cursor")));
+    // Pressed as a screen reader activates it, through its accessible action.
+    const auto reviewFix =
+        waitFor([&] { return tree->find(QStringLiteral("Review Fix: Cursor"), QStringLiteral("push button")); });
+    ASSERT_TRUE(reviewFix.has_value()) << showingControls();
+    ASSERT_TRUE(tree->press(*reviewFix));
     ASSERT_TRUE(waitFor([&] { return log->contains("velmo.shell: Showing genericPreviewSheet"); }))
         << "Review Fix did not open the fix's preview:\n" << log->text();
 
