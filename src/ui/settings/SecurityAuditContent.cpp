@@ -9,10 +9,6 @@
 namespace velmo::SecurityAuditContent {
 namespace {
 
-std::string counted(std::size_t count, std::string_view noun) {
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 bool anyFinding(const SecurityAuditReport& report, bool autoFix) {
     return std::ranges::any_of(report.findings,
                                [autoFix](const SecurityAuditFinding& f) { return f.autoFixSupported == autoFix; });
@@ -38,20 +34,20 @@ std::vector<ClientGroup> findingsByClient(const std::vector<SecurityAuditFinding
 HeaderSummary headerSummary(const std::optional<SecurityAuditReport>& report) {
     if (!report || report->findings.empty())
         return {"Plaintext credentials in client config files are easier to expose", "lock.shield", false};
-    return {counted(report->findings.size(), "plaintext credential") + " across " +
-                counted(report->affectedFileCount(), "config file"),
+    return {Text::counted(report->findings.size(), "plaintext credential", "plaintext credentials") + " across " +
+                Text::counted(report->affectedFileCount(), "config file", "config files"),
             "exclamationmark.shield.fill", true};
 }
 
-std::string credentialCount(std::size_t count) { return counted(count, "credential"); }
+std::string credentialCount(std::size_t count) { return Text::counted(count, "credential", "credentials"); }
 
 bool cleanStateWarns(const SecurityAuditReport& report) {
     return !report.warnings.empty() || report.scannedFileCount < 1;
 }
 
 std::string cleanStateScanLine(const SecurityAuditReport& report) {
-    return PlatformTerms::localize("Scanned " + counted(report.scannedFileCount, "config file") + " across " +
-                                   counted(report.scannedClientCount, "client") +
+    return PlatformTerms::localize("Scanned " + Text::counted(report.scannedFileCount, "config file", "config files") +
+                                   " across " + Text::counted(report.scannedClientCount, "client", "clients") +
                                    ". Managed secrets stay in macOS Keychain.");
 }
 

@@ -1,15 +1,12 @@
 #include "ui/shell/RootModalContent.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace velmo::RootModalContent {
-namespace {
 
-std::string counted(std::size_t count, std::string_view singular, std::string_view plural) {
-    return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
-}
-
-} // namespace
+using Text::counted;
 
 std::optional<std::size_t> modalToShow(std::optional<std::size_t> shown, const std::vector<bool>& requested) {
     if (shown && *shown < requested.size() && requested[*shown]) return shown;
