@@ -25,6 +25,7 @@ public:
         // The first word of its AT-SPI state set.
         quint32 states = 0;
 
+        bool isChecked() const { return (states & (1u << 4)) != 0; }
         bool isSelected() const { return (states & (1u << 23)) != 0; }
         bool isEnabled() const { return (states & (1u << 8)) != 0; }
     };

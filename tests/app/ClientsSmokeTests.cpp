@@ -57,6 +57,14 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: changed"); })) << log->text();
+    // The diff's bar opens from the accessibility bus as from a click.
+    const auto details = waitFor([&] { return tree->find(QStringLiteral("Technical details"), QStringLiteral("push button")); });
+    ASSERT_TRUE(details.has_value()) << showingControls();
+    ASSERT_TRUE(tree->press(*details));
+    EXPECT_TRUE(waitFor([&] {
+        const auto bar = tree->find(QStringLiteral("Technical details"), QStringLiteral("push button"));
+        return bar && bar->isChecked();
+    })) << "the press did not open the technical details";
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Apply Changes")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Client Claude Desktop: Synced"); })) << log->text();
     EXPECT_EQ(fileText().find(plainTextKey), std::string::npos) << "the key's value left the file";
@@ -72,6 +80,12 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
     ASSERT_TRUE(waitFor([&] { return fileText() == original; })) << "the original bytes came back:\n" << fileText();
     EXPECT_GE(filesUnder(home.path() / ".corvane/backups", "before-restore"), 1u)
         << "the file as it was before the restore is kept";
+
+    // A row is selected from the accessibility bus as by a click.
+    const auto cursorRow = waitFor([&] { return tree->findStarting(QStringLiteral("Cursor, "), QStringLiteral("list item")); });
+    ASSERT_TRUE(cursorRow.has_value()) << showingControls();
+    ASSERT_TRUE(tree->press(*cursorRow));
+    EXPECT_TRUE(waitFor([&] { return selectedRow(QStringLiteral("Cursor, ")).has_value(); })) << showingControls();
 }
 
 // A FIFO where Cursor's file belongs has no writer: a read that waited

@@ -21,6 +21,8 @@ Item {
     implicitHeight: 62
     Accessible.role: Accessible.ListItem
     Accessible.name: client.name + ", " + client.label
+    Accessible.selected: client.selected
+    Accessible.onPressAction: row.selectRequested()
 
     ToneInk {
         id: ink

@@ -14,6 +14,8 @@ SoftPanel {
     cornerRadius: 14
     height: bar.height + (expanded ? 1 + 280 : 0)
 
+    function toggle() { model.showsTechnicalDetails = !expanded }
+
     Item {
         id: bar
         objectName: "technicalDetailsBar"
@@ -22,8 +24,11 @@ SoftPanel {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Technical details")
-        Keys.onSpacePressed: details.model.showsTechnicalDetails = !details.expanded
-        TapHandler { onTapped: details.model.showsTechnicalDetails = !details.expanded }
+        Accessible.checkable: true
+        Accessible.checked: details.expanded
+        Accessible.onPressAction: details.toggle()
+        Keys.onSpacePressed: details.toggle()
+        TapHandler { onTapped: details.toggle() }
         FocusRing { shown: bar.activeFocus; controlRadius: 14 }
 
         Item {

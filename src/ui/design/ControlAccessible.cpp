@@ -81,7 +81,13 @@ void* ControlAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QAccessibleActionInterface* ControlAccessible::quickActions() const { return quick_->actionInterface(); }
 
-QStringList ControlAccessible::actionNames() const { return quickActions()->actionNames(); }
+// Qt Quick names a button's press twice when its item also handles the
+// press itself; a screen reader should offer it once.
+QStringList ControlAccessible::actionNames() const {
+    QStringList names = quickActions()->actionNames();
+    names.removeDuplicates();
+    return names;
+}
 
 QString ControlAccessible::localizedActionName(const QString& name) const {
     return quickActions()->localizedActionName(name);

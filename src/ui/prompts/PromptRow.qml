@@ -33,6 +33,8 @@ Item {
     implicitHeight: 70
     Accessible.role: Accessible.Button
     Accessible.name: name
+    Accessible.selected: isSelected
+    Accessible.onPressAction: row.select()
 
     function select() { Store.selectedPromptID = promptID }
     function copyTemplate() {

@@ -32,6 +32,8 @@ Item {
     implicitHeight: 62
     Accessible.role: Accessible.Button
     Accessible.name: displayName + ", " + readinessLabel
+    Accessible.selected: isSelected
+    Accessible.onPressAction: row.selectRequested()
     // The list is the Tab stop (ListKeyboard), not each row; the selected
     // row shows the ring while the list has the focus.
     property bool keyboardFocused: false

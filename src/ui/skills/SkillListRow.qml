@@ -30,6 +30,7 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: name
     Accessible.selected: selected
+    Accessible.onPressAction: row.select()
 
     RowSelectionBackground {
         anchors.fill: parent
