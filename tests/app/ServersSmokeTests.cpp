@@ -53,6 +53,9 @@ TEST_F(ServersSmokeTest, AnAddedServerIsSavedCheckedAndEdited) {
     ASSERT_TRUE(waitFor([&] { return log->contains("Servers page shows 0 MCP servers"); })) << log->text();
     xdotool({"key", "ctrl+n"});
     ASSERT_TRUE(waitFor([&] { return log->contains("Showing addServerSheet"); })) << log->text();
+    // A screen reader names the sheet by its heading.
+    EXPECT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("Add MCP Server"), QStringLiteral("dialog")); }))
+        << showingControls();
     // The sheet's own button, beside the toolbar's of the same name, is
     // told disabled until the server has a name and a command.
     const auto disabledAddButtons = [&] {
@@ -79,6 +82,8 @@ TEST_F(ServersSmokeTest, AnAddedServerIsSavedCheckedAndEdited) {
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Edit")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Showing editServerSheet"); })) << log->text();
+    EXPECT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("Edit MCP Server"), QStringLiteral("dialog")); }))
+        << showingControls();
     xdotool({"key", "Tab"});
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "5", minimalServer + " --verbose"});

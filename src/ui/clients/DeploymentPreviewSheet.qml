@@ -15,6 +15,7 @@ ModalPopup {
     readonly property var preview: sheetModel.content
     readonly property bool closesOnly: (preview.closing ?? "close") === "close"
 
+    title: preview.title ?? ""
     sheetWidth: 820
     sheetHeight: 680
     buildsBodyInBackground: true
@@ -71,7 +72,7 @@ ModalPopup {
                 Text {
                     objectName: "previewTitle"
                     width: parent.width
-                    text: sheet.preview.title ?? ""
+                    text: sheet.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pointSize: VelmoMetrics.points(17)

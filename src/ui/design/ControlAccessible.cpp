@@ -2,6 +2,8 @@
 
 #include <QQuickItem>
 
+#include <optional>
+
 namespace velmo {
 namespace {
 
@@ -11,6 +13,18 @@ void announceEnabledChange(QQuickItem* item) {
     changed.disabled = true;
     QAccessibleStateChangeEvent event(item, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+// A popup publishes its frame, an item of its own, as the dialog a screen
+// reader reads, and leaves it unnamed (a popup is no item, so it takes no
+// `Accessible.name`). This is the popup's `title`, where it has one, read
+// whenever the name is asked, so that it follows the sheet (an add sheet
+// opened to edit).
+std::optional<QString> popupTitle(const QQuickItem& item) {
+    if (!item.inherits("QQuickPopupItem") || !item.parent()) return std::nullopt;
+    const QVariant title = item.parent()->property("title");
+    if (!title.isValid()) return std::nullopt;
+    return title.toString();
 }
 
 } // namespace
@@ -60,7 +74,11 @@ QAccessibleInterface* ControlAccessible::parent() const { return quick_->parent(
 QAccessibleInterface* ControlAccessible::child(int index) const { return quick_->child(index); }
 int ControlAccessible::childCount() const { return quick_->childCount(); }
 int ControlAccessible::indexOfChild(const QAccessibleInterface* child) const { return quick_->indexOfChild(child); }
-QString ControlAccessible::text(QAccessible::Text kind) const { return quick_->text(kind); }
+QString ControlAccessible::text(QAccessible::Text kind) const {
+    if (kind == QAccessible::Name && item_)
+        if (const auto title = popupTitle(*item_)) return *title;
+    return quick_->text(kind);
+}
 void ControlAccessible::setText(QAccessible::Text kind, const QString& text) { quick_->setText(kind, text); }
 QRect ControlAccessible::rect() const { return quick_->rect(); }
 QAccessible::Role ControlAccessible::role() const { return quick_->role(); }

@@ -8,11 +8,12 @@ class QQuickItem;
 namespace velmo {
 
 // What a screen reader is told of an item of the window: Qt Quick's own
-// accessible interface, with two things Qt 6.4 leaves out of it. A
-// disabled item is told as disabled (Qt Quick calls every control enabled,
-// so a dimmed "Continue" was read as available), and pressing a button
-// from the desktop's accessibility clicks it as a pointer would, or does
-// nothing while it is disabled (Qt Quick takes the press and drops it).
+// accessible interface, with what Qt 6.4 leaves out of it. A disabled item
+// is told as disabled (Qt Quick calls every control enabled, so a dimmed
+// "Continue" was read as available); pressing a button from the desktop's
+// accessibility clicks it as a pointer would, or does nothing while it is
+// disabled (Qt Quick takes the press and drops it); and a popup's dialog
+// is named by the popup's `title` (Qt Quick leaves it unnamed).
 // Everything else is Qt Quick's interface's.
 class ControlAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:

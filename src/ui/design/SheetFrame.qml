@@ -19,6 +19,9 @@ import Velmo
 T.Popup {
     id: frame
 
+    // The sheet's heading, the name a screen reader announces it by.
+    property string title
+
     property bool cancelsOnEscape: true
     property bool defaultActionEnabled: false
     signal defaultActionRequested()

@@ -20,7 +20,8 @@ Column {
         store: Store
     }
 
-    // The sheet's Return, while the primary save may run.
+    // The sheet's heading, and its Return while the primary save may run.
+    readonly property string title: editor.isEditing ? qsTr("Edit Work Mode") : qsTr("Create a Work Mode")
     readonly property bool canSave: editor.canSave
     function savePrimary() {
         if (!editor.canSave) return
@@ -33,7 +34,7 @@ Column {
         spacing: 4
         Text {
             objectName: "editorTitle"
-            text: editor.isEditing ? qsTr("Edit Work Mode") : qsTr("Create a Work Mode")
+            text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.DemiBold

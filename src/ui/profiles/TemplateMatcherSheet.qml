@@ -19,6 +19,8 @@ Column {
         store: Store
         templateID: sheet.templateID
     }
+    // The sheet's heading.
+    readonly property string title: matcher.title
 
     // The sheet's Return, while "Create & Activate" may run.
     readonly property bool canCreate: matcher.canCreate
@@ -43,7 +45,7 @@ Column {
             Text {
                 objectName: "matcherTitle"
                 width: parent.width
-                text: matcher.title
+                text: sheet.title
                 textFormat: Text.PlainText
                 font.pixelSize: 18
                 font.weight: Font.DemiBold

@@ -9,6 +9,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: bodyItem ? bodyItem.review.title ?? "" : ""
     sheetWidth: 860
     sheetHeight: 540
     padding: 0

@@ -8,6 +8,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: bodyItem ? bodyItem.title : ""
     sheetWidth: 720
     sheetHeight: 760
     padding: 0
@@ -26,6 +27,7 @@ ModalPopup {
             store: Store
         }
         readonly property var fields: formModel.form
+        readonly property string title: formModel.editing ? qsTr("Edit Prompt") : qsTr("Add Prompt")
         readonly property bool canSave: formModel.canSave
         function save() { formModel.save() }
 
@@ -88,7 +90,7 @@ ModalPopup {
                     spacing: 3
                     Text {
                         objectName: "editorTitle"
-                        text: formModel.editing ? qsTr("Edit Prompt") : qsTr("Add Prompt")
+                        text: form.title
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
                         color: AppTheme.primaryText

@@ -8,6 +8,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: qsTr("Fill and Copy Prompt")
     sheetWidth: 680
     defaultActionEnabled: bodyItem !== null && bodyItem.canCopy
     onDefaultActionRequested: bodyItem.copy()
@@ -32,7 +33,7 @@ ModalPopup {
         Column {
             spacing: 4
             Text {
-                text: qsTr("Fill and Copy Prompt")
+                text: sheet.title
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 color: AppTheme.primaryText

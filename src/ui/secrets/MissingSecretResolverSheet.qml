@@ -8,6 +8,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: qsTr("Choose Existing Key")
     sheetWidth: 520
     // Return relinks only while there is a key to relink to; "Add Key" has
     // no key.
@@ -43,7 +44,7 @@ ModalPopup {
                 titleSpacing: 4
                 subtitleWraps: true
                 width: parent.width
-                title: qsTr("Choose Existing Key")
+                title: sheet.title
                 subtitle: qsTr("Map the missing environment variable to a key already stored in the system keyring.")
                 onCloseRequested: sheet.close()
             }

@@ -11,6 +11,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: bodyItem ? bodyItem.title : ""
     sheetWidth: 620
     sheetHeight: 720
     padding: 0
@@ -26,6 +27,7 @@ ModalPopup {
             id: form
             store: Store
         }
+        readonly property string title: form.adding ? qsTr("Add API Key") : qsTr("Edit API Key")
         Component.onCompleted: {
             form.populate()
             const first = form.adding ? displayNameField : ownerField
@@ -64,7 +66,7 @@ ModalPopup {
                     spacing: 3
                     Text {
                         objectName: "editorTitle"
-                        text: form.adding ? qsTr("Add API Key") : qsTr("Edit API Key")
+                        text: editor.title
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
                         color: AppTheme.primaryText

@@ -9,6 +9,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: qsTr("Attach API Key to Project")
     sheetWidth: 620
     defaultActionEnabled: bodyItem !== null && bodyItem.canAttach
     onDefaultActionRequested: bodyItem.attach()
@@ -41,7 +42,7 @@ ModalPopup {
                 titleSpacing: 4
                 subtitleWraps: true
                 width: parent.width
-                title: qsTr("Attach API Key to Project")
+                title: sheet.title
                 subtitle: qsTr("Velmo writes a managed block in the project env file so any editor or terminal can run the project normally.")
                 onCloseRequested: sheet.close()
             }

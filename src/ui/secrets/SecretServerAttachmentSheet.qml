@@ -8,6 +8,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: qsTr("Attach API Key")
     sheetWidth: 520
     defaultActionEnabled: bodyItem !== null && bodyItem.canAttach
     onDefaultActionRequested: bodyItem.attach()
@@ -41,7 +42,7 @@ ModalPopup {
                 titleSpacing: 4
                 subtitleWraps: true
                 width: parent.width
-                title: qsTr("Attach API Key")
+                title: sheet.title
                 subtitle: qsTr("The server stores only a reference. The value stays hidden in the system keyring.")
                 onCloseRequested: sheet.close()
             }

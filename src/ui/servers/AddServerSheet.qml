@@ -11,6 +11,7 @@ ModalPopup {
 
     property var editing: null
 
+    title: editing !== null && editing !== undefined ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
     sheetWidth: 480
     defaultActionEnabled: bodyItem !== null && bodyItem.canSave
     onDefaultActionRequested: bodyItem.saveIfAllowed()
@@ -46,7 +47,7 @@ ModalPopup {
                     anchors.right: closeButton.left
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    text: form.editMode ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
+                    text: sheet.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pointSize: VelmoMetrics.points(18)

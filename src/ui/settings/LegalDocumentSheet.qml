@@ -12,6 +12,7 @@ ModalPopup {
 
     property int document: -1
 
+    title: bodyItem ? bodyItem.header.title ?? "" : ""
     sheetWidth: 680
     sheetHeight: 620
     padding: 0

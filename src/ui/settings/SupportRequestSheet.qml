@@ -10,6 +10,7 @@ import Velmo
 ModalPopup {
     id: sheet
 
+    title: qsTr("Contact Velmo Support")
     // A SupportRequest case, or -1 while none is asked for.
     property int initialCategory: -1
 
@@ -55,7 +56,7 @@ ModalPopup {
             width: parent.width
             symbol: "envelope.badge.fill"
             symbolSize: 20
-            title: qsTr("Contact Velmo Support")
+            title: sheet.title
             subtitle: qsTr("Choose a request type and prepare an email draft.")
         }
         Rectangle {

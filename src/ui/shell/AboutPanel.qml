@@ -6,6 +6,7 @@ ModalPopup {
     id: panel
 
     objectName: "aboutPanel"
+    title: qsTr("About Velmo")
     width: 300
     shown: false
 

@@ -7,7 +7,6 @@ import Velmo
 ModalPopup {
     id: alert
 
-    property string title
     property string message
     property Component buttons
 

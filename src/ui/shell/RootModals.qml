@@ -242,6 +242,7 @@ Item {
     ModalPopup {
         id: profileEditorSheet
         objectName: "profileEditorSheet"
+        title: bodyItem ? bodyItem.title : ""
         sheetWidth: 460
         padding: 22
         requested: Store.showProfileEditor
@@ -256,6 +257,7 @@ Item {
     ModalPopup {
         id: templateMatcherSheet
         objectName: "templateMatcherSheet"
+        title: bodyItem ? bodyItem.title : ""
         sheetWidth: 470
         padding: 22
         requested: PageSheets.requested === PageSheets.TemplateMatcher

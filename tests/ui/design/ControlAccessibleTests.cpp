@@ -19,8 +19,9 @@ class ControlAccessibleTest : public ::testing::Test {
 protected:
     ControlAccessibleTest() { ControlAccessible::install(); }
 
-    // The window's content: two buttons, one under a disabled group, and a
-    // switch, counting what their handlers saw.
+    // The window's content: two buttons, one under a disabled group, a
+    // switch and a row that handles its own press, counting what their
+    // handlers saw, and a sheet.
     QQuickItem* load() {
         component.setData(R"(
             import QtQuick
@@ -38,6 +39,12 @@ protected:
                 }
                 T.Switch { objectName: "routedSwitch"; y: 80; width: 60; height: 30
                            Accessible.name: "Routed"; onToggled: toggles += 1; onClicked: clicks += 100 }
+                Item { objectName: "serverRow"; y: 120; width: 300; height: 30
+                       Accessible.role: Accessible.Button; Accessible.name: "GitHub"
+                       Accessible.onPressAction: clicks += 1000 }
+                T.Popup { objectName: "sheet"; property bool editing: false
+                          property string title: editing ? "Edit MCP Server" : "Add MCP Server"
+                          contentItem: Item { objectName: "sheetContent" } }
             })",
                           QUrl(QStringLiteral("file:///Controls.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.create()));
@@ -110,6 +117,25 @@ TEST_F(ControlAccessibleTest, PressingASwitchTogglesItAsAClickDoes) {
     EXPECT_FALSE(routed->property("checked").toBool());
     EXPECT_EQ(counted("toggles"), 2);
     EXPECT_EQ(counted("clicks"), 200);
+}
+
+TEST_F(ControlAccessibleTest, AnItemThatHandlesItsOwnPressOffersThePressOnceAndTakesIt) {
+    ASSERT_TRUE(load()) << component.errorString().toStdString();
+    QAccessibleActionInterface* row = accessible(named("serverRow"))->actionInterface();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->actionNames().count(QAccessibleActionInterface::pressAction()), 1) << row->actionNames().join(", ").toStdString();
+    row->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(counted("clicks"), 1000);
+}
+
+TEST_F(ControlAccessibleTest, ASheetsDialogIsNamedByThePopupsTitleAsItIsNow) {
+    ASSERT_TRUE(load()) << component.errorString().toStdString();
+    QAccessibleInterface* dialog = accessible(named("sheetContent")->parentItem());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Add MCP Server"));
+    root->findChild<QObject*>(QStringLiteral("sheet"))->setProperty("editing", true);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Edit MCP Server"));
 }
 
 TEST_F(ControlAccessibleTest, AControlsInterfaceGoesWithIt) {
