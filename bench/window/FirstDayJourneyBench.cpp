@@ -172,6 +172,18 @@
 // idle on the QML loader thread twice, 15 ms for the main window's types
 // (most of it the plugins' imports, which only this thread may finish) and
 // 10 ms for setup's, and the loader thread idles through the probe.
+//
+// On a slower machine (a bare window's first frame 175 to 216 ms, the
+// store's import alone 86 to 98 ms, aim_ratio 1.56 to 1.66), setup's first
+// frame from exec, parts of setup taken out one at a time, the binaries
+// alternated start by start, medians of 21 to 35 starts: 360 to 383 ms
+// whole, against 206 for the bare window; 266 to 291 without setup's view
+// (the window, its menu bar and backdrop, the store and the engine), so
+// setup's view is about 90 ms of it: 35 to 39 its welcome page, about 55
+// its frame (backdrop, panel, header, footer), and the later steps' types,
+// which the first frame does not show, 8 to 23. Neither the two drawn
+// marks nor the soft shadows move the median (363 and 361 against 365), and
+// neither does the scan ahead (392 against 396) or the basic render loop.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
