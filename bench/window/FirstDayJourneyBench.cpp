@@ -184,6 +184,12 @@
 // which the first frame does not show, 8 to 23. Neither the two drawn
 // marks nor the soft shadows move the median (363 and 361 against 365), and
 // neither does the scan ahead (392 against 396) or the basic render loop.
+// That frame is 143 items (29 rectangles, 16 texts, seven soft shadows),
+// so what costs is loading their types more than making them: a bare Qt
+// Quick app importing what that frame imports (Layouts, Templates,
+// Controls.Basic, Qt5Compat's effects) shows its first frame 17 ms after
+// the bare window, 36 ms with one layout, button, scroll bar and soft
+// shadow made.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
