@@ -10,8 +10,9 @@ ModalPopup {
     id: sheet
 
     property var editing: null
+    readonly property bool editMode: editing !== null && editing !== undefined
 
-    title: editing !== null && editing !== undefined ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
+    title: editMode ? qsTr("Edit MCP Server") : qsTr("Add MCP Server")
     sheetWidth: 480
     defaultActionEnabled: bodyItem !== null && bodyItem.canSave
     onDefaultActionRequested: bodyItem.saveIfAllowed()
@@ -21,7 +22,7 @@ ModalPopup {
         width: parent ? parent.width : 0
         spacing: 14
 
-        readonly property bool editMode: sheet.editing !== null && sheet.editing !== undefined
+        readonly property bool editMode: sheet.editMode
         readonly property bool canSave: draft.canSave
 
         ServerSheetViewModel {
