@@ -151,6 +151,7 @@ void MCPDownstreamSession::launch() {
             std::make_shared<PipeReadabilityHandler>(connection.process->stderrFD(), [](std::string_view) {});
         connection.reader = std::make_shared<MCPLineReader>(connection.process->stdoutFD(), maximumLineBytes,
                                                             MCPLineReader::InvalidUTF8::leftToTheJSONReader);
+        connection.reader->lookAwakeFirst(replyAwakeSpan_);
     } catch (const UserFacingError& error) {
         close(connection);
         throw MCPSessionError::startFailed(serverName_, error.what());

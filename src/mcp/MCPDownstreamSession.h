@@ -50,6 +50,9 @@ public:
     void terminate() override;
     // It waits only on its pipes, watching the handoff there.
     bool honoursWaitHandoff() const override { return true; }
+    // Each wait for a reply looks at the pipe awake for up to `span` before
+    // it sleeps (MCPLineReader::lookAwakeFirst). Set before start().
+    void lookAwakeForReplies(std::chrono::microseconds span) { replyAwakeSpan_ = span; }
 
     static constexpr std::size_t maximumLineBytes = 32 * 1024 * 1024;
     static constexpr double initializeTimeout = 15.0;
@@ -95,6 +98,7 @@ private:
     const std::vector<std::string> arguments_;
     const std::string workingDirectory_;
     const std::map<std::string, std::string> environment_;
+    std::chrono::microseconds replyAwakeSpan_{0};
 
     std::mutex stateLock_;
     Connection connection_;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <fcntl.h>
 #include <poll.h>
 #include <utility>
@@ -26,6 +27,19 @@ constexpr std::size_t chunkBytes = 64 * 1024;
 int millisecondsUntil(MCPLineReader::Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - MCPLineReader::Clock::now()).count();
     return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+}
+
+// poll(2), first without sleeping for up to `awake` (when it may sleep at
+// all): what comes meanwhile is seen without the wake-up a sleeper needs.
+int pollAwakeFirst(std::span<pollfd> watched, int timeout, std::chrono::microseconds awake) {
+    if (timeout != 0 && awake.count() > 0) {
+        const auto until = MCPLineReader::Clock::now() + awake;
+        do {
+            const int ready = ::poll(watched.data(), watched.size(), 0);
+            if (ready != 0) return ready;
+        } while (MCPLineReader::Clock::now() < until);
+    }
+    return ::poll(watched.data(), watched.size(), timeout);
 }
 
 } // namespace
@@ -191,7 +205,7 @@ MCPLineReader::Readiness MCPLineReader::waitForPipe(Clock::time_point deadline, 
         std::array<pollfd, 4> watched{pollfd{ended ? -1 : fd_, POLLIN, 0}, pollfd{wakeFD_, POLLIN, 0},
                                       pollfd{other, POLLOUT, 0}, pollfd{WaitHandoff::watchedFD(), POLLIN, 0}};
         const int timeout = deadline == Clock::time_point::max() ? -1 : millisecondsUntil(deadline);
-        const int ready = ::poll(watched.data(), watched.size(), timeout);
+        const int ready = pollAwakeFirst(watched, timeout, awakeSpan_);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return Readiness::nothing; // the deadline, or an error
         if (watched[3].revents != 0) {

@@ -73,6 +73,12 @@ public:
     // not sit out its deadline.
     void stopReading();
 
+    // Before a wait goes to sleep, the pipe is looked at without sleeping
+    // for up to `span`: a line that comes meanwhile is read without the
+    // wake-up of a sleeping reader. For a consumer that expects its line
+    // within microseconds; none by default.
+    void lookAwakeFirst(std::chrono::microseconds span) { awakeSpan_ = span; }
+
     // Frames bytes as reading does; exposed so the framing can be exercised
     // without a pipe.
     void receive(std::string_view bytes);
@@ -89,6 +95,7 @@ private:
 
     const std::size_t maximumLineBytes_;
     const InvalidUTF8 invalidUTF8_;
+    std::chrono::microseconds awakeSpan_{0};
     int fd_ = -1;
     int wakeFD_ = -1;
     bool ended_ = false; // the writers closed the pipe; only the consumer touches it

@@ -23,6 +23,12 @@ namespace velmo {
 
 namespace {
 
+// A local server's reply to a quick tool comes within tens of
+// microseconds here; the router looks for it awake that long before it
+// sleeps, which spares each quick call the wake-up of a sleeping process
+// (about 10 us) at up to this much processor time per call.
+constexpr std::chrono::microseconds replyAwakeSpan{100};
+
 bool isRoutable(const CanonicalMCPServer& server) {
     return server.enabled && !isRouterEntry(server.arguments);
 }
@@ -183,8 +189,10 @@ MCPRouterCore::Session MCPRouterCore::keychainSessionFactory(const CanonicalMCPS
     // argument works the same routed and direct.
     auto environment = environmentWithSecrets(server);
     auto arguments = MCPSecretLauncher::resolvedArguments(server, environment);
-    return std::make_shared<MCPDownstreamSession>(server.name, server.command, std::move(arguments),
-                                                  server.workingDirectory, std::move(environment));
+    auto session = std::make_shared<MCPDownstreamSession>(server.name, server.command, std::move(arguments),
+                                                          server.workingDirectory, std::move(environment));
+    session->lookAwakeForReplies(replyAwakeSpan);
+    return session;
 }
 
 void MCPRouterCore::reapIdleSessions() {

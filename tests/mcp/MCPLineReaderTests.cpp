@@ -228,5 +228,33 @@ TEST_F(PipeFedReader, StoppingWakesAWaitingConsumer) {
     EXPECT_EQ(line, std::nullopt);
 }
 
+// Looking awake before sleeping changes when a line is seen, never whether:
+// a line written within the span or long after it, the deadline and a stop
+// all end the wait as they do without it.
+TEST_F(PipeFedReader, LookingAwakeFirstKeepsEveryOutcome) {
+    MCPLineReader reader(fds_[0], 1024);
+    reader.lookAwakeFirst(std::chrono::milliseconds(5));
+    write("{\"id\":1}\n");
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "{\"id\":1}");
+
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        write("{\"id\":2}\n");
+    });
+    EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "{\"id\":2}");
+    writer.join();
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds(30);
+    EXPECT_EQ(reader.nextLine(deadline), std::nullopt);
+    EXPECT_GE(Clock::now(), deadline);
+
+    std::optional<std::string> line{"unset"};
+    std::thread consumer([&] { line = reader.nextLine(Clock::now() + std::chrono::hours(1)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    reader.stopReading();
+    consumer.join();
+    EXPECT_EQ(line, std::nullopt);
+}
+
 } // namespace
 } // namespace velmo
