@@ -15,8 +15,8 @@
 // the step's transition runs), `store_work_ms` (the import, from its click
 // to its summary) and `rest_ms` (the other steps' changes and the work
 // they wait on, the main window, the clicks); per step,
-// `xdotool_ms_per_step` (running xdotool for the click) and
-// `change_ms_per_step` (from xdotool's exit to the step's line). The same
+// `click_ms_per_step` (sending the click until the display has it) and
+// `change_ms_per_step` (from then to the step's line). The same
 // walk with reduced motion gives the `reduced_` counters, and `aim_ratio`:
 // that walk without the lookups against a bare Qt Quick window's first
 // frame (`bare_first_frame_ms`) and the store's import alone together; the
@@ -31,10 +31,11 @@
 // import alone, and `floor_ratio` the reduced walk without its lookups
 // against it.
 //
-// xdotool clicks without its sleep after the click (100 ms a step, which
-// hid the window's own work), and a step's button is pressed once the
-// step's footer line offers it enabled (the accessibility tree tells the
-// same, but each look at it is a walk over the bus).
+// The driver clicks through the display's XTest extension, as a pointer
+// does, with no sleep after the click, and reads the log as its lines come;
+// a step's button is pressed once the step's footer line offers it enabled
+// (the accessibility tree tells the same, but each look at it is a walk
+// over the bus).
 //
 // Where the time goes (15-core machine, reduced motion, three runs in a row
 // of `make bench`, the machine slower than usual, a bare window's first
@@ -230,8 +231,8 @@ struct SetupWalk {
     double lookups = 0;
     double transitions = 0;
     double storeWork = 0;
-    // Across the steps: running xdotool for the clicks, and from each
-    // click that took to its step's line (the change and its log line).
+    // Across the steps: sending the clicks, and from each click that took
+    // to its step's line (the change and its log line).
     double clicker = 0;
     double changes = 0;
     double rest() const { return seconds - firstFrame - lookups - transitions - storeWork; }
@@ -335,7 +336,7 @@ void reportSplit(benchmark::State& state, const std::string& prefix, const Setup
     state.counters[prefix + "transitions_ms"] = 1000 * walk.transitions / runs;
     state.counters[prefix + "store_work_ms"] = 1000 * walk.storeWork / runs;
     state.counters[prefix + "rest_ms"] = 1000 * walk.rest() / runs;
-    state.counters[prefix + "xdotool_ms_per_step"] = 1000 * walk.clicker / runs / setupPresses;
+    state.counters[prefix + "click_ms_per_step"] = 1000 * walk.clicker / runs / setupPresses;
     state.counters[prefix + "change_ms_per_step"] = 1000 * walk.changes / runs / setupPresses;
 }
 

@@ -3,9 +3,12 @@
 #include "X11Windows.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace velmo::bench {
@@ -34,11 +37,15 @@ Subprocess::Options startOptions(const std::filesystem::path& executable, const 
 JourneyWindowDriver::JourneyWindowDriver(const std::filesystem::path& executable, const std::filesystem::path& home,
                                          const std::filesystem::path& runtimeFolder, const std::string& logRules,
                                          const std::map<std::string, std::string>& extraEnvironment)
-    : process_(startOptions(executable, home, runtimeFolder, logRules, extraEnvironment)), tree_(process_.pid()) {
+    : process_(startOptions(executable, home, runtimeFolder, logRules, extraEnvironment)),
+      display_(xcb_connect(nullptr, nullptr)), tree_(process_.pid()) {
     fcntl(process_.stderrFD(), F_SETFL, fcntl(process_.stderrFD(), F_GETFL) | O_NONBLOCK);
 }
 
-JourneyWindowDriver::~JourneyWindowDriver() { process_.terminate(); }
+JourneyWindowDriver::~JourneyWindowDriver() {
+    process_.terminate();
+    xcb_disconnect(display_);
+}
 
 void JourneyWindowDriver::readLog() {
     char buffer[4096];
@@ -57,11 +64,18 @@ std::size_t JourneyWindowDriver::occurrences(const std::string& line) {
     return count;
 }
 
+void JourneyWindowDriver::waitForLog(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd log{process_.stderrFD(), POLLIN, 0};
+    if (::poll(&log, 1, static_cast<int>(std::max<long long>(left, 0))) > 0 && (log.revents & POLLIN) == 0)
+        std::this_thread::sleep_for(2ms); // the log has ended: nothing will wake us
+}
+
 bool JourneyWindowDriver::waitForAnother(const std::string& line, std::size_t before, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (occurrences(line) <= before) {
         if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
+        waitForLog(deadline);
     }
     return true;
 }
@@ -78,17 +92,28 @@ bool JourneyWindowDriver::waitForLatest(const std::string& prefix, const std::st
     };
     while (!latestEndsRight()) {
         if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
+        waitForLog(deadline);
     }
     return true;
 }
 
-// Without --sync: xdotool then waits for the pointer to move, which it
-// never does when it is already there (two buttons in the same place on
-// consecutive steps), until its own time-out many seconds later. The
-// display takes the move and the click in the order they are sent. Nor
-// does it sleep after the click (its default delay, 100 ms of every step
-// that would hide what the window did meanwhile).
+// The pointer moves to the button's middle and presses and releases its
+// first button there, as a user's hand does; a move to where the pointer
+// already is (two buttons in one place on consecutive steps) is no motion,
+// and the click lands all the same. The display has taken all three once
+// it answers a request sent after them.
+bool JourneyWindowDriver::clickAt(int x, int y) {
+    if (xcb_connection_has_error(display_)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(display_)).data->root;
+    xcb_test_fake_input(display_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    xcb_test_fake_input(display_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(display_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_get_input_focus_reply_t* answer = xcb_get_input_focus_reply(display_, xcb_get_input_focus(display_), nullptr);
+    std::free(answer);
+    return answer != nullptr;
+}
+
 bool JourneyWindowDriver::click(const QString& name) {
     const auto looking = Clock::now();
     const auto node = tree_.find(name, QStringLiteral("push button"));
@@ -96,14 +121,9 @@ bool JourneyWindowDriver::click(const QString& name) {
     lookupSeconds_ += std::chrono::duration<double>(Clock::now() - looking).count();
     if (!box || box->width <= 0) return false;
     const auto clicking = Clock::now();
-    const auto clicked = Subprocess::run(
-        {.executable = "xdotool",
-         .arguments = {"mousemove", std::to_string(box->x + box->width / 2),
-                       std::to_string(box->y + box->height / 2), "click", "--delay", "0", "1"},
-         .environment = Subprocess::currentEnvironment(), .pipeStdin = false},
-        30s);
+    const bool clicked = clickAt(box->x + box->width / 2, box->y + box->height / 2);
     clickerSeconds_ += std::chrono::duration<double>(Clock::now() - clicking).count();
-    return clicked.exitCode == 0;
+    return clicked;
 }
 
 bool JourneyWindowDriver::waitForFirstFrame(std::chrono::milliseconds limit) {

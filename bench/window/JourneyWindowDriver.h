@@ -2,12 +2,14 @@
 
 // A window application as a benchmark drives it (the real velmo, or the
 // bare walk that is its floor): started on a home, its controls found by
-// the names its accessibility tree publishes and clicked with xdotool on
-// the session's display, what it did read from the log lines on its
-// standard error. The benchmark's counterpart of the journeys' test
+// the names its accessibility tree publishes and clicked on the session's
+// display through its XTest extension, as a pointer would, what it did
+// read from the log lines on its standard error. The benchmark's counterpart of the journeys' test
 // fixture, without the test framework.
 #include "AccessibilityTree.h"
 #include "platform/Subprocess.h"
+
+#include <xcb/xcb.h>
 
 #include <QString>
 
@@ -57,15 +59,21 @@ public:
     // walk of the tree over the bus, one call per node, that a user's eyes
     // do not need.
     double lookupSeconds() const { return lookupSeconds_; }
-    // The seconds spent running xdotool for the clicks, each a process of
-    // its own.
+    // The seconds spent sending the clicks until the display had them.
     double clickerSeconds() const { return clickerSeconds_; }
 
 private:
     bool click(const QString& name);
+    // Moves the pointer to the point and clicks there, once the display has
+    // taken both.
+    bool clickAt(int x, int y);
     void readLog();
+    // Until the log has more to read, `deadline` passes or a little while
+    // once the log has ended.
+    void waitForLog(std::chrono::steady_clock::time_point deadline);
 
     Subprocess process_;
+    xcb_connection_t* display_ = nullptr;
     std::string log_;
     double lookupSeconds_ = 0;
     double clickerSeconds_ = 0;
