@@ -18,7 +18,7 @@ Item {
         return false
     }
 
-    RepaintingCanvas {
+    SoftGlowCanvas {
         id: glows
         objectName: "environmentGlows"
 
@@ -44,9 +44,7 @@ Item {
             context.fillRect(0, 0, width, height)
         }
 
-        onPaint: {
-            const context = getContext("2d")
-            context.reset()
+        onPaint: context => {
             context.fillStyle = AppTheme.adaptive(Qt.rgba(0.89, 0.90, 0.93, 1), Qt.rgba(0.125, 0.135, 0.155, 1))
             context.fillRect(0, 0, width, height)
             const upper = AppTheme.adaptive(Qt.rgba(1, 1, 1, 0.95), Qt.rgba(0.32, 0.34, 0.39, 0.40))

@@ -3,7 +3,7 @@ import Velmo
 
 // The setup screen's backdrop: the canvas colour with an accent glow from
 // the top leading corner and a blue one from the bottom trailing corner.
-RepaintingCanvas {
+SoftGlowCanvas {
     id: backdrop
 
     readonly property bool dark: AppTheme.dark
@@ -20,9 +20,7 @@ RepaintingCanvas {
         context.fillRect(0, 0, width, height)
     }
 
-    onPaint: {
-        const context = getContext("2d")
-        context.reset()
+    onPaint: context => {
         context.fillStyle = AppTheme.canvas
         context.fillRect(0, 0, width, height)
         glow(context, 0, 0, AppTheme.accent, 0.16)
