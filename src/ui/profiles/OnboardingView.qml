@@ -20,6 +20,19 @@ Item {
         || VelmoMotion.reduceMotion && setup.step === setup.stepCount - 3 && setup.hasSummary
            && setup.recoverableIssues.length === 0)
     property bool hasAppeared: false
+    // The bodies of the steps after the security note, each in its own
+    // file. Their types load off the GUI thread once the first frame is on
+    // screen, and are kept, so that building their pages finds them loaded.
+    readonly property var laterStepBodies: ({
+        discovery: "OnboardingDiscoveryBody.qml",
+        import: "OnboardingImportStep.qml",
+        progress: "OnboardingProgressStep.qml",
+        completion: "OnboardingCompletionStep.qml",
+        tour: "OnboardingTourStep.qml"
+    })
+    readonly property var laterStepTypes: firstFrame.passed
+        ? Object.values(laterStepBodies).map(file => Qt.createComponent(Qt.resolvedUrl(file), Component.Asynchronous))
+        : []
 
     OnboardingViewModel {
         id: setup
@@ -303,14 +316,11 @@ Item {
         OnboardingPage {
             id: page
             content: setup.page(2)
-            // Six rows are taller than the page of the smallest window.
-            OnboardingScrollArea {
+            OnboardingStepBody {
                 width: parent.width + 10
                 height: page.bodyHeight
-                OnboardingDiscoveryStep {
-                    width: parent.width
-                    viewModel: setup
-                }
+                file: view.laterStepBodies.discovery
+                viewModel: setup
             }
         }
     }
@@ -319,9 +329,10 @@ Item {
         OnboardingPage {
             id: page
             content: setup.page(3)
-            OnboardingImportStep {
+            OnboardingStepBody {
                 width: parent.width + 10
                 height: page.bodyHeight
+                file: view.laterStepBodies.import
                 viewModel: setup
             }
         }
@@ -331,9 +342,10 @@ Item {
         OnboardingPage {
             id: page
             content: setup.page(4)
-            OnboardingProgressStep {
+            OnboardingStepBody {
                 width: parent.width + 10
                 height: page.bodyHeight
+                file: view.laterStepBodies.progress
                 viewModel: setup
             }
         }
@@ -342,8 +354,9 @@ Item {
         id: completionPage
         OnboardingPage {
             content: setup.page(5)
-            OnboardingCompletionStep {
+            OnboardingStepBody {
                 width: parent.width
+                file: view.laterStepBodies.completion
                 viewModel: setup
             }
         }
@@ -352,8 +365,9 @@ Item {
         id: tourPage
         OnboardingPage {
             content: setup.page(6)
-            OnboardingTourStep {
+            OnboardingStepBody {
                 width: parent.width
+                file: view.laterStepBodies.tour
                 viewModel: setup
             }
         }
