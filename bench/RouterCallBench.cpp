@@ -101,6 +101,22 @@
 //   buffer reused or freed before that (a call that timed out, a reply the
 //   client has not read yet) would hand the reader whatever the memory held
 //   by then.
+// - Small call, the wake-ups (a virtual machine where waking a sleeping
+//   process costs about 10 us: a one-byte round trip between two processes
+//   over pipes takes 21-23 us with the reader asleep, 11-14 us with it
+//   polling). The router's ratio stood 0.2-0.45 above the relay's in every
+//   run, its own work on the wait a few us of that. It now looks for the
+//   server's reply awake for up to 100 us (MCPLineReader::lookAwakeFirst)
+//   before it sleeps in poll, so a quick tool's reply finds it running.
+//   Three rounds each, without and with: 2.27, 2.15, 2.17 against 1.85,
+//   1.81, 1.98 (the relay 1.46-1.78 in the same runs), the router's CPU per
+//   call unchanged at 50-65 us, the look replacing the wake-up's own work;
+//   50 us gained less when the machine was slow, 300 us no more than 100,
+//   and a yield in the loop nothing. Looking awake between the pieces of a
+//   long reply too put 1 MiB at 1.05-1.12 in three runs of make bench (the
+//   relay 1.10-1.12 that day); awake only for the start of a line, 0.96-1.02
+//   in four. A slow tool's call pays the 100 us of processor time and no
+//   wait.
 // - 1 MiB, call by call (three runs of 67 to 70 turns, each call timed):
 //   now and then a single call of any of the three paths runs 40 to 70 %
 //   over its median, so the ratio of the means moved between 1.00 and 1.09

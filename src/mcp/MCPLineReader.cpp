@@ -195,9 +195,14 @@ void MCPLineReader::readUntilWritable(int fd) {
 
 MCPLineReader::Readiness MCPLineReader::waitForPipe(Clock::time_point deadline, int other) {
     bool ended = false;
+    // Awake only for the start of a line: the rest of a long one comes as
+    // fast as its writer copies it, and a wait for our own write to go
+    // through is on the reader at the other end.
+    auto awake = std::chrono::microseconds(0);
     {
         std::lock_guard guard(lock_);
         ended = ended_ || fd_ < 0;
+        if (other < 0 && buffer_.empty()) awake = awakeSpan_;
     }
     for (;;) {
         // A negative descriptor is not watched: the pipe once it has ended,
@@ -205,7 +210,7 @@ MCPLineReader::Readiness MCPLineReader::waitForPipe(Clock::time_point deadline, 
         std::array<pollfd, 4> watched{pollfd{ended ? -1 : fd_, POLLIN, 0}, pollfd{wakeFD_, POLLIN, 0},
                                       pollfd{other, POLLOUT, 0}, pollfd{WaitHandoff::watchedFD(), POLLIN, 0}};
         const int timeout = deadline == Clock::time_point::max() ? -1 : millisecondsUntil(deadline);
-        const int ready = pollAwakeFirst(watched, timeout, awakeSpan_);
+        const int ready = pollAwakeFirst(watched, timeout, awake);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return Readiness::nothing; // the deadline, or an error
         if (watched[3].revents != 0) {

@@ -73,10 +73,10 @@ public:
     // not sit out its deadline.
     void stopReading();
 
-    // Before a wait goes to sleep, the pipe is looked at without sleeping
-    // for up to `span`: a line that comes meanwhile is read without the
-    // wake-up of a sleeping reader. For a consumer that expects its line
-    // within microseconds; none by default.
+    // Before a wait for a line to begin goes to sleep, the pipe is looked
+    // at without sleeping for up to `span`: a line that comes meanwhile is
+    // read without the wake-up of a sleeping reader. For a consumer that
+    // expects its line within microseconds; none by default.
     void lookAwakeFirst(std::chrono::microseconds span) { awakeSpan_ = span; }
 
     // Frames bytes as reading does; exposed so the framing can be exercised
