@@ -191,6 +191,28 @@
 // Controls.Basic, Qt5Compat's effects) shows its first frame 17 ms after
 // the bare window, 36 ms with one layout, button, scroll bar and soft
 // shadow made.
+//
+// The driver's own share, and two cuts to setup's first frame (a quicker
+// day: a bare window's first frame 125 to 167 ms). The driver started
+// xdotool for each of the seven clicks, 5 to 7 ms before its click reached
+// the display, and looked at the log every 2 ms: the reduced walk's rest was
+// 54 to 75 ms, the bare walk's 53 to 67. It now clicks through XTest on a
+// connection of its own (0.3 ms a click) and waits on the log's pipe: 12 to
+// 18 ms and 8 to 9. Setup's first frame, medians of 25 to 31 starts, the
+// binaries alternated start by start: 232 to 222 ms with the later steps'
+// types out of it (each later body made from its file as its page is built,
+// the types loaded off the GUI thread once the frame is on screen), and 240
+// to 229 with that and the glows painted at a quarter of their size (the
+// glows alone, at an eighth, 239 to 234; a plain colour in their place,
+// 233). Left as they are: the scan ahead (without it 230 against 233) and
+// the symbol fonts (without them 223 against 224). What is left over the
+// bare window, timed inside both processes on such a day (222 against 167
+// ms): 8 ms before the QML engine loads (the symbol fonts 6.7 of it, most of
+// that fontconfig's start, which the bare window pays later), 18 in loading
+// the main window's and setup's types and making setup's objects, 2 from
+// showing the window to its first synchronisation, 12 in synchronising and
+// rendering (16 against 4) and 14 in the swap (34 against 19), where
+// llvmpipe builds code for each kind of material the frame draws.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
