@@ -150,15 +150,28 @@ protected:
         close(fds_[1]);
         fds_[1] = -1;
     }
+    std::thread writeAfter(std::chrono::milliseconds delay, std::string bytes) {
+        return std::thread([this, delay, bytes = std::move(bytes)] {
+            std::this_thread::sleep_for(delay);
+            write(bytes);
+        });
+    }
+    // What a consumer waiting for an hour gets when reading is stopped
+    // while it waits.
+    static std::optional<std::string> lineOnAStopMidWait(MCPLineReader& reader) {
+        std::optional<std::string> line{"unset"};
+        std::thread consumer([&] { line = reader.nextLine(Clock::now() + std::chrono::hours(1)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reader.stopReading();
+        consumer.join();
+        return line;
+    }
     int fds_[2]{-1, -1};
 };
 
 TEST_F(PipeFedReader, WaitsForALineWrittenLater) {
     MCPLineReader reader(fds_[0], 1024);
-    std::thread writer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        write("{\"id\":1}\n");
-    });
+    std::thread writer = writeAfter(std::chrono::milliseconds(50), "{\"id\":1}\n");
     EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "{\"id\":1}");
     writer.join();
 }
@@ -220,12 +233,7 @@ TEST_F(PipeFedReader, ALineOfMegabytesComesThroughThePipeIntact) {
 
 TEST_F(PipeFedReader, StoppingWakesAWaitingConsumer) {
     MCPLineReader reader(fds_[0], 1024);
-    std::optional<std::string> line{"unset"};
-    std::thread consumer([&] { line = reader.nextLine(Clock::now() + std::chrono::hours(1)); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    reader.stopReading();
-    consumer.join();
-    EXPECT_EQ(line, std::nullopt);
+    EXPECT_EQ(lineOnAStopMidWait(reader), std::nullopt);
 }
 
 // Looking awake before sleeping changes when a line is seen, never whether:
@@ -237,10 +245,7 @@ TEST_F(PipeFedReader, LookingAwakeFirstKeepsEveryOutcome) {
     write("{\"id\":1}\n");
     EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "{\"id\":1}");
 
-    std::thread writer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        write("{\"id\":2}\n");
-    });
+    std::thread writer = writeAfter(std::chrono::milliseconds(50), "{\"id\":2}\n");
     EXPECT_EQ(reader.nextLine(Clock::now() + std::chrono::seconds(10)), "{\"id\":2}");
     writer.join();
 
@@ -248,12 +253,7 @@ TEST_F(PipeFedReader, LookingAwakeFirstKeepsEveryOutcome) {
     EXPECT_EQ(reader.nextLine(deadline), std::nullopt);
     EXPECT_GE(Clock::now(), deadline);
 
-    std::optional<std::string> line{"unset"};
-    std::thread consumer([&] { line = reader.nextLine(Clock::now() + std::chrono::hours(1)); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    reader.stopReading();
-    consumer.join();
-    EXPECT_EQ(line, std::nullopt);
+    EXPECT_EQ(lineOnAStopMidWait(reader), std::nullopt);
 }
 
 } // namespace
