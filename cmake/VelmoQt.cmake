@@ -1,7 +1,7 @@
 # Qt enters with the windowed application only: the service layers and the
 # worker never see these packages.
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui DBus Qml Quick QuickControls2 Widgets Test QuickTest)
+  Core Gui DBus Qml Quick QuickControls2 ShaderTools Widgets Test QuickTest)
 
 # The smoke test talks to the X display directly.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
