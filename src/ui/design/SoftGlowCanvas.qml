@@ -11,14 +11,15 @@ Item {
 
     signal paint(var context)
 
+    // Out of view it paints once it comes into view.
     function requestPaint() {
-        canvas.requestPaint()
+        if (visible) canvas.requestPaint()
     }
 
     // A glow's centre follows the item's size, which moves it before the
     // smaller canvas has grown by a pixel.
-    onWidthChanged: canvas.requestPaint()
-    onHeightChanged: canvas.requestPaint()
+    onWidthChanged: requestPaint()
+    onHeightChanged: requestPaint()
 
     RepaintingCanvas {
         id: canvas

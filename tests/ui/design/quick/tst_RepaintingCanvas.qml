@@ -3,7 +3,8 @@ import QtTest
 import Velmo
 
 // A canvas paints again when its size changes and each time it comes into
-// view, so that one built out of sight shows what it paints when shown.
+// view, so that one built out of sight shows what it paints when shown;
+// sized out of view, it waits until it is shown.
 Item {
     id: container
     width: 400
@@ -42,6 +43,17 @@ Item {
                 page.visible = true
                 paints.wait()
             }
+        }
+
+        function test_waitsOutOfViewUntilShown() {
+            page.visible = false
+            paints.clear()
+            canvas.width = 260
+            canvas.height = 140
+            wait(50)
+            compare(paints.count, 0)
+            page.visible = true
+            paints.wait()
         }
     }
 }
