@@ -1,7 +1,8 @@
-// The libsecret and GLib functions the keyring backend calls, opening the
-// libraries on the first keyring call (see LazyLibrary.h). The launcher
-// reads the keyring only for a server with secrets; GLib's variadic
-// functions are left out, since their arguments cannot be passed on.
+// The libsecret and GLib functions the keyring backend and the desktop
+// notifier call, opening the libraries on the first call (see
+// LazyLibrary.h). The launcher reads the keyring only for a server with
+// secrets, and the window's start needs neither; GLib's variadic functions
+// are left out, since their arguments cannot be passed on.
 #include "platform/LazyLibrary.h"
 
 #include <libsecret/secret.h>
@@ -303,4 +304,9 @@ VELMO_LAZY_STUB void(secret_value_unref)(gpointer value) {
 VELMO_LAZY_STUB GDBusConnection*(g_bus_get_sync)(GBusType type, GCancellable* cancellable, GError** error) {
     VELMO_LAZY_FUNCTION(gioLibrary(), g_bus_get_sync);
     return real(type, cancellable, error);
+}
+
+VELMO_LAZY_STUB GDBusConnection*(g_dbus_connection_new_for_address_sync)(const gchar* address, GDBusConnectionFlags flags, GDBusAuthObserver* observer, GCancellable* cancellable, GError** error) {
+    VELMO_LAZY_FUNCTION(gioLibrary(), g_dbus_connection_new_for_address_sync);
+    return real(address, flags, observer, cancellable, error);
 }

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 
 namespace velmo {
@@ -83,15 +84,31 @@ std::string validUTF8(const std::string& text) {
 
 } // namespace
 
-DesktopNotifier::DesktopNotifier(std::optional<std::string> busAddress) : connection_(open(busAddress)) {}
+struct DesktopNotifier::Connection {
+    explicit Connection(std::optional<std::string> address) : busAddress(std::move(address)) {}
+
+    const std::optional<std::string> busAddress;
+    std::once_flag opening;
+    std::shared_ptr<GDBusConnection> bus;
+};
+
+DesktopNotifier::DesktopNotifier(std::optional<std::string> busAddress)
+    : connection_(std::make_shared<Connection>(std::move(busAddress))) {}
+
+GDBusConnection* DesktopNotifier::connection() const {
+    std::call_once(connection_->opening, [&connection = *connection_] { connection.bus = open(connection.busAddress); });
+    return connection_->bus.get();
+}
 
 bool DesktopNotifier::isAvailable() const {
-    return connection_ && (hasOwner(connection_.get()) || isActivatable(connection_.get()));
+    GDBusConnection* bus = connection();
+    return bus && (hasOwner(bus) || isActivatable(bus));
 }
 
 std::optional<std::uint32_t> DesktopNotifier::notify(const std::string& title, const std::string& body,
                                                      std::uint32_t replacing) const {
-    if (!connection_)
+    GDBusConnection* bus = connection();
+    if (!bus)
         return std::nullopt;
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -101,8 +118,7 @@ std::optional<std::uint32_t> DesktopNotifier::notify(const std::string& title, c
     const std::string text = validUTF8(body);
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", "Velmo", replacing, "", summary.c_str(), text.c_str(),
                                          &actions, &hints, -1);
-    GVariant* reply = call(connection_.get(), serviceName, objectPath, serviceName, "Notify", parameters,
-                           G_VARIANT_TYPE("(u)"));
+    GVariant* reply = call(bus, serviceName, objectPath, serviceName, "Notify", parameters, G_VARIANT_TYPE("(u)"));
     if (!reply)
         return std::nullopt;
     guint32 id = 0;
@@ -112,10 +128,11 @@ std::optional<std::uint32_t> DesktopNotifier::notify(const std::string& title, c
 }
 
 void DesktopNotifier::close(std::uint32_t id) const {
-    if (!connection_)
+    GDBusConnection* bus = connection();
+    if (!bus)
         return;
-    if (GVariant* reply = call(connection_.get(), serviceName, objectPath, serviceName, "CloseNotification",
-                               g_variant_new("(u)", id), nullptr))
+    if (GVariant* reply =
+            call(bus, serviceName, objectPath, serviceName, "CloseNotification", g_variant_new("(u)", id), nullptr))
         g_variant_unref(reply);
 }
 

@@ -12,6 +12,8 @@ namespace velmo {
 // Shows desktop notifications through the org.freedesktop.Notifications
 // service of the session bus (GNOME Shell, KDE Plasma, dunst, ...). A
 // desktop without one is not an error: it simply cannot show reminders.
+// It connects to the bus on its first call, so making one (at the window's
+// start) waits on nothing; its copies share that connection.
 class DesktopNotifier {
 public:
     // `busAddress` picks a bus other than the session bus; tests use a
@@ -28,7 +30,11 @@ public:
     void close(std::uint32_t id) const;
 
 private:
-    std::shared_ptr<GDBusConnection> connection_;
+    struct Connection;
+    // The bus connection, opened now if it was not yet; null without a bus.
+    GDBusConnection* connection() const;
+
+    std::shared_ptr<Connection> connection_;
 };
 
 } // namespace velmo
