@@ -213,6 +213,28 @@
 // showing the window to its first synchronisation, 12 in synchronising and
 // rendering (16 against 4) and 14 in the swap (34 against 19), where
 // llvmpipe builds code for each kind of material the frame draws.
+//
+// Three cuts more, found by counting page faults (a slow day: a bare
+// window's first frame 209 ms; medians of 25 starts, the binaries
+// alternated start by start): setup's first frame 355 to 321 ms. On this
+// machine a page first touched costs more than it would elsewhere (the
+// guest hands its free pages back to the host), so what the start touches
+// shows in the first frame: by 1.5 s velmo had faulted about 26,000 pages,
+// a bare window 13,400; now about 22,000. The soft shadows were Qt5Compat's
+// rectangular glow, whose import loads the graphical effects' two plugins
+// and with them Qt's shader compiler, 1,800 faults on the QML loader thread
+// for its start alone; they are one shader effect of Velmo's own now, baked
+// at build time (the load 175 to 155 ms). The quarter-size glows had gone
+// into Qt's texture atlas, which Qt sizes after the window (2048 by 1024, 8
+// MB, cleared page by page on the render thread): the atlas is 512 by 512
+// now and the glows get textures of their own (synchronising and rendering
+// 32 to 23 ms). The tray's notifier opened its D-Bus connection when made,
+// loading GIO with six more libraries and waiting on the bus in the
+// delegate; it connects on its first call now (main() 3 ms sooner, the
+// delegate 3). What is left over the bare window: 6 ms before main(), 17
+// to the QML engine's load (the fonts and the delegate), 42 in loading and
+// making the types and objects, 4 from showing to the first
+// synchronisation, 19 in synchronising and rendering and 25 in the swap.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
