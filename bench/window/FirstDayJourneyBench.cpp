@@ -228,13 +228,14 @@
 // into Qt's texture atlas, which Qt sizes after the window (2048 by 1024, 8
 // MB, cleared page by page on the render thread): the atlas is 512 by 512
 // now and the glows get textures of their own (synchronising and rendering
-// 32 to 23 ms). The reminders' notifier opened its D-Bus connection when made,
-// loading GIO with six more libraries and waiting on the bus in the
+// 32 to 23 ms). The reminders' notifier opened its D-Bus connection when
+// made, loading GIO with six more libraries and waiting on the bus in the
 // delegate; it connects on its first call now (main() 3 ms sooner, the
 // delegate 3). What is left over the bare window: 6 ms before main(), 17
 // to the QML engine's load (the fonts and the delegate), 42 in loading and
 // making the types and objects, 4 from showing to the first
 // synchronisation, 19 in synchronising and rendering and 25 in the swap.
+// Without the menu bar (another look) the frame came 6 ms sooner.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "FirstDayHome.h"
