@@ -7,9 +7,11 @@
 // per call. `floor_us` and `floor_ratio` are the same call through
 // velmo-line-relay, which only passes whole lines between the client and
 // the server: what any second process on the way costs on this machine.
-// The three calls take turns, and each size runs for two seconds, so that
-// the machine's load moves the three alike. A second benchmark reports the
-// router's resident memory with three idle downstream sessions.
+// The three calls take turns, each turn starting with the next of them, and
+// the small call runs for two seconds, the 1 MiB one (some 50 ms a call)
+// for ten, so that the machine's load moves the three alike. A second
+// benchmark reports the router's resident memory with three idle
+// downstream sessions.
 //
 // Where the router's time goes (perf on the router process):
 // - Small call. It was 30-45 us of router CPU: the hop's own system calls
@@ -122,6 +124,18 @@
 //   over its median, so the ratio of the means moved between 1.00 and 1.09
 //   from run to run while the ratio of the medians stayed at 1.025 to 1.031
 //   (the relay's 1.02 to 1.07). `ratio` stays the ratio of the means.
+// - The order of the calls. Each turn used to make them in one order:
+//   direct, relayed, routed. With the relay swapped for a second direct
+//   session, that second session came out 6-8 % quicker than the first at
+//   16 bytes and 4-5 % at 1 MiB, call for call the same work: the call
+//   right after the routed one ran slower (a process woken after the
+//   others' calls pays its first call dearly, up to twice a warm one's
+//   time), and that call was always the direct one, so `ratio` read low.
+//   With each turn starting one path further on, the two direct sessions
+//   came out within 1-3 % of each other either way. The small call's ratio
+//   rose from 1.8-1.9 to 2.0-2.2 and the relay's floor with it; 1 MiB,
+//   timed for ten seconds instead of two (some 160 calls of each path, not
+//   35), came to 1.00-1.06 against a floor of 1.04-1.07.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
@@ -133,6 +147,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -219,18 +234,25 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     const pid_t routerPID = routerProcess();
     const auto routerTimeBefore = processorTime(routerPID);
 
-    Clock::duration directTime{}, relayedTime{}, routedTime{};
+    // Each turn starts with the next path, so that each follows the other
+    // two alike: a call right after another process's call runs slower.
+    const std::function<json()> paths[] = {
+        [&] { return direct.callTool("echo", {{"message", message}}, 60); },
+        [&] { return relayed.callTool("echo", {{"message", message}}, 60); },
+        [&] { return routedEcho(router, message); },
+    };
+    Clock::duration times[std::size(paths)]{};
+    std::size_t turn = 0;
     for (auto _ : state) {
-        auto began = Clock::now();
-        benchmark::DoNotOptimize(direct.callTool("echo", {{"message", message}}, 60));
-        directTime += Clock::now() - began;
-        began = Clock::now();
-        benchmark::DoNotOptimize(relayed.callTool("echo", {{"message", message}}, 60));
-        relayedTime += Clock::now() - began;
-        began = Clock::now();
-        benchmark::DoNotOptimize(routedEcho(router, message));
-        routedTime += Clock::now() - began;
+        for (std::size_t step = 0; step < std::size(paths); ++step) {
+            const std::size_t path = (turn + step) % std::size(paths);
+            const auto began = Clock::now();
+            benchmark::DoNotOptimize(paths[path]());
+            times[path] += Clock::now() - began;
+        }
+        ++turn;
     }
+    const auto& [directTime, relayedTime, routedTime] = times;
     const double calls = static_cast<double>(state.iterations());
     state.counters["direct_us"] = std::chrono::duration<double, std::micro>(directTime).count() / calls;
     state.counters["routed_us"] = std::chrono::duration<double, std::micro>(routedTime).count() / calls;
@@ -249,7 +271,8 @@ void BM_RoutedCallAgainstDirect(benchmark::State& state) {
     relayed.terminate();
     direct.terminate();
 }
-BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(16)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RoutedCallAgainstDirect)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->MinTime(10.0);
 
 void BM_RouterMemoryWithThreeIdleSessions(benchmark::State& state) {
     BenchHome home(3);
