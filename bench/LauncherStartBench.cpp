@@ -112,10 +112,15 @@ void BM_LauncherStartToFirstReply(benchmark::State& state) {
 
     constexpr int pairsPerIteration = 5;
     double directSeconds = 0, plainSeconds = 0, securedSeconds = 0, readSeconds = 0;
+    int pairs = 0;
     for (auto _ : state) {
-        for (int pair = 0; pair < pairsPerIteration; ++pair) {
-            directSeconds += secondsToFirstReply(direct);
+        for (int pair = 0; pair < pairsPerIteration; ++pair, ++pairs) {
+            // Every other pair starts with the launcher, so that neither
+            // start always comes right after the other.
+            const bool directFirst = pairs % 2 == 0;
+            if (directFirst) directSeconds += secondsToFirstReply(direct);
             plainSeconds += secondsToFirstReply(plain);
+            if (!directFirst) directSeconds += secondsToFirstReply(direct);
         }
         securedSeconds += secondsToFirstReply(secured);
         readSeconds += secondsToRun(keyringRead);
