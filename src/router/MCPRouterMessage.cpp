@@ -4,6 +4,8 @@
 #include "platform/JSONSpanScan.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
 namespace velmo {
 
@@ -100,7 +102,7 @@ private:
             constexpr std::string_view numberBytes = "+-.0123456789Ee";
             while (at_ < text_.size() && numberBytes.find(text_[at_]) != std::string_view::npos) ++at_;
             if (at_ > start) {
-                message["id"] = json::parse(text_.substr(start, at_ - start));
+                message["id"] = number(text_.substr(start, at_ - start));
             } else if (text_.substr(at_, 4) == "null") {
                 at_ += 4;
                 message["id"] = nullptr;
@@ -110,6 +112,23 @@ private:
         }
         idText = std::string(text_.substr(start, at_ - start));
         return true;
+    }
+
+    // A valid number's value as the parser gives it: an integer that fits
+    // is unsigned, or signed when negative; anything else is parsed.
+    static json number(std::string_view text) {
+        const bool negative = text.front() == '-';
+        if (text.find_first_not_of("0123456789", negative ? 1 : 0) == std::string_view::npos) {
+            const char* const end = text.data() + text.size();
+            if (negative) {
+                std::int64_t value = 0;
+                if (std::from_chars(text.data(), end, value).ec == std::errc()) return value;
+            } else {
+                std::uint64_t value = 0;
+                if (std::from_chars(text.data(), end, value).ec == std::errc()) return value;
+            }
+        }
+        return json::parse(text);
     }
 
     // An object whose keys are among `keys`, each once; `member` reads the

@@ -130,6 +130,24 @@ TEST(MCPRouterMessage, KeepsCompactExecuteToolArgumentsAsText) {
     }
 }
 
+// A plain call's numeric id is read without the parser, and must come out
+// as the parser gives it: the same kind of number, the same value.
+TEST(MCPRouterMessage, APlainCallsNumericIDIsTheNumberTheParserReads) {
+    for (const std::string id : {"0", "7", "-0", "-3", "18446744073709551615", "18446744073709551616",
+                                 "-9223372036854775808", "-9223372036854775809", "1.5", "1e3", "-2E-2"}) {
+        SCOPED_TRACE(id);
+        const std::string line = R"({"jsonrpc":"2.0","id":)" + id +
+                                 R"(,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"s","tool":"t","arguments":{}}}})";
+        const auto message = MCPRouterMessage::parse(line);
+        ASSERT_TRUE(message);
+        ASSERT_TRUE(message->toolArguments); // read as a plain call
+        const json expected = json::parse(id);
+        EXPECT_EQ(message->value.at("id").type(), expected.type());
+        EXPECT_EQ(message->value.at("id").dump(), expected.dump());
+        EXPECT_EQ(message->idText, id);
+    }
+}
+
 TEST(MCPRouterMessage, LinesThatAreNotObjectsGiveNothing) {
     for (const std::string line : {"", " ", "[1]", "3", "\"text\"", "{\"a\":1", "{\"a\":1} x", "{\"a\":\"\xFF\"}",
                                    R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"a":01}}}})"}) {
