@@ -98,8 +98,11 @@ public:
     // The key of lanes and cached tools: case and accents folded, so names
     // that differ only there are one server to the router.
     static std::string foldedKey(std::string_view serverName);
+    // One server's definition, shared by the maps that hold it and by the
+    // calls that use it, so that a call copies and compares no definition.
+    using Definition = std::shared_ptr<const CanonicalMCPServer>;
     // Later servers replace earlier ones of the same key.
-    static std::map<std::string, CanonicalMCPServer> serversByKey(const std::vector<CanonicalMCPServer>& servers);
+    static std::map<std::string, Definition> serversByKey(const std::vector<Definition>& servers);
 
     template <typename Value>
     Value withSession(const CanonicalMCPServer& server, const Token& cancellation,
@@ -142,7 +145,7 @@ private:
     std::vector<CanonicalMCPServer> reachableServers() const;
     // Among the routable servers, the definition owning the key of the
     // first whose name is `name` ignoring letter case: execute_tool's server.
-    std::optional<CanonicalMCPServer> routableServerNamed(const std::string& name) const;
+    Definition routableServerNamed(const std::string& name) const;
     // Replaces the list and the maps kept with it; under stateLock_.
     void adoptServers(std::vector<CanonicalMCPServer> servers);
     std::shared_ptr<MCPRouterSessionLane> lane(const CanonicalMCPServer& server);
@@ -185,8 +188,8 @@ private:
     std::vector<CanonicalMCPServer> servers_;
     // serversByKey of servers_ and of its routable servers, kept with it: a
     // call finds its definition without folding every name again.
-    std::map<std::string, CanonicalMCPServer> owners_;
-    std::map<std::string, CanonicalMCPServer> routableOwners_;
+    std::map<std::string, Definition> owners_;
+    std::map<std::string, Definition> routableOwners_;
     std::map<std::string, std::shared_ptr<MCPRouterSessionLane>> sessionLanes_;
     std::map<std::string, std::vector<nlohmann::json>> toolCache_;
     std::string clientName_ = "unknown client";

@@ -68,9 +68,9 @@ std::string MCPRouterCore::foldedKey(std::string_view serverName) {
     return Text::foldCaseAndDiacritics(serverName);
 }
 
-std::map<std::string, CanonicalMCPServer> MCPRouterCore::serversByKey(const std::vector<CanonicalMCPServer>& servers) {
-    std::map<std::string, CanonicalMCPServer> byKey;
-    for (const auto& server : servers) byKey.insert_or_assign(foldedKey(server.name), server);
+std::map<std::string, MCPRouterCore::Definition> MCPRouterCore::serversByKey(const std::vector<Definition>& servers) {
+    std::map<std::string, Definition> byKey;
+    for (const auto& server : servers) byKey.insert_or_assign(foldedKey(server->name), server);
     return byKey;
 }
 
@@ -103,18 +103,19 @@ void MCPRouterCore::refreshServersIfNeeded() {
     } catch (const std::exception&) {
         return; // a damaged file: the list in force stays
     }
-    const auto loadedByKey = serversByKey(loaded);
     std::vector<std::shared_ptr<MCPRouterSessionLane>> removed;
     std::size_t changed = 0;
     {
         std::lock_guard guard(stateLock_);
+        const auto ownersBefore = std::move(owners_);
+        adoptServers(std::move(loaded));
         std::set<std::string> keys;
-        for (const auto& [key, server] : loadedByKey) keys.insert(key);
+        for (const auto& [key, server] : ownersBefore) keys.insert(key);
         for (const auto& [key, server] : owners_) keys.insert(key);
         for (const auto& key : keys) {
-            auto before = owners_.find(key);
-            auto after = loadedByKey.find(key);
-            bool same = before != owners_.end() && after != loadedByKey.end() && before->second == after->second;
+            auto before = ownersBefore.find(key);
+            auto after = owners_.find(key);
+            bool same = before != ownersBefore.end() && after != owners_.end() && *before->second == *after->second;
             if (same) continue;
             ++changed;
             toolCache_.erase(key);
@@ -123,7 +124,6 @@ void MCPRouterCore::refreshServersIfNeeded() {
                 sessionLanes_.erase(lane);
             }
         }
-        adoptServers(std::move(loaded));
     }
     // Without the operation lock: a call still running on a removed lane
     // ends with its terminated session's error.
@@ -143,27 +143,31 @@ std::vector<CanonicalMCPServer> MCPRouterCore::reachableServers() const {
     return reachable;
 }
 
-std::optional<CanonicalMCPServer> MCPRouterCore::routableServerNamed(const std::string& name) const {
+MCPRouterCore::Definition MCPRouterCore::routableServerNamed(const std::string& name) const {
     std::lock_guard guard(stateLock_);
     auto found = std::find_if(servers_.begin(), servers_.end(), [&](const CanonicalMCPServer& server) {
         return isRoutable(server) && Text::equalsIgnoringCase(server.name, name);
     });
-    if (found == servers_.end()) return std::nullopt;
+    if (found == servers_.end()) return nullptr;
     return routableOwners_.at(foldedKey(found->name));
 }
 
 void MCPRouterCore::adoptServers(std::vector<CanonicalMCPServer> servers) {
     servers_ = std::move(servers);
-    owners_ = serversByKey(servers_);
-    std::vector<CanonicalMCPServer> routable;
-    std::copy_if(servers_.begin(), servers_.end(), std::back_inserter(routable), isRoutable);
+    std::vector<Definition> definitions, routable;
+    for (const auto& server : servers_) {
+        definitions.push_back(std::make_shared<const CanonicalMCPServer>(server));
+        if (isRoutable(server)) routable.push_back(definitions.back());
+    }
+    owners_ = serversByKey(definitions);
     routableOwners_ = serversByKey(routable);
 }
 
 std::shared_ptr<MCPRouterSessionLane> MCPRouterCore::lane(const CanonicalMCPServer& server) {
     const std::string key = foldedKey(server.name);
     std::lock_guard guard(stateLock_);
-    if (auto owner = owners_.find(key); owner == owners_.end() || !(owner->second == server)) {
+    if (auto owner = owners_.find(key);
+        owner == owners_.end() || !(owner->second.get() == &server || *owner->second == server)) {
         // A definition the list no longer holds (a reload came between the
         // lookup and this call): served once, never kept as the key's lane.
         return std::make_shared<MCPRouterSessionLane>(server.name, now_);
