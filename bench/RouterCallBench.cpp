@@ -136,6 +136,15 @@
 //   rose from 1.8-1.9 to 2.0-2.2 and the relay's floor with it; 1 MiB,
 //   timed for ten seconds instead of two (some 160 calls of each path, not
 //   35), came to 1.00-1.06 against a floor of 1.04-1.07.
+// - Small call, the router's own work on the wait, timed from the end of
+//   each read to the start of the write that follows it (a trace of the
+//   router's system calls): the request 10-13 us on average, the reply 5-6
+//   us, where the relay spends about 2 us on each. A plain call's numeric
+//   id went through the JSON parser, and each call copied its server's
+//   definition and compared it field by field with the one its lane was
+//   made for; the id is now read directly and the definitions are shared,
+//   and the request takes 8-9 us. Most of what is left is the envelope's
+//   document (its members and their maps) that the call is handled from.
 
 #include "BenchmarkSupport.h"
 #include "mcp/MCPDownstreamSession.h"
