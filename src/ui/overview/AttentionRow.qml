@@ -50,7 +50,7 @@ Item {
             size: 13.5
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: 3
         }
         OverviewText {
             objectName: "attentionDetail"
