@@ -35,5 +35,31 @@ TEST(WindowPlacement, TheWindowAndItsFrameFitOnTheScreen) {
     }
 }
 
+// QT_SCALE_FACTOR=2 on a 1920 × 1080 screen under a 32-pixel panel: the
+// window is placed before its window manager has framed it, so the room
+// for the title bar comes from the expected frame, and the frame it then
+// gets keeps the title bar on the screen too.
+TEST(WindowPlacement, AScaledWindowPlacedBeforeItsFrameExistsKeepsItsTitleBarOnScreen) {
+    const QRect available(0, 16, 960, 524);
+    const QSize wanted(1200, 760);
+    const struct {
+        const char* description;
+        QMargins reported;
+    } rows[] = {
+        {"before the window manager frames it", {}},
+        {"with a server-side title bar", {1, 30, 1, 1}},
+        {"with a tall title bar", {0, 46, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        const QMargins frame = WindowPlacement::expectedFrame(row.reported);
+        EXPECT_GE(frame.top(), row.reported.top());
+        const QRect placed = WindowPlacement::fitted({}, wanted, available, frame);
+        EXPECT_TRUE(available.contains(placed.marginsAdded(frame))) << placed.x() << "," << placed.y();
+        EXPECT_GE(placed.top() - frame.top(), available.top());
+        EXPECT_GE(placed.top() - 28, available.top()) << "room for a title bar of at least 28 pixels";
+    }
+}
+
 } // namespace
 } // namespace velmo

@@ -1,7 +1,7 @@
 #include "ui/bridge/ViewLog.h"
 
 #include "ui/bridge/BridgeEnumerations.h"
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 
 namespace velmo {
 

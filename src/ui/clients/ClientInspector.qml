@@ -147,6 +147,7 @@ Rectangle {
                                 }
                                 StatusText {
                                     textObjectName: "inspectorLabel"
+                                    width: parent.width
                                     text: view.client.label ?? ""
                                     color: ink.color
                                     emphasized: true

@@ -24,6 +24,24 @@ Item {
     Accessible.selected: client.selected
     Accessible.onPressAction: row.selectRequested()
 
+    readonly property bool hasAction: ["connect", "sync", "restart"].includes(client.action)
+
+    // The row's next step, from its button or from Return on the list: the
+    // row is selected, and the step runs unless the workspace is busy.
+    function runAction() {
+        selectRequested()
+        if (!hasAction || busy) return
+        if (client.action === "restart") {
+            Store.restartClient(client.name)
+            return
+        }
+        feedback.press()
+        if (client.action === "connect")
+            Store.importClient(client.name)
+        else
+            Store.syncClient(client.name)
+    }
+
     ToneInk {
         id: ink
         tone: row.client.tone
@@ -103,7 +121,7 @@ Item {
         Row {
             GlassButton {
                 objectName: "clientAction"
-                visible: ["connect", "sync", "restart"].includes(row.client.action)
+                visible: row.hasAction
                 compact: true
                 prominent: row.client.actionProminent
                 enabled: !row.busy
@@ -112,18 +130,7 @@ Item {
                 // The list is the Tab stop, not each row's button.
                 focusPolicy: Qt.NoFocus
                 Accessible.name: qsTr("%1 %2").arg(text).arg(row.client.name)
-                onClicked: {
-                    row.selectRequested()
-                    if (row.client.action === "restart") {
-                        Store.restartClient(row.client.name)
-                        return
-                    }
-                    row.feedback.press()
-                    if (row.client.action === "connect")
-                        Store.importClient(row.client.name)
-                    else
-                        Store.syncClient(row.client.name)
-                }
+                onClicked: row.runAction()
                 HoverToolTip {
                     shown: parent.hovered
                     text: row.client.actionTooltip

@@ -80,9 +80,11 @@ Item {
                     delegate: Column {
                         required property var row
                         required property int index
+                        readonly property alias clientRow: clientRow
                         width: ListView.view.width
 
                         ClientRow {
+                            id: clientRow
                             width: parent.width
                             client: parent.row
                             feedback: clients.feedbackFor(parent.row.id)
@@ -109,7 +111,7 @@ Item {
                 pageRows: Math.max(1, Math.floor(scaffold.height / 62))
                 accessibleName: qsTr("Clients")
                 onSelectRequested: index => clients.selectedClientName = clients.rows[index].name
-                onActivated: index => clients.selectedClientName = clients.rows[index].name
+                onActivated: index => clientRows.itemAtIndex(index).clientRow.runAction()
             }
         }
 

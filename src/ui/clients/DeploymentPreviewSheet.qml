@@ -38,9 +38,9 @@ ModalPopup {
         kind: sheet.kind
     }
 
+    // The header and the footer stay; the sections scroll between them.
     body: Item {
         id: frame
-        implicitHeight: 680
 
         ToneInk { id: tileInk; tone: sheet.preview.tileTone ?? "accent" }
 

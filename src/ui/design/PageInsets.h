@@ -15,15 +15,21 @@ class PageInsets : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(qreal bottomClearance READ bottomClearance WRITE setBottomClearance NOTIFY bottomClearanceChanged)
+    Q_PROPERTY(qreal commandBarBand READ commandBarBand CONSTANT)
 
 public:
     // Under the command bar alone.
     static constexpr qreal commandBarClearance = 96;
+    // The strip along the window's bottom that the pages leave to the
+    // command bar's pill (46 tall, 22 above the bottom) and its glow, so
+    // that no page's content rests under the pill.
+    static constexpr qreal commandBarBandHeight = 80;
     // Between a list's last row and the top of the toasts over it.
     static constexpr qreal toastGap = 12;
 
     explicit PageInsets(QObject* parent = nullptr) : QObject(parent) {}
 
+    static constexpr qreal commandBarBand() { return commandBarBandHeight; }
     qreal bottomClearance() const { return bottomClearance_; }
     void setBottomClearance(qreal clearance);
 

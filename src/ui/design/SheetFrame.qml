@@ -6,7 +6,10 @@ import Velmo
 // The frame of every sheet: centred over the window, which it dims whole,
 // `sheetWidth` wide and `sheetHeight` tall (0: as tall as its body), both
 // shrinking to the window less a margin on each side when the window is
-// smaller; the body then scrolls. The body is built when the sheet opens
+// smaller. A sheet of its own height lays its body out at the frame's
+// height, however short: the body keeps its header and footer in view and
+// scrolls what lies between. A body as tall as its content scrolls whole
+// where the window is shorter. The body is built when the sheet opens
 // and dropped when it has closed, so every presentation starts afresh and
 // a window builds none of its sheets before they are asked for.
 //
@@ -103,8 +106,8 @@ T.Popup {
             objectName: "sheetBody"
             width: scroller.width
             // At least the frame's height, so a body can keep a footer at
-            // its bottom; taller bodies scroll.
-            height: Math.max(implicitHeight, scroller.height)
+            // its bottom; only a body as tall as its content scrolls here.
+            height: frame.sheetHeight > 0 ? scroller.height : Math.max(implicitHeight, scroller.height)
             active: frame.visible
             asynchronous: frame.buildsBodyInBackground && !VelmoMotion.reduceMotion
             sourceComponent: frame.body

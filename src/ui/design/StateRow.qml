@@ -42,6 +42,7 @@ Item {
         spacing: 3
         StatusText {
             textObjectName: "stateValue"
+            width: parent.width
             text: row.value
             color: row.color
             emphasized: true

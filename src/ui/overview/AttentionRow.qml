@@ -42,12 +42,15 @@ Item {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
+        // A narrow card wraps the title rather than cut its point off.
         OverviewText {
             objectName: "attentionTitle"
             width: parent.width
             text: row.entry.title
             size: 13.5
             font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
         }
         OverviewText {
             objectName: "attentionDetail"

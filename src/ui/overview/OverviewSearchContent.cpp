@@ -1,6 +1,7 @@
 #include "ui/overview/OverviewSearchContent.h"
 
 #include "platform/Text.h"
+#include "ui/design/ProviderSymbols.h"
 #include "store/SearchQuery.h"
 #include "workspace/RawValueEnum.h"
 
@@ -58,7 +59,7 @@ std::vector<SearchRow> rows(std::string_view searchText, const SearchSources& so
                                [](const ManagedSecret& secret) {
                                    return SearchRow{secret.displayName,
                                                     joined(rawValue(secret.provider), secret.environmentName),
-                                                    std::string(providerSymbol(secret.provider)), RowTint::warning,
+                                                    std::string(ProviderSymbols::symbol(secret.provider)), RowTint::warning,
                                                     AppSection::secrets};
                                });
     appendGroup<ManagedPrompt>(rows, sources.filteredPrompts, groupLimit, keepAll<ManagedPrompt>,
@@ -82,28 +83,6 @@ std::string promptDetail(const ManagedPrompt& prompt) {
     return prompt.scope + std::string(separator) +
            Text::counted(ManagedPrompt::extractVariableNames(prompt.body).size(), "variable", "variables") +
            std::string(separator) + tags;
-}
-
-std::string_view providerSymbol(SecretProvider provider) {
-    switch (provider) {
-    case SecretProvider::openAI:
-        return "sparkle.magnifyingglass";
-    case SecretProvider::anthropic:
-        return "brain.head.profile";
-    case SecretProvider::cloudflare:
-        return "cloud.fill";
-    case SecretProvider::github:
-        return "curlybraces.square";
-    case SecretProvider::google:
-        return "diamond.fill";
-    case SecretProvider::perplexity:
-        return "network";
-    case SecretProvider::xai:
-        return "xmark.seal.fill";
-    case SecretProvider::custom:
-        return "key.fill";
-    }
-    return "key.fill";
 }
 
 } // namespace velmo::OverviewSearchContent

@@ -48,6 +48,4 @@ std::vector<SearchRow> rows(std::string_view searchText, const SearchSources& so
 // placeholders of the body, and the first two tags.
 std::string promptDetail(const ManagedPrompt& prompt);
 
-std::string_view providerSymbol(SecretProvider provider);
-
 } // namespace velmo::OverviewSearchContent

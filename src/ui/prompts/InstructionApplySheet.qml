@@ -16,7 +16,6 @@ ModalPopup {
 
     body: Item {
         id: content
-        implicitHeight: 360
         readonly property var review: InstructionTargetViewModel.review(Store)
 
         component Pane: Column {

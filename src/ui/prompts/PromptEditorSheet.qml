@@ -20,7 +20,6 @@ ModalPopup {
     body: Item {
         id: form
         // As tall as the frame: the sections scroll between header and footer.
-        implicitHeight: 420
 
         PromptEditorViewModel {
             id: formModel

@@ -41,6 +41,13 @@ Item {
         select()
         return Store.copyPromptText(body, promptID, "", false)
     }
+    // The row's primary action, from its copy button or from Return on the
+    // list: the template copied, and the button shows it for a moment.
+    function copy() {
+        if (!copyTemplate()) return
+        copied = true
+        copiedTimer.restart()
+    }
 
     RowSelectionBackground {
         anchors.fill: parent
@@ -128,12 +135,7 @@ Item {
             help: row.copied ? qsTr("Copied") : qsTr("Copy prompt template")
             focusPolicy: Qt.NoFocus
             Accessible.name: row.copied ? qsTr("Copied %1").arg(row.name) : qsTr("Copy %1").arg(row.name)
-            onClicked: {
-                if (row.copyTemplate()) {
-                    row.copied = true
-                    copiedTimer.restart()
-                }
-            }
+            onClicked: row.copy()
         }
         GlassIconButton {
             id: actionsButton

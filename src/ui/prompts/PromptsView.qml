@@ -136,7 +136,7 @@ InspectorSplitView {
             rowAt: index => promptList.itemAt(index)
             accessibleName: qsTr("Prompts")
             onSelectRequested: index => promptList.itemAt(index).select()
-            onActivated: index => promptList.itemAt(index).select()
+            onActivated: index => promptList.itemAt(index).copy()
         }
     }
 

@@ -1,7 +1,7 @@
 #include "ui/secrets/MissingSecretResolverViewModel.h"
 
+#include "ui/design/ProviderSymbols.h"
 #include "ui/secrets/SecretAttachmentContent.h"
-#include "ui/secrets/SecretProviderLooks.h"
 
 namespace velmo {
 
@@ -60,7 +60,7 @@ QString MissingSecretResolverViewModel::keyLabel(const QString& name) const {
 
 QString MissingSecretResolverViewModel::keySymbol(const QString& name) const {
     const ManagedSecret* secret = readySecretNamed(name);
-    return QString::fromUtf8(SecretProviderLooks::symbol(secret ? secret->provider : SecretProvider::custom).data());
+    return QString::fromUtf8(ProviderSymbols::symbol(secret ? secret->provider : SecretProvider::custom).data());
 }
 
 QString MissingSecretResolverViewModel::selectedLabel() const { return keyLabel(selectedKeychainName()); }

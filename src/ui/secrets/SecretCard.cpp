@@ -1,6 +1,6 @@
 #include "ui/secrets/SecretCard.h"
 
-#include "ui/secrets/SecretProviderLooks.h"
+#include "ui/design/ProviderSymbols.h"
 
 namespace velmo::SecretCard {
 
@@ -9,7 +9,7 @@ QVariantMap of(const AppStore& store, const std::optional<ManagedSecret>& secret
     return {{QStringLiteral("id"), QString::fromStdString(secret->id.text())},
             {QStringLiteral("displayName"), QString::fromStdString(secret->displayName)},
             {QStringLiteral("environmentName"), QString::fromStdString(secret->environmentName)},
-            {QStringLiteral("symbol"), QString::fromUtf8(SecretProviderLooks::symbol(secret->provider).data())},
+            {QStringLiteral("symbol"), QString::fromUtf8(ProviderSymbols::symbol(secret->provider).data())},
             {QStringLiteral("ready"), store.keychainContains(secret->environmentName)}};
 }
 

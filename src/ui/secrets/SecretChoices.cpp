@@ -1,8 +1,8 @@
 #include "ui/secrets/SecretChoices.h"
 
 #include "ui/bridge/BridgeValue.h"
+#include "ui/design/ProviderSymbols.h"
 #include "ui/secrets/SecretEditorContent.h"
-#include "ui/secrets/SecretProviderLooks.h"
 
 #include <QVariantMap>
 
@@ -22,7 +22,7 @@ QVariantList SecretChoices::providerOptions() {
     for (const SecretProvider provider : allCases<SecretProvider>())
         options.append(QVariantMap{{QStringLiteral("value"), display(provider)},
                                    {QStringLiteral("label"), display(provider)},
-                                   {QStringLiteral("symbol"), qt(SecretProviderLooks::symbol(provider))}});
+                                   {QStringLiteral("symbol"), qt(ProviderSymbols::symbol(provider))}});
     return options;
 }
 
@@ -54,7 +54,7 @@ QVariantList SecretChoices::rotationOptions(int current) {
 
 QString SecretChoices::providerSymbol(const QString& provider) {
     const auto parsed = BridgeValue::Parser<SecretProvider>::parse(provider);
-    return qt(SecretProviderLooks::symbol(parsed.value_or(SecretProvider::custom)));
+    return qt(ProviderSymbols::symbol(parsed.value_or(SecretProvider::custom)));
 }
 
 } // namespace velmo

@@ -20,7 +20,6 @@ ModalPopup {
 
     body: FocusScope {
         id: editor
-        implicitHeight: 200
         focus: true
 
         SecretEditorViewModel {

@@ -2,6 +2,7 @@
 
 #include "store/Opener.h"
 #include "ui/bridge/BridgeValue.h"
+#include "ui/design/ProviderSymbols.h"
 #include "ui/secrets/SecretEditorContent.h"
 #include "ui/secrets/SecretProviderLooks.h"
 
@@ -84,7 +85,7 @@ QString SecretEditorViewModel::saveButtonTitle() const {
 }
 
 QString SecretEditorViewModel::providerSymbol() const {
-    return qt(SecretProviderLooks::symbol(parsed(provider_, SecretProvider::custom)));
+    return qt(ProviderSymbols::symbol(parsed(provider_, SecretProvider::custom)));
 }
 
 QString SecretEditorViewModel::dashboardTitle() const {

@@ -4,6 +4,7 @@
 #include "store/Opener.h"
 #include "store/Pasteboard.h"
 #include "ui/bridge/BridgeValue.h"
+#include "ui/design/ProviderSymbols.h"
 #include "ui/secrets/SecretInspectorContent.h"
 #include "ui/secrets/SecretProviderLooks.h"
 #include "ui/secrets/SecretRemoval.h"
@@ -101,7 +102,7 @@ QString SecretInspectorViewModel::providerTitle() const {
 
 QString SecretInspectorViewModel::providerSymbol() const {
     const ManagedSecret* shown = secret();
-    return QString::fromUtf8(SecretProviderLooks::symbol(shown ? shown->provider : SecretProvider::custom).data());
+    return QString::fromUtf8(ProviderSymbols::symbol(shown ? shown->provider : SecretProvider::custom).data());
 }
 
 QVariantMap SecretInspectorViewModel::providerTint() const {

@@ -8,8 +8,6 @@
 
 namespace velmo::SecretProviderLooks {
 
-// The provider's symbol in every row, tile and menu of the key screens.
-std::string_view symbol(SecretProvider provider);
 // The variable name a new key of the provider starts with; empty for custom.
 std::string_view presetVariable(SecretProvider provider);
 // True for the eight preset names, the empty text included.

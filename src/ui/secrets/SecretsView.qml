@@ -146,7 +146,10 @@ InspectorSplitView {
                 pageRows: Math.max(1, Math.floor(keyList.height / keyList.rowHeight))
                 accessibleName: qsTr("API keys")
                 onSelectRequested: index => Store.selectedSecretID = logic.keys.idAt(index)
-                onActivated: index => Store.selectedSecretID = logic.keys.idAt(index)
+                onActivated: index => {
+                    Store.selectedSecretID = logic.keys.idAt(index)
+                    Store.beginEditingSecret(logic.keys.idAt(index))
+                }
             }
 
             delegate: SecretRow {

@@ -35,6 +35,13 @@ T.AbstractButton {
     Accessible.description: description
     onClicked: page.select(serverID)
 
+    // Return on the list: the row is selected and its next step runs, as
+    // its trailing button would.
+    function activate() {
+        page.select(serverID)
+        if (trailingEnabled) page.performTrailing(serverID)
+    }
+
     background: Item {
         RowSelectionBackground {
             anchors.fill: parent

@@ -125,7 +125,7 @@ Item {
                 pageRows: Math.max(1, Math.floor(list.height / 64))
                 accessibleName: qsTr("MCP servers")
                 onSelectRequested: index => pageModel.selectAt(index)
-                onActivated: index => pageModel.selectAt(index)
+                onActivated: index => list.itemAtIndex(index).activate()
             }
             Column {
                 objectName: "emptyFilteredState"

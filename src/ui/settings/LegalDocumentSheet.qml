@@ -27,8 +27,6 @@ ModalPopup {
         readonly property var introduction: LegalDocumentViewModel.introduction(sheet.document)
         readonly property var sections: LegalDocumentViewModel.sections(sheet.document)
 
-        implicitHeight: sheet.height
-
         SheetHeader {
             inset: 20
             minimumHeight: 70

@@ -4,8 +4,7 @@ import Velmo
 // The page of the selected section, one page per section. Each page is
 // made anew whenever another section is chosen, so its own view state
 // (filters, folds) starts over; choosing the section already shown keeps
-// it. Only the overview is given the launch phase. Sections whose screen
-// is not built yet show a placeholder page.
+// it. Only the overview is given the launch phase.
 //
 // The first page is made at once, with the window, or, for a view built
 // out of sight, as soon as it comes into view; built out of sight at
@@ -24,8 +23,9 @@ Item {
     required property int selection
     property int launchPhase: 4
 
-    // Keyed by the Section case's number (a JavaScript object's keys are
-    // texts, so `pages[selection]` finds Section.Servers under "1").
+    // Every section's page, keyed by the Section case's number (a
+    // JavaScript object's keys are texts, so `pages[selection]` finds
+    // Section.Servers under "1").
     readonly property var pages: ({
         [Section.Overview]: "../overview/OverviewPage.qml",
         [Section.Servers]: "../servers/ServersView.qml",
@@ -51,11 +51,10 @@ Item {
         if (section === Section.Servers) return { objectName: "page-" + SidebarViewModel.sectionTitle(Section.Servers) }
         return {}
     }
-    // Builds the page of `section` in `slot`, or nothing for a section
-    // without a screen. The page's types load first, with the GUI thread
-    // waiting: types loaded off it while its scripts run corrupt the
-    // engine's heap now and then (Qt 6.4). The slot then only makes the
-    // page's objects.
+    // Builds the page of `section` in `slot`. The page's types load first,
+    // with the GUI thread waiting: types loaded off it while its scripts
+    // run corrupt the engine's heap now and then (Qt 6.4). The slot then
+    // only makes the page's objects.
     function load(slot, section) {
         slot.section = section
         const file = pageFile(section)

@@ -85,12 +85,14 @@ Item {
             color: AppTheme.border
             opacity: main.launch.showsCards ? 1 : 0
         }
+        // The pages end above the command bar's pill: at rest, no page's
+        // content lies under it.
         Item {
             id: pageArea
             objectName: "pageArea"
             y: toolbarDivider.y + toolbarDivider.height
             width: parent.width
-            height: parent.height - y
+            height: parent.height - y - PageInsets.commandBarBand
             clip: true
 
             AppDestinationView {
@@ -147,10 +149,11 @@ Item {
         anchors.bottomMargin: 84
     }
 
-    // The lists keep their last row above the command bar and the toasts:
-    // the room grows as a toast comes and shrinks as it goes.
+    // The lists keep their last row above the command bar and the toasts
+    // (counted from the page's bottom, above the pill's strip): the room
+    // grows as a toast comes and shrinks as it goes.
     property real pageBottomClearance: PageInsets.clearanceUnderToasts(
-        toasts.height > 0 ? toasts.anchors.bottomMargin + toasts.height : 0)
+        toasts.height > 0 ? toasts.anchors.bottomMargin + toasts.height - PageInsets.commandBarBand : 0)
     Behavior on pageBottomClearance {
         enabled: !main.reduceMotion && main.visible
         StandardAnimation {}

@@ -51,6 +51,11 @@ bool panesFit(AppSection section, double pageWidth) {
     return !page || page->metrics.minimumWidth(true) <= pageWidth;
 }
 
+bool inspectorToggles(AppSection section, double pageWidth) {
+    const auto page = panes(section);
+    return page && (!page->inspectorAlwaysShown || !panesFit(section, pageWidth));
+}
+
 InspectorPlacement inspectorPlacement(AppSection section, bool showInspector, double pageWidth) {
     if (!panes(section)) return InspectorPlacement::hidden;
     if (panesFit(section, pageWidth))

@@ -34,6 +34,10 @@ enum class InspectorPlacement { hidden, beside, overlaid };
 // Whether the list and the inspector fit side by side (true for a page
 // without an inspector: nothing has to yield there).
 bool panesFit(AppSection section, double pageWidth);
+// Whether the toolbar offers the inspector's toggle on the page: where the
+// user toggles the inspector, and where it has yielded for want of room
+// (the toggle is then the pointer's way to it).
+bool inspectorToggles(AppSection section, double pageWidth);
 InspectorPlacement inspectorPlacement(AppSection section, bool showInspector, double pageWidth);
 
 } // namespace velmo::PageLayoutContent

@@ -1,7 +1,7 @@
 #include "ui/shell/SidebarViewModel.h"
 
 #include "ui/bridge/BridgeEnumerations.h"
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 #include "ui/shell/SidebarContent.h"
 
 #include <QVariantMap>

@@ -9,7 +9,7 @@
 #include "platform/Text.h"
 #include "ui/shell/AskVelmoIssuePolicy.h"
 #include "ui/shell/CommandBarStoreValues.h"
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 #include "ui/shell/VelmoQuickAction.h"
 
 #include <algorithm>

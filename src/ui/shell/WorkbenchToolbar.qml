@@ -65,9 +65,13 @@ Item {
                     font.weight: Font.DemiBold
                 }
             }
+            // A narrow window wraps the subtitle under itself: the bar
+            // has room for a second line.
             ShellLabel {
                 objectName: "toolbarSubtitle"
                 width: parent.width
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 text: WorkbenchToolbarViewModel.subtitle(toolbar.section)
                 size: 10.5
                 font.weight: Font.Medium
@@ -115,7 +119,7 @@ Item {
         }
 
         Repeater {
-            model: WorkbenchToolbarViewModel.pageActions(toolbar.section)
+            model: WorkbenchToolbarViewModel.pageActions(toolbar.section, PageLayoutViewModel.pageWidth)
             delegate: Loader {
                 required property var modelData
                 objectName: "pageAction-" + modelData.name

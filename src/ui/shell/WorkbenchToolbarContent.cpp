@@ -39,15 +39,15 @@ std::string pageSubtitle(AppSection section) {
     return PlatformTerms::localize(subtitle());
 }
 
-std::vector<PageActionLook> pageActions(AppSection section) {
+namespace {
+
+std::vector<PageActionLook> pageButtons(AppSection section) {
     constexpr PageActionLook addServer{PageAction::addServer, "addServer", "Add MCP Server", "plus", true};
-    constexpr PageActionLook toggleInspector{PageAction::toggleInspector, "toggleInspector", "Toggle Inspector",
-                                             "sidebar.trailing", false};
     constexpr PageActionLook addKey{PageAction::addKey, "addKey", "Add Key", "plus", true};
     constexpr PageActionLook addPrompt{PageAction::addPrompt, "addPrompt", "Add Prompt", "plus", true};
     switch (section) {
     case AppSection::servers:
-        return {addServer, toggleInspector};
+        return {addServer};
     case AppSection::secrets:
         return {addKey};
     case AppSection::prompts:
@@ -64,6 +64,16 @@ std::vector<PageActionLook> pageActions(AppSection section) {
         return {};
     }
     return {};
+}
+
+} // namespace
+
+std::vector<PageActionLook> pageActions(AppSection section, bool inspectorToggles) {
+    constexpr PageActionLook toggleInspector{PageAction::toggleInspector, "toggleInspector", "Toggle Inspector",
+                                             "sidebar.trailing", false};
+    std::vector<PageActionLook> actions = pageButtons(section);
+    if (inspectorToggles) actions.push_back(toggleInspector);
+    return actions;
 }
 
 std::string_view pageSearchPlaceholder(AppSection section) {

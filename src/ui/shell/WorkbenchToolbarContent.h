@@ -26,9 +26,9 @@ struct PageActionLook {
     bool labelled;
 };
 
-// The controls of the page, in order: only the servers, API keys and
-// prompts pages have any.
-std::vector<PageActionLook> pageActions(AppSection section);
+// The controls of the page, in order: the servers, API keys and prompts
+// pages' buttons, then the inspector's toggle where `inspectorToggles`.
+std::vector<PageActionLook> pageActions(AppSection section, bool inspectorToggles);
 
 // The placeholder of the page's own search field, which filters the page
 // (the window's search text) and nothing else; empty on a page that the

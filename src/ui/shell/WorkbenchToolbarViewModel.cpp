@@ -3,8 +3,11 @@
 #include "store/AppStore.h"
 #include "ui/bridge/BridgeEnumerations.h"
 #include "ui/bridge/StoreBridge.h"
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
+#include "ui/shell/PageLayoutContent.h"
 #include "ui/shell/WorkbenchToolbarContent.h"
+
+#include <limits>
 
 namespace velmo {
 namespace {
@@ -50,11 +53,13 @@ QString WorkbenchToolbarViewModel::subtitle(int section) {
     return shown ? QString::fromStdString(Content::pageSubtitle(*shown)) : QString();
 }
 
-QVariantList WorkbenchToolbarViewModel::pageActions(int section) {
+QVariantList WorkbenchToolbarViewModel::pageActions(int section, double pageWidth) {
     QVariantList actions;
     const auto shown = sectionOf(section);
     if (!shown) return actions;
-    for (const Content::PageActionLook& look : Content::pageActions(*shown)) {
+    const double width = pageWidth > 0 ? pageWidth : std::numeric_limits<double>::infinity();
+    const bool inspectorToggles = PageLayoutContent::inspectorToggles(*shown, width);
+    for (const Content::PageActionLook& look : Content::pageActions(*shown, inspectorToggles)) {
         actions.append(QVariantMap{
             {QStringLiteral("name"), QString::fromUtf8(look.name)},
             {QStringLiteral("action"), static_cast<int>(look.action)},

@@ -27,7 +27,9 @@ public:
     Q_INVOKABLE static QString title(int section);
     Q_INVOKABLE static QString subtitle(int section);
     // [{name: "addServer", title: "Add MCP Server", symbol: "plus", labelled: true}, ...]
-    Q_INVOKABLE static QVariantList pageActions(int section);
+    // for the page of `section` in a page area `pageWidth` wide (0: not
+    // laid out yet, room for everything).
+    Q_INVOKABLE static QVariantList pageActions(int section, double pageWidth);
     // Runs a page action (its `action` in pageActions) through the store's one
     // operation for it, the one the menu and the command bar call as well.
     Q_INVOKABLE static void perform(velmo::StoreBridge* store, int action);

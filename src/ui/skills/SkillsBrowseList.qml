@@ -128,6 +128,11 @@ ListScaffold {
         pageRows: Math.max(1, Math.floor(pane.height / 61))
         accessibleName: qsTr("Marketplace skills")
         onSelectRequested: index => Store.selectedMarketplaceSkillID = pane.skillsModel.marketplaceRows[index].id
-        onActivated: index => Store.selectedMarketplaceSkillID = pane.skillsModel.marketplaceRows[index].id
+        // Return downloads or updates the skill, as the row's button does.
+        onActivated: index => {
+            const skill = pane.skillsModel.marketplaceRows[index]
+            Store.selectedMarketplaceSkillID = skill.id
+            if (skill.action !== "installed") pane.skillsModel.downloadMarketplaceSkill(skill.id)
+        }
     }
 }

@@ -150,6 +150,11 @@ ListScaffold {
         pageRows: Math.max(1, Math.floor(pane.height / 61))
         accessibleName: qsTr("Installed skills")
         onSelectRequested: index => Store.selectedSkillID = pane.skillsModel.installedRows[index].id
-        onActivated: index => Store.selectedSkillID = pane.skillsModel.installedRows[index].id
+        // A library row's one button removes the skill: Return opens its
+        // details instead.
+        onActivated: index => {
+            Store.selectedSkillID = pane.skillsModel.installedRows[index].id
+            Store.showInspector = true
+        }
     }
 }

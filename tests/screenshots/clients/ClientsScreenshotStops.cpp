@@ -133,6 +133,12 @@ bool capturePreviews(ScreenshotTour& tour) {
         store.setClaudePreview(std::move(preview));
         ScreenshotTour::runFor(300);
         written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-sheet-security-fix-blocked-key"));
+        // In the smallest window the sheet shrinks and keeps its footer.
+        tour.window()->resize(960, 640);
+        ScreenshotTour::runFor(300);
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-sheet-security-fix-blocked-key-960x640"));
+        tour.window()->resize(1200, 760);
+        ScreenshotTour::runFor(300);
     } else {
         written = false;
     }

@@ -9,7 +9,7 @@
 #include "store/AppStore.h"
 #include "store/CommandBus.h"
 #include "ui/shell/MenuBarPanelContent.h"
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -98,21 +98,5 @@ TEST(OverviewSearchContent, RowsNameTheItemAndWhereItLives) {
     EXPECT_TRUE(Content::isSearching(" a "));
 }
 
-TEST(OverviewSearchContent, EachProviderHasItsSymbol) {
-    const struct {
-        SecretProvider provider;
-        const char* symbol;
-    } rows[] = {
-        {SecretProvider::openAI, "sparkle.magnifyingglass"}, {SecretProvider::anthropic, "brain.head.profile"},
-        {SecretProvider::cloudflare, "cloud.fill"},          {SecretProvider::github, "curlybraces.square"},
-        {SecretProvider::google, "diamond.fill"},            {SecretProvider::perplexity, "network"},
-        {SecretProvider::xai, "xmark.seal.fill"},            {SecretProvider::custom, "key.fill"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.symbol);
-        EXPECT_EQ(Content::providerSymbol(row.provider), row.symbol);
-    }
-}
-
 } // namespace
 } // namespace velmo

@@ -76,10 +76,9 @@ TEST(SecretsPageContentTest, TheEmptyStateNamesTheFilter) {
     EXPECT_EQ(Content::emptyStateTitle("Scoped"), "No scoped keys");
 }
 
-TEST(SecretsPageContentTest, EveryProviderHasASymbolAndOnlyCustomLacksAPresetAndAKeyPage) {
+TEST(SecretsPageContentTest, OnlyCustomLacksAPresetAndAKeyPage) {
     for (const SecretProvider provider : allCases<SecretProvider>()) {
         SCOPED_TRACE(std::string(rawValue(provider)));
-        EXPECT_FALSE(SecretProviderLooks::symbol(provider).empty());
         const bool custom = provider == SecretProvider::custom;
         EXPECT_EQ(SecretProviderLooks::presetVariable(provider).empty(), custom);
         EXPECT_EQ(SecretProviderLooks::dashboardButtonTitle(provider).has_value(), !custom);

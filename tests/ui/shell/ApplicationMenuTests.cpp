@@ -1,6 +1,6 @@
 #include "ui/shell/ApplicationMenu.h"
 
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,7 +1,7 @@
 #include "ui/shell/WorkbenchToolbarViewModel.h"
 #include "ui/shell/WorkbenchToolbarContent.h"
 
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 #include "ui/symbols/SymbolGlyph.h"
 
 #include <algorithm>
@@ -12,9 +12,11 @@ namespace {
 
 namespace Content = WorkbenchToolbarContent;
 
-std::vector<std::string> actionNames(AppSection section) {
+// The actions of the page in a page area `pageWidth` wide.
+std::vector<std::string> actionNames(AppSection section, double pageWidth = 2000) {
     std::vector<std::string> names;
-    for (const Content::PageActionLook& look : Content::pageActions(section)) names.emplace_back(look.name);
+    for (const QVariant& action : WorkbenchToolbarViewModel::pageActions(static_cast<int>(section), pageWidth))
+        names.push_back(action.toMap().value("name").toString().toStdString());
     return names;
 }
 
@@ -32,8 +34,8 @@ TEST(WorkbenchToolbarContent, EachPageHasItsSubtitleActionsPillsAndSearch) {
         // The Linux words: the keyring, with the capital of the sentence kept.
         {AppSection::secrets, "Keyring-backed provider keys and client access.", {"addKey"}, false, "Search API keys"},
         {AppSection::audit, "Find and fix plaintext credentials in client config files.", {}, false, ""},
-        {AppSection::skills, "Portable workflows shared across agent clients.", {}, false, ""},
-        {AppSection::prompts, "Reusable prompt templates for repeated agent work.", {"addPrompt"}, false, "Search prompts"},
+        {AppSection::skills, "Portable workflows shared across agent clients.", {"toggleInspector"}, false, ""},
+        {AppSection::prompts, "Reusable prompt templates for repeated agent work.", {"addPrompt", "toggleInspector"}, false, "Search prompts"},
         {AppSection::instructions, "One instructions document, written to each client\u2019s native file.", {}, false, ""},
         {AppSection::hotkeys, "Keyboard shortcuts for command center and workspace actions.", {}, false, "Search shortcuts"},
         {AppSection::activity, "Local configuration and sync history.", {}, false, ""},
@@ -49,8 +51,35 @@ TEST(WorkbenchToolbarContent, EachPageHasItsSubtitleActionsPillsAndSearch) {
     }
 }
 
+// Where the inspector yields for want of room, the toolbar's toggle is the
+// pointer's way to it on every page that has one; a page that always shows
+// its inspector beside the list has no toggle while there is room.
+TEST(WorkbenchToolbarContent, EveryPageWhoseInspectorYieldedOffersItsToggle) {
+    const struct {
+        AppSection section;
+        std::vector<std::string> wide;   // at 1200 × 760, the default window
+        std::vector<std::string> narrow; // at the window's minimum, 960 wide
+    } rows[] = {
+        {AppSection::servers, {"addServer", "toggleInspector"}, {"addServer", "toggleInspector"}},
+        {AppSection::clients, {}, {"toggleInspector"}},
+        {AppSection::secrets, {"addKey"}, {"addKey", "toggleInspector"}},
+        {AppSection::skills, {"toggleInspector"}, {"toggleInspector"}},
+        {AppSection::prompts, {"addPrompt", "toggleInspector"}, {"addPrompt", "toggleInspector"}},
+        {AppSection::overview, {}, {}},
+        {AppSection::settings, {}, {}},
+    };
+    const double widePage = 1200 - 224 - 1;
+    const double narrowPage = 960 - 196 - 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(SectionTitles::title(row.section));
+        EXPECT_EQ(actionNames(row.section, widePage), row.wide);
+        EXPECT_EQ(actionNames(row.section, narrowPage), row.narrow);
+        EXPECT_EQ(actionNames(row.section, 0), row.wide) << "a page not laid out yet has room";
+    }
+}
+
 TEST(WorkbenchToolbarContent, PageActionsAreLabelledButtonsButTheInspectorToggle) {
-    const auto servers = Content::pageActions(AppSection::servers);
+    const auto servers = Content::pageActions(AppSection::servers, true);
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_EQ(servers[0].title, "Add MCP Server");
     EXPECT_EQ(servers[0].symbol, "plus");
@@ -58,13 +87,13 @@ TEST(WorkbenchToolbarContent, PageActionsAreLabelledButtonsButTheInspectorToggle
     EXPECT_EQ(servers[1].title, "Toggle Inspector");
     EXPECT_EQ(servers[1].symbol, "sidebar.trailing");
     EXPECT_FALSE(servers[1].labelled);
-    EXPECT_EQ(Content::pageActions(AppSection::secrets).front().title, "Add Key");
-    EXPECT_EQ(Content::pageActions(AppSection::prompts).front().title, "Add Prompt");
+    EXPECT_EQ(Content::pageActions(AppSection::secrets, false).front().title, "Add Key");
+    EXPECT_EQ(Content::pageActions(AppSection::prompts, false).front().title, "Add Prompt");
 }
 
 TEST(WorkbenchToolbarContent, EveryPageActionsSymbolHasAGlyph) {
     for (const AppSection section : allCases<AppSection>()) {
-        for (const Content::PageActionLook& look : Content::pageActions(section)) {
+        for (const Content::PageActionLook& look : Content::pageActions(section, true)) {
             SCOPED_TRACE(std::string(look.symbol));
             EXPECT_TRUE(std::ranges::any_of(symbolGlyphs(), [&look](const SymbolGlyph& glyph) {
                 return glyph.name == look.symbol;
@@ -155,7 +184,7 @@ TEST(WorkbenchToolbarViewModel, ReadsTheBridgesValues) {
     EXPECT_EQ(items[1].toMap().value("id").toString(), "B2");
     EXPECT_TRUE(items[1].toMap().value("checked").toBool());
     EXPECT_FALSE(items[1].toMap().value("enabled").toBool());
-    const QVariantList actions = WorkbenchToolbarViewModel::pageActions(section(AppSection::servers));
+    const QVariantList actions = WorkbenchToolbarViewModel::pageActions(section(AppSection::servers), 0);
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].toMap().value("name").toString(), "addServer");
 }

@@ -155,8 +155,8 @@ Item {
         }
 
         // The list is one Tab stop: Tab reaches it, the arrows move the
-        // selection past the rows' buttons, Return opens the row, and the
-        // next Tab reaches the inspector's first action.
+        // selection past the rows' buttons, and the next Tab reaches the
+        // inspector's first action.
         function test_theKeyboardSelectsAClientAndMovesOnToTheInspector() {
             const keys = findChild(page, "clientListKeyboard")
             container.forceActiveFocus()
@@ -165,7 +165,6 @@ Item {
             compare(keys.currentIndex, 0)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            keyClick(Qt.Key_Return)
             compare(findChild(page, "inspectorClientName").text, "Visual Studio Code")
             verify(findChild(row("Visual Studio Code"), "focusRing").visible)
             keyClick(Qt.Key_Tab)
@@ -174,6 +173,27 @@ Item {
             compare(focused.objectName, "syncAction", "its first action")
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
             verify(keys.activeFocus, "Shift+Tab comes back to the list")
+        }
+
+        // Return on the focused list runs the selected row's next step, as
+        // its button does; a row without one is only selected.
+        function test_returnRunsTheSelectedRowsNextStep_data() {
+            return [
+                { tag: "Sync", downs: 1, name: "Claude Code", runs: true },
+                { tag: "no next step", downs: 3, name: "Zed", runs: false },
+            ]
+        }
+        function test_returnRunsTheSelectedRowsNextStep(data) {
+            const keys = findChild(page, "clientListKeyboard")
+            container.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(keys.activeFocus, "the list takes the focus")
+            for (let step = 0; step < data.downs; ++step) keyClick(Qt.Key_Down)
+            compare(findChild(page, "inspectorClientName").text, data.name)
+            const jobs = fixture.backgroundJobsStarted()
+            keyClick(Qt.Key_Return)
+            compare(fixture.backgroundJobsStarted() > jobs, data.runs)
+            compare(findChild(page, "inspectorClientName").text, data.name, "the row stays selected")
         }
 
         function test_aRowsButtonNamesItsClient() {

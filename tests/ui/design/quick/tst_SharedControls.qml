@@ -32,6 +32,21 @@ Item {
         }
     }
     Component {
+        id: stateRowComponent
+        // An inspector column 300 wide.
+        Item {
+            property alias row: row
+            width: 300
+            StateRow {
+                id: row
+                label: "Status"
+                value: "Synced \u00b7 a new session loads the changes made outside Velmo"
+                detail: "Claude Code reads the file when a session starts."
+                color: AppTheme.healthy
+            }
+        }
+    }
+    Component {
         id: buttonComponent
         ActionButton {
             width: 80
@@ -64,6 +79,25 @@ Item {
         }
         function sameColor(shown, expected) {
             return channels(shown) === channels(expected)
+        }
+
+        // A status left to its own width keeps one line; in a narrow
+        // inspector row it wraps within the row instead of running past
+        // its edge, the dot beside its first line.
+        function test_aStatusWrapsWithinItsRowRatherThanRunOut() {
+            const column = createTemporaryObject(stateRowComponent, container)
+            verify(column)
+            const holder = column.row
+            const value = findChild(holder, "stateValue")
+            const status = value.parent
+            verify(status.width <= holder.width, "the status keeps within the row")
+            verify(value.x + value.width <= status.width + 0.5)
+            verify(value.lineCount > 1, "the status wraps")
+            verify(!value.truncated, "and shows whole")
+            const dot = status.children[0]
+            verify(dot.y + dot.height < value.implicitHeight / 2, "the dot stands beside the first line")
+            column.width = 900
+            tryCompare(value, "lineCount", 1)
         }
 
         function test_aGroupFoldsByClickSpaceAndReturn() {

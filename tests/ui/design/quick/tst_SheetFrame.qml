@@ -3,8 +3,10 @@ import QtTest
 import Velmo
 
 // The sheet frame: its own size where the window has room, the window less
-// 24 on each side where it has not (the body then scrolls), and a body
-// built afresh for every presentation.
+// 24 on each side where it has not (a sheet of its own height then lays
+// its body out at the frame's height, so that its header and footer stay
+// and the body scrolls between them), and a body built afresh for every
+// presentation.
 Item {
     id: container
     width: 1200
@@ -47,19 +49,21 @@ Item {
                 { tag: "a preview in the default window", width: 820, height: 680, small: false,
                   expectedWidth: 820, expectedHeight: 680, scrolls: false },
                 { tag: "a preview at 960 × 640", width: 820, height: 680, small: true,
-                  expectedWidth: 820, expectedHeight: 592, scrolls: true },
+                  expectedWidth: 820, expectedHeight: 592, scrolls: false },
                 { tag: "the prompt editor at 960 × 640", width: 720, height: 760, small: true,
-                  expectedWidth: 720, expectedHeight: 592, scrolls: true },
+                  expectedWidth: 720, expectedHeight: 592, scrolls: false },
                 { tag: "the instructions review at 960 × 640", width: 860, height: 540, small: true,
                   expectedWidth: 860, expectedHeight: 540, scrolls: false },
                 { tag: "as tall as its body", width: 480, height: 0, small: false,
                   expectedWidth: 480, expectedHeight: 340, scrolls: false },
+                { tag: "as tall as a body longer than the window", width: 480, height: 0, bodyHeight: 700, small: true,
+                  expectedWidth: 480, expectedHeight: 592, scrolls: true },
             ]
         }
         function test_theSizeOfTheSheetOrOfTheWindowLessItsMargins(data) {
             // A body that fills the sheet's own height.
             const properties = { sheetWidth: data.width, sheetHeight: data.height,
-                                 bodyHeight: data.height > 0 ? data.height - 40 : 300 }
+                                 bodyHeight: data.bodyHeight ?? (data.height > 0 ? data.height - 40 : 300) }
             if (data.small) properties.parent = smallWindow
             const sheet = present(properties)
             compare(sheet.width, data.expectedWidth)
@@ -67,6 +71,8 @@ Item {
             const scroller = sheet.contentItem
             compare(scroller.objectName, "sheetScroller")
             compare(scroller.interactive, data.scrolls)
+            if (data.height > 0)
+                compare(sheet.bodyItem.height, scroller.height, "the body is laid out at the frame's height")
             // Centred in what it is shown over.
             const area = data.small ? smallWindow : container
             compare(sheet.x, (area.width - data.expectedWidth) / 2)

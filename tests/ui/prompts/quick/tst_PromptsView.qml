@@ -48,6 +48,18 @@ Item {
             return found
         }
 
+        // Return on the focused list copies the selected prompt's template,
+        // as the row's copy button does, and the button says so.
+        function test_returnCopiesTheSelectedPrompt() {
+            const keys = findChild(page, "promptListKeyboard")
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            verify(row("Release notes").isSelected)
+            keyClick(Qt.Key_Return)
+            compare(fixture.pasteboardWritten(), ["Write release notes."])
+            verify(row("Release notes").copied, "the copy button shows the copy")
+        }
+
         function test_theHeaderCountsAndEachRowShowsItsMetadata() {
             tryCompare(findChild(page, "promptCount"), "text", "3 prompts")
             compare(findChild(row("Strict code review"), "promptSubtitle").text,

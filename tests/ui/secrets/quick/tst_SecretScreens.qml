@@ -82,6 +82,21 @@ Item {
             tryCompare(find(page, "secretsEmptyState"), "visible", false)
         }
 
+        // Return on the focused list opens the selected key in the editor,
+        // as the row's edit button does.
+        function test_returnEditsTheSelectedKey() {
+            fixture.setSecrets(["OPENAI_API_KEY", "SENTRY_AUTH_TOKEN"], 1)
+            const page = createTemporaryObject(pageComponent, container)
+            shownRow(page, "secretRow-SENTRY_AUTH_TOKEN")
+            find(page, "secretListKeyboard").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            compare(Store.selectedSecretID, fixture.secretID("SENTRY_AUTH_TOKEN"))
+            verify(!Store.showSecretEditor)
+            keyClick(Qt.Key_Return)
+            verify(Store.showSecretEditor, "the editor opens")
+            compare(Store.editingSecret.id, fixture.secretID("SENTRY_AUTH_TOKEN"))
+        }
+
         function pose(slot) {
             return { opacity: slot.opacity, x: slot.transform[0].x, y: slot.transform[0].y }
         }

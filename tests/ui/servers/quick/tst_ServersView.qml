@@ -195,8 +195,9 @@ Item {
         }
 
         // The list is one Tab stop: Tab from the filter reaches it, the
-        // arrows move the selection, Return opens the row, and the next Tab
-        // leaves the rows' buttons behind for the inspector.
+        // arrows move the selection, Return opens the row and runs its next
+        // step (a fresh server's Activate starts its check), and the next
+        // Tab leaves the rows' buttons behind for the inspector.
         function test_theKeyboardSelectsARowAndMovesOnToTheInspector() {
             fixture.setServerRecords([{ name: "alpha" }, { name: "beta" }, { name: "gamma" }, { name: "delta" }])
             Store.showInspector = false
@@ -208,9 +209,11 @@ Item {
             tryVerify(() => findChild(item("serverRow-alpha"), "rowFocusRing").visible, 1000, "the selected row shows the ring")
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
+            fixture.clearLog()
             keyClick(Qt.Key_Return)
             compare(Store.selectedServerID, fixture.serverID("gamma"))
             compare(Store.showInspector, true)
+            compare(fixture.written("checkingServerIDs").length, 1, "Return runs the row's Activate")
             verify(!findChild(item("serverRow-alpha"), "rowFocusRing").visible, "the ring moves with the selection")
             tryCompare(item("inspectorName"), "text", "gamma")
             keyClick(Qt.Key_Tab)

@@ -149,6 +149,23 @@ Item {
             compare(findChild(main, "page-API Keys"), first, "no second page replaces the first")
         }
 
+        // Every page ends above the "Ask Velmo" pill, whatever the window's
+        // size, so nothing of a page rests under it.
+        function test_noPageRestsUnderTheCommandBarsPill_data() {
+            return [{ tag: "960 × 640", width: 960, height: 640 }, { tag: "1200 × 760", width: 1200, height: 760 },
+                    { tag: "2400 × 1400", width: 2400, height: 1400 }]
+        }
+        function test_noPageRestsUnderTheCommandBarsPill(data) {
+            const holder = createTemporaryObject(mainComponent, container, { width: data.width, height: data.height })
+            const main = holder.main
+            const pill = findChild(main, "commandBarPill")
+            verify(pill.visible)
+            const page = place(findChild(main, "pageArea"), main)
+            const pillTop = pill.mapToItem(main, 0, 0).y
+            verify(page.y + page.height <= pillTop - 8, "the page ends at " + (page.y + page.height) + ", the pill starts at " + pillTop)
+            compare(PageInsets.bottomClearance, 96, "under the bar alone, the lists keep their own room")
+        }
+
         function test_theFirstSyncCoversOnlyThePage() {
             const main = makeMain(1200)
             const overlay = findChild(main, "syncOverlay")

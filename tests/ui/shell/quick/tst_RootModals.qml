@@ -14,6 +14,13 @@ Item {
     width: 1200
     height: 760
 
+    // What a sheet is shown over in a window at its minimum size.
+    Item {
+        id: smallestWindow
+        width: 960
+        height: 640
+    }
+
     Component {
         id: spyComponent
         SignalSpy { signalName: "defaultActionRequested" }
@@ -396,6 +403,66 @@ Item {
             compare(PageSheets.requested, PageSheets.None, "closing it ends the page's request")
             tryCompare(modal("secretEditorSheet"), "opened", true)
             compare(openModals(), ["secretEditorSheet"])
+        }
+
+        // The controls of `item` that stay in view whatever the body holds:
+        // those outside the scroll areas of the sheet's body.
+        function fixedControls(item) {
+            const found = []
+            const children = item.children ?? []
+            for (let index = 0; index < children.length; ++index) {
+                const child = children[index]
+                if (!child.visible) continue
+                if (child.flick !== undefined && child.contentY !== undefined) continue
+                if (child.clicked !== undefined && child.pressed !== undefined) found.push(child)
+                found.push(...fixedControls(child))
+            }
+            return found
+        }
+
+        // At the window's minimum every sheet keeps its header and its
+        // footer: the frame itself never scrolls, every control outside the
+        // body's scroll areas lies inside the sheet, and a preview keeps
+        // Cancel, Apply Changes and the key-access hint in view.
+        function test_atTheWindowsMinimumEverySheetKeepsItsHeaderAndFooter_data() {
+            const rows = sheets.map(sheet => ({ tag: sheet.tag ?? sheet.name, sheet: sheet }))
+            rows.push({ tag: "preview waiting for key access", sheet: {
+                name: "genericPreviewSheet", footer: ["cancelPreview", "applyPreview", "keyAccessHint"],
+                open: () => { fixture.setJSONPreview("generic", { clientName: "Cursor", originalText: "{}\n",
+                                                                  proposedText: "{\"mcpServers\": {}}\n",
+                                                                  deployedServerCount: 3, disallowed: ["GITHUB_TOKEN"] })
+                              Store.showGenericClientPreview = true } } })
+            return rows
+        }
+        function test_atTheWindowsMinimumEverySheetKeepsItsHeaderAndFooter(data) {
+            const sheet = modal(data.sheet.name)
+            const window = sheet.parent
+            sheet.parent = smallestWindow
+            try {
+                data.sheet.open()
+                tryCompare(sheet, "opened", true)
+                verify(sheet.height <= 640 - 48, "the sheet fits the window")
+                // Sections built in the background settle first.
+                wait(50)
+                const scroller = sheet.contentItem
+                verify(scroller.contentHeight <= scroller.height + 0.5,
+                       "the frame does not scroll: " + scroller.contentHeight + " in " + scroller.height)
+                const controls = fixedControls(scroller)
+                verify(controls.length > 0, "the sheet has controls in view")
+                for (const control of controls) {
+                    const box = control.mapToItem(sheet.contentItem, 0, 0, control.width, control.height)
+                    verify(box.y >= -0.5 && box.y + box.height <= scroller.height + 0.5,
+                           (control.objectName || control.text || "a control") + " at " + box.y + " in " + scroller.height)
+                }
+                for (const name of data.sheet.footer ?? []) {
+                    const item = findChild(sheet.contentItem, name)
+                    verify(item && item.visible, name)
+                    const box = item.mapToItem(sheet.contentItem, 0, 0, item.width, item.height)
+                    verify(box.y + box.height <= scroller.height + 0.5, name + " in view")
+                }
+            } finally {
+                sheet.parent = window
+            }
         }
 
         function test_theSheetsTakeTheirOwnSizes_data() {

@@ -310,6 +310,34 @@ Item {
             verify(findChild(item("marketplaceSkillRow-pdf"), "updateSkill").visible)
         }
 
+        // Return on a focused list: a catalog row downloads its skill, as
+        // its button does, and one already installed is only chosen; a
+        // library row, whose one button removes, opens its details.
+        function test_returnRunsTheRowsPrimaryAction() {
+            fixture.setMarketplaceSkills([{ id: "pdf", name: "PDF Tools" }, { id: "docx", name: "Docx" }])
+            Store.selectedMarketplaceSkillID = "pdf"
+            model.mode = SkillsViewModel.Browse
+            tryVerify(() => findChild(page, "marketplaceSkillListKeyboard") !== null)
+            const catalogKeys = item("marketplaceSkillListKeyboard")
+            catalogKeys.forceActiveFocus(Qt.TabFocusReason)
+            compare(Store.selectedMarketplaceSkillID, "pdf")
+            keyClick(Qt.Key_Return)
+            verify(!Store.isWorkspaceBusy, "an installed skill is not downloaded again")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(Store.selectedMarketplaceSkillID, "docx")
+            verify(Store.isWorkspaceBusy, "Return starts the download")
+            Store.isWorkspaceBusy = false
+
+            model.mode = SkillsViewModel.Installed
+            tryVerify(() => findChild(page, "installedSkillListKeyboard") !== null)
+            Store.showInspector = false
+            item("installedSkillListKeyboard").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            verify(Store.showInspector, "the details open")
+            compare(Store.selectedSkillID, model.installedRows[0].id)
+        }
+
         function test_leavingBrowseDropsAPendingSearch() {
             model.mode = SkillsViewModel.Browse
             model.searchText = "alpha"

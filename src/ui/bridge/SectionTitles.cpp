@@ -1,4 +1,4 @@
-#include "ui/shell/SectionTitles.h"
+#include "ui/bridge/SectionTitles.h"
 
 #include "platform/PlatformTerms.h"
 
