@@ -148,6 +148,11 @@ public:
     void beginNewPrompt();
     // The activity page on its feed of workspace issues.
     void openIssuesFeed();
+    // A section chosen in the sidebar (a click, or Up and Down there): the
+    // page shows it and the search text empties, also when that page was
+    // already shown, so the command bar closes and the pages list
+    // everything.
+    void chooseSection(AppSection section);
     // Shows or hides the inspector on a page that has one; nothing on the
     // other pages.
     void toggleInspector();

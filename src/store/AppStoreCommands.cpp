@@ -80,6 +80,12 @@ void AppStore::openIssuesFeed()
     setSelection(AppSection::activity);
 }
 
+void AppStore::chooseSection(AppSection section)
+{
+    setSelection(section);
+    setSearchText({});
+}
+
 void AppStore::openBlockedClientFolder()
 {
     if (permissionBlockedClients_.empty())

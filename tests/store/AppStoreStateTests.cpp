@@ -68,6 +68,34 @@ TEST_F(StoreTest, TellsObserversOnlyOfChangesWithTheFieldAndARisingRevision) {
     EXPECT_EQ(store->revision(), 4u);
 }
 
+TEST_F(StoreTest, ASectionChosenInTheSidebarShowsAndEmptiesTheSearchText) {
+    const struct {
+        const char* description;
+        AppSection shown;
+        std::vector<std::string> changes;
+    } rows[] = {
+        {"another page", AppSection::overview, {"selection", "searchText"}},
+        {"the page already shown", AppSection::servers, {"searchText"}},
+    };
+    MCPServer github;
+    github.name = "GitHub";
+    MCPServer fetch;
+    fetch.name = "Fetch";
+    store->setServers({github, fetch});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        store->setSelection(row.shown);
+        store->setSearchText("git");
+        ASSERT_EQ(store->filteredServers().size(), 1u);
+        changes.clear();
+        store->chooseSection(AppSection::servers);
+        EXPECT_EQ(store->selection(), AppSection::servers);
+        EXPECT_EQ(store->searchText(), "");
+        EXPECT_EQ(changes, row.changes) << "the page first, then the search";
+        EXPECT_EQ(store->filteredServers().size(), 2u) << "the page lists everything";
+    }
+}
+
 TEST_F(StoreTest, ValuesThatCannotBeComparedCountAsChangedOnEverySet) {
     store->setOnboardingPreview(OnboardingPreview{});
     store->setOnboardingPreview(OnboardingPreview{});

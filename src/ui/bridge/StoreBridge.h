@@ -126,6 +126,8 @@ public:
     Q_INVOKABLE void activateProfile(const QString& id);
     // The actions several surfaces offer, each the store's one operation.
     Q_INVOKABLE void openIssuesFeed();
+    // A Section case; a number of none changes nothing.
+    Q_INVOKABLE void chooseSection(int section);
     Q_INVOKABLE void beginNewPrompt();
     Q_INVOKABLE void toggleInspector();
 

@@ -1,9 +1,10 @@
-// The bridge's operations for the window's shell: the toolbar, the root
-// sheets, the removal dialog and the key alert. Each hands the store the
+// The bridge's operations for the window's shell: the sidebar, the
+// toolbar, the root sheets, the removal dialog and the key alert. Each hands the store the
 // value the dialog is about; the store closes what should close.
 #include "ui/bridge/StoreBridge.h"
 
 #include "platform/UUID.h"
+#include "ui/bridge/BridgeEnumerations.h"
 
 namespace velmo {
 
@@ -25,6 +26,10 @@ void StoreBridge::activateProfile(const QString& id) {
 }
 
 void StoreBridge::openIssuesFeed() { store_.openIssuesFeed(); }
+
+void StoreBridge::chooseSection(int section) {
+    if (const auto chosen = qmlCase<AppSection>(section)) store_.chooseSection(*chosen);
+}
 
 void StoreBridge::beginNewPrompt() { store_.beginNewPrompt(); }
 

@@ -18,7 +18,7 @@ std::vector<std::string> keys(const Map& map) {
 
 AppStoreCommandBar::AppStoreCommandBar(AppStore& store, std::function<void()> changed)
     : store_(store),
-      subscription_({Field::selection, Field::commandQuery, Field::clients, Field::servers, Field::prompts,
+      subscription_({Field::selection, Field::searchText, Field::clients, Field::servers, Field::prompts,
                      Field::managedSecrets, Field::keyUsageByName, Field::projectUsageByName,
                      Field::storedSecretNames, Field::discoveryWarnings, Field::deploymentStatus},
                     [changed = std::move(changed)](Field) { changed(); }) {
@@ -28,7 +28,7 @@ AppStoreCommandBar::AppStoreCommandBar(AppStore& store, std::function<void()> ch
 AppStoreCommandBar::~AppStoreCommandBar() = default;
 
 AppSection AppStoreCommandBar::selection() const { return store_.selection(); }
-std::string AppStoreCommandBar::commandQuery() const { return store_.commandQuery(); }
+std::string AppStoreCommandBar::searchText() const { return store_.searchText(); }
 std::vector<AgentClient> AppStoreCommandBar::clients() const { return store_.clients(); }
 // The router's own entry is no server the user keeps.
 std::vector<MCPServer> AppStoreCommandBar::servers() const { return store_.visibleServers(); }
@@ -41,7 +41,6 @@ std::size_t AppStoreCommandBar::discoveryWarningCount() const { return store_.di
 bool AppStoreCommandBar::hasWorkspaceIssues() const { return !store_.workspaceIssues().empty(); }
 
 void AppStoreCommandBar::setSelection(AppSection section) { store_.setSelection(section); }
-void AppStoreCommandBar::setCommandQuery(std::string text) { store_.setCommandQuery(std::move(text)); }
 void AppStoreCommandBar::setSearchText(std::string text) { store_.setSearchText(std::move(text)); }
 void AppStoreCommandBar::setSelectedServerID(UUID id) { store_.setSelectedServerID(id); }
 void AppStoreCommandBar::setSelectedSecretID(UUID id) { store_.setSelectedSecretID(id); }

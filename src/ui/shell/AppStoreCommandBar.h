@@ -22,7 +22,7 @@ public:
     AppStoreCommandBar& operator=(const AppStoreCommandBar&) = delete;
 
     AppSection selection() const override;
-    std::string commandQuery() const override;
+    std::string searchText() const override;
     std::vector<AgentClient> clients() const override;
     std::vector<MCPServer> servers() const override;
     std::vector<ManagedPrompt> prompts() const override;
@@ -34,7 +34,6 @@ public:
     bool hasWorkspaceIssues() const override;
 
     void setSelection(AppSection section) override;
-    void setCommandQuery(std::string text) override;
     void setSearchText(std::string text) override;
     void setSelectedServerID(UUID id) override;
     void setSelectedSecretID(UUID id) override;

@@ -29,7 +29,7 @@ std::optional<std::size_t> indexOf(const std::vector<VelmoResult>& results, cons
 BottomCommandBar::BottomCommandBar(const CommandBarStoreValues& values, CommandBarStoreActions& actions)
     : values_(values), actions_(actions) {}
 
-std::string BottomCommandBar::query() const { return Text::trimmed(values_.commandQuery()); }
+std::string BottomCommandBar::query() const { return Text::trimmed(values_.searchText()); }
 
 bool BottomCommandBar::shouldExpand() const { return expanded_ || searchFocused_ || !query().empty(); }
 
@@ -94,12 +94,10 @@ BottomCommandBar::Presentation BottomCommandBar::evaluate() {
     if (wasShown_ && shown && !*wasShown_) {
         selectFirst(ids);
     } else if (wasShown_ && ids != lastResultIDs_) {
-        // Only a row the user chose outlives new rows; a row picked for
-        // them, say while a query was still being typed, gives way to the
-        // new first row, which is what Return then runs.
+        // The highlighted row stays while it is listed, wherever it moved.
         const bool stillListed =
             selectedResultID_ && std::find(ids.begin(), ids.end(), *selectedResultID_) != ids.end();
-        if (!selectionChosen_ || !stillListed) selectFirst(ids);
+        if (!stillListed) selectFirst(ids);
     }
     wasShown_ = shown;
     lastResultIDs_ = ids;
@@ -117,18 +115,12 @@ BottomCommandBar::Presentation BottomCommandBar::evaluate() {
         .panelHeight = height,
         .placeholder = promptPlaceholder(values_.selection()),
         .runSymbol = runSymbol,
-        .showsClearButton = !values_.commandQuery().empty(),
+        .showsClearButton = !values_.searchText().empty(),
     };
 }
 
 void BottomCommandBar::selectFirst(const std::vector<std::string>& ids) {
     selectedResultID_ = ids.empty() ? std::nullopt : std::optional<std::string>(ids.front());
-    selectionChosen_ = false;
-}
-
-void BottomCommandBar::choose(std::optional<std::string> id) {
-    selectedResultID_ = std::move(id);
-    selectionChosen_ = selectedResultID_.has_value();
 }
 
 void BottomCommandBar::openCommandCenter() {
@@ -142,11 +134,10 @@ void BottomCommandBar::closeCommandCenter() {
     searchFocused_ = false;
     expanded_ = false;
     selectedResultID_.reset();
-    selectionChosen_ = false;
 }
 
 void BottomCommandBar::clearAndClose() {
-    actions_.setCommandQuery({});
+    actions_.setSearchText({});
     closeCommandCenter();
 }
 
@@ -161,10 +152,11 @@ void BottomCommandBar::setSearchFocused(bool focused) { searchFocused_ = focused
 
 void BottomCommandBar::moveSelection(int delta) {
     const std::optional<VelmoResult> current = selectedResult();
-    choose(CommandSelectionNavigator::nextID(resultIDs(), current ? std::optional(current->id) : std::nullopt, delta));
+    selectedResultID_ =
+        CommandSelectionNavigator::nextID(resultIDs(), current ? std::optional(current->id) : std::nullopt, delta);
 }
 
-void BottomCommandBar::selectResult(const std::string& id) { choose(id); }
+void BottomCommandBar::selectResult(const std::string& id) { selectedResultID_ = id; }
 
 void BottomCommandBar::runSelectedResult() {
     const std::optional<VelmoResult> selected = selectedResult();
@@ -180,15 +172,12 @@ void BottomCommandBar::runResult(const std::string& id) {
     const auto found =
         std::find_if(results.begin(), results.end(), [&id](const VelmoResult& result) { return result.id == id; });
     if (found == results.end()) return;
-    choose(id);
+    selectedResultID_ = id;
     run(found->command);
 }
 
 void BottomCommandBar::run(const VelmoCommand& command) {
-    const AppSection shown = values_.selection();
     if (!perform(command)) return;
-    // A page the bar opens starts unfiltered, as one the sidebar opens.
-    if (values_.selection() != shown) actions_.setSearchText({});
     clearAndClose();
 }
 

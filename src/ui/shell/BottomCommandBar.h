@@ -17,7 +17,8 @@ class CommandBarStoreValues;
 // requests), what it shows, derived from the store on every evaluation,
 // and its operations. Running a command sets store values and calls store
 // operations in a fixed order, page, then selection, then the operation
-// (BottomCommandBarDispatch.cpp), and then clears the query and closes.
+// (BottomCommandBarDispatch.cpp), and then empties the store's search text,
+// the bar's query, and closes.
 class BottomCommandBar {
 public:
     static constexpr std::size_t visibleResultLimit = 16;
@@ -45,7 +46,8 @@ public:
     // Bumped by every opening; the view focuses the field 40 ms after.
     int focusRequestID() const { return focusRequestID_; }
 
-    // The bar's own query trimmed; it filters nothing but the bar.
+    // The store's search text trimmed: the bar's query, which filters the
+    // pages as well.
     std::string query() const;
     bool shouldExpand() const;
     // The best 16 rows.
@@ -63,33 +65,32 @@ public:
 
     // Applies the two rules the view keeps while it is drawn: the command
     // center selects its first row each time it appears, and whenever the
-    // rows change the selection moves to the first (none without rows)
-    // unless the user chose it (arrows, pointer) and it is still among
-    // them. The first evaluation only takes note. Returns what to draw.
+    // rows change a selected row still among them stays selected, else
+    // the first row is (none without rows). The first evaluation only
+    // takes note. Returns what to draw.
     Presentation evaluate();
 
     // Clears the search field's focus, opens, selects the first row and
     // requests focus for the field; again when already open.
     void openCommandCenter();
-    // Leaves the query alone.
+    // Leaves the search text alone.
     void closeCommandCenter();
-    // Empties the query, then closes: Escape, and Ctrl+K when open.
+    // Empties the search text, then closes: Escape, and Ctrl+K when open.
     void clearAndClose();
     // Ctrl+K: opens the collapsed bar, clears and closes the open one.
     void toggleWithCommandKey();
     void setSearchFocused(bool focused);
-    // Up (-1) and Down (+1), wrapping around: the user's choice.
+    // Up (-1) and Down (+1), wrapping around.
     void moveSelection(int delta);
-    // The pointer moved onto a row: the user's choice.
+    // The pointer moved onto a row.
     void selectResult(const std::string& id);
     // Return and the run button; without a row only focuses the field.
     void runSelectedResult();
     // A click on a visible row: selects it, then runs it.
     void runResult(const std::string& id);
 
-    // Clears the query and closes afterwards, and a page it opens starts
-    // unfiltered; unless the prompt or secret the command names is gone:
-    // then nothing changes at all.
+    // Empties the search text and closes afterwards, unless the prompt or
+    // secret the command names is gone: then nothing changes at all.
     void run(const VelmoCommand& command);
     void runQuickAction(VelmoQuickAction action);
 
@@ -97,17 +98,13 @@ private:
     // False when the command's item is gone and nothing was done.
     bool perform(const VelmoCommand& command);
     std::vector<std::string> resultIDs() const;
-    // The bar's own pick, which new rows replace.
     void selectFirst(const std::vector<std::string>& ids);
-    // The user's pick, which stays while its row is listed.
-    void choose(std::optional<std::string> id);
 
     const CommandBarStoreValues& values_;
     CommandBarStoreActions& actions_;
     bool expanded_ = false;
     bool searchFocused_ = false;
     std::optional<std::string> selectedResultID_;
-    bool selectionChosen_ = false;
     int focusRequestID_ = 0;
     // What the last evaluation saw; none before the first.
     std::optional<bool> wasShown_;

@@ -21,8 +21,6 @@ public:
     virtual ~CommandBarStoreActions() = default;
 
     virtual void setSelection(AppSection section) = 0;
-    virtual void setCommandQuery(std::string text) = 0;
-    // The page's own filter, emptied when a command shows another page.
     virtual void setSearchText(std::string text) = 0;
     virtual void setSelectedServerID(UUID id) = 0;
     virtual void setSelectedSecretID(UUID id) = 0;

@@ -14,14 +14,14 @@
 namespace velmo {
 
 // The store's values the command bar reads: what its results are built
-// from and its own query. The application reads them from the store; tests
+// from and the search text, its query. The application reads them from the store; tests
 // give a fake.
 class CommandBarStoreValues {
 public:
     virtual ~CommandBarStoreValues() = default;
 
     virtual AppSection selection() const = 0;
-    virtual std::string commandQuery() const = 0;
+    virtual std::string searchText() const = 0;
     virtual std::vector<AgentClient> clients() const = 0;
     // The server rows the servers page lists.
     virtual std::vector<MCPServer> servers() const = 0;

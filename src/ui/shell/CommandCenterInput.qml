@@ -44,9 +44,9 @@ CommandBarGlow {
             color: AppTheme.primaryText
             selectionColor: Qt.rgba(AppTheme.interactive.r, AppTheme.interactive.g, AppTheme.interactive.b, 0.35)
             selectedTextColor: AppTheme.primaryText
-            text: Store.commandQuery
+            text: Store.searchText
             Accessible.name: input.logic.placeholder
-            onTextEdited: Store.commandQuery = text
+            onTextEdited: Store.searchText = text
             onActiveFocusChanged: {
                 input.logic.searchFocused = activeFocus
                 if (activeFocus) ViewLog.commandBarFocused()
@@ -82,7 +82,7 @@ CommandBarGlow {
                 implicitWidth: 16
                 implicitHeight: 16
                 Accessible.name: qsTr("Clear")
-                onClicked: Store.commandQuery = ""
+                onClicked: Store.searchText = ""
                 contentItem: SymbolIcon {
                     name: "xmark.circle.fill"
                     size: 13

@@ -3,9 +3,8 @@ import Velmo
 
 // The left column: the brand, the twelve sections in three groups and the
 // local-workspace badge. A click makes the row's section the page and
-// empties the page's search and the command bar's query. One selection
-// pill lies behind the selected row and slides to the next one, across the
-// groups too.
+// empties the search text. One selection pill lies behind the selected row
+// and slides to the next one, across the groups too.
 Item {
     id: sidebar
 
@@ -14,11 +13,7 @@ Item {
     // Out of sight (built ahead during setup), a change shows at once.
     readonly property bool reduceMotion: VelmoMotion.reduceMotion || !visible
 
-    function choose(section) {
-        Store.selection = section
-        Store.searchText = ""
-        Store.commandQuery = ""
-    }
+    function choose(section) { Store.chooseSection(section) }
     // The rows from top to bottom, across the groups.
     function rows() {
         const found = []

@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import Velmo
 
 // The bar across the top of the work column: the breadcrumb and the page's
-// subtitle, the page's search field where the page filters by it, then on
-// the overview the work-mode and review pills, the page's own actions, the
-// sync-state button and the refresh control. It shows only what the store
-// holds and acts only through it; nothing here animates.
+// subtitle, then on the overview the work-mode and review pills, the
+// page's own actions, the sync-state button and the refresh control. It
+// shows only what the store holds and acts only through it; nothing here
+// animates.
 Item {
     id: toolbar
 
@@ -37,8 +37,7 @@ Item {
 
         Column {
             Layout.fillWidth: true
-            // The whole breadcrumb: the page's search field yields first.
-            Layout.minimumWidth: firstCrumb.implicitWidth + 30 + pageTitle.implicitWidth
+            Layout.minimumWidth: 80
             spacing: 3
             Row {
                 width: parent.width
@@ -57,7 +56,6 @@ Item {
                     color: AppTheme.secondaryText
                 }
                 ShellLabel {
-                    id: pageTitle
                     objectName: "toolbarTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - firstCrumb.width - 30)
@@ -77,20 +75,6 @@ Item {
                 font.weight: Font.Medium
                 color: AppTheme.secondaryText
             }
-        }
-
-        // The page's own search: it filters the page behind it, keeps its
-        // keys, and leaves the command bar to its own query.
-        SearchField {
-            objectName: "pageSearchField"
-            readonly property string placeholderFor: WorkbenchToolbarViewModel.searchPlaceholder(toolbar.section)
-            visible: placeholderFor !== ""
-            Layout.fillWidth: true
-            Layout.minimumWidth: 80
-            Layout.maximumWidth: 240
-            placeholder: placeholderFor
-            text: Store.searchText ?? ""
-            onTextChanged: if (text !== (Store.searchText ?? "")) Store.searchText = text
         }
 
         WorkModePill {

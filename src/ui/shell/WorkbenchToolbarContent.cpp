@@ -76,27 +76,6 @@ std::vector<PageActionLook> pageActions(AppSection section, bool inspectorToggle
     return actions;
 }
 
-std::string_view pageSearchPlaceholder(AppSection section) {
-    switch (section) {
-    case AppSection::overview:
-        return "Search the workspace";
-    case AppSection::servers:
-        return "Search servers and tools";
-    case AppSection::clients:
-        return "Search clients";
-    case AppSection::secrets:
-        return "Search API keys";
-    case AppSection::prompts:
-        return "Search prompts";
-    case AppSection::hotkeys:
-        return "Search shortcuts";
-    case AppSection::profiles:
-        return "Search profiles";
-    default:
-        return {};
-    }
-}
-
 bool showsWorkModePills(AppSection section) { return section == AppSection::overview; }
 
 std::optional<std::string> reviewPillTitle(std::size_t issueCount) {

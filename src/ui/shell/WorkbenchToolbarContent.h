@@ -30,11 +30,6 @@ struct PageActionLook {
 // pages' buttons, then the inspector's toggle where `inspectorToggles`.
 std::vector<PageActionLook> pageActions(AppSection section, bool inspectorToggles);
 
-// The placeholder of the page's own search field, which filters the page
-// (the window's search text) and nothing else; empty on a page that the
-// search text does not filter (the skills page has fields of its own).
-std::string_view pageSearchPlaceholder(AppSection section);
-
 // Only the overview shows the work-mode and review pills.
 bool showsWorkModePills(AppSection section);
 

@@ -90,11 +90,6 @@ void WorkbenchToolbarViewModel::perform(StoreBridge* store, int action) {
     }
 }
 
-QString WorkbenchToolbarViewModel::searchPlaceholder(int section) {
-    const auto shown = sectionOf(section);
-    return shown ? QString::fromUtf8(Content::pageSearchPlaceholder(*shown)) : QString();
-}
-
 bool WorkbenchToolbarViewModel::showsWorkModePills(int section) {
     const auto shown = sectionOf(section);
     return shown && Content::showsWorkModePills(*shown);

@@ -33,8 +33,6 @@ public:
     // Runs a page action (its `action` in pageActions) through the store's one
     // operation for it, the one the menu and the command bar call as well.
     Q_INVOKABLE static void perform(velmo::StoreBridge* store, int action);
-    // Empty where the page has no search field in the toolbar.
-    Q_INVOKABLE static QString searchPlaceholder(int section);
     Q_INVOKABLE static bool showsWorkModePills(int section);
     // Empty while nothing waits for review.
     Q_INVOKABLE static QString reviewTitle(int issueCount);

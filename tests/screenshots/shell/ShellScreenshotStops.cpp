@@ -350,7 +350,7 @@ bool captureCommandBar(ScreenshotTour& tour) {
     store.environment().commands.post(StoreCommand::openVelmoGlobally);
     ScreenshotTour::runFor(600);
     written &= tour.captureInBothAppearances(window, QStringLiteral("command-bar-quick-actions"));
-    store.setCommandQuery("sync");
+    store.setSearchText("sync");
     ScreenshotTour::runFor(300);
     written &= tour.captureInBothAppearances(window, QStringLiteral("command-bar-results"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

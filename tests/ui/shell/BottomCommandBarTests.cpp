@@ -54,7 +54,7 @@ TEST_F(BottomCommandBarTest, TheBarExpandsWhenOpenFocusedOrSearched) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.description);
         RecordingCommandBarStore rowStore;
-        rowStore.query = row.search;
+        rowStore.search = row.search;
         BottomCommandBar rowBar{rowStore, rowStore};
         if (row.open) rowBar.openCommandCenter();
         rowBar.setSearchFocused(row.focused);
@@ -82,18 +82,18 @@ TEST_F(BottomCommandBarTest, OpeningSelectsTheFirstRowAndAsksForFocusEveryTime) 
 }
 
 TEST_F(BottomCommandBarTest, ClosingKeepsTheSearchTextAndClearingEmptiesIt) {
-    store.query = "sync";
+    store.search = "sync";
     bar.openCommandCenter();
     bar.setSearchFocused(true);
     bar.closeCommandCenter();
     EXPECT_FALSE(bar.expanded());
     EXPECT_FALSE(bar.searchFocused());
     EXPECT_FALSE(bar.selectedResultID());
-    EXPECT_EQ(store.query, "sync");
+    EXPECT_EQ(store.search, "sync");
     EXPECT_TRUE(bar.shouldExpand()) << "a query keeps the command center shown";
 
     bar.clearAndClose();
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"commandQuery="}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"searchText="}));
     EXPECT_FALSE(bar.shouldExpand());
 }
 
@@ -103,12 +103,12 @@ TEST_F(BottomCommandBarTest, CommandKOpensTheCollapsedBarAndClearsAndClosesTheOp
     EXPECT_EQ(bar.focusRequestID(), 1);
     bar.toggleWithCommandKey();
     EXPECT_FALSE(bar.shouldExpand());
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"commandQuery="}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"searchText="}));
 
     store.calls.clear();
-    store.query = "typed elsewhere";
+    store.search = "typed elsewhere";
     bar.toggleWithCommandKey();
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"commandQuery="})) << "shown for its query: Ctrl+K closes it";
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"searchText="})) << "shown for its query: Ctrl+K closes it";
     EXPECT_FALSE(bar.shouldExpand());
     EXPECT_EQ(bar.focusRequestID(), 1);
 }
@@ -128,7 +128,7 @@ TEST_F(BottomCommandBarTest, ArrowsWrapAroundAndAStaleSelectionCountsAsTheFirst)
 }
 
 TEST_F(BottomCommandBarTest, WithoutRowsReturnOnlyFocusesTheField) {
-    store.query = "no such thing";
+    store.search = "no such thing";
     bar.openCommandCenter();
     EXPECT_FALSE(bar.selectedResultID());
     const auto shown = bar.evaluate();
@@ -149,54 +149,56 @@ TEST_F(BottomCommandBarTest, AChosenSelectionStaysWhileListedAndOtherwiseMovesTo
     bar.evaluate();
     bar.selectResult("action-addServer");
 
-    store.query = "add";
+    store.search = "add";
     bar.evaluate();
     EXPECT_EQ(bar.selectedResultID(), "action-addServer") << "still listed";
 
-    store.query = "prompt";
+    store.search = "prompt";
     bar.evaluate();
     EXPECT_EQ(bar.selectedResultID(), "action-addPrompt") << "gone: the first of the new rows";
 
-    store.query = "no such thing";
+    store.search = "no such thing";
     bar.evaluate();
     EXPECT_FALSE(bar.selectedResultID()) << "no rows: no selection";
 }
 
-// Typing narrows the rows; the first row of each query is the bar's pick,
-// not the user's, so it never outlives the next keystroke.
-TEST_F(BottomCommandBarTest, AnUnchosenSelectionFollowsTheFirstRowOfEachQuery) {
+// Whoever picked it, the opening, the arrows or the pointer: the selected
+// row stays while the new rows still list it, wherever it moved among
+// them, and only a row gone makes way for the new first row.
+TEST_F(BottomCommandBarTest, ASelectedRowStaysWhileListedAndOnlyThenGivesWayToTheFirst) {
     bar.openCommandCenter();
     bar.evaluate();
+    ASSERT_EQ(bar.selectedResultID(), "action-refreshConfigs") << "opening selects the first row";
     const struct {
+        const char* description;
+        AppSection page;
         const char* search;
-        const char* first;
-    } typed[] = {
-        {"a", nullptr},
-        {"ad", nullptr},
-        {"add", nullptr},
-        {"add p", "action-addPrompt"},
+        const char* firstRow;
+        std::optional<std::string> selected;
+    } steps[] = {
+        {"the selected row is gone: the first", AppSection::overview, "add", "action-addAPIKey", "action-addAPIKey"},
+        {"still listed below the new first row", AppSection::overview, "add p", "action-addPrompt", "action-addAPIKey"},
+        {"gone again: the first", AppSection::overview, "add prom", "action-addPrompt", "action-addPrompt"},
+        {"no rows: no selection", AppSection::overview, "no such thing", nullptr, std::nullopt},
+        {"rows again: the first", AppSection::overview, "", "action-refreshConfigs", "action-refreshConfigs"},
+        {"the page reorders the rows", AppSection::secrets, "", "action-addAPIKey", "action-refreshConfigs"},
     };
-    std::optional<std::string> previousFirst;
-    for (const auto& step : typed) {
-        SCOPED_TRACE(step.search);
-        store.query = step.search;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.description);
+        store.page = step.page;
+        store.search = step.search;
         const auto shown = bar.evaluate();
-        ASSERT_FALSE(shown.results.empty());
-        EXPECT_EQ(shown.selectedIndex, 0u) << "the first row, wherever the last query's first row went";
-        EXPECT_EQ(bar.selectedResultID(), shown.results.front().id);
-        if (step.first) EXPECT_EQ(bar.selectedResultID(), step.first);
+        if (step.firstRow) {
+            ASSERT_FALSE(shown.results.empty());
+            EXPECT_EQ(shown.results.front().id, step.firstRow);
+        }
+        EXPECT_EQ(bar.selectedResultID(), step.selected);
     }
-
-    bar.moveSelection(+1);
-    const auto chosen = bar.selectedResultID();
-    store.query = "add pr";
-    bar.evaluate();
-    EXPECT_EQ(bar.selectedResultID(), chosen) << "an arrow's choice stays while listed";
 }
 
 TEST_F(BottomCommandBarTest, TheCommandCenterSelectsItsFirstRowWhenItAppears) {
     bar.evaluate();
-    store.query = "sync";
+    store.search = "sync";
     const auto shown = bar.evaluate();
     EXPECT_TRUE(shown.shouldExpand);
     EXPECT_EQ(bar.selectedResultID(), "action-syncClaude");
@@ -211,14 +213,14 @@ TEST_F(BottomCommandBarTest, TheRunButtonShowsTheSelectedCommandsSymbol) {
     EXPECT_EQ(bar.evaluate().runSymbol, "arrow.up") << "Refresh Local Configs";
     bar.selectResult("prompt-00000000-0000-0000-0000-0000000000A1");
     EXPECT_EQ(bar.evaluate().runSymbol, "doc.on.doc");
-    store.query = "sync";
+    store.search = "sync";
     EXPECT_EQ(bar.evaluate().runSymbol, "arrow.triangle.2.circlepath");
 }
 
 TEST_F(BottomCommandBarTest, AtMostSixteenRowsShow) {
     for (unsigned number = 1; number <= 20; ++number)
         store.serverRows.push_back(testing::server(0x100 + number, "db " + std::to_string(number)));
-    store.query = "db";
+    store.search = "db";
     const auto shown = bar.evaluate();
     EXPECT_EQ(shown.results.size(), BottomCommandBar::visibleResultLimit);
     EXPECT_EQ(shown.panelHeight, 366);
@@ -227,11 +229,11 @@ TEST_F(BottomCommandBarTest, AtMostSixteenRowsShow) {
 TEST_F(BottomCommandBarTest, AClickOnAListedRowSelectsAndRunsIt) {
     bar.openCommandCenter();
     bar.runResult("action-addServer");
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"showAddServer=true", "commandQuery="}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"showAddServer=true", "searchText="}));
     EXPECT_FALSE(bar.shouldExpand());
 
     store.calls.clear();
-    store.query = "add";
+    store.search = "add";
     bar.openCommandCenter();
     bar.runResult("prompt-00000000-0000-0000-0000-0000000000A1");
     EXPECT_TRUE(store.calls.empty()) << "a row gone since it was drawn does nothing";

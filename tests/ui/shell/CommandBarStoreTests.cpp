@@ -54,7 +54,7 @@ TEST_F(CommandBarStoreTest, TheBarReadsTheStoresValues) {
     router.command = "/home/user/.corvane/bin/velmo-worker --router";
     store.setServers({github, router});
     store.setSelection(AppSection::skills);
-    store.setCommandQuery("  git ");
+    store.setSearchText("  git ");
     store.setKeyUsageByName({{"GITHUB_TOKEN", {SecretServerUsage{.serverName = "GitHub"}}}});
     store.setProjectUsageByName({{"OPENAI_API_KEY", {SecretProjectUsage{.projectName = "site"}}}});
     store.setStoredSecretNames({"github_token"});
@@ -64,7 +64,7 @@ TEST_F(CommandBarStoreTest, TheBarReadsTheStoresValues) {
     ASSERT_EQ(view.servers().size(), 1u) << "the router's own entry is no server of the user's";
     EXPECT_EQ(view.servers().front().name, "GitHub");
     EXPECT_EQ(view.selection(), AppSection::skills);
-    EXPECT_EQ(view.commandQuery(), "  git ");
+    EXPECT_EQ(view.searchText(), "  git ");
     EXPECT_EQ(view.serverSecretNames(), (std::vector<std::string>{"GITHUB_TOKEN"}));
     EXPECT_EQ(view.projectSecretNames(), (std::vector<std::string>{"OPENAI_API_KEY"}));
     EXPECT_TRUE(view.keychainContains("GITHUB_TOKEN"));
@@ -92,7 +92,7 @@ TEST_F(CommandBarStoreTest, AViewGoneStopsListening) {
     {
         AppStoreCommandBar view(store, [&changes] { ++changes; });
     }
-    store.setCommandQuery("after");
+    store.setSearchText("after");
     EXPECT_EQ(changes, 0);
 }
 
@@ -103,16 +103,14 @@ TEST_F(CommandBarStoreTest, TheBarsCommandsReachTheStore) {
     fields.name = "Review";
     const ManagedPrompt review(fields);
     store.setPrompts({review});
-    store.setCommandQuery("review");
-    store.setSearchText("filtered elsewhere");
+    store.setSearchText("review");
 
     bar.openCommandCenter();
     bar.run(VelmoCommand::usePrompt(review.id));
     EXPECT_EQ(store.selection(), AppSection::prompts);
     EXPECT_EQ(store.selectedPromptID(), review.id);
     EXPECT_TRUE(store.showPromptRenderer());
-    EXPECT_EQ(store.commandQuery(), "");
-    EXPECT_EQ(store.searchText(), "") << "the page it opened starts unfiltered";
+    EXPECT_EQ(store.searchText(), "");
     EXPECT_FALSE(bar.shouldExpand());
 
     bar.run(VelmoCommand::quick(VelmoQuickAction::addPrompt));
@@ -132,6 +130,41 @@ TEST_F(CommandBarStoreTest, TheBarsCommandsReachTheStore) {
     bar.run(VelmoCommand::quick(VelmoQuickAction::runSecurityAudit));
     EXPECT_EQ(store.selection(), AppSection::audit);
     EXPECT_TRUE(store.isAuditing());
+}
+
+// The bar's query is the text the pages filter by: a completed command
+// empties it, so the page shown afterwards, the one it opened or the one
+// it stayed on, lists everything.
+TEST_F(CommandBarStoreTest, EveryCompletedCommandEmptiesTheSearchTextOfThePages) {
+    AppStoreCommandBar view(store, [] {});
+    BottomCommandBar bar(view, view);
+    ManagedPromptFields reviewFields;
+    reviewFields.name = "Review";
+    ManagedPromptFields draftFields;
+    draftFields.name = "Draft";
+    store.setPrompts({ManagedPrompt(reviewFields), ManagedPrompt(draftFields)});
+    const struct {
+        const char* description;
+        VelmoCommand command;
+        AppSection shown;
+    } rows[] = {
+        {"another page", VelmoCommand::openSection(AppSection::servers), AppSection::servers},
+        {"the page already shown", VelmoCommand::openSection(AppSection::prompts), AppSection::prompts},
+        {"no page at all", VelmoCommand::quick(VelmoQuickAction::addServer), AppSection::prompts},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        store.setSelection(AppSection::prompts);
+        store.setShowAddServer(false);
+        store.setSearchText("review");
+        ASSERT_EQ(store.filteredPrompts().size(), 1u);
+        bar.openCommandCenter();
+        bar.run(row.command);
+        EXPECT_EQ(store.selection(), row.shown);
+        EXPECT_EQ(store.searchText(), "");
+        EXPECT_EQ(store.filteredPrompts().size(), 2u) << "the prompts page lists everything again";
+        EXPECT_FALSE(bar.shouldExpand());
+    }
 }
 
 // A wired client's row syncs it: the wiring switch would pause it instead.
@@ -193,13 +226,13 @@ TEST_F(CommandBarViewModelTest, OverTheBridgeTheBarShowsTheStoresRows) {
 
     QSignalSpy rows(&logic, &BottomCommandBarViewModel::resultsChanged);
     QSignalSpy expands(&logic, &BottomCommandBarViewModel::shouldExpandChanged);
+    // The search text set anywhere, a page's filter too, is the bar's query.
     store.setSearchText("add");
-    EXPECT_EQ(rows.count() + expands.count(), 0) << "a page's own search is not the bar's query";
-    store.setCommandQuery("add");
     EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(expands.count(), 1);
     EXPECT_TRUE(logic.shouldExpand());
     EXPECT_EQ(logic.headerTitle(), "BEST MATCHES");
+    EXPECT_EQ(titles(), (QStringList{"Add API Key", "Add MCP Server", "Add Prompt"}));
     EXPECT_EQ(logic.panelHeight(), 187);
     EXPECT_EQ(logic.selectedIndex(), 0);
 }
@@ -221,10 +254,10 @@ TEST_F(CommandBarViewModelTest, OnlyWhatChangedIsAnnounced) {
 
 TEST_F(CommandBarViewModelTest, ChoosingARowRunsItThroughTheStoreAndCloses) {
     logic.setStore(&bridge);
-    store.setCommandQuery("add");
+    store.setSearchText("add");
     logic.runResult("action-addServer");
     EXPECT_TRUE(store.showAddServer());
-    EXPECT_EQ(store.commandQuery(), "");
+    EXPECT_EQ(store.searchText(), "");
     EXPECT_FALSE(logic.shouldExpand());
     EXPECT_FALSE(logic.searchFocused());
 }
@@ -259,12 +292,12 @@ TEST_F(CommandBarViewModelTest, ABarClosedBeforeTheDelayTakesNoFocus) {
 TEST_F(CommandBarViewModelTest, TheBarLetsGoOfABridgeThatGoes) {
     auto goingBridge = std::make_unique<StoreBridge>(store);
     logic.setStore(goingBridge.get());
-    store.setCommandQuery("sync");
+    store.setSearchText("sync");
     EXPECT_TRUE(logic.shouldExpand());
     goingBridge.reset();
     EXPECT_FALSE(logic.shouldExpand());
     EXPECT_TRUE(logic.results().isEmpty());
-    store.setCommandQuery("add");
+    store.setSearchText("add");
     logic.openCommandCenter();
     EXPECT_FALSE(logic.shouldExpand()) << "nothing left to drive";
 }

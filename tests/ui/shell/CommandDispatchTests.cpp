@@ -1,7 +1,6 @@
 // What running a command bar row does to the store, call by call: the page
-// first, then the selection, then the operation, then the page's filter
-// cleared where the page changed, then the bar's query cleared; a command
-// whose prompt or key is gone does nothing at all.
+// first, then the selection, then the operation, then the query cleared;
+// a command whose prompt or key is gone does nothing at all.
 #include "ui/shell/BottomCommandBar.h"
 
 #include "RecordingCommandBarStore.h"
@@ -26,7 +25,7 @@ protected:
         };
         store.secretRows = {testing::secret(0xB1, "OpenAI", "OPENAI_API_KEY")};
         store.promptRows = {testing::prompt(0xB1, "Review")};
-        store.query = "the query";
+        store.search = "the query";
         bar.openCommandCenter();
         bar.moveSelection(+1);
     }
@@ -71,14 +70,11 @@ TEST_F(CommandDispatchTest, EachCommandSetsThePageThenTheSelectionThenRunsItsOpe
     for (const auto& row : rows) {
         SCOPED_TRACE(row.description);
         store.calls.clear();
-        store.page = AppSection::overview;
-        store.query = "the query";
+        store.search = "the query";
         bar.openCommandCenter();
         bar.run(row.command);
         std::vector<std::string> expected = row.calls;
-        // Another page shows: it starts unfiltered.
-        if (row.calls.front().starts_with("selection=")) expected.push_back("searchText=");
-        expected.push_back("commandQuery=");
+        expected.push_back("searchText=");
         EXPECT_EQ(store.calls, expected);
         EXPECT_FALSE(bar.expanded());
         EXPECT_FALSE(bar.searchFocused());
@@ -114,24 +110,13 @@ TEST_F(CommandDispatchTest, EachQuickActionCallsTheStoreInItsOrder) {
         EXPECT_TRUE(bar.expanded());
 
         store.calls.clear();
-        store.page = AppSection::overview;
         bar.run(VelmoCommand::quick(row.action));
         std::vector<std::string> expected = row.calls;
-        if (row.calls.front().starts_with("selection=")) expected.push_back("searchText=");
-        expected.push_back("commandQuery=");
+        expected.push_back("searchText=");
         EXPECT_EQ(store.calls, expected);
         EXPECT_FALSE(bar.expanded());
         bar.openCommandCenter();
     }
-}
-
-TEST_F(CommandDispatchTest, TheBarsQueryNeverFiltersThePageAndThePageShownKeepsItsFilter) {
-    store.page = AppSection::prompts;
-    store.pageSearch = "review";
-    store.query = "prompts";
-    bar.run(VelmoCommand::openSection(AppSection::prompts));
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"selection=Prompts", "commandQuery="}));
-    EXPECT_EQ(store.pageSearch, "review");
 }
 
 TEST_F(CommandDispatchTest, ClaudesSyncFindsOnlyTheClientOfThatExactName) {
@@ -155,19 +140,19 @@ TEST_F(CommandDispatchTest, ACommandWhoseItemIsGoneLeavesEverythingAsItWas) {
         store.calls.clear();
         bar.run(command);
         EXPECT_TRUE(store.calls.empty());
-        EXPECT_EQ(store.query, "the query");
+        EXPECT_EQ(store.search, "the query");
         EXPECT_TRUE(bar.expanded());
         EXPECT_EQ(bar.selectedResultID(), selected);
     }
 }
 
 TEST_F(CommandDispatchTest, ReturnRunsTheSelectedRow) {
-    store.query = "add";
+    store.search = "add";
     bar.openCommandCenter();
     bar.moveSelection(+1);
     store.calls.clear();
     bar.runSelectedResult();
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"showAddServer=true", "commandQuery="}))
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"showAddServer=true", "searchText="}))
         << "Add API Key, Add MCP Server, Add Prompt: the second";
     EXPECT_FALSE(bar.shouldExpand());
 }

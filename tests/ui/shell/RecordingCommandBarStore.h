@@ -18,8 +18,7 @@ namespace velmo::testing {
 class RecordingCommandBarStore final : public CommandBarStoreValues, public CommandBarStoreActions {
 public:
     AppSection page = AppSection::overview;
-    std::string query;      // the bar's own
-    std::string pageSearch; // the page's filter
+    std::string search;
     std::vector<AgentClient> clientRows;
     std::vector<MCPServer> serverRows;
     std::vector<ManagedPrompt> promptRows;
@@ -34,7 +33,7 @@ public:
     std::vector<std::string> calls;
 
     AppSection selection() const override { return page; }
-    std::string commandQuery() const override { return query; }
+    std::string searchText() const override { return search; }
     std::vector<AgentClient> clients() const override { return clientRows; }
     std::vector<MCPServer> servers() const override { return serverRows; }
     std::vector<ManagedPrompt> prompts() const override { return promptRows; }
@@ -53,12 +52,8 @@ public:
         page = section;
         record("selection=" + std::string(rawValue(section)));
     }
-    void setCommandQuery(std::string text) override {
-        query = text;
-        record("commandQuery=" + text);
-    }
     void setSearchText(std::string text) override {
-        pageSearch = text;
+        search = text;
         record("searchText=" + text);
     }
     void setSelectedServerID(UUID id) override { record("selectedServerID=" + id.text()); }

@@ -530,7 +530,7 @@ TEST(CommandBarSymbols, EverySymbolTheBarShowsIsInTheSymbolTable) {
     store.keyring = {"HELD_KEY"};
     BottomCommandBar bar{store, store};
     for (const char* query : {"", "fix", "warnings", "prompt", "server", "key", "open"}) {
-        store.query = query;
+        store.search = query;
         const auto presentation = bar.evaluate();
         shown.insert(presentation.headerSymbol);
         shown.insert(presentation.runSymbol);

@@ -20,34 +20,32 @@ std::vector<std::string> actionNames(AppSection section, double pageWidth = 2000
     return names;
 }
 
-TEST(WorkbenchToolbarContent, EachPageHasItsSubtitleActionsPillsAndSearch) {
+TEST(WorkbenchToolbarContent, EachPageHasItsSubtitleActionsAndPills) {
     const struct {
         AppSection section;
         const char* subtitle;
         std::vector<std::string> actions;
         bool pills;
-        const char* search; // the placeholder of the page's own field; none: no field
     } rows[] = {
-        {AppSection::overview, "Your local agent workspace at a glance.", {}, true, "Search the workspace"},
-        {AppSection::servers, "Manage local and imported MCP servers.", {"addServer", "toggleInspector"}, false, "Search servers and tools"},
-        {AppSection::clients, "Choose which local MCP clients stay in sync.", {}, false, "Search clients"},
+        {AppSection::overview, "Your local agent workspace at a glance.", {}, true},
+        {AppSection::servers, "Manage local and imported MCP servers.", {"addServer", "toggleInspector"}, false},
+        {AppSection::clients, "Choose which local MCP clients stay in sync.", {}, false},
         // The Linux words: the keyring, with the capital of the sentence kept.
-        {AppSection::secrets, "Keyring-backed provider keys and client access.", {"addKey"}, false, "Search API keys"},
-        {AppSection::audit, "Find and fix plaintext credentials in client config files.", {}, false, ""},
-        {AppSection::skills, "Portable workflows shared across agent clients.", {"toggleInspector"}, false, ""},
-        {AppSection::prompts, "Reusable prompt templates for repeated agent work.", {"addPrompt", "toggleInspector"}, false, "Search prompts"},
-        {AppSection::instructions, "One instructions document, written to each client\u2019s native file.", {}, false, ""},
-        {AppSection::hotkeys, "Keyboard shortcuts for command center and workspace actions.", {}, false, "Search shortcuts"},
-        {AppSection::activity, "Local configuration and sync history.", {}, false, ""},
-        {AppSection::profiles, "Reusable workspace presets for different setups.", {}, false, "Search profiles"},
-        {AppSection::settings, "Local workspace preferences and recovery actions.", {}, false, ""},
+        {AppSection::secrets, "Keyring-backed provider keys and client access.", {"addKey"}, false},
+        {AppSection::audit, "Find and fix plaintext credentials in client config files.", {}, false},
+        {AppSection::skills, "Portable workflows shared across agent clients.", {"toggleInspector"}, false},
+        {AppSection::prompts, "Reusable prompt templates for repeated agent work.", {"addPrompt", "toggleInspector"}, false},
+        {AppSection::instructions, "One instructions document, written to each client\u2019s native file.", {}, false},
+        {AppSection::hotkeys, "Keyboard shortcuts for command center and workspace actions.", {}, false},
+        {AppSection::activity, "Local configuration and sync history.", {}, false},
+        {AppSection::profiles, "Reusable workspace presets for different setups.", {}, false},
+        {AppSection::settings, "Local workspace preferences and recovery actions.", {}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(SectionTitles::title(row.section));
         EXPECT_EQ(Content::pageSubtitle(row.section), row.subtitle);
         EXPECT_EQ(actionNames(row.section), row.actions);
         EXPECT_EQ(Content::showsWorkModePills(row.section), row.pills);
-        EXPECT_EQ(Content::pageSearchPlaceholder(row.section), row.search);
     }
 }
 

@@ -48,10 +48,10 @@ Item {
 
         function init() {
             Store.searchText = ""
-            Store.commandQuery = ""
             Store.selection = Section.Overview
             Store.showAddServer = false
             Store.showSecretEditor = false
+            Store.showPromptEditor = false
             root = createTemporaryObject(rootComponent, container)
             verify(root)
             bar = findChild(root, "commandBar")
@@ -124,8 +124,7 @@ Item {
         function test_addOnAnEmptyStoreGivesThreeBestMatches() {
             openWithCommandK()
             type("add")
-            compare(Store.commandQuery, "add")
-            compare(Store.searchText, "", "the page behind keeps its list")
+            compare(Store.searchText, "add")
             compare(header(), "BEST MATCHES")
             compare(count(), "3")
             compare(rowTitles(), ["Add API Key", "Add MCP Server", "Add Prompt"])
@@ -141,7 +140,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(Store.showAddServer, true)
             tryCompare(findChild(root, "addServerSheet"), "opened", true)
-            compare(Store.commandQuery, "")
+            compare(Store.searchText, "")
             compare(Store.selection, Section.Overview, "adding a server stays on the page")
             tryCompare(center(), "visible", false)
             tryCompare(findChild(bar, "commandBarPill"), "opacity", 1)
@@ -174,7 +173,7 @@ Item {
             openWithCommandK()
             type("add")
             keyClick(data.key, data.modifiers)
-            compare(Store.commandQuery, "")
+            compare(Store.searchText, "")
             tryCompare(center(), "visible", false)
             verify(!bar.field.activeFocus)
             verify(findChild(bar, "commandBarPill").visible)
@@ -187,7 +186,7 @@ Item {
             type("ab")
             verify(clear.visible)
             mouseClick(clear)
-            compare(Store.commandQuery, "")
+            compare(Store.searchText, "")
             compare(header(), "QUICK ACTIONS")
             verify(center().visible)
             verify(bar.field.activeFocus, "the field keeps the keyboard")
@@ -201,36 +200,27 @@ Item {
             compare(selectedRows(), [3])
             mouseClick(row(3), 100, 25)
             compare(Store.showAddServer, true)
-            compare(Store.commandQuery, "")
+            compare(Store.searchText, "")
             tryCompare(center(), "visible", false)
         }
 
-        // Typed quickly, each keystroke's first row is the one Return runs:
-        // a row the bar picked for an earlier, shorter query does not stay
-        // selected just because it still matches, and the list shows its
-        // first row after every keystroke.
-        function test_typingQuicklyThenReturnRunsTheFirstRowOfTheWholeQuery() {
-            fixture.setServers([{ name: "linear", command: "npx linear-mcp --client cursor" },
-                                { name: "context7", command: "npx context7" }])
-            fixture.setClients(["Cursor", "Codex", "Claude Code"])
-            try {
-                openWithCommandK()
-                let typedSoFar = ""
-                for (const typed of ["c", "cu", "cur", "curs", "cursor"]) {
-                    type(typed.slice(typedSoFar.length))
-                    typedSoFar = typed
-                    compare(bar.resultList.contentY, bar.resultList.originY, typed + ": the list shows its first row")
-                    compare(selectedRows(), [0], typed + ": the first row is the selection")
-                }
-                compare(findChild(row(0), "resultTitle").text, "Cursor")
-                fixture.clearLog()
-                keyClick(Qt.Key_Return)
-                compare(Store.selection, Section.Clients, "the Cursor row opens its client")
-                compare(fixture.written("selection"), [String(Section.Clients)])
-            } finally {
-                fixture.setServers([])
-                fixture.setClients([])
-            }
+        // Typing changes the rows: the selected row stays while it is
+        // listed, below a new first row too, and only once it is gone does
+        // the first row take its place; Return runs the selected row.
+        function test_aSelectedRowStaysWhileTheTypedRowsStillListIt() {
+            openWithCommandK()
+            type("add")
+            compare(rowTitles(), ["Add API Key", "Add MCP Server", "Add Prompt"])
+            compare(selectedRows(), [0], "Refresh Local Configs is gone: the first row")
+            type(" p")
+            compare(rowTitles(), ["Add Prompt", "Add API Key", "Add MCP Server"])
+            compare(selectedRows(), [1], "Add API Key is still listed")
+            type("rom")
+            compare(rowTitles(), ["Add Prompt"])
+            compare(selectedRows(), [0], "gone: the first row")
+            keyClick(Qt.Key_Return)
+            compare(Store.showPromptEditor, true)
+            compare(Store.searchText, "")
         }
 
         function test_aPointerAtRestTakesNoSelection() {
@@ -282,16 +272,16 @@ Item {
             compare(Store.showAddServer, false, "Escape is the sheet's")
         }
 
-        function test_aQuerySetElsewhereOpensTheBar() {
-            Store.commandQuery = "sync"
-            tryCompare(center(), "visible", true)
-            compare(selectedRows(), [0])
-        }
-
-        function test_aPagesSearchLeavesTheBarClosed() {
+        // Whoever sets the one search text, the bar shows it and its rows.
+        function test_aSearchTextSetElsewhereOpensTheBar() {
             Store.searchText = "sync"
-            wait(50)
-            verify(!center().visible)
+            tryCompare(center(), "visible", true)
+            compare(bar.field.text, "sync")
+            compare(header(), "BEST MATCHES")
+            compare(selectedRows(), [0])
+            verify(findChild(bar, "commandClearButton").visible)
+            Store.searchText = ""
+            tryCompare(center(), "visible", false)
             verify(findChild(bar, "commandBarPill").visible)
         }
 
