@@ -151,6 +151,11 @@ VELMO_LAZY_STUB GVariant*(g_variant_iter_next_value)(GVariantIter* iterator) {
     return real(iterator);
 }
 
+VELMO_LAZY_STUB gboolean(g_variant_get_boolean)(GVariant* value) {
+    VELMO_LAZY_FUNCTION(glibLibrary(), g_variant_get_boolean);
+    return real(value);
+}
+
 VELMO_LAZY_STUB void(g_variant_unref)(GVariant* value) {
     VELMO_LAZY_FUNCTION(glibLibrary(), g_variant_unref);
     real(value);

@@ -225,6 +225,39 @@ ItemList search(SecretService* service, const std::string* account, int flags) {
 
 SecretItem* itemAt(GList* node) { return SECRET_ITEM(node->data); }
 
+// Whether a new item could go into the default collection without a prompt:
+// there is one and it is unlocked. Asked of the service itself, since
+// storing into a locked (or missing) default collection prompts.
+bool defaultCollectionOpen(SecretService* service) {
+    GDBusProxy* proxy = G_DBUS_PROXY(service);
+    GVariant* alias[] = {g_variant_new_string("default")};
+    GError* error = nullptr;
+    GVariant* found = g_dbus_proxy_call_sync(proxy, "ReadAlias", g_variant_new_tuple(alias, 1), G_DBUS_CALL_FLAGS_NONE,
+                                             -1, nullptr, &error);
+    if (!found)
+        throwFor(error);
+    GVariant* pathValue = g_variant_get_child_value(found, 0);
+    const std::string path = g_variant_get_string(pathValue, nullptr);
+    g_variant_unref(pathValue);
+    g_variant_unref(found);
+    if (path == "/")
+        return false;
+    GVariant* request[] = {g_variant_new_string("org.freedesktop.Secret.Collection"), g_variant_new_string("Locked")};
+    GVariant* reply = g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), path.c_str(),
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new_tuple(request, 2), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (!reply)
+        throwFor(error);
+    GVariant* boxed = g_variant_get_child_value(reply, 0);
+    GVariant* locked = g_variant_get_variant(boxed);
+    const bool open = g_variant_is_of_type(locked, G_VARIANT_TYPE_BOOLEAN) && !g_variant_get_boolean(locked);
+    g_variant_unref(locked);
+    g_variant_unref(boxed);
+    g_variant_unref(reply);
+    return open;
+}
+
 // The "account" attribute in the reply to a Get of an item's attributes;
 // none when the item was gone (no reply) or has none.
 std::optional<std::string> accountIn(GVariant* reply) {
@@ -306,11 +339,15 @@ auto retryingVanishedItems(Operation operation) {
 
 } // namespace
 
+int SecretBackend::unlocking() const {
+    return prompting_ == Prompting::allowed ? SECRET_SEARCH_UNLOCK : 0;
+}
+
 void SecretBackend::store(const std::string& account, std::string_view value) const {
     retryingVanishedItems([&] {
         ServicePtr service = openService();
         ValuePtr secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
-        ItemList existing = search(service.get(), &account, SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+        ItemList existing = search(service.get(), &account, SECRET_SEARCH_ALL | unlocking());
         if (existing) {
             // Every item of the name gets the value, so a duplicate left by
             // another tool can never hand back a stale one.
@@ -323,6 +360,8 @@ void SecretBackend::store(const std::string& account, std::string_view value) co
             }
             return;
         }
+        if (prompting_ == Prompting::never && !defaultCollectionOpen(service.get()))
+            raiseLocked();
         GError* error = nullptr;
         AttributesPtr itemAttributes = attributes(&account);
         if (!secret_service_store_sync(service.get(), schema(), itemAttributes.get(),
@@ -335,8 +374,7 @@ void SecretBackend::store(const std::string& account, std::string_view value) co
 std::optional<std::string> SecretBackend::lookup(const std::string& account) const {
     return retryingVanishedItems([&]() -> std::optional<std::string> {
         ServicePtr service = openService();
-        ItemList items = search(service.get(), &account,
-                                SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+        ItemList items = search(service.get(), &account, SECRET_SEARCH_ALL | unlocking() | SECRET_SEARCH_LOAD_SECRETS);
         if (!items)
             return std::nullopt;
         for (GList* node = items.get(); node; node = node->next) {

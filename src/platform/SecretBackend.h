@@ -34,6 +34,14 @@ private:
 // without a running Secret Service every operation fails.
 class SecretBackend {
 public:
+    // Whether an operation may raise the keyring's unlock prompt and wait
+    // for its answer. Work the user did not start right then (a move on
+    // load) never waits on a prompt that nobody may be there to answer, or
+    // that no prompter can show: on a locked keyring it fails as locked.
+    enum class Prompting { allowed, never };
+
+    explicit SecretBackend(Prompting prompting = Prompting::allowed) : prompting_(prompting) {}
+
     static constexpr std::string_view service = "com.corvane.mcp-secrets";
     static constexpr std::string_view noKeyringMessage =
         "No system keyring is available. Start GNOME Keyring, KWallet or "
@@ -57,6 +65,12 @@ public:
 
     // The account attribute of every item of the service, unordered.
     std::vector<std::string> accounts() const;
+
+private:
+    // The search flags that unlock what they find, unless prompts are off.
+    int unlocking() const;
+
+    Prompting prompting_;
 };
 
 } // namespace velmo

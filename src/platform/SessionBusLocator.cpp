@@ -126,11 +126,12 @@ std::optional<std::string> recordedAddress(const fs::path& home, uid_t user) {
 
 fs::path recordFile(const fs::path& home) { return Paths::workspaceRoot(home) / "session-bus"; }
 
-bool answers(std::string_view address, uid_t user) {
-    return std::ranges::any_of(split(address, ';'), [user](std::string_view entry) {
+std::optional<std::string> answeringEntry(std::string_view address, uid_t user) {
+    for (const std::string_view entry : split(address, ';')) {
         const auto socketAddress = unixSocketOf(entry);
-        return socketAddress && heldBy(*socketAddress, user);
-    });
+        if (socketAddress && heldBy(*socketAddress, user)) return std::string(entry);
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> fallbackAddresses(const std::map<std::string, std::string>& environment,
@@ -142,18 +143,20 @@ std::vector<std::string> fallbackAddresses(const std::map<std::string, std::stri
     if (auto recorded = recordedAddress(home, user)) candidates.push_back(*recorded);
 
     std::vector<std::string> answering;
-    for (auto& candidate : candidates) {
-        if (std::ranges::find(answering, candidate) == answering.end() && answers(candidate, user))
-            answering.push_back(std::move(candidate));
+    for (const auto& candidate : candidates) {
+        auto entry = answeringEntry(candidate, user);
+        if (entry && std::ranges::find(answering, *entry) == answering.end()) answering.push_back(std::move(*entry));
     }
     return answering;
 }
 
 void recordAddress(const std::map<std::string, std::string>& environment, const fs::path& home) {
     const auto address = environment.find("DBUS_SESSION_BUS_ADDRESS");
-    if (address == environment.end() || !answers(address->second, ::getuid())) return;
+    if (address == environment.end()) return;
+    const auto entry = answeringEntry(address->second, ::getuid());
+    if (!entry) return;
     try {
-        FileIO::writeAtomically(recordFile(home), address->second + "\n", 0600, FileIO::Links::replace);
+        FileIO::writeAtomically(recordFile(home), *entry + "\n", 0600, FileIO::Links::replace);
     } catch (const std::exception&) {
     }
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,20 +24,24 @@ std::filesystem::path recordFile(const std::filesystem::path& home);
 
 // The addresses to try when the environment names no working bus, in
 // order: $XDG_RUNTIME_DIR/bus, /run/user/<uid>/bus, the recorded address.
-// Only those that answer and whose listener runs as `user` are given, each
-// once; the recorded one only when its file is a regular file of `user`'s
-// that nobody else may read or write.
+// Each is given as its answering entry alone (answeringEntry), each once;
+// the recorded one only when its file is a regular file of `user`'s that
+// nobody else may read or write.
 std::vector<std::string> fallbackAddresses(const std::map<std::string, std::string>& environment,
                                            const std::filesystem::path& home, uid_t user);
 
-// Whether one of the address's unix sockets (path or abstract) accepts a
-// connection and is held by a process of `user`. Other transports never
-// answer here.
-bool answers(std::string_view address, uid_t user);
+// The first entry of the address ("a;b" lists entries that D-Bus tries in
+// order) whose unix socket (path or abstract) accepts a connection and is
+// held by a process of `user`; none when no entry does. Only that entry is
+// ever handed to the bus library: given the whole list it would connect to
+// the first entry that accepts, which may be another user's socket. Other
+// transports never answer here.
+std::optional<std::string> answeringEntry(std::string_view address, uid_t user);
 
-// Writes the environment's session bus address to recordFile(home), 0600,
-// when it answers; does nothing otherwise. Failures are left unreported:
-// the record only helps workers that find no bus at the standard places.
+// Writes the answering entry of the environment's session bus address to
+// recordFile(home), 0600; does nothing when none answers. Failures are left
+// unreported: the record only helps workers that find no bus at the
+// standard places.
 void recordAddress(const std::map<std::string, std::string>& environment, const std::filesystem::path& home);
 
 } // namespace SessionBusLocator

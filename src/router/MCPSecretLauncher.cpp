@@ -23,11 +23,14 @@ namespace {
 
 enum Status { usage = 64, dataError = 65, noInput = 66, software = 70, configuration = 78, notFound = 127 };
 
-// Reads the bound secrets into `environment`; a failure status, or none.
-std::optional<int> injectSecrets(const CanonicalMCPServer& server, std::map<std::string, std::string>& environment) {
+// Reads the bound secrets into `environment`, but for the variables the
+// definition itself gives a value (`typed`); a failure status, or none.
+std::optional<int> injectSecrets(const CanonicalMCPServer& server, const std::map<std::string, std::string>& typed,
+                                 std::map<std::string, std::string>& environment) {
     const KeychainSecretStore keychain;
     const SecretVaultService vault;
     for (const auto& binding : server.effectiveSecretBindings()) {
+        if (typed.contains(binding.environmentName)) continue;
         std::optional<std::string> value;
         try {
             value = keychain.value(binding.keychainName);
@@ -149,9 +152,13 @@ int run(const std::vector<std::string>& arguments) {
     }
     const std::map<std::string, std::string> inherited = Subprocess::currentEnvironment();
     std::map<std::string, std::string> environment = inherited;
-    // Left out of the client's entry; the keyring's bindings, read next, win.
-    for (const auto& [variable, value] : PlainTextCredentials::of(*server)) environment[variable] = value;
-    if (auto failure = injectSecrets(*server, environment)) return *failure;
+    // Left out of the client's entry. The window moves such a value into the
+    // keyring whenever it loads the definition, so one found beside a
+    // binding of its variable was typed after that binding was made: it is
+    // the value the user wants, and the keyring is not asked for the old one.
+    const auto typed = PlainTextCredentials::of(*server);
+    for (const auto& [variable, value] : typed) environment[variable] = value;
+    if (auto failure = injectSecrets(*server, typed, environment)) return *failure;
 
     // A launcher lives for one server; learning the login shell's PATH in the
     // background would only cost a shell start that nothing waits for.

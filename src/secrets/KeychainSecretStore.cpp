@@ -29,9 +29,9 @@ KeychainError keychainError(const SecretBackendError& error) {
 
 // Runs a backend call, reporting its failure as the keychain's error.
 template <typename Operation>
-auto throughBackend(Operation operation) {
+auto throughBackend(SecretBackend::Prompting prompting, Operation operation) {
     try {
-        return operation(SecretBackend());
+        return operation(SecretBackend(prompting));
     } catch (const SecretBackendError& error) {
         throw keychainError(error);
     }
@@ -56,15 +56,15 @@ void KeychainSecretStore::save(std::string_view name, std::string_view value) co
     const std::string trimmedName = Text::trimmed(name);
     if (trimmedName.empty())
         return;
-    throughBackend([&](const SecretBackend& backend) { backend.store(trimmedName, value); });
+    throughBackend(prompting_, [&](const SecretBackend& backend) { backend.store(trimmedName, value); });
 }
 
 void KeychainSecretStore::remove(const std::string& name) const {
-    throughBackend([&](const SecretBackend& backend) { backend.remove(name); });
+    throughBackend(prompting_, [&](const SecretBackend& backend) { backend.remove(name); });
 }
 
 std::vector<std::string> KeychainSecretStore::names() const {
-    auto names = throughBackend([](const SecretBackend& backend) { return backend.accounts(); });
+    auto names = throughBackend(prompting_, [](const SecretBackend& backend) { return backend.accounts(); });
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -81,7 +81,7 @@ bool KeychainSecretStore::isOAuthRecordName(std::string_view name) {
 }
 
 std::optional<std::string> KeychainSecretStore::value(const std::string& name) const {
-    auto bytes = throughBackend([&](const SecretBackend& backend) { return backend.lookup(name); });
+    auto bytes = throughBackend(prompting_, [&](const SecretBackend& backend) { return backend.lookup(name); });
     if (!bytes || !FileIO::isValidUTF8(*bytes))
         return std::nullopt;
     return bytes;

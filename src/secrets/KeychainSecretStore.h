@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SecretBackend.h"
 #include "secrets/KeychainError.h"
 
 #include <functional>
@@ -48,6 +49,11 @@ public:
     // Reads one name: a value, none when there is no item, or a throw.
     using ValueReader = std::function<std::optional<std::string>(const std::string&)>;
 
+    // Prompts never: a locked keyring fails its reads and saves at once with
+    // KeychainError::interactionNotAllowed instead of waiting to be unlocked.
+    explicit KeychainSecretStore(SecretBackend::Prompting prompting = SecretBackend::Prompting::allowed)
+        : prompting_(prompting) {}
+
     // Creates or replaces the value under the trimmed name; a name that is
     // blank after trimming is ignored. The value is stored as given.
     void save(std::string_view name, std::string_view value) const;
@@ -72,6 +78,9 @@ public:
     // The worker copy runs as the same user and needs no access list here,
     // so there is nothing to repair: returns the number of items it can read.
     std::size_t repairAccess() const;
+
+private:
+    SecretBackend::Prompting prompting_;
 };
 
 } // namespace velmo

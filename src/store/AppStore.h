@@ -917,6 +917,10 @@ private:
     // The folder as the shown rows were read from it; none before the first.
     std::optional<ServerFolderSnapshot::Stamp> inventoryFolderStamp_;
     bool isServersFolderLookPending_ = false;
+    // Tells, once until the keyring takes them, that credentials a load
+    // could not move stay in plain text; none: every one was moved.
+    void noteCredentialsLeftInPlainText(const std::optional<std::string>& notice);
+    bool isCredentialsLeftNoticeShown_ = false;
 
     // -- Client synchronisation (AppStoreClient*.cpp, AppStoreDriftAudit.cpp,
     //    AppStoreEject.cpp, AppStoreDiagnostics.cpp) -------------------------

@@ -3,6 +3,7 @@
 #include "mcp/ServerHealthSnapshotStore.h"
 #include "platform/Text.h"
 #include "router/ToolSchemaCache.h"
+#include "secrets/KeychainSecretStore.h"
 #include "workspace/WorkerRuntime.h"
 #include "store/AppStoreContinuation.h"
 #include "store/PlainTextSecretLift.h"
@@ -45,29 +46,75 @@ bool holdsPlainTextCredentials(const CanonicalMCPServer& server)
     return !PlainTextCredentials::of(server).empty();
 }
 
-// A credential that a definition holds in its plain environment (written by
-// hand, or left by an older import) goes to the keyring the first time the
-// store loads it, as a pasted one does, and the definition keeps a
-// reference; on a fresh read under the lock. A keyring that refuses leaves
-// the definitions as they are: their client entries are launcher entries
-// all the same, which pass the value on, and the next load tries again.
-std::vector<CanonicalMCPServer> movingPlainTextCredentials(const CanonicalWorkspaceService& workspace,
-                                                           std::vector<CanonicalMCPServer> loaded)
+// Whether `current` is still the definition `read`. A file without
+// "importedAt" reads as the time of reading, so that field is left out.
+bool stillAsRead(const CanonicalMCPServer& current, const CanonicalMCPServer& read)
 {
-    if (std::none_of(loaded.begin(), loaded.end(), holdsPlainTextCredentials))
-        return loaded;
+    auto comparable = current;
+    comparable.importedAt = read.importedAt;
+    return comparable == read;
+}
+
+struct CredentialMove {
+    std::vector<CanonicalMCPServer> servers; // as stored afterwards
+    // Said when credentials had to stay in plain text; none when all moved.
+    std::optional<std::string> notice;
+};
+
+std::string credentialsLeftNotice(const std::vector<std::string>& serverNames, const std::string& reason)
+{
+    return "Keys stay in plain text in the server files of " + Text::joined(serverNames, ", ") +
+           " until the keyring takes them. " + reason;
+}
+
+// A credential that a definition holds in plain text (written by hand, or
+// left by an older import) goes to the keyring whenever the store loads it,
+// as a pasted one does, and the definition keeps a reference. The keyring
+// is asked outside the workspace lock and never prompts: a locked keyring
+// keeps neither this load (and the servers' lane behind it) nor another
+// process's write waiting. Only a definition still as it was read is then
+// replaced, under the lock: another writer's change in between wins, and
+// the next load moves its credential. A keyring that refuses leaves the
+// rest as they are; their client entries are launcher entries all the
+// same, which pass the value on without asking the keyring for it.
+CredentialMove movingPlainTextCredentials(const CanonicalWorkspaceService& workspace,
+                                          std::vector<CanonicalMCPServer> loaded)
+{
+    CredentialMove move{std::move(loaded), std::nullopt};
+    const KeychainSecretStore keyring(SecretBackend::Prompting::never);
+    std::vector<std::pair<CanonicalMCPServer, CanonicalMCPServer>> lifts; // as read, as lifted
+    std::vector<std::string> left;
+    std::optional<std::string> refusal;
+    for (const auto& server : move.servers) {
+        if (!holdsPlainTextCredentials(server))
+            continue;
+        try {
+            lifts.emplace_back(server, liftPlainTextSecretsIntoKeyring(server, keyring));
+        } catch (const std::exception& error) {
+            if (!refusal)
+                refusal = error.what();
+            left.push_back(server.name);
+        }
+    }
+    if (refusal)
+        move.notice = credentialsLeftNotice(left, *refusal);
+    if (lifts.empty())
+        return move;
     try {
-        workspace.updateServers([&loaded](std::vector<CanonicalMCPServer> servers) {
+        workspace.updateServers([&](std::vector<CanonicalMCPServer> servers) {
             for (auto& server : servers) {
-                if (holdsPlainTextCredentials(server))
-                    server = liftPlainTextSecretsIntoKeyring(server);
+                const auto lift = std::find_if(lifts.begin(), lifts.end(), [&server](const auto& candidate) {
+                    return stillAsRead(server, candidate.first);
+                });
+                if (lift != lifts.end())
+                    server = lift->second;
             }
-            loaded = servers;
+            move.servers = servers;
             return servers;
         });
     } catch (const std::exception&) {
     }
-    return loaded;
+    return move;
 }
 
 // The names of the tool cache's files, listed once, so that a server with
@@ -90,6 +137,7 @@ struct Inventory {
     std::vector<MCPServer> rows;
     SecretServerUsages keyUsage;
     ServerFolderSnapshot::Stamp folder; // taken before the read
+    std::optional<std::string> credentialsLeftNotice;
 };
 
 // The canonical servers as rows: the stored health of each, else its cached
@@ -101,7 +149,8 @@ Inventory loadInventory(const CanonicalWorkspaceService& workspace, const Server
                         const ToolSchemaCache& tools, ServerFolderSnapshot::Stamp folder)
 {
     auto repaired = workspace.loadRepairingServers(WorkerRuntime::launcherExecutablePath());
-    repaired.servers = movingPlainTextCredentials(workspace, std::move(repaired.servers));
+    auto moved = movingPlainTextCredentials(workspace, std::move(repaired.servers));
+    repaired.servers = std::move(moved.servers);
     dropSnapshots(health, repaired.migratedIDs);
     const auto snapshots = loadSnapshots(health);
     const auto cachedFiles = cachedToolFileNames(tools);
@@ -120,7 +169,7 @@ Inventory loadInventory(const CanonicalWorkspaceService& workspace, const Server
         }
         rows.push_back(std::move(row));
     }
-    return {std::move(rows), AppStore::keyUsage(repaired.servers), std::move(folder)};
+    return {std::move(rows), AppStore::keyUsage(repaired.servers), std::move(folder), std::move(moved.notice)};
 }
 
 // None when the folder went from `shown` to what it is now by the store's
@@ -234,7 +283,22 @@ void AppStore::loadServerInventory(bool onlyIfChangedElsewhere)
             auto& inventory = *loaded.value();
             inventoryFolderStamp_ = std::move(inventory.folder);
             applyServerInventory(std::move(inventory.rows), std::move(inventory.keyUsage));
+            noteCredentialsLeftInPlainText(inventory.credentialsLeftNotice);
         });
+}
+
+void AppStore::noteCredentialsLeftInPlainText(const std::optional<std::string>& notice)
+{
+    // Every load meets the same locked keyring; saying so on each would
+    // bury whatever else the notice has to tell.
+    if (!notice) {
+        isCredentialsLeftNoticeShown_ = false;
+        return;
+    }
+    if (isCredentialsLeftNoticeShown_)
+        return;
+    isCredentialsLeftNoticeShown_ = true;
+    setWorkspaceNotice(*notice);
 }
 
 std::vector<MCPServer> AppStore::withDiscovered(const std::vector<MCPServer>& rows,

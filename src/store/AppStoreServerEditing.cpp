@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/UserFacingError.h"
 #include "router/ToolSchemaCache.h"
+#include "secrets/KeychainSecretStore.h"
 #include "store/AppStoreOperation.h"
 #include "store/PlainTextSecretLift.h"
 #include "store/ServerCommandLine.h"
@@ -45,9 +46,8 @@ ServerList::iterator storedServer(ServerList& servers, const UUID& id, std::stri
 bool storeNewServer(const CanonicalWorkspaceService& workspace, const CanonicalMCPServer& definition)
 {
     bool movedSecrets = false;
-    const auto stored = liftPlainTextSecretsIntoKeyring(definition, [&movedSecrets](const std::string&) {
-        movedSecrets = true;
-    });
+    const auto stored = liftPlainTextSecretsIntoKeyring(definition, KeychainSecretStore(),
+                                                        [&movedSecrets](const std::string&) { movedSecrets = true; });
     std::vector<std::string> others;
     workspace.updateServers([&stored, &others](ServerList servers) {
         // The new server takes the place of a stored one of the same name.

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "workspace/RoutingModeStore.h"
+#include "secrets/KeychainSecretStore.h"
 #include "secrets/SecretVaultService.h"
 #include "store/AppStoreContinuation.h"
 #include "store/PlainTextSecretLift.h"
@@ -83,8 +84,9 @@ CanonicalMCPServer keepingIncoming(const CanonicalMCPServer& stored, CanonicalMC
 CanonicalMCPServer withSecretsInKeyring(const CanonicalMCPServer& incoming, const std::string& incomingClient,
                                         const SecretVaultService& vault)
 {
-    return liftPlainTextSecretsIntoKeyring(
-        incoming, [&](const std::string& name) { vault.noteImportedSecret(name, incomingClient); });
+    return liftPlainTextSecretsIntoKeyring(incoming, KeychainSecretStore(), [&](const std::string& name) {
+        vault.noteImportedSecret(name, incomingClient);
+    });
 }
 
 // Whether the canonical definition was replaced; false when no stored

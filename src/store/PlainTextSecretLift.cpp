@@ -6,9 +6,9 @@
 namespace velmo {
 
 CanonicalMCPServer liftPlainTextSecretsIntoKeyring(const CanonicalMCPServer& definition,
+                                                   const KeychainSecretStore& keyring,
                                                    const std::function<void(const std::string& keyringName)>& onSaved)
 {
-    const KeychainSecretStore keyring;
     auto lifted = MCPJSONServerCodec::liftingPlainTextSecrets(
         definition, [&keyring](const std::string& name) { return keyring.value(name); });
     for (const auto& secret : lifted.secrets) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace velmo::MCPJSONServerCodec {
 namespace {
@@ -251,6 +252,29 @@ private:
     std::vector<std::string> references_;
 };
 
+// A value found in plain text beside a keyring binding of the same variable
+// or header was typed there after the binding was made: the binding the
+// lift gives it replaces every earlier one of that target, so that what
+// the user typed last is what the server gets.
+void dropBindingsOfGivenTargets(CanonicalMCPServer& server, const CanonicalMCPServer& liftedForm) {
+    std::set<std::string> given;
+    for (const auto& binding : liftedForm.effectiveSecretBindings()) {
+        given.insert(binding.environmentName);
+    }
+    // A reference an earlier binding names goes with it: it would otherwise
+    // hand the old value out under its own name.
+    std::set<std::string> replaced = given;
+    std::erase_if(server.secretBindings, [&](const CanonicalSecretBinding& binding) {
+        if (!given.contains(binding.environmentName)) {
+            return false;
+        }
+        replaced.insert(binding.keychainName);
+        return true;
+    });
+    std::erase_if(server.secretReferences,
+                  [&replaced](const std::string& reference) { return replaced.contains(reference); });
+}
+
 } // namespace
 
 EntryDialect EntryDialect::shared(std::string clientName, std::string remoteURLKey) {
@@ -303,6 +327,7 @@ LiftedDefinition liftingPlainTextSecrets(const CanonicalMCPServer& server, const
     lifted.server.arguments = liftedForm.arguments;
     lifted.server.environment = liftedForm.environment;
     lifted.server.headers = liftedForm.headers;
+    dropBindingsOfGivenTargets(lifted.server, liftedForm);
     for (const auto& binding : liftedForm.secretBindings) {
         if (std::find(lifted.server.secretBindings.begin(), lifted.server.secretBindings.end(), binding) ==
             lifted.server.secretBindings.end()) {
@@ -313,7 +338,7 @@ LiftedDefinition liftingPlainTextSecrets(const CanonicalMCPServer& server, const
     references.insert(references.end(), liftedForm.secretReferences.begin(), liftedForm.secretReferences.end());
     std::sort(references.begin(), references.end());
     references.erase(std::unique(references.begin(), references.end()), references.end());
-    if (!lifted.server.bearerTokenEnvironmentVariable) {
+    if (liftedForm.bearerTokenEnvironmentVariable) {
         lifted.server.bearerTokenEnvironmentVariable = liftedForm.bearerTokenEnvironmentVariable;
     }
     return lifted;

@@ -58,31 +58,52 @@ protected:
     const std::string abstractName = "velmo-test-bus-" + UUID::generate().text();
 };
 
-TEST_F(SessionBusLocatorTest, AnAddressAnswersOnlyWhenOneOfItsSocketsListensForThisUser) {
+TEST_F(SessionBusLocatorTest, AnAddressAnswersOnlyThroughAnEntryWhoseSocketListensForThisUser) {
     const Listener atPath((runtime / "bus").string());
     const Listener abstract(abstractName, true);
     const std::string pathAddress = "unix:path=" + (runtime / "bus").string();
+    const std::string abstractAddress = "unix:abstract=" + abstractName + ",guid=0123";
     struct Case {
         const char* description;
         std::string address;
         uid_t user;
-        bool answers;
+        std::optional<std::string> entry;
     };
     const Case cases[] = {
-        {"a path socket of this user", pathAddress, ::getuid(), true},
-        {"an abstract socket with a guid", "unix:abstract=" + abstractName + ",guid=0123", ::getuid(), true},
-        {"escaped bytes in the path", "unix:path=" + runtime.path().string() + "%2fbus", ::getuid(), true},
-        {"the second of two entries", "unix:path=/nonexistent/bus;" + pathAddress, ::getuid(), true},
-        {"a socket of another user", pathAddress, ::getuid() + 1, false},
-        {"no socket there", "unix:path=" + (runtime / "gone").string(), ::getuid(), false},
-        {"a broken escape", "unix:path=" + runtime.path().string() + "%2", ::getuid(), false},
-        {"another transport", "tcp:host=127.0.0.1,port=1", ::getuid(), false},
-        {"no address", "", ::getuid(), false},
+        {"a path socket of this user", pathAddress, ::getuid(), pathAddress},
+        {"an abstract socket with a guid", abstractAddress, ::getuid(), abstractAddress},
+        {"escaped bytes in the path", "unix:path=" + runtime.path().string() + "%2fbus", ::getuid(),
+         "unix:path=" + runtime.path().string() + "%2fbus"},
+        {"the second of two entries, alone", "unix:path=/nonexistent/bus;" + pathAddress, ::getuid(), pathAddress},
+        {"the first of two answering entries", abstractAddress + ";" + pathAddress, ::getuid(), abstractAddress},
+        {"a socket of another user", pathAddress, ::getuid() + 1, std::nullopt},
+        {"no socket there", "unix:path=" + (runtime / "gone").string(), ::getuid(), std::nullopt},
+        {"a broken escape", "unix:path=" + runtime.path().string() + "%2", ::getuid(), std::nullopt},
+        {"another transport", "tcp:host=127.0.0.1,port=1", ::getuid(), std::nullopt},
+        {"no address", "", ::getuid(), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
-        EXPECT_EQ(SessionBusLocator::answers(c.address, c.user), c.answers);
+        EXPECT_EQ(SessionBusLocator::answeringEntry(c.address, c.user), c.entry);
     }
+}
+
+// An address whose first entry fails the check (another user's socket, or
+// nothing there) before the user's bus is used through the user's entry
+// alone: the bus library, handed the whole list, would connect to the first
+// socket that accepts and authenticate there.
+TEST_F(SessionBusLocatorTest, OnlyTheUsersEntryOfASeveralEntryAddressIsHandedOn) {
+    const Listener usersBus(abstractName, true);
+    const std::string usersEntry = "unix:abstract=" + abstractName + ",guid=42";
+    const std::string severalEntries = "unix:path=" + (runtime / "elsewhere").string() + ";" + usersEntry;
+
+    record(severalEntries, 0600);
+    EXPECT_EQ(fallbacks({}), std::vector<std::string>{usersEntry}) << "the recorded address";
+
+    fs::remove(SessionBusLocator::recordFile(home.path()));
+    SessionBusLocator::recordAddress({{"DBUS_SESSION_BUS_ADDRESS", severalEntries}}, home.path());
+    EXPECT_EQ(testing::readFile(SessionBusLocator::recordFile(home.path())), usersEntry + "\n")
+        << "what the window records";
 }
 
 TEST_F(SessionBusLocatorTest, FallsBackToTheRuntimeFolderThenToTheRecordedAddress) {

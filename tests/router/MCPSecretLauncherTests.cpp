@@ -131,6 +131,25 @@ TEST_F(MCPSecretLauncherTest, PassesOnAPlainTextCredentialTheEntryLeftOut) {
     EXPECT_EQ(testing::readFile(output), "plain-value|") << "a setting comes from the entry's own env";
 }
 
+// A key typed into the definition after its variable was bound to the
+// keyring is the one the server gets, even before the window has moved it;
+// the keyring is not asked for the old one, so a missing or locked item
+// does not stop the server either.
+TEST_F(MCPSecretLauncherTest, AValueTypedBesideABindingIsTheOneTheServerGets) {
+    const std::string old = secretName("OLD_TOKEN"), gone = secretName("GONE_TOKEN");
+    saveSecret(old, "old-value");
+    auto output = home / "seen";
+    auto server = addServer("/bin/sh",
+                            {"-c", "printf '%s|%s|%s' \"$SERVICE_TOKEN\" \"$OTHER_TOKEN\" \"$1\" > " + output.string(),
+                             "sh", "--token=${SERVICE_TOKEN}"},
+                            {{old, "SERVICE_TOKEN"}, {gone, "OTHER_TOKEN"}});
+    server.environment = {{"SERVICE_TOKEN", "typed-value"}, {"OTHER_TOKEN", "typed-other"}};
+    CanonicalWorkspaceService(home / ".corvane", home.path()).saveServer(server);
+    auto result = run({"--launch-mcp", server.id.text()});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(testing::readFile(output), "typed-value|typed-other|--token=typed-value");
+}
+
 // The launcher opens libcurl, libsecret with GLib, libcrypto and ICU only
 // when it needs them: a server without secrets starts next to a launcher
 // that has none of them loaded, one with a secret next to one that has the

@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <set>
+
 namespace velmo {
 namespace {
 
@@ -43,6 +46,8 @@ protected:
     {
         WorkerRuntime::recordInstalledWorker(std::nullopt);
         KeychainSecretStore().remove(variable);
+        for (const auto& name : movedNames)
+            KeychainSecretStore().remove(name);
     }
 
     // What the client starts, read from its file: command, arguments, env.
@@ -93,6 +98,7 @@ protected:
     const std::string value = "sk-plain-" + testing::uniqueKeyringName("value");
     const fs::path seen = home.path() / "seen";
     UUID id;
+    std::vector<std::string> movedNames; // keyring names the test's edits went to
 };
 
 TEST_F(PlainTextCredentialsTest, EveryClientGetsALauncherEntryAndTheKeyringTheValue)
@@ -125,6 +131,45 @@ TEST_F(PlainTextCredentialsTest, EveryClientGetsALauncherEntryAndTheKeyringTheVa
     const auto report = SecurityAuditService(home.path()).audit(ClientCatalogue::clientDescriptors(home.path()));
     EXPECT_GE(report.scannedFileCount, clients.size());
     EXPECT_TRUE(report.findings.empty()) << report.verdict();
+}
+
+// The user types a new key into the definition whose key is already in the
+// keyring, twice: the server gets the key typed last at once, the store
+// moves each into the keyring under a name of its own (the earlier values
+// are never replaced), and only the newest stays bound.
+TEST_F(PlainTextCredentialsTest, AKeyTypedBesideAMovedOneMovesAndReachesTheServer)
+{
+    store->refreshServerInventory();
+    run();
+    ASSERT_EQ(KeychainSecretStore().value(variable), value);
+    const auto& cursor = syncedClient("Cursor");
+    testing::writeFile(clientFile(cursor), cursor.userText);
+    previewAndApply(cursor);
+    run();
+
+    const fs::path file = workspace().serversDirectory() / "handwritten.json";
+    for (const std::string round : {"second", "third"}) {
+        SCOPED_TRACE(round);
+        json edited = json::parse(testing::readFile(file));
+        const std::string typed = "sk-" + round + "-" + testing::uniqueKeyringName("value");
+        edited["environment"][variable] = typed;
+        testing::writeFile(file, edited.dump(2));
+        EXPECT_EQ(launch(entryIn(cursor)), typed + "|debug") << "before the store has loaded it";
+
+        store->refreshServerInventory();
+        run();
+
+        EXPECT_EQ(testing::readFile(file).find(typed), std::string::npos) << "moved out of the definition";
+        const auto bindings = workspace().loadServers().front().effectiveSecretBindings();
+        ASSERT_EQ(bindings.size(), 1u);
+        EXPECT_EQ(bindings.front().environmentName, variable);
+        movedNames.push_back(bindings.front().keychainName);
+        EXPECT_EQ(KeychainSecretStore().value(bindings.front().keychainName), typed);
+        EXPECT_EQ(launch(entryIn(cursor)), typed + "|debug") << "from the keyring";
+    }
+    EXPECT_EQ(KeychainSecretStore().value(variable), value) << "the first value is never replaced";
+    EXPECT_EQ(std::set<std::string>(movedNames.begin(), movedNames.end()).size(), 2u) << "a name of its own each";
+    EXPECT_FALSE(std::count(movedNames.begin(), movedNames.end(), variable));
 }
 
 } // namespace

@@ -323,6 +323,92 @@ TEST(MCPJSONServerCodecTest, LiftsPlainTextCredentialsOutOfADefinition) {
     EXPECT_TRUE(again.secrets.empty());
 }
 
+// A value typed into a definition beside the keyring binding of its variable
+// or header is the newer one: it takes the binding's place (under a name of
+// its own when the keyring holds another value under the name), and no
+// earlier binding or reference of that target is left to hand out the old
+// value.
+TEST(MCPJSONServerCodecTest, AValueTypedBesideABindingReplacesIt) {
+    const std::map<std::string, std::string> keyring{
+        {"OPENAI_API_KEY", "sk-old"}, {"OPENAI_API_KEY_2", "sk-second"}, {"ACME_AUTHORIZATION", "old-bearer"}};
+    const MCPJSONServerCodec::ExistingSecretLookup existing = [&keyring](const std::string& name) {
+        const auto found = keyring.find(name);
+        return found == keyring.end() ? std::nullopt : std::optional(found->second);
+    };
+    struct Case {
+        const char* description;
+        std::vector<std::string> references;
+        std::vector<CanonicalSecretBinding> bindings;
+        std::map<std::string, std::string> environment;
+        std::map<std::string, std::string> headers;
+        std::optional<std::string> bearer;
+        json expectedFields;
+        std::map<std::string, std::string> expectedSecrets;
+    };
+    const Case cases[] = {
+        {"a reference of the variable's own name",
+         {"OPENAI_API_KEY"},
+         {},
+         {{"OPENAI_API_KEY", "sk-typed"}},
+         {},
+         std::nullopt,
+         {{"secretReferences", json::array()}, {"secretBindings", {"OPENAI_API_KEY_3 -> OPENAI_API_KEY"}}},
+         {{"OPENAI_API_KEY_3", "sk-typed"}}},
+        {"a binding made after an earlier value",
+         {"OPENAI_API_KEY", "OTHER"},
+         {{"OPENAI_API_KEY_2", "OPENAI_API_KEY"}},
+         {{"OPENAI_API_KEY", "sk-third"}},
+         {},
+         std::nullopt,
+         {{"secretReferences", {"OTHER"}}, {"secretBindings", {"OPENAI_API_KEY_3 -> OPENAI_API_KEY"}}},
+         {{"OPENAI_API_KEY_3", "sk-third"}}},
+        {"a binding of another name, the variable's own free",
+         {"SHARED_OPENAI"},
+         {{"SHARED_OPENAI", "ANTHROPIC_API_KEY"}},
+         {{"ANTHROPIC_API_KEY", "sk-ant-typed"}},
+         {},
+         std::nullopt,
+         {{"secretReferences", {"ANTHROPIC_API_KEY"}}, {"secretBindings", json::array()}},
+         {{"ANTHROPIC_API_KEY", "sk-ant-typed"}}},
+        {"the value already in the keyring under the name",
+         {"OPENAI_API_KEY"},
+         {},
+         {{"OPENAI_API_KEY", "sk-old"}},
+         {},
+         std::nullopt,
+         {{"secretReferences", {"OPENAI_API_KEY"}}, {"secretBindings", json::array()}},
+         {{"OPENAI_API_KEY", "sk-old"}}},
+        {"a bearer header",
+         {"ACME_AUTHORIZATION"},
+         {{"ACME_AUTHORIZATION", "header:Authorization"}},
+         {},
+         {{"Authorization", "Bearer new-bearer"}},
+         "ACME_AUTHORIZATION",
+         {{"secretReferences", {"ACME_AUTHORIZATION_2"}},
+          {"secretBindings", {"ACME_AUTHORIZATION_2 -> header:Authorization"}},
+          {"bearer", "ACME_AUTHORIZATION_2"}},
+         {{"ACME_AUTHORIZATION_2", "new-bearer"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        CanonicalMCPServer server;
+        server.name = "acme";
+        server.command = "npx";
+        server.secretReferences = c.references;
+        server.secretBindings = c.bindings;
+        server.environment = c.environment;
+        server.headers = c.headers;
+        server.bearerTokenEnvironmentVariable = c.bearer;
+
+        const auto lifted = MCPJSONServerCodec::liftingPlainTextSecrets(server, existing);
+
+        json fields = c.expectedFields;
+        fields.update({{"name", "acme"}, {"command", "npx"}});
+        EXPECT_EQ(described(lifted.server), expected(fields));
+        EXPECT_EQ(secretsByName(lifted.secrets), c.expectedSecrets);
+    }
+}
+
 // A URL's password and credential parameters go to the keyring as written,
 // each placeholder in its place, which the launcher fills in again.
 TEST(MCPJSONServerCodecTest, LiftsAURLsCredentialsOutOfItsArgument) {
