@@ -4,6 +4,9 @@
 #include "secrets/KeychainSecretStore.h"
 #include "platform/Text.h"
 #include "secrets/SecretVaultService.h"
+#include "workspace/WorkerRuntime.h"
+
+#include <nlohmann/json.hpp>
 
 namespace velmo {
 namespace {
@@ -249,6 +252,71 @@ TEST_F(ClientSyncActionTest, ASecondRequestWhileOneRunsIsIgnored) {
     EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), pending);
     run();
     EXPECT_EQ(backups(client).size(), 1u) << "one write, one backup";
+}
+
+
+// Routed, then direct, with the worker moved in between (a new build, the
+// installed copy replacing the shipped one): the router entry the routed
+// sync wrote still goes, and every server gets its direct entry.
+class RoutedThenDirectTest : public ClientSyncTest {
+protected:
+    void TearDown() override { WorkerRuntime::recordInstalledWorker(std::nullopt); }
+
+    // An executable worker at the path, recorded as the installed copy.
+    void installWorker(const std::filesystem::path& path)
+    {
+        testing::writeFile(path, "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        WorkerRuntime::recordInstalledWorker(path);
+    }
+
+    nlohmann::json entries(const SyncedClient& client) const
+    {
+        return nlohmann::json::parse(testing::readFile(clientFile(client))).at("mcpServers");
+    }
+};
+
+TEST_F(RoutedThenDirectTest, TheRouterEntryWrittenByAWorkerSinceMovedIsRemoved) {
+    const auto& client = syncedClient("Claude Code");
+    const std::vector<std::string> names{"alpha", "beta", "delta", "epsilon", "eta", "gamma", "zeta"};
+    std::vector<CanonicalMCPServer> servers;
+    for (const auto& name : names)
+        servers.push_back(server(name));
+    prepareClient(client, servers);
+    const auto firstWorker = home.path() / "first/velmo-worker";
+    const auto secondWorker = home.path() / "second/velmo-worker";
+
+    installWorker(firstWorker);
+    store->refreshServerInventory();
+    run();
+    store->setClientRoutingMode(ClientRoutingMode::routed, client.name);
+    run();
+    ASSERT_NO_FATAL_FAILURE(previewAndApply(client));
+    run();
+    ASSERT_EQ(entries(client).size(), 1u) << entries(client).dump();
+    EXPECT_EQ(entries(client).at("velmo-router").at("command"), firstWorker.string());
+
+    std::filesystem::remove(firstWorker);
+    installWorker(secondWorker);
+    store->refreshServerInventory();
+    run();
+    store->setClientRoutingMode(ClientRoutingMode::direct, client.name);
+    run();
+    store->previewClient(client.name);
+    finishAction();
+    ASSERT_TRUE(showsPreview(client)) << store->workspaceError().value_or("no error");
+    const auto& preview = *store->claudeCodePreview();
+    EXPECT_EQ(preview.removedServerNames, std::vector<std::string>{"velmo-router"});
+    EXPECT_EQ(preview.deployedServerCount, 7);
+    EXPECT_TRUE(preview.overwrittenServerNames.empty());
+
+    store->applyClientPreview(client.name);
+    finishAction();
+    ASSERT_FALSE(store->workspaceError()) << *store->workspaceError();
+    std::vector<std::string> written;
+    for (const auto& [name, entry] : entries(client).items())
+        written.push_back(name);
+    EXPECT_EQ(written, names);
 }
 
 } // namespace
