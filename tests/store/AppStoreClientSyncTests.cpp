@@ -4,6 +4,7 @@
 #include "secrets/KeychainSecretStore.h"
 #include "platform/Text.h"
 #include "secrets/SecretVaultService.h"
+#include "platform/FileIO.h"
 #include "workspace/WorkerRuntime.h"
 
 #include <nlohmann/json.hpp>
@@ -254,6 +255,46 @@ TEST_F(ClientSyncActionTest, ASecondRequestWhileOneRunsIsIgnored) {
     EXPECT_EQ(backups(client).size(), 1u) << "one write, one backup";
 }
 
+
+// Another user swaps the client's folder for a link to another folder of
+// the user's while the write is under way (its parent lets anyone replace
+// it): the sync fails saying so, and neither file is written.
+TEST_F(ClientSyncActionTest, AClientFolderSwappedDuringTheWriteFailsTheSync) {
+    const auto& client = syncedClient("Cursor");
+    prepareClient(client, {server("alpha")});
+    const auto folder = clientFile(client).parent_path();
+    const auto moved = home.path() / ".cursor-moved";
+    const auto elsewhere = home.path() / "elsewhere";
+    testing::writeFile(elsewhere / "mcp.json", "{}\n");
+    std::filesystem::permissions(home.path(), std::filesystem::perms::all);
+    bool swapped = false;
+    FileIO::setBeforeRenameHook([&](const std::filesystem::path& destination) {
+        if (destination != clientFile(client) || std::exchange(swapped, true))
+            return;
+        std::filesystem::rename(folder, moved);
+        std::filesystem::create_directory_symlink(elsewhere, folder);
+    });
+
+    store->previewClient(client.name);
+    finishAction();
+    ASSERT_TRUE(showsPreview(client)) << store->workspaceError().value_or("no error");
+    store->applyClientPreview(client.name);
+    finishAction();
+    FileIO::setBeforeRenameHook(nullptr);
+    run();
+
+    EXPECT_TRUE(swapped);
+    ASSERT_TRUE(store->workspaceError());
+    EXPECT_NE(store->workspaceError()->find("The folder " + folder.string() + " was replaced while Velmo wrote "),
+              std::string::npos)
+        << *store->workspaceError();
+    EXPECT_EQ(store->workspaceNotice().value_or("").find("synced"), std::string::npos)
+        << store->workspaceNotice().value_or("");
+    EXPECT_EQ(testing::readFile(moved / "mcp.json"), client.userText);
+    EXPECT_EQ(testing::readFile(elsewhere / "mcp.json"), "{}\n");
+    const auto records = store->clientSyncRecords();
+    EXPECT_TRUE(!records.contains(client.name) || records.at(client.name).lastResult != "Verified");
+}
 
 // Routed, then direct, with the worker moved in between (a new build, the
 // installed copy replacing the shipped one): the router entry the routed
