@@ -135,18 +135,26 @@ fs::path ClientConfigurationAdapter::backupDirectory(const CanonicalWorkspaceSer
     return workspace.rootURL() / "backups" / backupFolderName();
 }
 
-std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeploymentPreview& preview,
-                                                         const CanonicalWorkspaceService& workspace) const {
+OwnedFile::Target ClientConfigurationAdapter::writeTarget(const ClientDeploymentPreview& preview,
+                                                          const CanonicalWorkspaceService& workspace) const {
     // A file changed since the preview is refused as such, before any
     // other refusal.
-    const OwnedFile::Target target = [&] {
-        try {
-            return OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
-        } catch (...) {
-            unchangedFile(preview, clientName());
-            throw;
-        }
-    }();
+    try {
+        return OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
+    } catch (...) {
+        unchangedFile(preview, clientName());
+        throw;
+    }
+}
+
+std::optional<fs::path> ClientConfigurationAdapter::apply(const ClientDeploymentPreview& preview,
+                                                         const CanonicalWorkspaceService& workspace) const {
+    return applyTo(writeTarget(preview, workspace), preview, workspace);
+}
+
+std::optional<fs::path> ClientConfigurationAdapter::applyTo(const OwnedFile::Target& target,
+                                                           const ClientDeploymentPreview& preview,
+                                                           const CanonicalWorkspaceService& workspace) const {
     const fs::path directory = backupDirectory(workspace);
     // The new text, and the backup of the text the preview read, are written
     // and flushed while the file is read back. Under no name, in folders
@@ -178,14 +186,17 @@ std::optional<fs::path> ClientConfigurationAdapter::applyAndVerify(const ClientD
                                                                   const CanonicalWorkspaceService& workspace) const {
     // Checked while the backup and the file are written and synced.
     const ProposalCheck proposalHoldsServers = checkProposal(preview);
-    std::optional<fs::path> backup = apply(preview, workspace);
+    const OwnedFile::Target target = writeTarget(preview, workspace);
+    std::optional<fs::path> backup = applyTo(target, preview, workspace);
     try {
         verifyWritten(preview, workspace, proposalHoldsServers);
+        // What was read back is the file written, in the folder checked.
+        OwnedFile::ensureInPlace(target);
     } catch (...) {
         // Back to exactly what this apply replaced: its own backup, not
-        // whichever backup is newest, and no file where there was none.
+        // whichever backup is newest, and no file where there was none;
+        // in the folder written, never where its path may lead now.
         try {
-            const OwnedFile::Target target = OwnedFile::resolve(preview.targetURL, workspace.homeDirectory());
             if (backup)
                 putBack(*backup, target);
             else

@@ -83,6 +83,12 @@ public:
     static std::string hash(std::string_view bytes);
 
 private:
+    // Where an apply of the preview writes, checked.
+    OwnedFile::Target writeTarget(const ClientDeploymentPreview& preview,
+                                  const CanonicalWorkspaceService& workspace) const;
+    // apply, into a target checked already.
+    std::optional<std::filesystem::path> applyTo(const OwnedFile::Target& target, const ClientDeploymentPreview& preview,
+                                                 const CanonicalWorkspaceService& workspace) const;
     std::filesystem::path writeBackup(const std::filesystem::path& directory, std::string_view bytes) const;
     void putBack(const std::filesystem::path& backup, const OwnedFile::Target& target) const;
 };

@@ -164,25 +164,24 @@ void dropDirectEntriesOfRoutedServers(json& section, const std::vector<Canonical
     }
 }
 
-// Whether the client's entry is the router entry a sync wrote for the
-// router server: its name, the worker (or the server's own command) and the
-// router argument. An entry of that name that runs anything else is the user's.
-bool isWrittenRouterEntry(const json& entry, const CanonicalMCPServer& router, const EntryCommands& commands) {
-    if (!entry.is_object() || !entry.contains("command") || !entry.at("command").is_string()) return false;
-    const std::string command = entry.at("command").get<std::string>();
-    if (command != workerCommand(router, commands) && command != router.command) return false;
+// Whether the client's entry, under the router server's name, is a router
+// entry: one of its arguments is exactly "--router". Its command is not
+// looked at: it names wherever the worker was when that entry was written,
+// and the worker moves (a new build, a reinstall, the installed copy
+// replacing the shipped one).
+bool isWrittenRouterEntry(const json& entry) {
+    if (!entry.is_object()) return false;
     const json arguments = entry.value("args", json::array());
     return arguments.is_array() && std::find(arguments.begin(), arguments.end(), json(routerArgument)) != arguments.end();
 }
 
 // A client that does not receive the router reaches every server directly;
 // the router entry a routed sync wrote would show each server twice.
-void dropWrittenRouterEntries(json& section, const std::vector<CanonicalMCPServer>& servers,
-                              const EntryCommands& commands) {
+void dropWrittenRouterEntries(json& section, const std::vector<CanonicalMCPServer>& servers) {
     for (const CanonicalMCPServer& server : servers) {
         if (!isRouterEntry(server.arguments)) continue;
         const auto entry = section.find(server.name);
-        if (entry != section.end() && isWrittenRouterEntry(*entry, server, commands)) section.erase(entry);
+        if (entry != section.end() && isWrittenRouterEntry(*entry)) section.erase(entry);
     }
 }
 
@@ -250,7 +249,7 @@ DeploymentPlan deploymentPlan(const std::string& clientName, const std::vector<C
     if (routed)
         dropDirectEntriesOfRoutedServers(plan.section, servers, deployed, rules, commands);
     else
-        dropWrittenRouterEntries(plan.section, servers, commands);
+        dropWrittenRouterEntries(plan.section, servers);
     std::set<std::string> deployedNames;
     for (const CanonicalMCPServer& server : deployed) {
         auto current = existing.find(server.name);

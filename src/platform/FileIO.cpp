@@ -1,12 +1,14 @@
 #include "platform/FileIO.h"
 
 #include "platform/FileIOPieces.h"
+#include "platform/HeldFolder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <optional>
@@ -55,12 +57,8 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
 constexpr std::size_t temporarySuffixLength = 10;
 constexpr std::string_view temporarySuffixAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string temporaryPrefix(const fs::path& destination) {
-    return "." + destination.filename().string() + ".tmp-";
-}
-
 // A temporary name beside the destination, so the rename stays on one file system.
-fs::path temporarySibling(const fs::path& destination) {
+std::string temporarySibling(const std::string& destination) {
     std::string suffix;
     unsigned char random[temporarySuffixLength];
     // One call and no descriptor per file; a draw that fails still names it.
@@ -68,7 +66,7 @@ fs::path temporarySibling(const fs::path& destination) {
         for (auto& byte : random) byte = static_cast<unsigned char>(::rand());
     }
     for (unsigned char byte : random) suffix += temporarySuffixAlphabet[byte % temporarySuffixAlphabet.size()];
-    return destination.parent_path() / (temporaryPrefix(destination) + suffix);
+    return "." + destination + ".tmp-" + suffix;
 }
 
 // ".<name>.tmp-<suffix>", whichever file of the folder it was meant for.
@@ -80,10 +78,6 @@ bool isWriterTemporary(const std::string& name) {
     return name.find_first_not_of(temporarySuffixAlphabet, suffixStart) == std::string::npos;
 }
 
-fs::path folderOf(const fs::path& destination) {
-    return destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
-}
-
 // Every writer holds this lock on the destination's folder for as long as
 // a temporary of its has a name. A named temporary found by someone who
 // holds the lock therefore belongs to a writer that died before its
@@ -91,8 +85,9 @@ fs::path folderOf(const fs::path& destination) {
 // threads of one process that each opened the folder.
 class FolderLock {
 public:
-    explicit FolderLock(const fs::path& folder)
-        : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // Its own open of the folder: flock keeps apart only different opens.
+    explicit FolderLock(const HeldFolder& folder)
+        : folder_(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (folder_.get() < 0) return; // a folder we may write but not open: nothing may be swept
         while (::flock(folder_.get(), LOCK_EX) != 0) {
             if (errno != EINTR) return; // a file system without locks: the same
@@ -106,6 +101,7 @@ public:
     bool isHeld() const { return held_; }
     // Makes the folder's new entry, the rename, durable.
     void sync() const { if (folder_.get() >= 0) ::fsync(folder_.get()); }
+    int fd() const { return folder_.get(); }
 
 private:
     Descriptor folder_;
@@ -116,14 +112,21 @@ private:
 // (a timestamped backup is never written twice, so only a sweep of the
 // whole folder finds its leftovers). Only our own naming pattern, so
 // nobody else's file in a shared folder (the home folder) is touched.
-void removeStaleTemporaries(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::error_code statusError;
-        if (isWriterTemporary(entry->path().filename().string()) &&
-            entry->symlink_status(statusError).type() == fs::file_type::regular)
-            ::unlink(entry->path().c_str());
+void removeStaleTemporaries(const FolderLock& lock) {
+    const int listed = ::openat(lock.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
     }
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat info{};
+        if (isWriterTemporary(entry->d_name) && ::fstatat(lock.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(lock.fd(), entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 // The mode set exactly (the umask may have narrowed it) before any byte is
@@ -136,9 +139,9 @@ void fill(int fd, const Pieces& pieces, mode_t mode, const fs::path& destination
 
 // A file with no name in the folder, so that a writer killed while it
 // writes leaves nothing; none where the file system cannot make one.
-std::optional<Descriptor> filledUnnamedFile(const fs::path& folder, const Pieces& pieces, mode_t mode,
+std::optional<Descriptor> filledUnnamedFile(const HeldFolder& folder, const Pieces& pieces, mode_t mode,
                                             const fs::path& destination) {
-    Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    Descriptor fd(::openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd.get() < 0) return std::nullopt;
     fill(fd.get(), pieces, mode, destination);
     return std::optional<Descriptor>(std::in_place, fd.release());
@@ -146,19 +149,20 @@ std::optional<Descriptor> filledUnnamedFile(const fs::path& folder, const Pieces
 
 // Gives the unnamed file its temporary name; false when that cannot be
 // done (no /proc), and the caller writes a named file instead.
-bool link(int unnamed, const fs::path& temporary) {
+bool link(int unnamed, const HeldFolder& folder, const std::string& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, self.c_str(), folder.fd(), temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-void writeNamedFile(const fs::path& temporary, const Pieces& pieces, mode_t mode, const fs::path& destination) {
-    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+void writeNamedFile(const HeldFolder& folder, const std::string& temporary, const Pieces& pieces, mode_t mode,
+                    const fs::path& destination) {
+    Descriptor fd(::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd.get() < 0) fail("write", destination, errno);
     try {
         fill(fd.get(), pieces, mode, destination);
         if (::close(fd.release()) != 0) fail("write", destination, errno);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.fd(), temporary.c_str(), 0);
         throw;
     }
 }
@@ -171,12 +175,13 @@ constexpr off_t largeFileSize = 1024 * 1024;
 
 // The file a rename is about to replace, held open so that the rename
 // only unlinks it; none for a small or missing file.
-Descriptor replacedFile(const fs::path& destination) {
+Descriptor replacedFile(const HeldFolder& folder, const std::string& name) {
     // Most files replaced are small: one look at them, no descriptor.
     struct stat link{};
-    if (::lstat(destination.c_str(), &link) != 0 || !S_ISREG(link.st_mode) || link.st_size < largeFileSize)
+    if (::fstatat(folder.fd(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(link.st_mode) ||
+        link.st_size < largeFileSize)
         return Descriptor(-1);
-    Descriptor fd(::open(destination.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    Descriptor fd(::openat(folder.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat info{};
     if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < largeFileSize))
         return Descriptor(-1);
@@ -339,15 +344,28 @@ PendingReplacement prepareReplacement(const fs::path& path, std::string_view byt
 PendingReplacement prepareReplacement(const fs::path& path, const Pieces& pieces, mode_t mode, Links links) {
     fs::path destination = links == Links::follow ? resolveLinkTarget(path) : path;
     if (!destination.parent_path().empty()) createDirectories(destination.parent_path());
-    std::optional<Descriptor> unnamed = filledUnnamedFile(folderOf(destination), pieces, mode, destination);
-    return PendingReplacement(std::move(destination), pieces, mode, unnamed ? unnamed->release() : -1);
+    auto folder = HeldFolder::open(destination.parent_path());
+    return PendingReplacement(std::move(folder), std::move(destination), pieces, mode, PendingReplacement::FolderCheck::none);
 }
 
-PendingReplacement::PendingReplacement(fs::path destination, Pieces pieces, mode_t mode, int unnamedFile)
-    : destination_(std::move(destination)), pieces_(std::move(pieces)), mode_(mode), unnamedFile_(unnamedFile) {}
+PendingReplacement prepareReplacementIn(std::shared_ptr<const HeldFolder> folder, const std::string& name,
+                                        const Pieces& pieces, mode_t mode) {
+    fs::path destination = folder->path() / name;
+    return PendingReplacement(std::move(folder), std::move(destination), pieces, mode,
+                              PendingReplacement::FolderCheck::staysAtItsPath);
+}
+
+PendingReplacement::PendingReplacement(std::shared_ptr<const HeldFolder> folder, fs::path destination, Pieces pieces,
+                                       mode_t mode, FolderCheck check)
+    : folder_(std::move(folder)), name_(destination.filename().string()), destination_(std::move(destination)),
+      pieces_(std::move(pieces)), mode_(mode), check_(check) {
+    std::optional<Descriptor> unnamed = filledUnnamedFile(*folder_, pieces_, mode_, destination_);
+    unnamedFile_ = unnamed ? unnamed->release() : -1;
+}
 
 PendingReplacement::PendingReplacement(PendingReplacement&& other) noexcept
-    : destination_(std::move(other.destination_)), pieces_(std::move(other.pieces_)), mode_(other.mode_),
+    : folder_(std::move(other.folder_)), name_(std::move(other.name_)), destination_(std::move(other.destination_)),
+      pieces_(std::move(other.pieces_)), mode_(other.mode_), check_(other.check_),
       unnamedFile_(std::exchange(other.unnamedFile_, -1)) {}
 
 PendingReplacement::~PendingReplacement() {
@@ -355,22 +373,43 @@ PendingReplacement::~PendingReplacement() {
 }
 
 void PendingReplacement::commit() && {
-    const fs::path folder = folderOf(destination_);
-    const FolderLock lock(folder);
-    if (lock.isHeld()) removeStaleTemporaries(folder);
+    const FolderLock lock(*folder_);
+    if (lock.isHeld()) removeStaleTemporaries(lock);
     Descriptor replaced(renameOverDestination());
     lock.sync();
     releaseInBackground(replaced);
 }
 
+namespace {
+
+std::function<void(const fs::path&)>& beforeRenameHook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setBeforeRenameHook(std::function<void(const fs::path&)> hook) {
+    beforeRenameHook() = std::move(hook);
+}
+
 int PendingReplacement::renameOverDestination() {
     const Descriptor unnamed(std::exchange(unnamedFile_, -1));
-    const fs::path temporary = temporarySibling(destination_);
-    if (unnamed.get() < 0 || !link(unnamed.get(), temporary)) writeNamedFile(temporary, pieces_, mode_, destination_);
-    Descriptor replaced = replacedFile(destination_);
-    if (::rename(temporary.c_str(), destination_.c_str()) != 0) {
+    const std::string temporary = temporarySibling(name_);
+    if (unnamed.get() < 0 || !link(unnamed.get(), *folder_, temporary))
+        writeNamedFile(*folder_, temporary, pieces_, mode_, destination_);
+    Descriptor replaced = replacedFile(*folder_, name_);
+    const auto forget = [&] { ::unlinkat(folder_->fd(), temporary.c_str(), 0); };
+    try {
+        if (beforeRenameHook()) beforeRenameHook()(destination_);
+        if (check_ == FolderCheck::staysAtItsPath) folder_->ensureStillAtItsPath(destination_);
+    } catch (...) {
+        forget();
+        throw;
+    }
+    if (::renameat(folder_->fd(), temporary.c_str(), folder_->fd(), name_.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
+        forget();
         fail("replace", destination_, error);
     }
     return replaced.release();
@@ -426,13 +465,13 @@ std::vector<PendingReplacement> preparedSideBySide(std::span<const FileBytes> fi
 // synced once after its last rename.
 void renameInOrder(std::vector<PendingReplacement>& prepared) {
     for (std::size_t first = 0; first < prepared.size();) {
-        const fs::path folder = folderOf(prepared[first].destination_);
-        const FolderLock lock(folder);
-        if (lock.isHeld()) removeStaleTemporaries(folder);
+        const fs::path folder = prepared[first].folder_->path();
+        const FolderLock lock(*prepared[first].folder_);
+        if (lock.isHeld()) removeStaleTemporaries(lock);
         std::vector<Descriptor> replaced;
         std::size_t next = first;
         try {
-            for (; next < prepared.size() && folderOf(prepared[next].destination_) == folder; ++next)
+            for (; next < prepared.size() && prepared[next].folder_->path() == folder; ++next)
                 replaced.emplace_back(prepared[next].renameOverDestination());
         } catch (...) {
             // The renames made so far stand, so they are made durable too.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include <sys/types.h>
 
 namespace velmo {
+
+class HeldFolder;
 
 // Whole-file reading and atomic replacement. Only "does not exist" reads as
 // absent; any other failure, or bytes that are not UTF-8 where text is asked
@@ -90,15 +93,23 @@ struct FileBytes {
 // commit() puts them in place. Dropped uncommitted, it leaves nothing. For
 // writing two files side by side when one must be in place before the
 // other replaces anything: a backup before the file it keeps.
+// Every step after the folder is opened goes through its descriptor, so
+// the file lands in the folder it was prepared in.
 class PendingReplacement {
 public:
-    PendingReplacement(std::filesystem::path destination, Pieces pieces,
-                       mode_t mode, int unnamedFile);
+    // Whether the commit also requires the folder to be still at its path.
+    enum class FolderCheck { none, staysAtItsPath };
+
+    // Writes and flushes the bytes in the folder, as `destination` there.
+    PendingReplacement(std::shared_ptr<const HeldFolder> folder, std::filesystem::path destination, Pieces pieces,
+                       mode_t mode, FolderCheck check);
     PendingReplacement(PendingReplacement&& other) noexcept;
     PendingReplacement& operator=(PendingReplacement&&) = delete;
     ~PendingReplacement();
 
     // Renames the new file over the destination and syncs the folder.
+    // With FolderCheck::staysAtItsPath a folder no longer at its path is
+    // refused just before the rename, and nothing is replaced.
     void commit() &&;
 
 private:
@@ -107,12 +118,19 @@ private:
     // that one is large enough to be released off the writer's path.
     int renameOverDestination();
 
+    std::shared_ptr<const HeldFolder> folder_;
+    std::string name_; // in folder_
     std::filesystem::path destination_;
     // For a file system without unnamed files, whose file is written at commit.
     Pieces pieces_;
     mode_t mode_;
-    int unnamedFile_;
+    FolderCheck check_;
+    int unnamedFile_ = -1;
 };
+
+// For tests of a folder that changes under a write: runs with the
+// destination just before each rename of a replacement. Unset, nothing runs.
+void setBeforeRenameHook(std::function<void(const std::filesystem::path& destination)> hook);
 
 // Writes every file as writeAtomically does, each replacing its destination
 // whole: the new files are written and flushed side by side, then renamed

@@ -3,6 +3,8 @@
 #include "platform/FileIO.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace velmo::FileIO {
@@ -15,5 +17,11 @@ void writeAtomically(const std::filesystem::path& path, const Pieces& pieces, mo
 // until the commit.
 PendingReplacement prepareReplacement(const std::filesystem::path& path, const Pieces& pieces, mode_t mode = 0600,
                                       Links links = Links::follow);
+
+// The same for the file `name` in a folder held since it was checked: the
+// write goes into that folder whatever its path leads to meanwhile, and the
+// commit refuses to replace anything once the path leads elsewhere.
+PendingReplacement prepareReplacementIn(std::shared_ptr<const HeldFolder> folder, const std::string& name,
+                                        const Pieces& pieces, mode_t mode);
 
 } // namespace velmo::FileIO

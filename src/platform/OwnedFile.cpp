@@ -1,9 +1,11 @@
 #include "platform/OwnedFile.h"
 
 #include "platform/FileIO.h"
+#include "platform/FileIOPieces.h"
 #include "platform/UserFacingError.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +24,30 @@ constexpr mode_t newFileMode = 0600;
     throw UserFacingError(subject + " " + reason + "; Velmo left it as it is.");
 }
 
-Target existingFile(const fs::path& path, const fs::path& file, const struct stat& info) {
+bool isSameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file's folder held open, and the file as seen through it: the
+// checks below are made on what the write will replace.
+std::shared_ptr<const HeldFolder> heldFolderOf(const fs::path& path, const fs::path& file, struct stat& info) {
+    auto folder = HeldFolder::open(file.parent_path());
+    struct stat seen{};
+    if (::fstatat(folder->fd(), file.filename().c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !isSameFile(seen, info))
+        refuse(path, file, "changed while Velmo checked it");
+    info = seen;
+    return folder;
+}
+
+Target existingFile(const fs::path& path, const fs::path& file, struct stat info) {
+    auto folder = heldFolderOf(path, file, info);
     if (!S_ISREG(info.st_mode))
         refuse(path, file, "is " + FileIO::fileKind(info.st_mode) + ", not a regular file");
     if (info.st_uid != ::geteuid())
         refuse(path, file, "belongs to another user");
     if ((info.st_mode & S_IWUSR) == 0)
         refuse(path, file, "is read-only");
-    return {file, info.st_mode & 07777};
+    return {file, info.st_mode & 07777, std::move(folder)};
 }
 
 bool isInside(const fs::path& folder, const fs::path& file) {
@@ -59,7 +77,14 @@ Target newFile(const fs::path& path, const fs::path& file, bool throughLink, con
     if (info.st_uid != ::geteuid())
         throw UserFacingError("Velmo did not create " + file.string() + ": its folder " + folder.string() +
                               " belongs to another user.");
-    return {file, std::nullopt};
+    if (folder != fs::absolute(file).parent_path())
+        return {file, std::nullopt, nullptr};
+    auto held = HeldFolder::open(folder);
+    struct stat heldInfo{};
+    if (::fstat(held->fd(), &heldInfo) != 0 || !isSameFile(heldInfo, info))
+        throw UserFacingError("Velmo did not create " + file.string() + ": its folder " + folder.string() +
+                              " changed while Velmo checked it.");
+    return {file, std::nullopt, std::move(held)};
 }
 
 } // namespace
@@ -91,9 +116,12 @@ void write(const Target& target, std::string_view bytes, std::optional<mode_t> m
 }
 
 FileIO::PendingReplacement prepareWrite(const Target& target, std::string_view bytes, std::optional<mode_t> mode) {
+    const mode_t written = mode.value_or(target.mode.value_or(newFileMode));
     // The target is no link: what is replaced is the file itself.
-    return FileIO::prepareReplacement(target.file, bytes, mode.value_or(target.mode.value_or(newFileMode)),
-                                      FileIO::Links::replace);
+    if (!target.folder)
+        return FileIO::prepareReplacement(target.file, bytes, written, FileIO::Links::replace);
+    return FileIO::prepareReplacementIn(target.folder, target.file.filename().string(),
+                                        FileIO::Pieces([bytes](const auto& sink) { sink(bytes); }), written);
 }
 
 void write(const fs::path& path, std::string_view bytes, const fs::path& home) {
@@ -101,8 +129,22 @@ void write(const fs::path& path, std::string_view bytes, const fs::path& home) {
 }
 
 void remove(const Target& target) {
-    if (target.mode && ::unlink(target.file.c_str()) != 0 && errno != ENOENT)
+    if (target.folder)
+        target.folder->ensureStillAtItsPath(target.file);
+    const int removed = target.folder ? ::unlinkat(target.folder->fd(), target.file.filename().c_str(), 0)
+                                      : ::unlink(target.file.c_str());
+    if (removed != 0 && errno != ENOENT)
         throw FileIO::operationError("remove", target.file, std::error_code(errno, std::generic_category()));
+}
+
+void ensureInPlace(const Target& target) {
+    if (!target.folder)
+        return;
+    target.folder->ensureStillAtItsPath(target.file);
+    struct stat inFolder{}, atPath{};
+    if (::fstatat(target.folder->fd(), target.file.filename().c_str(), &inFolder, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::lstat(target.file.c_str(), &atPath) != 0 || !isSameFile(inFolder, atPath))
+        throw UserFacingError(target.file.string() + " was replaced while Velmo wrote it; Velmo stopped there.");
 }
 
 } // namespace velmo::OwnedFile

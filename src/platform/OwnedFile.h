@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/FileIO.h"
+#include "platform/HeldFolder.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/types.h>
@@ -24,6 +26,11 @@ struct Target {
     std::filesystem::path file;
     // The existing file's permission bits; none when there is no file yet.
     std::optional<mode_t> mode;
+    // The folder holding `file`, as it was when checked: writes and removals
+    // go through it, so a folder swapped for another one (or a link) by
+    // someone who may write its parent is never written into. None for a
+    // new file whose folder is still to be made.
+    std::shared_ptr<const HeldFolder> folder;
 };
 
 // Where a write of `path` would land; throws a UserFacingError when it
@@ -42,8 +49,14 @@ FileIO::PendingReplacement prepareWrite(const Target& target, std::string_view b
 // resolve, then write.
 void write(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& home);
 
-// Removes the target's file; nothing there is no failure.
+// Removes the target's file, also one written since it was checked;
+// nothing there is no failure.
 void remove(const Target& target);
+
+// Throws, with a sentence naming the file, unless the target's path still
+// leads into its checked folder and to the very file in it: after the file
+// was read back through its path, that read saw the file written.
+void ensureInPlace(const Target& target);
 
 } // namespace OwnedFile
 } // namespace velmo

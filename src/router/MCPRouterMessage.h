@@ -21,29 +21,24 @@ struct MCPRouterMessage {
     // params.arguments.arguments of an execute_tool call as compact JSON
     // text, in `storage`; `value` then holds an empty object in its place.
     std::optional<std::string_view> toolArguments;
-    // The id's text exactly as the client wrote it, for the reply to carry:
-    // a number past what a double holds, "-0" or "1e2" would not survive
-    // being read and written again, and a client may match replies by
-    // their bytes. None when the message has no id, or names it twice.
+    // The id's text as the client wrote it, without the whitespace between
+    // its tokens, for the reply to carry: a number past what a double
+    // holds, "-0" or "1e2" would not survive being read and written again,
+    // and a client may match replies by their bytes. None when the message
+    // has no id, or names it twice.
     std::optional<std::string> idText;
     // What toolArguments lies in: the line's own buffer, or a copy.
     std::shared_ptr<const std::string> storage;
 
-    // None for a line the router cannot read: not a JSON object, nested
-    // deeper than JSONDepth allows, or with an "id" that is not a string, a
-    // number or null. refusal() answers it. `plainRuns` are the line's as
-    // JSONPlainRuns found them. `lineStorage`, when given, holds the line:
-    // the arguments, which may be megabytes, are then kept where they are,
-    // not copied.
+    // None for a line that holds no message: not a JSON object (a blank
+    // line included), or nested deeper than JSONDepth allows. The router
+    // skips such a line without a word. The id may be any JSON value.
+    // `plainRuns` are the line's as JSONPlainRuns found them. `lineStorage`,
+    // when given, holds the line: the arguments, which may be megabytes, are
+    // then kept where they are, not copied.
     static std::optional<MCPRouterMessage> parse(std::string_view line,
                                                  std::span<const JSONSpanScan::Span> plainRuns = {},
                                                  std::shared_ptr<const std::string> lineStorage = nullptr);
-
-    // The JSON-RPC error answering a line parse() gave nothing for, with id
-    // null: a parse error for text the router cannot read as JSON, an
-    // invalid request otherwise. None for a blank line, which holds no
-    // message.
-    static std::optional<nlohmann::json> refusal(std::string_view line);
 };
 
 } // namespace velmo

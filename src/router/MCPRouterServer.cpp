@@ -102,10 +102,7 @@ int MCPRouterServer::run() {
             auto kept = input.keepLongLine();
             if (kept) line = kept->line;
             auto parsed = MCPRouterMessage::parse(*line, input.plainRuns(), kept ? kept->storage : nullptr);
-            if (!parsed) {
-                if (auto refusal = MCPRouterMessage::refusal(*line)) writer.write({std::move(*refusal)});
-                continue;
-            }
+            if (!parsed) continue; // not a message: no reply of any kind
             auto message = std::make_shared<MCPRouterMessage>(std::move(*parsed));
             const json& value = message->value;
             const auto methodValue = value.find("method");

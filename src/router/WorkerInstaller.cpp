@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isExecutableFile(const fs::path& path) {
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 void removeQuietly(const fs::path& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
@@ -96,15 +91,7 @@ fs::path WorkerInstaller::defaultDirectoryURL() { return Paths::defaultWorkspace
 
 std::optional<fs::path> WorkerInstaller::bundledWorkerURL() {
     const auto executable = runningExecutable();
-    return executable ? workerBeside(*executable) : std::nullopt;
-}
-
-std::optional<fs::path> WorkerInstaller::workerBeside(const fs::path& executable) {
-    const fs::path folder = executable.parent_path();
-    for (const fs::path& worker : {folder / "velmo-worker", folder.parent_path() / "libexec/velmo-worker"}) {
-        if (isExecutableFile(worker)) return worker;
-    }
-    return std::nullopt;
+    return executable ? WorkerRuntime::workerBeside(*executable) : std::nullopt;
 }
 
 // Never the window application itself: copying it would put the whole

@@ -31,11 +31,8 @@ struct WorkerInstaller {
     void refreshWorkerRuntime() const;
 
     static std::filesystem::path defaultWorkerURL();
-    // The worker of the running executable (see workerBeside).
+    // The worker of the running executable (WorkerRuntime::workerBeside).
     static std::optional<std::filesystem::path> bundledWorkerURL();
-    // The executable "velmo-worker" beside `executable` (the build tree),
-    // else in the libexec folder beside its folder (bin/velmo installed).
-    static std::optional<std::filesystem::path> workerBeside(const std::filesystem::path& executable);
     // True when both files can be read and have equal length and digest.
     static bool filesMatch(const std::filesystem::path& a, const std::filesystem::path& b);
     // Runs the file as "--router" on the null device: exit 0 or 70 within 5 s.

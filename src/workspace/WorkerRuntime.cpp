@@ -1,5 +1,6 @@
 #include "workspace/WorkerRuntime.h"
 
+#include "platform/ResolutionSupport.h"
 #include "platform/RunningExecutable.h"
 
 #include <mutex>
@@ -26,7 +27,20 @@ std::optional<std::string> WorkerRuntime::launcherExecutablePath() {
     if (cached.path)
         return cached.path;
     if (std::optional<std::filesystem::path> executable = runningExecutable())
-        return executable->string();
+        return uninstalledWorker(*executable).string();
+    return std::nullopt;
+}
+
+std::filesystem::path WorkerRuntime::uninstalledWorker(const std::filesystem::path& runningExecutable) {
+    return workerBeside(runningExecutable).value_or(runningExecutable);
+}
+
+std::optional<std::filesystem::path> WorkerRuntime::workerBeside(const std::filesystem::path& executable) {
+    const std::filesystem::path folder = executable.parent_path();
+    for (const std::filesystem::path& worker : {folder / "velmo-worker", folder.parent_path() / "libexec/velmo-worker"}) {
+        if (ResolutionSupport::isExecutableFile(worker))
+            return worker;
+    }
     return std::nullopt;
 }
 

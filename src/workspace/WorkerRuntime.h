@@ -14,8 +14,18 @@ class WorkerRuntime {
 public:
     WorkerRuntime() = delete;
 
-    // The recorded worker copy, else the running executable, else none.
+    // The recorded worker copy, else the worker shipped beside the running
+    // executable, else the running executable, else none. The windowed
+    // program is never what entries start while a worker is shipped with it,
+    // even before its copy is installed.
     static std::optional<std::string> launcherExecutablePath();
+
+    // What entries start when no copy is recorded and `runningExecutable`
+    // runs: the worker shipped beside it, else the program itself.
+    static std::filesystem::path uninstalledWorker(const std::filesystem::path& runningExecutable);
+    // The executable "velmo-worker" beside `executable` (the build tree),
+    // else in the libexec folder beside its folder (bin/velmo installed).
+    static std::optional<std::filesystem::path> workerBeside(const std::filesystem::path& executable);
 
     // Records the outcome of a worker installation (none when it failed),
     // so later entries point at the installed copy.

@@ -246,14 +246,15 @@ TEST_F(DeploymentPlanTest, RoutedWithoutARouterAndDirectModes) {
     EXPECT_TRUE(direct.skippedServerNames.empty()) << "the router entry is none of the user's servers";
 }
 
-// A direct sync, and a security fix of a direct client, drop only the
-// router entry a sync wrote: its name, the worker's command (or the stored
-// one) and the router argument; an entry of that name running something
-// else is the user's.
-TEST_F(DeploymentPlanTest, ADirectClientLosesOnlyTheRouterEntryASyncWrote) {
+// A direct sync, and a security fix of a direct client, drop the router
+// entry under the router server's name, known by its "--router" argument
+// whatever it starts: the worker has often moved since the routed sync. An
+// entry of that name without the argument is the user's.
+TEST_F(DeploymentPlanTest, ADirectClientLosesOnlyTheRouterEntry) {
     const json written = {{"command", workerCommand()}, {"args", {"--router"}}};
     const json stored = {{"command", router.command}, {"args", {"--router"}}, {"autoApprove", true}};
-    const json users = {{"command", "/usr/bin/other"}, {"args", {"--router"}}};
+    const json moved = {{"command", "/home/me/old-build/velmo"}, {"args", {"--router"}}};
+    const json users = {{"command", "/usr/bin/other"}, {"args", {"serve", "--router-port"}}};
     struct Row {
         std::string description;
         json entry;
@@ -264,6 +265,8 @@ TEST_F(DeploymentPlanTest, ADirectClientLosesOnlyTheRouterEntryASyncWrote) {
         {"written by a routed sync", written, false, false},
         {"written by the security fix", written, true, false},
         {"starting the stored command", stored, false, false},
+        {"starting an executable since moved", moved, false, false},
+        {"starting an executable since moved, security fix", moved, true, false},
         {"the user's own program", users, false, true},
         {"the user's own program, security fix", users, true, true},
     };

@@ -149,14 +149,17 @@ TEST(MCPRouterMessage, APlainCallsNumericIDIsTheNumberTheParserReads) {
 }
 
 TEST(MCPRouterMessage, LinesThatAreNotObjectsGiveNothing) {
-    for (const std::string line : {"", " ", "[1]", "3", "\"text\"", "{\"a\":1", "{\"a\":1} x", "{\"a\":\"\xFF\"}",
-                                   R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"a":01}}}})"}) {
+    const std::string lines[] = {
+        "", " ", "nope", "[1]", "3", "\"text\"", "null", "true", "{\"a\":1", "{\"a\":1} x", "{\"a\":\"\xFF\"}",
+        std::string(1000, '[') + std::string(1000, ']'),
+        R"({"method":"tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"a":01}}}})"};
+    for (const auto& line : lines) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(MCPRouterMessage::parse(line));
     }
 }
 
-TEST(MCPRouterMessage, LinesNestedTooDeepOrWithAnIDNoReplyCanCarryGiveNothing) {
+TEST(MCPRouterMessage, LinesNestedTooDeepGiveNothing) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string deepObject = [] {
         std::string text;
@@ -178,55 +181,47 @@ TEST(MCPRouterMessage, LinesNestedTooDeepOrWithAnIDNoReplyCanCarryGiveNothing) {
         {"tool arguments 100,000 deep, kept as text", executeTool(R"("s")", R"({"a":)" + deep + "}")},
         {"tool arguments 100,000 deep, written loosely", executeTool(R"("s")", R"({"a": )" + deep + "}")},
         {"a server argument 100,000 deep", executeTool(deep, "{}")},
-        {"an object id", R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})"},
-        {"an array id", R"({"jsonrpc":"2.0","id":[1],"method":"ping"})"},
-        {"a boolean id", R"({"jsonrpc":"2.0","id":true,"method":"ping"})"},
-        {"an object id on a call kept as text", R"({"id":{"a":1},"method":"tools/call","params":{"name":"execute_tool",)"
-                                                R"("arguments":{"arguments":{}}}})"},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.description);
         EXPECT_FALSE(MCPRouterMessage::parse(row.line));
     }
-    for (const std::string id : {"\"a\"", "7", "-2.5", "null"}) {
-        SCOPED_TRACE(id);
-        const std::string line = R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})";
-        auto message = MCPRouterMessage::parse(line);
-        ASSERT_TRUE(message);
-        EXPECT_EQ(message->value, json::parse(line));
-    }
     EXPECT_TRUE(MCPRouterMessage::parse(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"));
 }
 
-TEST(MCPRouterMessage, ARefusedLineIsAnsweredWithIDNullAndABlankOneNotAtAll) {
+// Whatever JSON value the id is, the message is read and the reply gets the
+// id's own text, with only the whitespace between its tokens left out.
+TEST(MCPRouterMessage, AnyIDIsKeptAsItsOwnText) {
     struct Case {
-        std::string line;
-        std::optional<int> code;
+        std::string id;
+        std::string text;
     };
     const Case cases[] = {
-        {"", std::nullopt},
-        {" \t\r", std::nullopt},
-        {"{\"a\":1", -32700},
-        {"{\"a\":1} x", -32700},
-        {"{\"a\":\"\xFF\"}", -32700},
-        {std::string(1000, '[') + std::string(1000, ']'), -32700},
-        {"[1]", -32600},
-        {"3", -32600},
-        {"null", -32600},
-        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":[],"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})", -32600},
+        {"{}", "{}"},
+        {"[]", "[]"},
+        {"true", "true"},
+        {"false", "false"},
+        {"null", "null"},
+        {R"({"a":1})", R"({"a":1})"},
+        {R"( { "a" : [ 1 , 2e0 ] , "b c" : "d\" e" } )", R"({"a":[1,2e0],"b c":"d\" e"})"},
+        {"1e2", "1e2"},
+        {"-0", "-0"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
+        {R"(" spaced  id ")", R"(" spaced  id ")"},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.line.substr(0, 40));
-        EXPECT_FALSE(MCPRouterMessage::parse(row.line));
-        const auto refusal = MCPRouterMessage::refusal(row.line);
-        ASSERT_EQ(refusal.has_value(), row.code.has_value());
-        if (!refusal) continue;
-        EXPECT_EQ(refusal->at("jsonrpc"), "2.0");
-        EXPECT_EQ(refusal->at("id"), nullptr);
-        EXPECT_EQ(refusal->at("error").at("code"), *row.code);
+        // A plain ping, and an execute_tool call whose arguments are kept as text.
+        for (const std::string method :
+             {R"("ping")", R"("tools/call","params":{"name":"execute_tool","arguments":{"arguments":{"k":1}}})"}) {
+            const std::string line = R"({"jsonrpc":"2.0","id":)" + row.id + R"(,"method":)" + method + "}";
+            SCOPED_TRACE(line);
+            const auto message = MCPRouterMessage::parse(line);
+            ASSERT_TRUE(message);
+            EXPECT_EQ(message->idText, row.text);
+            EXPECT_EQ(message->toolArguments.has_value(), method != R"("ping")");
+            EXPECT_EQ(message->value.at("id"), json::parse(row.id));
+            EXPECT_EQ(whole(*message), json::parse(line));
+        }
     }
 }
 

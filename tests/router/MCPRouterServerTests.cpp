@@ -80,9 +80,9 @@ TEST_F(RouterProcessTest, AnUnreadableWorkspaceExitsSeventy) {
     EXPECT_EQ(router.next(1s), std::nullopt);
 }
 
-// Every line but a blank one or a notification gets exactly one reply, in
-// the order the lines came; one the router cannot take answers with id null.
-TEST_F(RouterProcessTest, EveryLineThatIsNoRequestItCanTakeIsAnsweredWithIDNull) {
+// A line that is not a JSON object gets no reply of any kind; a request
+// gets its reply with the id exactly as it came, whatever JSON value it is.
+TEST_F(RouterProcessTest, EachLineGetsItsExactReplyOrNone) {
     saveFakeServer();
     RouterProcess router(home.path());
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
@@ -90,46 +90,71 @@ TEST_F(RouterProcessTest, EveryLineThatIsNoRequestItCanTakeIsAnsweredWithIDNull)
         return R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")" + tool + R"(","arguments":)" +
                arguments + "}}";
     };
+    auto ping = [](const std::string& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})"; };
+    auto pong = [](const std::string& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{}})"; };
+    // An execute_tool call read without the parser, naming no known server.
+    auto plainCall = [](const std::string& id) {
+        return R"({"jsonrpc":"2.0","id":)" + id +
+               R"(,"method":"tools/call","params":{"name":"execute_tool","arguments":{"server":"none","tool":"t","arguments":{}}}})";
+    };
+    auto callResult = [](const std::string& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":)"; };
     struct Row {
+        const char* description;
         std::string line;
-        int code;
+        std::optional<std::string> reply; // the whole line, or what it starts with when `prefix`
+        bool prefix = false;
     };
     const std::vector<Row> rows{
-        {"[1,2]", -32600},
-        {"42", -32600},
-        {"\"text\"", -32600},
-        {"null", -32600},
-        {"{\"unterminated\":", -32700},
-        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":[],"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":[1],"method":"ping"})", -32600},
-        {R"({"jsonrpc":"2.0","id":false,"method":"notifications/initialized"})", -32600},
-        {R"({"jsonrpc":"2.0","id":{"a":1},"method":"no/such/method"})", -32600},
-        {R"({"jsonrpc":"2.0","id":)" + deep + R"(,"method":"ping"})", -32700},
-        {R"({"jsonrpc":"2.0","id":)" + std::string(1000, '[') + std::string(1000, ']') + R"(,"method":"ping"})", -32700},
-        {R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":)" + deep + "}", -32700},
-        {call("execute_tool", R"({"server":"notes","tool":"echo","arguments":{"message":)" + deep + "}}"), -32700},
-        {call("execute_tool", R"({"server":)" + deep + R"(,"tool":"echo"})"), -32700},
-        {call("search_tools", R"({"query":)" + deep + "}"), -32700},
+        {"not JSON", "nope", std::nullopt},
+        {"an array", "[1]", std::nullopt},
+        {"a number", "42", std::nullopt},
+        {"a string", "\"text\"", std::nullopt},
+        {"null", "null", std::nullopt},
+        {"a boolean", "true", std::nullopt},
+        {"a cut-off object", R"({"jsonrpc":"2.0","id":1,"method":"ping")", std::nullopt},
+        {"an empty line", "", std::nullopt},
+        {"a blank line", " \t ", std::nullopt},
+        {"a notification", R"({"jsonrpc":"2.0","method":"notifications/progress"})", std::nullopt},
+        {"an id nested too deep", ping(deep), std::nullopt},
+        {"params nested too deep", R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":)" + deep + "}", std::nullopt},
+        {"tool arguments nested too deep",
+         call("execute_tool", R"({"server":"notes","tool":"echo","arguments":{"message":)" + deep + "}}"), std::nullopt},
+        {"search arguments nested too deep", call("search_tools", R"({"query":)" + deep + "}"), std::nullopt},
+        {"an empty object id", ping("{}"), pong("{}")},
+        {"an empty array id", ping("[]"), pong("[]")},
+        {"a boolean id", ping("true"), pong("true")},
+        {"an object id", ping(R"({"a":1})"), pong(R"({"a":1})")},
+        {"an object id written loosely", ping(R"({ "a" : [1, 2] })"), pong(R"({"a":[1,2]})")},
+        {"an id with an exponent", ping("1e2"), pong("1e2")},
+        {"minus zero", ping("-0"), pong("-0")},
+        {"a 30-digit id", ping("123456789012345678901234567890"), pong("123456789012345678901234567890")},
+        {"a string id", ping(R"("a b")"), pong(R"("a b")")},
+        {"an unknown method with an object id", R"({"jsonrpc":"2.0","id":{"a":1},"method":"no/such/method"})",
+         R"({"jsonrpc":"2.0","id":{"a":1},"error":{"code":-32601,"message":"Method not supported: no/such/method"}})"},
+        {"a plain call with an exponent", plainCall("1e2"), callResult("1e2"), true},
+        {"a plain call with minus zero", plainCall("-0"), callResult("-0"), true},
+        {"a plain call with a 30-digit id", plainCall("123456789012345678901234567890"),
+         callResult("123456789012345678901234567890"), true},
+        {"a call with an array id", plainCall("[7]"), callResult("[7]"), true},
     };
+    int turn = 0;
     for (const auto& row : rows) {
-        router.sendLine("");
-        router.sendLine("   ");
-        router.sendLine(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        SCOPED_TRACE(row.description);
         router.sendLine(row.line);
+        if (row.reply) {
+            const auto reply = router.nextLine();
+            ASSERT_TRUE(reply);
+            if (row.prefix)
+                EXPECT_TRUE(reply->starts_with(*row.reply)) << *reply;
+            else
+                EXPECT_EQ(*reply, *row.reply);
+        }
+        // The next line out answers the ping that follows: nothing came of
+        // the row but its own reply.
+        const std::string marker = "\"after " + std::to_string(++turn) + "\"";
+        router.sendLine(ping(marker));
+        EXPECT_EQ(router.nextLine(), pong(marker));
     }
-    router.sendLine(R"({"jsonrpc":"2.0","id":"after","method":"ping"})" "\r");
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.line.substr(0, 80));
-        auto reply = router.next();
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->at("id"), nullptr);
-        EXPECT_EQ(reply->at("error").at("code"), row.code);
-        EXPECT_TRUE(reply->at("error").at("message").is_string());
-    }
-    EXPECT_EQ(router.next(), (json{{"jsonrpc", "2.0"}, {"id", "after"}, {"result", json::object()}}));
     EXPECT_TRUE(router.process().running());
     EXPECT_FALSE(fs::exists(pids())); // nothing reached the server
     router.closeInput();

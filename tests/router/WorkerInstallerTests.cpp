@@ -135,7 +135,7 @@ TEST(WorkerInstaller, TheWorkerLiesBesideTheProgramOrInTheLibexecFolderOfItsPref
                           Case{dir / "prefix/bin/velmo", dir / "prefix/libexec/velmo-worker"},
                           Case{dir / "plain/velmo", std::nullopt}, Case{dir / "elsewhere/velmo", std::nullopt}}) {
         SCOPED_TRACE(c.executable);
-        EXPECT_EQ(WorkerInstaller::workerBeside(c.executable), c.worker);
+        EXPECT_EQ(WorkerRuntime::workerBeside(c.executable), c.worker);
     }
     // This test program has no worker beside it: nothing is installed from
     // the running program itself.

@@ -4,6 +4,10 @@
 #include "secrets/KeychainSecretStore.h"
 #include "platform/Text.h"
 #include "secrets/SecretVaultService.h"
+#include "platform/FileIO.h"
+#include "workspace/WorkerRuntime.h"
+
+#include <nlohmann/json.hpp>
 
 namespace velmo {
 namespace {
@@ -249,6 +253,111 @@ TEST_F(ClientSyncActionTest, ASecondRequestWhileOneRunsIsIgnored) {
     EXPECT_EQ(fakes.runtime.pendingBackgroundJobCount(), pending);
     run();
     EXPECT_EQ(backups(client).size(), 1u) << "one write, one backup";
+}
+
+
+// Another user swaps the client's folder for a link to another folder of
+// the user's while the write is under way (its parent lets anyone replace
+// it): the sync fails saying so, and neither file is written.
+TEST_F(ClientSyncActionTest, AClientFolderSwappedDuringTheWriteFailsTheSync) {
+    const auto& client = syncedClient("Cursor");
+    prepareClient(client, {server("alpha")});
+    const auto folder = clientFile(client).parent_path();
+    const auto moved = home.path() / ".cursor-moved";
+    const auto elsewhere = home.path() / "elsewhere";
+    testing::writeFile(elsewhere / "mcp.json", "{}\n");
+    std::filesystem::permissions(home.path(), std::filesystem::perms::all);
+    bool swapped = false;
+    FileIO::setBeforeRenameHook([&](const std::filesystem::path& destination) {
+        if (destination != clientFile(client) || std::exchange(swapped, true))
+            return;
+        std::filesystem::rename(folder, moved);
+        std::filesystem::create_directory_symlink(elsewhere, folder);
+    });
+
+    store->previewClient(client.name);
+    finishAction();
+    ASSERT_TRUE(showsPreview(client)) << store->workspaceError().value_or("no error");
+    store->applyClientPreview(client.name);
+    finishAction();
+    FileIO::setBeforeRenameHook(nullptr);
+    run();
+
+    EXPECT_TRUE(swapped);
+    ASSERT_TRUE(store->workspaceError());
+    EXPECT_NE(store->workspaceError()->find("The folder " + folder.string() + " was replaced while Velmo wrote "),
+              std::string::npos)
+        << *store->workspaceError();
+    EXPECT_EQ(store->workspaceNotice().value_or("").find("synced"), std::string::npos)
+        << store->workspaceNotice().value_or("");
+    EXPECT_EQ(testing::readFile(moved / "mcp.json"), client.userText);
+    EXPECT_EQ(testing::readFile(elsewhere / "mcp.json"), "{}\n");
+    const auto records = store->clientSyncRecords();
+    EXPECT_TRUE(!records.contains(client.name) || records.at(client.name).lastResult != "Verified");
+}
+
+// Routed, then direct, with the worker moved in between (a new build, the
+// installed copy replacing the shipped one): the router entry the routed
+// sync wrote still goes, and every server gets its direct entry.
+class RoutedThenDirectTest : public ClientSyncTest {
+protected:
+    void TearDown() override { WorkerRuntime::recordInstalledWorker(std::nullopt); }
+
+    // An executable worker at the path, recorded as the installed copy.
+    void installWorker(const std::filesystem::path& path)
+    {
+        testing::writeFile(path, "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        WorkerRuntime::recordInstalledWorker(path);
+    }
+
+    nlohmann::json entries(const SyncedClient& client) const
+    {
+        return nlohmann::json::parse(testing::readFile(clientFile(client))).at("mcpServers");
+    }
+};
+
+TEST_F(RoutedThenDirectTest, TheRouterEntryWrittenByAWorkerSinceMovedIsRemoved) {
+    const auto& client = syncedClient("Claude Code");
+    const std::vector<std::string> names{"alpha", "beta", "delta", "epsilon", "eta", "gamma", "zeta"};
+    std::vector<CanonicalMCPServer> servers;
+    for (const auto& name : names)
+        servers.push_back(server(name));
+    prepareClient(client, servers);
+    const auto firstWorker = home.path() / "first/velmo-worker";
+    const auto secondWorker = home.path() / "second/velmo-worker";
+
+    installWorker(firstWorker);
+    store->refreshServerInventory();
+    run();
+    store->setClientRoutingMode(ClientRoutingMode::routed, client.name);
+    run();
+    ASSERT_NO_FATAL_FAILURE(previewAndApply(client));
+    run();
+    ASSERT_EQ(entries(client).size(), 1u) << entries(client).dump();
+    EXPECT_EQ(entries(client).at("velmo-router").at("command"), firstWorker.string());
+
+    std::filesystem::remove(firstWorker);
+    installWorker(secondWorker);
+    store->refreshServerInventory();
+    run();
+    store->setClientRoutingMode(ClientRoutingMode::direct, client.name);
+    run();
+    store->previewClient(client.name);
+    finishAction();
+    ASSERT_TRUE(showsPreview(client)) << store->workspaceError().value_or("no error");
+    const auto& preview = *store->claudeCodePreview();
+    EXPECT_EQ(preview.removedServerNames, std::vector<std::string>{"velmo-router"});
+    EXPECT_EQ(preview.deployedServerCount, 7);
+    EXPECT_TRUE(preview.overwrittenServerNames.empty());
+
+    store->applyClientPreview(client.name);
+    finishAction();
+    ASSERT_FALSE(store->workspaceError()) << *store->workspaceError();
+    std::vector<std::string> written;
+    for (const auto& [name, entry] : entries(client).items())
+        written.push_back(name);
+    EXPECT_EQ(written, names);
 }
 
 } // namespace
