@@ -18,14 +18,10 @@ namespace {
 // Routed mode writes this entry itself; it is never the user's change.
 constexpr std::string_view routerEntryName = "velmo-router";
 
+// Throws when the file is there but cannot be read as text.
 ManagedSectionDigest::EntryMap entriesOf(const std::filesystem::path& location,
                                          ClientCatalogue::ConfigurationFormat format) {
-    std::optional<std::string> text;
-    try {
-        text = FileIO::readTextIfExists(location);
-    } catch (const std::exception&) {
-        return {};
-    }
+    const std::optional<std::string> text = FileIO::readTextIfExists(location);
     if (!text) return {};
     switch (format) {
     case ClientCatalogue::ConfigurationFormat::toml:
@@ -55,14 +51,23 @@ ClientDriftDiff ClientDriftDiff::compute(std::string_view clientName,
                                          [&](const auto& candidate) { return candidate.name == clientName; });
     if (descriptor == descriptors.end()) return {};
     std::set<std::string> current;
-    for (const auto& location : ClientCatalogue::existingConfigurationURLs(
-             descriptor->configurationPaths, descriptor->recursiveConfigurationRoots))
-        for (const auto& entry : entriesOf(location, descriptor->format)) current.insert(entry.first);
+    try {
+        for (const auto& location : ClientCatalogue::existingConfigurationURLs(
+                 descriptor->configurationPaths, descriptor->recursiveConfigurationRoots))
+            for (const auto& entry : entriesOf(location, descriptor->format)) current.insert(entry.first);
+    } catch (const std::exception& failure) {
+        // A file that cannot be read holds no servers we know of; counting
+        // every deployed server as removed would be a wrong answer.
+        std::string reason = failure.what();
+        if (reason.ends_with('.')) reason.pop_back();
+        return {{}, {}, std::move(reason)};
+    }
     const std::set<std::string> deployed(deployedServerNames.begin(), deployedServerNames.end());
     return {reportable(current, deployed), reportable(deployed, current)};
 }
 
 std::string ClientDriftDiff::summary() const {
+    if (readFailure) return *readFailure;
     std::vector<std::string> parts;
     if (!added.empty())
         parts.push_back(Text::counted(added.size(), "server", "servers") + " added");

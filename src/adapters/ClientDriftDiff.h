@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace velmo {
 struct ClientDriftDiff {
     std::vector<std::string> added;   // ascending
     std::vector<std::string> removed; // ascending
+    // Why a configuration file could not be read (a named pipe, no
+    // permission, not UTF-8); the lists are then empty, since what the file
+    // holds is unknown.
+    std::optional<std::string> readFailure;
 
     // Reads every existing configuration file of the named client. The
     // router entry is never reported; an unknown client gives an empty diff.
@@ -20,8 +25,11 @@ struct ClientDriftDiff {
                                    const std::filesystem::path& home);
 
     // "2 servers added · 1 removed outside Velmo"; "Changed outside Velmo"
-    // when neither list has names.
+    // when neither list has names; the read failure, without its full stop,
+    // when a file could not be read.
     std::string summary() const;
+    // Whether there is anything to tell beyond "Changed outside Velmo".
+    bool hasDetail() const { return !added.empty() || !removed.empty() || readFailure.has_value(); }
 
     bool operator==(const ClientDriftDiff&) const = default;
 };

@@ -61,7 +61,7 @@ std::size_t SecurityAuditReport::affectedFileCount() const {
 
 std::string SecurityAuditReport::verdict() const {
     if (!findings.empty())
-        return Text::counted(findings.size(), "exposure", "exposures") + " found";
+        return std::to_string(findings.size()) + " exposures found";
     if (!warnings.empty())
         return "Scan incomplete";
     if (scannedFileCount > 0)

@@ -177,8 +177,6 @@ public:
     // The issues of the visible servers, the clients and the discovery
     // warnings, led by "pending-sync" while changes wait for the clients.
     const std::vector<WorkspaceIssue>& workspaceIssues() const;
-    // The overview's "Needs Attention" count (store/AttentionCount.h).
-    std::size_t attentionCount() const;
     // Goes where the issue points; the target is not checked for existence.
     void openWorkspaceIssue(const WorkspaceIssue& issue);
 

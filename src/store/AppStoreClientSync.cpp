@@ -90,7 +90,7 @@ void AppStore::syncDedicatedClient(ClientFamily family)
             prepareCodexPreview();
         else
             prepareJSONPreview(family, adapter, true);
-        setWorkspaceWarning(ClientSyncTexts::changedOutsideNotice(family, clientName));
+        setWorkspaceNotice(ClientSyncTexts::changedOutsideNotice(family, clientName));
         return;
     }
     const OperationOptions options{.busy = Field::isWorkspaceBusy, .clears = Clears::errorAndNotice,
@@ -106,7 +106,7 @@ void AppStore::syncDedicatedClient(ClientFamily family)
                 if (outcome.needingAttention) {
                     setCodexPreview(std::move(outcome.needingAttention));
                     setShowCodexPreview(true);
-                    setWorkspaceWarning(ClientSyncTexts::needsAttentionNotice(ClientFamily::codex, clientName));
+                    setWorkspaceNotice(ClientSyncTexts::needsAttentionNotice(ClientFamily::codex, clientName));
                     return;
                 }
                 finishSync(ClientFamily::codex, clientName, std::move(outcome.summary), std::nullopt, outcome.record,
@@ -121,7 +121,7 @@ void AppStore::syncDedicatedClient(ClientFamily family)
         [this, family, clientName](SyncOutcome<ClientDeploymentPreview> outcome) {
             if (outcome.needingAttention) {
                 presentPreview(family, std::move(*outcome.needingAttention));
-                setWorkspaceWarning(ClientSyncTexts::needsAttentionNotice(family, clientName));
+                setWorkspaceNotice(ClientSyncTexts::needsAttentionNotice(family, clientName));
                 return;
             }
             finishSync(family, clientName, std::move(outcome.summary), outcome.backupCount, outcome.record,
@@ -136,7 +136,7 @@ void AppStore::syncGenericClient(ClientAdapterHandle adapter)
     // Generic clients are written only by applying their preview.
     prepareGenericPreview(std::move(adapter), false);
     if (changedOutside)
-        setWorkspaceWarning(ClientSyncTexts::changedOutsideNotice(ClientFamily::generic, clientName));
+        setWorkspaceNotice(ClientSyncTexts::changedOutsideNotice(ClientFamily::generic, clientName));
 }
 
 void AppStore::finishSync(ClientFamily family, const std::string& clientName, CanonicalWorkspaceSummary summary,

@@ -32,8 +32,8 @@ bool anyAliasMatches(const std::vector<std::string>& names, std::string_view cli
 
 std::string scanActivityDetail(const DiscoverySummary& summary)
 {
-    return Text::counted(summary.installedClients, "client", "clients") + " \u00B7 " +
-           Text::counted(summary.uniqueServers, "unique server", "unique servers");
+    return std::to_string(summary.installedClients) + " clients \u00B7 " + std::to_string(summary.uniqueServers) +
+           " unique servers";
 }
 
 // The background work of one scan of this store's home and root.

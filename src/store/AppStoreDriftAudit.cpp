@@ -76,7 +76,7 @@ void AppStore::publishDriftDiffs(std::set<std::string> changed, std::set<std::st
                 const auto names = deployed.find(name);
                 auto diff = ClientDriftDiff::compute(name, names == deployed.end() ? std::vector<std::string>{} : names->second,
                                                      home);
-                if (!diff.added.empty() || !diff.removed.empty())
+                if (diff.hasDetail())
                     diffs.emplace(name, std::move(diff));
             }
             return diffs;

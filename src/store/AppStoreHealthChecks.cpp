@@ -274,7 +274,7 @@ void AppStore::applyProbeOutcome(const ServerProbeOutcome& outcome, const UUID& 
         if (result.healthy) {
             recordActivity(name + (activateOnSuccess ? " activated" : " is healthy"),
                            "Responded in " + std::to_string(result.startupMilliseconds.value_or(0)) + " ms · " +
-                               Text::counted(result.tools.size(), "tool", "tools") + " discovered",
+                               std::to_string(result.tools.size()) + " tools discovered",
                            "checkmark.seal.fill");
         } else {
             recordActivity(name + (activateOnSuccess ? " activation failed" : " failed its health check"),

@@ -7,7 +7,6 @@
 #include "discovery/OnboardingBackupService.h"
 #include "platform/Paths.h"
 #include "platform/PlatformTerms.h"
-#include "platform/Text.h"
 #include "secrets/KeychainSecretStore.h"
 #include "secrets/SecurityAuditService.h"
 #include "store/AppStoreContinuation.h"
@@ -298,8 +297,8 @@ void AppStore::showOnboardingClient(OnboardingRun& run, std::size_t index, Onboa
     const auto& result = imported.result;
     run.importedServerCount += result.importedServerCount;
     setConfigurationConflicts(merging(configurationConflicts_, result.conflicts));
-    const auto completed = Text::counted(result.importedServerCount, "server", "servers") + " · " +
-                           Text::counted(result.conflicts.size(), "conflict", "conflicts");
+    const auto completed = std::to_string(result.importedServerCount) + " servers · " +
+                           std::to_string(result.conflicts.size()) + " conflicts";
     if (!outcome.stored) {
         updateOnboardingProgress(clientRowID(name), State::completed, completed);
         return;
@@ -353,9 +352,8 @@ void AppStore::showOnboardingVerification(OnboardingRun& run, WorkspaceOperation
     setOnboardingSummary(OnboardingImportSummary{workspace.summary, run.importedServerCount, run.importedSkillCount,
                                                  secretCount, run.backupPath, run.errors});
     recordActivity("First-run import completed",
-                   Text::counted(run.importedServerCount, "server", "servers") + " · " +
-                       Text::counted(run.importedSkillCount, "skill", "skills") + " · " +
-                       Text::counted(secretCount, "secret", "secrets"),
+                   std::to_string(run.importedServerCount) + " servers · " + std::to_string(run.importedSkillCount) +
+                       " skills · " + std::to_string(secretCount) + " secrets",
                    "checkmark.seal.fill");
 }
 

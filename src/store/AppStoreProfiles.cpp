@@ -1,6 +1,5 @@
 #include "store/AppStore.h"
 
-#include "platform/Text.h"
 #include "store/AppStoreOperation.h"
 #include "workspace/CanonicalWorkspaceService.h"
 
@@ -123,7 +122,7 @@ void AppStore::activateProfile(const UUID& id)
     performProfileActivation([library, workspace, id] { return library.activate(id, workspace); },
                              [this, id](const ProfileService::Activation& activation) {
                                  const auto name = nameInList(activation.profiles, id);
-                                 const auto enabled = Text::counted(activation.enabledCount, "server", "servers");
+                                 const auto enabled = std::to_string(activation.enabledCount) + " servers";
                                  setWorkspaceNotice(quoted(name) + " is active: " + enabled +
                                                     " enabled. Sync your clients to deploy it.");
                                  recordActivity("Profile " + quoted(name) + " activated",
@@ -141,7 +140,7 @@ void AppStore::createAndActivateProfile(const CanonicalProfile& profile)
             return library.activate(profile.id, workspace);
         },
         [this, name = profile.name](const ProfileService::Activation& activation) {
-            const auto enabled = Text::counted(activation.enabledCount, "server", "servers");
+            const auto enabled = std::to_string(activation.enabledCount) + " servers";
             setWorkspaceNotice(quoted(name) + " is active: " + enabled +
                                " enabled. Review and sync your clients to deploy it.");
             recordActivity("Work mode " + quoted(name) + " created and activated",

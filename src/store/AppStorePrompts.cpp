@@ -109,7 +109,7 @@ void AppStore::savePrompt(const ManagedPrompt& prompt)
                 setShowPromptEditor(false);
                 setWorkspaceNotice(stored.name + " saved to the prompt repository.");
                 const auto variables = ManagedPrompt::extractVariableNames(stored.body).size();
-                recordActivity("Prompt saved", stored.name + " \u00B7 " + Text::counted(variables, "variable", "variables"),
+                recordActivity("Prompt saved", stored.name + " \u00B7 " + std::to_string(variables) + " variables",
                                "text.bubble.fill");
             });
 }

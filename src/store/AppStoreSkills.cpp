@@ -105,12 +105,11 @@ void AppStore::importInstalledSkills()
                 auto& [result, library] = done;
                 applySkillLibrary(std::move(library.skills), std::move(library.summary));
                 setDeploymentStatus(DeploymentStatus::pending);
-                setWorkspaceNotice("Imported " + Text::counted(result.importedCount, "skill", "skills") +
-                                   " into the canonical workspace. " +
-                                   Text::counted(result.skippedExistingCount, "existing skill was kept.",
-                                                 "existing skills were kept."));
+                setWorkspaceNotice("Imported " + std::to_string(result.importedCount) +
+                                   " skills into the canonical workspace. " +
+                                   std::to_string(result.skippedExistingCount) + " existing skills were kept.");
                 recordActivity("Agent skills imported",
-                               Text::counted(result.canonicalSkillCount, "canonical skill", "canonical skills") +
+                               std::to_string(result.canonicalSkillCount) + " canonical skills" +
                                    std::string(dot) + std::to_string(result.skippedExistingCount) + " kept",
                                "square.and.arrow.down.fill");
             });
@@ -183,12 +182,12 @@ void AppStore::syncSkillsToClients()
                 auto& [result, library] = done;
                 applySkillLibrary(std::move(library.skills), std::move(library.summary));
                 settleDeploymentStatus();
-                setWorkspaceNotice("Synced " + Text::counted(result.canonicalSkillCount, "skill", "skills") + " to " +
-                                   Text::counted(result.deployedClientCount, "client", "clients") +
-                                   ". Restart or reload clients to pick them up.");
+                setWorkspaceNotice("Synced " + std::to_string(result.canonicalSkillCount) + " skills to " +
+                                   std::to_string(result.deployedClientCount) +
+                                   " clients. Restart or reload clients to pick them up.");
                 recordActivity("Agent skills synced",
-                               Text::counted(result.deployedSkillCount, "deployment", "deployments") +
-                                   std::string(dot) + Text::counted(result.backedUpSkillCount, "backup", "backups"),
+                               std::to_string(result.deployedSkillCount) + " deployments" + std::string(dot) +
+                                   std::to_string(result.backedUpSkillCount) + " backups",
                                "arrow.triangle.2.circlepath.circle.fill");
                 // The detail shows where the skill is deployed, which the
                 // sync has just changed.

@@ -1,7 +1,6 @@
 #include "store/AppStore.h"
 
 #include "mcp/ServerFailureClassifier.h"
-#include "store/AttentionCount.h"
 #include "store/ListFilters.h"
 #include "workspace/WorkspaceIssueBuilder.h"
 
@@ -66,12 +65,6 @@ const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
         issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
     cache = WorkspaceIssues{servers, others, std::move(issues)};
     return cache->issues;
-}
-
-std::size_t AppStore::attentionCount() const
-{
-    return velmo::attentionCount(permissionBlockedClients_.size(), auditReport_ ? auditReport_->findings.size() : 0,
-                                 configurationConflicts_.size(), workspaceIssues().size());
 }
 
 void AppStore::openWorkspaceIssue(const WorkspaceIssue& issue)

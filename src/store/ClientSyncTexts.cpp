@@ -58,27 +58,25 @@ std::string orphanedLauncherNote(std::vector<std::string> names)
 std::string importNotice(ClientFamily family, std::string_view clientName, std::int64_t importedCount,
                          const std::vector<std::string>& conflictServerNames)
 {
+    const auto count = std::to_string(importedCount);
     const auto client = std::string(clientName);
-    const auto servers = [importedCount](const std::string& kind) {
-        return Text::counted(importedCount, kind + " server", kind + " servers");
-    };
-    const auto conflicts = Text::counted(conflictServerNames.size(), "conflict", "conflicts");
+    const auto conflicts = std::to_string(conflictServerNames.size());
     switch (family) {
     case ClientFamily::codex:
-        return "Imported " + servers("Codex") + " into the canonical workspace.";
+        return "Imported " + count + " Codex servers into the canonical workspace.";
     case ClientFamily::claudeDesktop:
         if (!conflictServerNames.empty())
-            return "Imported Claude Desktop with " + conflicts + ": " + joined(conflictServerNames, ", ") +
+            return "Imported Claude Desktop with " + conflicts + " conflict(s): " + joined(conflictServerNames, ", ") +
                    ". Existing canonical definitions were kept.";
-        return "Imported " + servers("Claude Desktop") + ".";
+        return "Imported " + count + " Claude Desktop servers.";
     case ClientFamily::claudeCode:
         if (!conflictServerNames.empty())
-            return "Imported Claude Code with " + conflicts + "; canonical definitions were kept.";
-        return "Imported " + servers("Claude Code user-scoped") + ".";
+            return "Imported Claude Code with " + conflicts + " conflict(s); canonical definitions were kept.";
+        return "Imported " + count + " Claude Code user-scoped servers.";
     case ClientFamily::generic:
         if (!conflictServerNames.empty())
-            return "Imported " + client + " with " + conflicts + "; canonical definitions were kept.";
-        return "Imported " + servers(client) + ".";
+            return "Imported " + client + " with " + conflicts + " conflict(s); canonical definitions were kept.";
+        return "Imported " + count + " " + client + " servers.";
     }
     return {};
 }
@@ -90,10 +88,10 @@ std::string importTitle(ClientFamily family, std::string_view clientName)
 
 std::string importDetail(ClientFamily family, std::int64_t importedCount, std::size_t conflictCount)
 {
-    const auto servers = Text::counted(importedCount, "server", "servers") + std::string(dot);
+    const auto servers = std::to_string(importedCount) + " servers" + std::string(dot);
     if (family == ClientFamily::codex)
         return servers + PlatformTerms::localize("API keys moved to Keychain where detected");
-    return servers + Text::counted(conflictCount, "conflict", "conflicts");
+    return servers + std::to_string(conflictCount) + " conflicts";
 }
 
 std::string appliedNotice(ClientFamily family, std::string_view clientName)
@@ -113,7 +111,7 @@ std::string appliedNotice(ClientFamily family, std::string_view clientName)
 
 std::string appliedDetail(ClientFamily family, std::int64_t serverCount)
 {
-    const auto servers = Text::counted(serverCount, "canonical server", "canonical servers") + std::string(dot);
+    const auto servers = std::to_string(serverCount) + " canonical servers" + std::string(dot);
     switch (family) {
     case ClientFamily::claudeDesktop:
         return servers + "restart required";
@@ -142,7 +140,7 @@ std::string syncedTitle(std::string_view clientName, bool written)
 
 std::string syncedDetail(ClientFamily family, std::int64_t serverCount)
 {
-    const auto servers = Text::counted(serverCount, "canonical server", "canonical servers");
+    const auto servers = std::to_string(serverCount) + " canonical servers";
     return family == ClientFamily::claudeCode ? servers + std::string(dot) + "verified" : servers;
 }
 
@@ -183,8 +181,12 @@ std::string restoreTitle(ClientFamily family, std::string_view clientName, bool 
 
 std::string notRestoredSentence(const std::vector<std::string>& failures)
 {
-    // A reason is a sentence of its own and usually brings its full stop.
-    std::string list = joined(failures, "; ");
+    // A reason is a sentence of its own and usually brings its full stop:
+    // the list drops each one before its semicolon and ends with one.
+    std::vector<std::string> reasons;
+    for (const auto& failure : failures)
+        reasons.push_back(failure.ends_with('.') ? failure.substr(0, failure.size() - 1) : failure);
+    std::string list = joined(reasons, "; ");
     if (list.empty() || std::string_view(".!?").find(list.back()) == std::string_view::npos)
         list += '.';
     return "Not restored: " + list + " Do not uninstall yet.";

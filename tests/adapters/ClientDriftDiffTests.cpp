@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,36 @@ TEST_F(ClientDriftDiffFileTest, ReadsEachClientInItsOwnFormat) {
 TEST_F(ClientDriftDiffFileTest, JoinsTheNamesOfEveryFileOfTheClient) {
     testing::writeFile(home / ".gemini/antigravity/mcp_config.json", R"({"mcpServers": {"a": {}}})");
     testing::writeFile(home / ".gemini/projects/p/mcp_config.json", R"({"mcpServers": {"b": {}}})");
-    testing::writeFile(home / ".antigravity/mcp_config.json", "{\"mcpServers\": {\"caf\xE9\": {}}}");
     EXPECT_EQ(compute("Antigravity", {"a"}), (ClientDriftDiff{{"b"}, {}}));
+}
+
+// A file that is there but cannot be read says so, instead of counting
+// every deployed server as removed.
+TEST_F(ClientDriftDiffFileTest, AFileThatCannotBeReadSaysWhy) {
+    const auto file = home / ".cursor/mcp.json";
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        std::string summary;
+    } rows[] = {
+        {"a named pipe",
+         [&] {
+             std::filesystem::create_directories(file.parent_path());
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         "Could not read " + file.string() + ": Is a named pipe, not a regular file"},
+        {"text that is not UTF-8", [&] { testing::writeFile(file, "{\"mcpServers\": {\"caf\xE9\": {}}}"); },
+         file.string() + " is not UTF-8 text; it was left as it is"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(file);
+        row.place();
+        const auto diff = compute("Cursor", {"a", "b", "c", "d", "e"});
+        EXPECT_EQ(diff, (ClientDriftDiff{{}, {}, row.summary}));
+        EXPECT_EQ(diff.summary(), row.summary);
+        EXPECT_TRUE(diff.hasDetail());
+    }
 }
 
 TEST_F(ClientDriftDiffFileTest, AnUnknownOrAliasedNameHasNoDescriptor) {

@@ -1,7 +1,8 @@
 // A synced client file that was emptied, broken or replaced outside Velmo
 // holds none of the servers that were deployed to it. The drift check must
-// report that as a change, and the diff must say the servers were removed,
-// rather than treating a file it cannot read as unchanged.
+// report that as a change, rather than treating a file it cannot read as
+// unchanged; the diff says the servers were removed, or, for a file that is
+// there but cannot be read, why it could not be read.
 
 #include "adapters/ClientDriftDiff.h"
 #include "adapters/ClientSyncMetadataService.h"
@@ -24,6 +25,7 @@ using Names = std::vector<std::string>;
 struct Damage {
     const char* description;
     std::function<void(const fs::path& file)> apply;
+    bool unreadable = false;
 };
 
 void overwrite(const fs::path& file, const std::string& bytes) {
@@ -37,8 +39,8 @@ std::vector<Damage> damages() {
         {"emptied", [](const fs::path& file) { overwrite(file, ""); }},
         {"only white space left", [](const fs::path& file) { overwrite(file, " \n\t\n"); }},
         {"deleted", [](const fs::path& file) { fs::remove(file); }},
-        {"bytes that are not UTF-8", [](const fs::path& file) { overwrite(file, "\xFF\xFE{\x00}"); }},
-        {"a folder in its place", [](const fs::path& file) { fs::remove(file); fs::create_directories(file); }},
+        {"bytes that are not UTF-8", [](const fs::path& file) { overwrite(file, "\xFF\xFE{\x00}"); }, true},
+        {"a folder in its place", [](const fs::path& file) { fs::remove(file); fs::create_directories(file); }, true},
     };
 }
 
@@ -57,6 +59,19 @@ protected:
         return ClientDriftDiff::compute(client, metadata.load().at(client).deployedServerNames, home.path());
     }
 
+    // Removed servers, or for a file that cannot be read, only the reason.
+    static void expectLoss(const ClientDriftDiff& drift, const Damage& damage, const Names& removed,
+                           const std::string& summary) {
+        if (damage.unreadable) {
+            ASSERT_TRUE(drift.readFailure);
+            EXPECT_EQ(drift, (ClientDriftDiff{{}, {}, drift.readFailure}));
+            EXPECT_EQ(drift.summary(), *drift.readFailure);
+            return;
+        }
+        EXPECT_EQ(drift, (ClientDriftDiff{{}, removed}));
+        EXPECT_EQ(drift.summary(), summary);
+    }
+
     testing::TemporaryDirectory home;
     ClientSyncMetadataService metadata{home / ".corvane"};
 };
@@ -71,9 +86,7 @@ TEST_F(SyncedFileLossIsDriftTest, AJSONFileThatLostItsServersIsAChange) {
     for (const auto& damage : cases) {
         SCOPED_TRACE(damage.description);
         EXPECT_EQ(changedAfter("Cursor", file, synced, damage), std::set<std::string>{"Cursor"});
-        const ClientDriftDiff drift = diff("Cursor");
-        EXPECT_EQ(drift, (ClientDriftDiff{{}, {"files", "web"}}));
-        EXPECT_EQ(drift.summary(), "2 removed outside Velmo");
+        expectLoss(diff("Cursor"), damage, {"files", "web"}, "2 removed outside Velmo");
     }
 }
 
@@ -83,7 +96,7 @@ TEST_F(SyncedFileLossIsDriftTest, ATOMLFileThatLostItsServersIsAChange) {
     for (const auto& damage : damages()) {
         SCOPED_TRACE(damage.description);
         EXPECT_EQ(changedAfter("OpenAI Codex", file, synced, damage), std::set<std::string>{"OpenAI Codex"});
-        EXPECT_EQ(diff("OpenAI Codex").summary(), "1 removed outside Velmo");
+        expectLoss(diff("OpenAI Codex"), damage, {"files"}, "1 removed outside Velmo");
     }
 }
 

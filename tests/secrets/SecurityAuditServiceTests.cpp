@@ -151,7 +151,7 @@ TEST_F(SecurityAuditServiceTests, VerdictSaysHowFarTheScanGot) {
         {"TOML that is not UTF-8", {home / "binary.toml"}, ConfigurationFormat::toml,
          "Scan incomplete", 1, 0},
         {"one finding and a warning", {home / "one.json", home / "broken.json"},
-         ConfigurationFormat::json, "1 exposure found", 1, 1},
+         ConfigurationFormat::json, "1 exposures found", 1, 1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

@@ -157,7 +157,7 @@ TEST_F(ClientPrimaryActionTest, CodexAndTheClaudeClientsImportFirstAndPreviewAft
     testing::writeFile(home.path() / ".codex/config.toml", "[mcp_servers.docs]\ncommand = \"/opt/docs\"\n");
     store->toggleWiring(codex.id());
     finishAction();
-    EXPECT_EQ(store->workspaceNotice(), "Imported 1 Codex server into the canonical workspace.")
+    EXPECT_EQ(store->workspaceNotice(), "Imported 1 Codex servers into the canonical workspace.")
         << "an empty workspace imports Codex";
     run();
     store->setClients({codex});

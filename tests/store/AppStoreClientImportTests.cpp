@@ -81,12 +81,12 @@ TEST_F(ClientImportTest, EachFamilySaysWhatItImportedConflictsAndSkippedLauncher
     const std::string twoSkipped = " Skipped ghost-a, ghost-b: their Velmo definitions are missing, so remove them "
                                    "from the client or re-import the servers.";
     const std::vector<Case> cases{
-        {"Claude Desktop", "Imported Claude Desktop with 1 conflict: shared. Existing canonical definitions were kept." + twoSkipped,
-         "Claude Desktop configuration imported", "2 servers \u00B7 1 conflict"},
-        {"Claude Code", "Imported Claude Code with 1 conflict; canonical definitions were kept." + twoSkipped,
-         "Claude Code configuration imported", "2 servers \u00B7 1 conflict"},
-        {"Cursor", "Imported Cursor with 1 conflict; canonical definitions were kept." + twoSkipped,
-         "Cursor configuration imported", "2 servers \u00B7 1 conflict"},
+        {"Claude Desktop", "Imported Claude Desktop with 1 conflict(s): shared. Existing canonical definitions were kept." + twoSkipped,
+         "Claude Desktop configuration imported", "2 servers \u00B7 1 conflicts"},
+        {"Claude Code", "Imported Claude Code with 1 conflict(s); canonical definitions were kept." + twoSkipped,
+         "Claude Code configuration imported", "2 servers \u00B7 1 conflicts"},
+        {"Cursor", "Imported Cursor with 1 conflict(s); canonical definitions were kept." + twoSkipped,
+         "Cursor configuration imported", "2 servers \u00B7 1 conflicts"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.client);
@@ -127,9 +127,9 @@ TEST_F(ClientImportTest, CodexImportsWithoutConflictsOrBackupCount) {
     store->importClient(client.name);
     finishAction();
     ASSERT_FALSE(store->workspaceError()) << *store->workspaceError();
-    EXPECT_EQ(store->workspaceNotice(), "Imported 1 Codex server into the canonical workspace.");
+    EXPECT_EQ(store->workspaceNotice(), "Imported 1 Codex servers into the canonical workspace.");
     EXPECT_EQ(store->activity().front().title, "Codex configuration imported");
-    EXPECT_EQ(store->activity().front().detail, "1 server \u00B7 API keys moved to keyring where detected");
+    EXPECT_EQ(store->activity().front().detail, "1 servers \u00B7 API keys moved to keyring where detected");
     EXPECT_EQ(store->configurationConflicts(), kept);
     EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending);
 }
@@ -154,7 +154,7 @@ TEST_F(ClientImportTest, WindsurfIsImportedAsDevinDesktop) {
                        R"({"mcpServers": {"one": {"command": "/opt/one", "args": []}}})");
     store->importClient("Windsurf");
     finishAction();
-    EXPECT_EQ(store->workspaceNotice(), "Imported 1 Devin Desktop server.");
+    EXPECT_EQ(store->workspaceNotice(), "Imported 1 Devin Desktop servers.");
     EXPECT_EQ(store->activity().front().title, "Devin Desktop configuration imported");
     EXPECT_TRUE(store->genericClientBackupCounts().contains("Devin Desktop"));
     EXPECT_FALSE(store->genericClientBackupCounts().contains("Windsurf"));

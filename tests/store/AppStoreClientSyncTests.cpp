@@ -132,7 +132,8 @@ TEST_F(ClientSyncActionTest, AClientChangedOutsideGetsItsPreviewAndNoWrite) {
 
         store->syncClient(client.name);
         const auto spoken = client.family == ClientFamily::codex ? std::string("Codex") : client.name;
-        EXPECT_EQ(store->workspaceWarning(), spoken + " changed outside Velmo. Review the diff before applying.");
+        EXPECT_EQ(store->workspaceNotice(), spoken + " changed outside Velmo. Review the diff before applying.");
+        EXPECT_EQ(store->workspaceWarning(), std::nullopt);
         run();
         EXPECT_TRUE(showsPreview(client));
         EXPECT_EQ(testing::readFile(clientFile(client)), client.userText);
@@ -153,7 +154,8 @@ TEST_F(ClientSyncActionTest, ASecretAllowedOnlyForCursorStopsAClaudeDesktopSyncA
 
     store->syncClient(client.name);
     finishAction();
-    EXPECT_EQ(store->workspaceWarning(), "Claude Desktop needs attention before syncing.");
+    EXPECT_EQ(store->workspaceNotice(), "Claude Desktop needs attention before syncing.");
+    EXPECT_EQ(store->workspaceWarning(), std::nullopt);
     ASSERT_TRUE(showsPreview(client));
     EXPECT_EQ(store->claudePreview()->disallowedKeychainSecretNames, std::vector<std::string>{key});
     EXPECT_TRUE(store->claudePreview()->missingKeychainSecretNames.empty());
@@ -189,7 +191,8 @@ TEST_F(ClientSyncActionTest, AMissingSecretNeedsAttentionEvenWhenTheFileMatches)
     saveServers({server("alpha"), serverNeeding(key)});
     store->syncClient(client.name);
     run();
-    EXPECT_EQ(store->workspaceWarning(), "Claude Code needs attention before syncing.");
+    EXPECT_EQ(store->workspaceNotice(), "Claude Code needs attention before syncing.");
+    EXPECT_EQ(store->workspaceWarning(), std::nullopt);
     ASSERT_TRUE(showsPreview(client));
     EXPECT_EQ(store->claudeCodePreview()->missingKeychainSecretNames, std::vector<std::string>{key});
     EXPECT_EQ(store->clientSyncRecords().at(client.name), recorded);
@@ -224,7 +227,8 @@ TEST_F(ClientSyncActionTest, AGenericSyncOpensThePreviewOrReportsThatNothingWoul
     store->setDeploymentStatus(DeploymentStatus::pending);
     const auto records = store->clientSyncRecords();
     store->syncClient("Cursor");
-    EXPECT_EQ(store->workspaceWarning(), "Cursor changed outside Velmo. Review the diff before applying.");
+    EXPECT_EQ(store->workspaceNotice(), "Cursor changed outside Velmo. Review the diff before applying.");
+    EXPECT_EQ(store->workspaceWarning(), std::nullopt);
     run();
     EXPECT_EQ(store->workspaceNotice(), "Cursor is already up to date.") << "the check found it matching after all";
     EXPECT_FALSE(store->externallyChangedClients().contains("Cursor"));

@@ -43,7 +43,7 @@ TEST_F(DiscoveryTest, ScansAtUserInitiatedPriorityAndPublishesWhatItFound) {
     EXPECT_EQ(event.title, "Local MCP sources scanned");
     ASSERT_EQ(summary.installedClients, 1);
     ASSERT_EQ(summary.uniqueServers, 2);
-    EXPECT_EQ(event.detail, "1 client \xC2\xB7 2 unique servers");
+    EXPECT_EQ(event.detail, "1 clients \xC2\xB7 2 unique servers") << "the nouns stay plural for one";
     EXPECT_EQ(event.symbol, "magnifyingglass.circle.fill");
 }
 

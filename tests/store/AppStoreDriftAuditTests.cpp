@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 namespace velmo {
 namespace {
 
@@ -83,7 +85,8 @@ TEST_F(DriftAfterSyncTest, AServerAddedByHandIsReportedOnceAndItsSyncOnlyOpensTh
     EXPECT_EQ(changeEvents(*store), 1u) << "a client that stays changed is logged once";
 
     store->syncClient("Claude Desktop");
-    EXPECT_EQ(store->workspaceWarning(), "Claude Desktop changed outside Velmo. Review the diff before applying.");
+    EXPECT_EQ(store->workspaceNotice(), "Claude Desktop changed outside Velmo. Review the diff before applying.");
+    EXPECT_EQ(store->workspaceWarning(), std::nullopt);
     finishAction();
     EXPECT_TRUE(showsPreview(client));
     EXPECT_EQ(testing::readFile(clientFile(client)), edited) << "nothing is written over the user's edit";
@@ -115,6 +118,20 @@ TEST_F(DriftAuditTest, AnEditThatAddsOrRemovesNoServerIsNamedWithoutADiff) {
     ASSERT_EQ(changeEvents(*store), 2u);
     EXPECT_EQ(store->activity().front().detail, "1 removed outside Velmo. Review before syncing again.")
         << "a deleted file has lost every server it had";
+}
+
+// A named pipe where the file belongs cannot be read: the row and the
+// activity say so, rather than that every server was removed.
+TEST_F(DriftAuditTest, AFileThatCannotBeReadIsReportedAsUnreadable) {
+    recordSyncedCursor({"alpha", "beta", "gamma", "delta", "epsilon"});
+    fs::remove(cursorFile());
+    ASSERT_EQ(::mkfifo(cursorFile().c_str(), 0600), 0);
+    audit();
+    ASSERT_EQ(store->externallyChangedClients(), std::set<std::string>{"Cursor"});
+    const std::string unreadable = "Could not read " + cursorFile().string() + ": Is a named pipe, not a regular file";
+    EXPECT_EQ(store->driftSummary("Cursor"), unreadable);
+    ASSERT_EQ(changeEvents(*store), 1u);
+    EXPECT_EQ(store->activity().front().detail, unreadable + ". Review before syncing again.");
 }
 
 TEST_F(DriftAuditTest, ARecordWithoutADigestAdoptsTheFileAsItsBaseline) {

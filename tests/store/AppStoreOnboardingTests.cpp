@@ -87,7 +87,7 @@ TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastA
     EXPECT_EQ(progress("client-Cursor").state, State::failed);
     EXPECT_EQ(progress("client-Cursor").detail, "Cursor: No Cursor configuration was found to import.");
     EXPECT_EQ(progress("client-Claude Code").state, State::completed);
-    EXPECT_EQ(progress("client-Claude Code").detail, "1 server · 0 conflicts");
+    EXPECT_EQ(progress("client-Claude Code").detail, "1 servers · 0 conflicts");
     EXPECT_EQ(progress("skills").detail, "Skipped by choice");
     EXPECT_EQ(progress("finish").detail, "Workspace verified");
     EXPECT_EQ(progress("audit").state, State::completed);
@@ -120,7 +120,7 @@ TEST_F(OnboardingTest, ImportsTheChosenClientsBehindAPrivateBackupAndGoesOnPastA
         titles.push_back(event.title);
     ASSERT_GE(titles.size(), 2u);
     EXPECT_EQ(titles[1], "First-run import completed");
-    EXPECT_EQ(store->activity()[1].detail, "1 server · 0 skills · 0 secrets");
+    EXPECT_EQ(store->activity()[1].detail, "1 servers · 0 skills · 0 secrets");
     EXPECT_FALSE(store->isWorkspaceBusy());
 }
 

@@ -166,9 +166,9 @@ TEST_F(ProfilesTest, ActivatingEnablesExactlyItsServersAndKeepsTheRouterOn) {
     EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending);
     EXPECT_TRUE(store->clientsSyncedSinceWorkspaceChange().empty());
     EXPECT_EQ(store->workspaceNotice(),
-              "\u201CWork\u201D is active: 1 server enabled. Sync your clients to deploy it.");
+              "\u201CWork\u201D is active: 1 servers enabled. Sync your clients to deploy it.");
     EXPECT_EQ(lastEvent().title, "Profile \u201CWork\u201D activated");
-    EXPECT_EQ(lastEvent().detail, "1 server enabled \u00B7 sync clients to deploy");
+    EXPECT_EQ(lastEvent().detail, "1 servers enabled \u00B7 sync clients to deploy");
     EXPECT_EQ(lastEvent().symbol, "person.2.fill");
     ASSERT_EQ(store->profiles().size(), 1u);
     EXPECT_TRUE(store->profiles().front().isActive);

@@ -111,6 +111,18 @@ TEST_F(StorePromptsTest, CopyingCountsAUseOnlyWhenTheClipboardTookTheText)
         << "a copy does not clear an earlier error";
 }
 
+TEST_F(StorePromptsTest, ThePromptSavedDetailKeepsThePluralForOneVariable)
+{
+    seeded();
+    auto edited = named("Release notes");
+    edited.body = "Notes for {audience}.";
+    store->beginEditingPrompt(edited);
+    store->savePrompt(edited);
+    fakes.runtime.runUntilIdle();
+    EXPECT_EQ(lastEvent().title, "Prompt saved");
+    EXPECT_EQ(lastEvent().detail, "Release notes \u00B7 1 variables");
+}
+
 TEST_F(StorePromptsTest, SavingDeletingAndDuplicatingKeepTheSelectionWhereTheUserIs)
 {
     seeded();

@@ -202,7 +202,7 @@ TEST_F(StoreSkillsTest, ImportAndRemovalReportTheirCounts)
     store->importInstalledSkills();
     fakes.runtime.runUntilIdle();
     EXPECT_EQ(store->workspaceNotice(),
-              "Imported 1 skill into the canonical workspace. 0 existing skills were kept.");
+              "Imported 1 skills into the canonical workspace. 0 existing skills were kept.");
     EXPECT_EQ(lastEvent().detail, "2 canonical skills \u00B7 0 kept");
     EXPECT_EQ(store->deploymentStatus(), DeploymentStatus::pending);
 

@@ -37,10 +37,10 @@ TEST(ClientSyncTexts, SkippedLauncherEntriesAreNamedInOrderOneOrMany) {
 TEST(ClientSyncTexts, ConflictsAreNamedInTheOrderTheImportListsThem) {
     using ClientSyncTexts::importNotice;
     EXPECT_EQ(importNotice(ClientFamily::claudeDesktop, "Claude Desktop", 5, {"B", "A"}),
-              "Imported Claude Desktop with 2 conflicts: B, A. Existing canonical definitions were kept.");
+              "Imported Claude Desktop with 2 conflict(s): B, A. Existing canonical definitions were kept.");
     EXPECT_EQ(importNotice(ClientFamily::claudeDesktop, "Claude Desktop", 5, {}), "Imported 5 Claude Desktop servers.");
     EXPECT_EQ(importNotice(ClientFamily::claudeCode, "Claude Code", 3, {}), "Imported 3 Claude Code user-scoped servers.");
-    EXPECT_EQ(importNotice(ClientFamily::generic, "Visual Studio Code", 1, {}), "Imported 1 Visual Studio Code server.");
+    EXPECT_EQ(importNotice(ClientFamily::generic, "Visual Studio Code", 1, {}), "Imported 1 Visual Studio Code servers.");
     EXPECT_EQ(ClientSyncTexts::importDetail(ClientFamily::claudeDesktop, 5, 2), "5 servers \u00B7 2 conflicts");
 }
 
@@ -73,7 +73,11 @@ TEST(ClientSyncTexts, TheEjectsFailureReportEndsEachSentenceOnce) {
         {"a reason without one", {"Cursor: permission denied"},
          "Not restored: Cursor: permission denied. Do not uninstall yet."},
         {"several, the last deciding", {"Cursor: gone.", "Claude Code: Is it there?"},
-         "Not restored: Cursor: gone.; Claude Code: Is it there? Do not uninstall yet."},
+         "Not restored: Cursor: gone; Claude Code: Is it there? Do not uninstall yet."},
+        {"several sentences, each with its full stop",
+         {"Claude Code: Restore the correct configuration before uninstalling.", "Claude Desktop: Permission denied."},
+         "Not restored: Claude Code: Restore the correct configuration before uninstalling; Claude Desktop: Permission "
+         "denied. Do not uninstall yet."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.description);

@@ -33,7 +33,6 @@ StoreBridge::StoreBridge(AppStore& store, QObject* parent) : QObject(parent), st
     connect(&issues_, &QAbstractItemModel::rowsInserted, this, &StoreBridge::workspaceIssueCountChanged);
     connect(&issues_, &QAbstractItemModel::rowsRemoved, this, &StoreBridge::workspaceIssueCountChanged);
     updateModels(std::nullopt);
-    announcedAttentionCount_ = attentionCount();
     // The store itself does nothing on this command; the window answers it.
     commandObserver_ = store_.environment().commands.addObserver([this](StoreCommand command) {
         if (command == StoreCommand::openVelmoGlobally) emit openCommandBarRequested();
@@ -67,9 +66,7 @@ void StoreBridge::storeChanged(AppStore::Field field) {
 }
 
 // The computed values are told only when a value they are computed from
-// changed, so a binding to one is not re-read on every change of the store;
-// a count only when it changed, as most changes of its inputs (a server's
-// check) leave it.
+// changed, so a binding to one is not re-read on every change of the store.
 void StoreBridge::announceComputedValues(AppStore::Field field) {
     using Field = AppStore::Field;
     if (field == Field::servers || field == Field::selectedServerID) emit selectedServerChanged();
@@ -79,14 +76,6 @@ void StoreBridge::announceComputedValues(AppStore::Field field) {
     if (field == Field::prompts || field == Field::selectedPromptID || field == Field::searchText)
         emit selectedPromptChanged();
     if (field == Field::skills || field == Field::selectedSkillID) emit selectedSkillChanged();
-    const bool attentionInput = field == Field::permissionBlockedClients || field == Field::auditReport ||
-                                field == Field::configurationConflicts || field == Field::servers ||
-                                field == Field::clients || field == Field::discoveryWarnings ||
-                                field == Field::deploymentStatus;
-    if (attentionInput && attentionCount() != announcedAttentionCount_) {
-        announcedAttentionCount_ = attentionCount();
-        emit attentionCountChanged();
-    }
 }
 
 // Each model is brought up to date when a value it shows changed (all of

@@ -44,8 +44,6 @@ class StoreBridge : public QObject, public HostedSingleton<StoreBridge> {
     Q_PROPERTY(bool hasPlayedAppEntrance READ hasPlayedAppEntrance WRITE setHasPlayedAppEntrance)
     // The number of items in the attention queue (the issue model's rows).
     Q_PROPERTY(int workspaceIssueCount READ workspaceIssueCount NOTIFY workspaceIssueCountChanged)
-    // The overview's "Needs Attention" count, which the toolbar's pill shows too.
-    Q_PROPERTY(int attentionCount READ attentionCount NOTIFY attentionCountChanged)
     Q_PROPERTY(QAbstractItemModel* serverModel READ serverModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* clientModel READ clientModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* secretModel READ secretModel CONSTANT)
@@ -116,7 +114,6 @@ public:
     bool hasPlayedAppEntrance() const { return store_.hasPlayedAppEntrance(); }
     void setHasPlayedAppEntrance(bool played) { store_.setHasPlayedAppEntrance(played); }
     int workspaceIssueCount() const { return issues_.rowCount(); }
-    int attentionCount() const { return static_cast<int>(store_.attentionCount()); }
     Q_INVOKABLE void confirmPendingServerRemoval();
     // After the key editor closed.
     Q_INVOKABLE void continuePendingSecretSaveFollowUp();
@@ -295,7 +292,6 @@ public:
 
 signals:
     void workspaceIssueCountChanged();
-    void attentionCountChanged();
     void selectedServerChanged();
     void selectedSecretChanged();
     void selectedPromptChanged();
@@ -335,8 +331,6 @@ private:
 
     AppStore& store_;
     AppStore::ObserverID observer_;
-    // The attention count the views were last told.
-    int announcedAttentionCount_ = 0;
     CommandBus::ObserverID commandObserver_;
     RecordListModel<MCPServer> servers_;
     RecordListModel<AgentClient> clients_;

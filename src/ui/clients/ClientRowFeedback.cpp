@@ -2,10 +2,9 @@
 
 namespace velmo {
 
-ClientRowFeedback::ClientRowFeedback(QObject* parent) : QObject(parent) {
-    hold_.setSingleShot(true);
-    hold_.setTimerType(Qt::PreciseTimer);
-    connect(&hold_, &QTimer::timeout, this, &ClientRowFeedback::finishHold);
+ClientRowFeedback::ClientRowFeedback(QObject* parent)
+    : QObject(parent), hold_(static_cast<int>(ClientRowPhase::completeHold.count())) {
+    connect(&hold_, &QAbstractAnimation::finished, this, &ClientRowFeedback::finishHold);
 }
 
 void ClientRowFeedback::setStoreState(bool busy, bool failed) {
@@ -19,7 +18,7 @@ void ClientRowFeedback::setStoreState(bool busy, bool failed) {
     const auto before = machine_.phase();
     machine_.busyChanged(busy, failed, ClientRowPhase::Clock::now());
     if (machine_.phase() == before) return;
-    if (machine_.phase() == ClientRowPhase::Phase::complete) hold_.start(std::chrono::duration_cast<std::chrono::milliseconds>(ClientRowPhase::completeHold));
+    if (machine_.phase() == ClientRowPhase::Phase::complete) hold_.start();
     emit phaseChanged();
 }
 

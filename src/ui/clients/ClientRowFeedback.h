@@ -3,8 +3,8 @@
 #include "ui/clients/ClientRowPhase.h"
 
 #include <QObject>
+#include <QPauseAnimation>
 #include <QString>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace velmo {
@@ -40,7 +40,9 @@ private:
     bool busy_ = false;
     bool hasBusyValue_ = false;
     ClientRowPhase machine_;
-    QTimer hold_;
+    // The complete mark's hold runs on the animation clock, so a held
+    // clock holds it too.
+    QPauseAnimation hold_;
 };
 
 } // namespace velmo

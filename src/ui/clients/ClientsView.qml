@@ -87,7 +87,7 @@ Item {
                             id: clientRow
                             width: parent.width
                             client: parent.row
-                            feedback: clients.feedbackFor(parent.row.id)
+                            feedback: clients.feedbackFor(parent.row.name)
                             keyboardFocused: listKeys.focused
                             onSelectRequested: clients.selectedClientName = parent.row.name
                         }

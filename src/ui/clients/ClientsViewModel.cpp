@@ -147,8 +147,8 @@ void ClientsViewModel::setSelectedClientName(const QString& name) {
     update();
 }
 
-ClientRowFeedback* ClientsViewModel::feedbackFor(const QString& clientID) {
-    auto [entry, isNew] = feedback_.try_emplace(clientID, nullptr);
+ClientRowFeedback* ClientsViewModel::feedbackFor(const QString& clientName) {
+    auto [entry, isNew] = feedback_.try_emplace(clientName, nullptr);
     if (isNew) {
         entry->second = new ClientRowFeedback(this);
         if (store_)
@@ -161,7 +161,7 @@ ClientRowFeedback* ClientsViewModel::feedbackFor(const QString& clientID) {
 void ClientsViewModel::update() {
     if (!store_) return;
     const AppStore& store = store_->appStore();
-    for (const auto& [id, feedback] : feedback_)
+    for (const auto& [name, feedback] : feedback_)
         feedback->setStoreState(store.isWorkspaceBusy(), store.workspaceError().has_value());
     const auto clients = filteredClients(store);
     const AgentClient* selected = selectedClient(clients, selectedClientName_);

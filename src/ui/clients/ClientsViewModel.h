@@ -58,9 +58,11 @@ public:
     QVariantMap inspector() const { return inspector_; }
     bool showsDiscoveryOverlay() const { return showsDiscoveryOverlay_; }
 
-    // The progress mark of the row of this client id. It lives here, not
-    // in the row, so it outlasts the rows' rebuilding when the store changes.
-    Q_INVOKABLE velmo::ClientRowFeedback* feedbackFor(const QString& clientID);
+    // The progress mark of the row of this client. It lives here, not in
+    // the row, so it outlasts the rows' rebuilding when the store changes;
+    // it is kept by name, as the rows are, since every discovery gives the
+    // clients fresh ids.
+    Q_INVOKABLE velmo::ClientRowFeedback* feedbackFor(const QString& clientName);
 
 signals:
     void storeChanged();

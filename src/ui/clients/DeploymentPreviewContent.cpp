@@ -14,19 +14,12 @@ constexpr std::string_view codexShortName = "Codex";
 
 PreviewTone countTone(std::int64_t count) { return count > 0 ? PreviewTone::warning : PreviewTone::secondaryText; }
 
-// Each count's label agrees with it: "1 server added", "2 servers added".
-PreviewMetric countedMetric(std::int64_t count, std::string_view noun, std::string_view rest, PreviewTone tone) {
-    std::string label = std::string(noun) + (count == 1 ? "" : "s");
-    if (!rest.empty()) label += " " + std::string(rest);
-    return {count, std::move(label), tone};
-}
-
-// "keyring key" in this platform's words; it follows its count, so it
+// "keyring keys" in this platform's words; it sits under its number, so it
 // never opens a sentence.
-std::string keyringKeyNoun() {
-    std::string noun = PlatformTerms::localize("Keychain key");
-    noun[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(noun[0])));
-    return noun;
+std::string keyringKeysLabel() {
+    std::string label = PlatformTerms::localize("Keychain keys");
+    label[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[0])));
+    return label;
 }
 
 } // namespace
@@ -104,27 +97,29 @@ PreviewTone DeploymentPreviewContent::tileTone() const {
     return facts_.isSecurityFix ? PreviewTone::healthy : PreviewTone::accent;
 }
 
+// The labels under the numbers are fixed and never follow them: a value of 1
+// still reads "servers updated".
 std::vector<PreviewMetric> DeploymentPreviewContent::impact() const {
     const auto credentials = static_cast<std::int64_t>(credentialCount());
     const PreviewMetric credentialMetric =
-        facts_.isSecurityFix ? countedMetric(credentials, "credential", "removed", PreviewTone::healthy)
-                             : countedMetric(credentials, facts_.codex ? "protected key" : keyringKeyNoun(), "",
-                                             PreviewTone::primaryText);
+        facts_.isSecurityFix ? PreviewMetric{credentials, "credentials removed", PreviewTone::healthy}
+                             : PreviewMetric{credentials, facts_.codex ? "protected keys" : keyringKeysLabel(),
+                                             PreviewTone::primaryText};
     const auto removed = static_cast<std::int64_t>(facts_.removedServerNames.size());
     std::vector<PreviewMetric> metrics{credentialMetric};
     if (facts_.codex) {
         const auto manualSteps = static_cast<std::int64_t>(facts_.externalEnvironmentSecretNames.size());
-        metrics.push_back(countedMetric(facts_.serverCount, "server", "configured", PreviewTone::primaryText));
-        if (removed > 0) metrics.push_back(countedMetric(removed, "server", "removed", PreviewTone::warning));
-        metrics.push_back(countedMetric(manualSteps, "manual step", "", countTone(manualSteps)));
+        metrics.push_back({facts_.serverCount, "servers configured", PreviewTone::primaryText});
+        if (removed > 0) metrics.push_back({removed, "servers removed", PreviewTone::warning});
+        metrics.push_back({manualSteps, "manual steps", countTone(manualSteps)});
         return metrics;
     }
     const auto updated = static_cast<std::int64_t>(facts_.overwrittenServerNames.size());
     const auto skipped = static_cast<std::int64_t>(facts_.skippedServerNames.size());
-    metrics.push_back(countedMetric(addedCount(), "server", "added", PreviewTone::primaryText));
-    metrics.push_back(countedMetric(updated, "server", "updated", PreviewTone::primaryText));
-    if (removed > 0) metrics.push_back(countedMetric(removed, "server", "removed", PreviewTone::warning));
-    metrics.push_back(countedMetric(skipped, "server", "skipped", countTone(skipped)));
+    metrics.push_back({addedCount(), "servers added", PreviewTone::primaryText});
+    metrics.push_back({updated, "servers updated", PreviewTone::primaryText});
+    if (removed > 0) metrics.push_back({removed, "servers removed", PreviewTone::warning});
+    metrics.push_back({skipped, "servers skipped", countTone(skipped)});
     return metrics;
 }
 

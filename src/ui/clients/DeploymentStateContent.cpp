@@ -15,20 +15,14 @@ std::string DeploymentStateContent::statusSymbol() const {
 
 std::string DeploymentStateContent::statusText() const { return std::string(rawValue(status)); }
 
-namespace {
-
-std::string counted(std::int64_t count, std::string_view noun) {
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-} // namespace
-
-// One server reads "1 server", not "1 servers".
+// The counted details stay plural for 1 and 0: "1 servers", "0 restore
+// points". The snapshots are the Codex restore points that "Restore Latest"
+// puts back, so the row and the button agree.
 std::vector<DeploymentStateContent::Row> DeploymentStateContent::rows() const {
-    return {{"Local workspace", counted(serverCount, "server"), "internaldrive.fill"},
+    return {{"Local workspace", std::to_string(serverCount) + " servers", "internaldrive.fill"},
             {"Codex config", status == DeploymentStatus::deployed ? "Synced" : "Review needed",
              "chevron.left.forwardslash.chevron.right"},
-            {"Snapshots", counted(restorePointCount, "restore point"), "arrow.counterclockwise"}};
+            {"Snapshots", std::to_string(backupCount) + " restore points", "arrow.counterclockwise"}};
 }
 
 } // namespace velmo

@@ -21,8 +21,6 @@ struct DeploymentStateContent {
     std::int64_t serverCount = 0;
     std::int64_t backupCount = 0; // Codex's, which the restore button puts back
     bool busy = false;
-    // Every restore point, as the settings count them: the "Snapshots" row.
-    std::int64_t restorePointCount = 0;
 
     std::string statusSymbol() const;
     std::string statusText() const;

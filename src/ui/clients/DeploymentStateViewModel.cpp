@@ -11,17 +11,15 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 DeploymentStateContent contentOf(StoreBridge* bridge) {
     if (!bridge) return {};
     const AppStore& store = bridge->appStore();
-    // The snapshots row counts the settings' restore points by the same rule.
     return {store.deploymentStatus(), store.workspaceSummary().serverCount, store.workspaceSummary().backupCount,
-            store.isWorkspaceBusy(), store.restorePointCount().value_or(0)};
+            store.isWorkspaceBusy()};
 }
 
 } // namespace
 
 DeploymentStateViewModel::DeploymentStateViewModel(QObject* parent)
     : QObject(parent),
-      subscription_({AppStore::Field::deploymentStatus, AppStore::Field::workspaceSummary, AppStore::Field::restorePointCount,
-                     AppStore::Field::isWorkspaceBusy},
+      subscription_({AppStore::Field::deploymentStatus, AppStore::Field::workspaceSummary, AppStore::Field::isWorkspaceBusy},
                     [this](AppStore::Field) { emit changed(); }) {}
 
 DeploymentStateViewModel::~DeploymentStateViewModel() = default;

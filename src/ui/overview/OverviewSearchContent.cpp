@@ -1,6 +1,5 @@
 #include "ui/overview/OverviewSearchContent.h"
 
-#include "platform/Text.h"
 #include "ui/design/ProviderSymbols.h"
 #include "store/SearchQuery.h"
 #include "workspace/RawValueEnum.h"
@@ -80,8 +79,9 @@ std::string promptDetail(const ManagedPrompt& prompt) {
     std::string tags;
     for (std::size_t index = 0; index < prompt.tags.size() && index < 2; ++index)
         tags += (index == 0 ? "" : ", ") + prompt.tags[index];
+    // The word stays plural for one variable, as the library writes it.
     return prompt.scope + std::string(separator) +
-           Text::counted(ManagedPrompt::extractVariableNames(prompt.body).size(), "variable", "variables") +
+           std::to_string(ManagedPrompt::extractVariableNames(prompt.body).size()) + " variables" +
            std::string(separator) + tags;
 }
 

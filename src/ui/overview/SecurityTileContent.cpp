@@ -1,7 +1,6 @@
 #include "ui/overview/SecurityTileContent.h"
 
 #include "platform/PlatformTerms.h"
-#include "platform/Text.h"
 #include "ui/overview/RelativeTime.h"
 
 namespace velmo::SecurityTileContent {
@@ -15,8 +14,8 @@ VerdictLine verdictLine(const std::optional<SecurityAuditReport>& report, std::c
 
 std::string summaryLine(const std::optional<SecurityAuditReport>& report, std::size_t keyCount) {
     const std::size_t files = report ? report->scannedFileCount : 0;
-    return Text::counted(files, "file", "files") + " checked \u00B7 " + Text::counted(keyCount, "key", "keys") +
-           " in " + std::string(PlatformTerms::keyringName);
+    return std::to_string(files) + " files checked \u00B7 " + std::to_string(keyCount) + " keys in " +
+           std::string(PlatformTerms::keyringName);
 }
 
 std::optional<WorstKey> worstKey(const std::vector<ManagedSecret>& secrets,

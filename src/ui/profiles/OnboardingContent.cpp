@@ -1,6 +1,5 @@
 #include "ui/profiles/OnboardingContent.h"
 
-#include "platform/Text.h"
 #include "store/AppStore.h"
 
 #include <algorithm>
@@ -191,26 +190,26 @@ std::set<std::string> preselection(const OnboardingPreview& preview, const std::
     return all;
 }
 
+// The wording of these counts stays the same for every number: "1 discovered
+// servers", "1 skills".
 std::string clientDetail(const OnboardingPreview& preview, const AgentClient& client) {
-    return Text::counted(serverCount(preview, client.name), "discovered server", "discovered servers") + separator +
+    return count(serverCount(preview, client.name)) + " discovered servers" + separator +
            client.configPath.value_or("");
 }
 
 std::string skillFoldersDetail(const OnboardingPreview& preview) {
-    return Text::counted(preview.skills.size(), "skill folder", "skill folders") + " found";
+    return count(preview.skills.size()) + " skill folders found";
 }
 
 std::string secretNamesDetail(const OnboardingPreview& preview) {
-    return Text::counted(preview.secretNames.size(), "referenced secret name", "referenced secret names") +
-           " found; values stay hidden";
+    return count(preview.secretNames.size()) + " referenced secret names found; values stay hidden";
 }
 
 std::string importPreviewLine(const OnboardingPreview& preview, const std::set<std::string>& offeredChoice,
                               bool importSkills, bool importSecrets) {
-    using Text::counted;
-    return counted(selectedServerCount(preview, offeredChoice), "selected server", "selected servers") + separator +
-           counted(importSkills ? preview.skills.size() : 0, "skill", "skills") + separator +
-           counted(importSecrets ? preview.secretNames.size() : 0, "secret reference", "secret references");
+    return count(selectedServerCount(preview, offeredChoice)) + " selected servers" + separator +
+           count(importSkills ? preview.skills.size() : 0) + " skills" + separator +
+           count(importSecrets ? preview.secretNames.size() : 0) + " secret references";
 }
 
 std::string importPreviewSecretNames(const OnboardingPreview& preview, bool importSecrets) {

@@ -216,7 +216,7 @@ ModalPopup {
                                 id: varsChip
                                 objectName: "variablesChip"
                                 anchors.right: parent.right
-                                text: formModel.variableCount === 1 ? qsTr("1 var") : qsTr("%1 vars").arg(formModel.variableCount)
+                                text: qsTr("%1 vars").arg(formModel.variableCount)
                             }
                         }
                         FieldTitle { text: qsTr("Default prompt") }

@@ -21,7 +21,7 @@ std::string metadataLine(const std::string& body, const std::vector<std::string>
         clients == 0 ? "all clients" : Text::counted(clients, "client", "clients");
     const std::vector<std::string> firstTags(tags.begin(), tags.begin() + std::min<std::size_t>(tags.size(), 3));
     const std::string tagsPart = tags.empty() ? "untagged" : Text::joined(firstTags, ", ");
-    return std::to_string(variables) + (variables == 1 ? " var" : " vars") + " \u00B7 " + clientsPart + " \u00B7 " + tagsPart;
+    return std::to_string(variables) + " vars" + " \u00B7 " + clientsPart + " \u00B7 " + tagsPart;
 }
 
 std::string subtitle(const std::string& summary, const std::string& body,

@@ -1,7 +1,6 @@
 #include "ui/secrets/SecretEditorContent.h"
 
 #include "platform/PlatformTerms.h"
-#include "platform/Text.h"
 #include "secrets/SecretVaultService.h"
 #include "store/SecretNames.h"
 #include "ui/secrets/SecretProviderLooks.h"
@@ -88,7 +87,7 @@ std::vector<int> rotationChoicesWith(int current) {
 }
 
 std::string rotationLabel(int days) {
-    return days <= 0 ? "No reminder" : "Every " + Text::counted(days, "day", "days");
+    return days <= 0 ? "No reminder" : "Every " + std::to_string(days) + " days";
 }
 
 PermissionLook permissionLook(SecretNotificationPermission permission) {

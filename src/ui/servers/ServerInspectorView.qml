@@ -11,8 +11,6 @@ Rectangle {
     objectName: "serverInspector"
 
     property string tab: "Overview"
-    // Off while the page's own placeholder or loader speaks for both panes.
-    property bool showsEmptyState: true
 
     color: AppTheme.panel
 
@@ -58,7 +56,7 @@ Rectangle {
         anchors.centerIn: details
         width: Math.min(parent.width - 28, 220)
         spacing: 8
-        opacity: serverModel.hasServer || !pane.showsEmptyState ? 0 : 1
+        opacity: serverModel.hasServer ? 0 : 1
         visible: opacity > 0
         Behavior on opacity {
             enabled: !VelmoMotion.reduceMotion

@@ -31,9 +31,8 @@ Item {
         inspectorShown: Store.showInspector === true
         inspectorOverlaid: layout.inspectorOverlaid
         list: listPane
-        inspector: ServerInspectorView {
-            showsEmptyState: pageModel.overlay === ""
-        }
+        // Its own empty state stays beneath the page's placeholder.
+        inspector: ServerInspectorView {}
     }
 
     Component {
@@ -133,9 +132,9 @@ Item {
                 width: parent.width
                 height: Math.max(320, implicitHeight)
                 topPadding: Math.max(0, (320 - emptyContent.implicitHeight) / 2)
-                // The page's own placeholder or loader is the one empty state
-                // while the store has no server or is still scanning.
-                opacity: list.count > 0 || pageModel.overlay !== "" ? 0 : 1
+                // The page's placeholder and loader lie over the panes and
+                // leave this state beneath them.
+                opacity: list.count > 0 ? 0 : 1
                 visible: opacity > 0
                 Behavior on opacity {
                     enabled: !VelmoMotion.reduceMotion

@@ -34,8 +34,9 @@ std::vector<ClientGroup> findingsByClient(const std::vector<SecurityAuditFinding
 HeaderSummary headerSummary(const std::optional<SecurityAuditReport>& report) {
     if (!report || report->findings.empty())
         return {"Plaintext credentials in client config files are easier to expose", "lock.shield", false};
-    return {Text::counted(report->findings.size(), "plaintext credential", "plaintext credentials") + " across " +
-                Text::counted(report->affectedFileCount(), "config file", "config files"),
+    // The nouns stay plural for every count, one finding in one file included.
+    return {std::to_string(report->findings.size()) + " plaintext credentials across " +
+                std::to_string(report->affectedFileCount()) + " config files",
             "exclamationmark.shield.fill", true};
 }
 
@@ -46,9 +47,8 @@ bool cleanStateWarns(const SecurityAuditReport& report) {
 }
 
 std::string cleanStateScanLine(const SecurityAuditReport& report) {
-    return PlatformTerms::localize("Scanned " + Text::counted(report.scannedFileCount, "config file", "config files") +
-                                   " across " + Text::counted(report.scannedClientCount, "client", "clients") +
-                                   ". Managed secrets stay in macOS Keychain.");
+    return PlatformTerms::localize("Scanned " + std::to_string(report.scannedFileCount) + " config files across " +
+                                   std::to_string(report.scannedClientCount) + " clients. Managed secrets stay in macOS Keychain.");
 }
 
 std::optional<std::string> reviewFixNote(const SecurityAuditReport& report) {

@@ -70,7 +70,7 @@ std::string promptSubtitle(const ManagedPrompt& prompt) {
     const std::size_t variables = ManagedPrompt::extractVariableNames(prompt.body).size();
     const std::string clients =
         prompt.availableClients.empty() ? "All clients" : Text::joined(prompt.availableClients, ", ");
-    return Text::counted(variables, "variable", "variables") + " \u00B7 " + clients;
+    return std::to_string(variables) + " variables \u00B7 " + clients;
 }
 
 std::vector<std::string> toolNames(const MCPServer& server) {
@@ -131,7 +131,7 @@ std::vector<VelmoResult> discoveryWarningResults(const CommandBarStoreValues& st
     if (!score) return {};
     return {{.id = "issue-discovery-warnings",
              .group = "Setup",
-             .title = Text::counted(warnings, "discovery warning", "discovery warnings"),
+             .title = std::to_string(warnings) + " discovery warnings",
              .subtitle = "Open activity to inspect local config warnings",
              .symbol = "exclamationmark.triangle.fill",
              .actionTitle = "Review",

@@ -14,7 +14,7 @@ Item {
     property int section: Store.selection
     readonly property bool busy: Store.isWorkspaceBusy || Store.isDiscovering
     readonly property bool overview: WorkbenchToolbarViewModel.showsWorkModePills(section)
-    readonly property string reviewTitle: WorkbenchToolbarViewModel.reviewTitle(Store.attentionCount)
+    readonly property string reviewTitle: WorkbenchToolbarViewModel.reviewTitle(Store.workspaceIssueCount)
 
     implicitHeight: 64
     height: 64

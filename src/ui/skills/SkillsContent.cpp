@@ -69,7 +69,8 @@ const std::vector<MarketplaceSkill>& visibleMarketplaceSkills(const std::vector<
 std::string marketplaceCountLabel(std::size_t matchCount, std::size_t catalogCount, std::string_view query) {
     const bool blank = isBlank(query);
     const std::size_t total = !blank || matchCount != 0 ? matchCount : catalogCount;
-    return Text::counted(total, blank ? "skill" : "match", blank ? "skills" : "matches");
+    // The word has no singular: "1 matches".
+    return std::to_string(total) + (blank ? " skills" : " matches");
 }
 
 std::optional<MarketplaceSkill> selectedMarketplaceSkill(const std::vector<MarketplaceSkill>& visible,

@@ -78,7 +78,7 @@ bool captureSections(ScreenshotTour& tour) {
     // A warning and a long error, each with its own symbol and colour, above
     // the command bar and clear of the toolbar and the inspector.
     store.setSelection(AppSection::servers);
-    store.setWorkspaceWarning("Cursor needs attention before syncing.");
+    store.setWorkspaceWarning("Velmo is still finishing another change. Try again in a moment.");
     written &= tour.captureInBothAppearances(window, QStringLiteral("main-window-warning-notice"));
     store.setWorkspaceWarning(std::nullopt);
     store.setWorkspaceError("Claude Desktop could not be synced: the configuration file at "

@@ -258,12 +258,11 @@ TEST_F(StoreBridgeTest, OneServersChangeInPlaceUpdatesItsRowAndTheCounts) {
     }
     store.setServers(servers);
     const int issues = bridge.issueModel()->rowCount();
-    const int attention = bridge.attentionCount();
     QSignalSpy allChanged(&all, &QAbstractItemModel::dataChanged);
     QSignalSpy foundChanged(&found, &QAbstractItemModel::dataChanged);
     QSignalSpy allRemoved(&all, &QAbstractItemModel::rowsRemoved);
     QSignalSpy allInserted(&all, &QAbstractItemModel::rowsInserted);
-    QSignalSpy attentionChanged(&bridge, &StoreBridge::attentionCountChanged);
+    QSignalSpy issueCountChanged(&bridge, &StoreBridge::workspaceIssueCountChanged);
 
     servers[17].health = HealthState::offline;
     store.setServers(servers);
@@ -275,16 +274,16 @@ TEST_F(StoreBridgeTest, OneServersChangeInPlaceUpdatesItsRowAndTheCounts) {
     EXPECT_EQ(allRemoved.count() + allInserted.count(), 0);
     EXPECT_EQ(all.index(17, 0).data(all.roleNames().key("health")), BridgeValue::toVariant(HealthState::offline));
     EXPECT_EQ(bridge.issueModel()->rowCount(), issues + 1) << "the offline server joins the attention queue";
-    EXPECT_EQ(bridge.attentionCount(), attention + 1);
-    EXPECT_GE(attentionChanged.count(), 1);
+    EXPECT_EQ(bridge.workspaceIssueCount(), issues + 1);
+    EXPECT_GE(issueCountChanged.count(), 1);
     EXPECT_EQ(bridge.activeServerCount(), 50);
 
     // A check that finds another server as it was changes its row alone.
-    attentionChanged.clear();
+    issueCountChanged.clear();
     QSignalSpy issueRows(bridge.issueModel(), &QAbstractItemModel::dataChanged);
     servers[3].startupMilliseconds = 90;
     store.setServers(servers);
-    EXPECT_EQ(attentionChanged.count(), 0) << "the count stayed";
+    EXPECT_EQ(issueCountChanged.count(), 0) << "the count stayed";
     EXPECT_EQ(issueRows.count(), 0);
     EXPECT_EQ(bridge.issueModel()->rowCount(), issues + 1);
 

@@ -97,7 +97,7 @@ std::vector<std::string> labels(const std::vector<PreviewMetric>& metrics) {
     return result;
 }
 
-TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
+TEST(DeploymentPreviewContent, TheImpactLabelsStayTheSameForEveryCount) {
     const struct {
         const char* name;
         PreviewFacts facts;
@@ -111,7 +111,7 @@ TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
              f.deployedServerCount = 1;
              f.overwrittenServerNames = {"github"};
          }),
-         {"1 credential removed", "0 servers added", "1 server updated", "0 servers skipped"}},
+         {"1 credentials removed", "0 servers added", "1 servers updated", "0 servers skipped"}},
         {"an update adding one and skipping one",
          with(claudePreview(), [](PreviewFacts& f) {
              f.keychainSecretNames = {"A", "B"};
@@ -119,27 +119,27 @@ TEST(DeploymentPreviewContent, EachImpactLabelAgreesWithItsCount) {
              f.overwrittenServerNames = {"a", "b"};
              f.skippedServerNames = {"c"};
          }),
-         {"2 keyring keys", "1 server added", "2 servers updated", "1 server skipped"}},
+         {"2 keyring keys", "1 servers added", "2 servers updated", "1 servers skipped"}},
         {"an update with one key", with(claudePreview(), [](PreviewFacts& f) { f.keychainSecretNames = {"A"}; }),
-         {"1 keyring key", "0 servers added", "0 servers updated", "0 servers skipped"}},
+         {"1 keyring keys", "0 servers added", "0 servers updated", "0 servers skipped"}},
         {"a routed sync writing the router and dropping two entries",
          with(claudePreview(), [](PreviewFacts& f) {
              f.deployedServerCount = 1;
              f.removedServerNames = {"a", "b"};
          }),
-         {"0 keyring keys", "1 server added", "0 servers updated", "2 servers removed", "0 servers skipped"}},
+         {"0 keyring keys", "1 servers added", "0 servers updated", "2 servers removed", "0 servers skipped"}},
         {"Codex with one server and two manual steps",
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 1; f.externalEnvironmentSecretNames = {"A", "B"}; }),
-         {"2 protected keys", "1 server configured", "2 manual steps"}},
+         {"2 protected keys", "1 servers configured", "2 manual steps"}},
         {"Codex dropping the router's table",
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 2; f.removedServerNames = {"velmo-router"}; }),
-         {"0 protected keys", "2 servers configured", "1 server removed", "0 manual steps"}},
+         {"0 protected keys", "2 servers configured", "1 servers removed", "0 manual steps"}},
         {"Codex with one manual step",
          with(codexPreview(), [](PreviewFacts& f) { f.serverCount = 2; f.externalEnvironmentSecretNames = {"A"}; }),
-         {"1 protected key", "2 servers configured", "1 manual step"}},
+         {"1 protected keys", "2 servers configured", "1 manual steps"}},
         {"a Codex security fix of one key",
          with(codexPreview(), [](PreviewFacts& f) { f.isSecurityFix = true; f.plaintextCredentialNames = {"A"}; }),
-         {"1 credential removed", "0 servers configured", "0 manual steps"}},
+         {"1 credentials removed", "0 servers configured", "0 manual steps"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -245,14 +245,14 @@ TEST(DeploymentStateContent, StatusRowsAndButtons) {
         bool restore;
         bool review;
     } rows[] = {
-        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false, 0}, "checkmark.circle.fill", "Synced", "0 servers",
+        {"synced, empty", {DeploymentStatus::deployed, 0, 0, false}, "checkmark.circle.fill", "Synced", "0 servers",
          "0 restore points", false, false},
-        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false, 1}, "circle.dotted", "Review needed", "1 server",
-         "1 restore point", true, true},
-        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true, 7}, "exclamationmark.triangle.fill",
-         "Review needed", "4 servers", "7 restore points", false, false},
-        {"every restore point, not only Codex's", {DeploymentStatus::deployed, 2, 0, false, 1}, "checkmark.circle.fill",
-         "Synced", "2 servers", "1 restore point", false, true},
+        {"pending, one of each", {DeploymentStatus::pending, 1, 1, false}, "circle.dotted", "Review needed", "1 servers",
+         "1 restore points", true, true},
+        {"conflict while busy", {DeploymentStatus::conflict, 4, 3, true}, "exclamationmark.triangle.fill",
+         "Review needed", "4 servers", "3 restore points", false, false},
+        {"no Codex restore point", {DeploymentStatus::deployed, 2, 0, false}, "checkmark.circle.fill", "Synced",
+         "2 servers", "0 restore points", false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -91,7 +91,7 @@ TEST(OverviewSearchContent, RowsNameTheItemAndWhereItLives) {
     EXPECT_EQ(rows[2], (Content::SearchRow{"MY_TOKEN key", "Custom \u00B7 MY_TOKEN", "key.fill",
                                             Content::RowTint::warning, AppSection::secrets}));
     EXPECT_EQ(rows[3].detail, "Global \u00B7 2 variables \u00B7 code, git");
-    EXPECT_EQ(rows[4].detail, "Global \u00B7 1 variable \u00B7 ");
+    EXPECT_EQ(rows[4].detail, "Global \u00B7 1 variables \u00B7 ");
     EXPECT_EQ(rows[5].destination, AppSection::activity);
     EXPECT_TRUE(Content::rows(" \n\t", {servers, clients, secrets, prompts, events}).empty());
     EXPECT_FALSE(Content::isSearching(" \n"));

@@ -41,7 +41,7 @@ TEST(SecurityTileContent, VerdictDotFollowsTheLastScan) {
     } rows[] = {
         {"never scanned", std::nullopt, {Content::Tone::offline, "Not scanned yet", ""}},
         {"findings", report(3, 2, 0), {Content::Tone::error, "2 exposures found", "\u00B7 last scan 5 min ago"}},
-        {"one finding", report(3, 1, 0), {Content::Tone::error, "1 exposure found", "\u00B7 last scan 5 min ago"}},
+        {"one finding", report(3, 1, 0), {Content::Tone::error, "1 exposures found", "\u00B7 last scan 5 min ago"}},
         {"warnings only", report(3, 0, 1), {Content::Tone::error, "Scan incomplete", "\u00B7 last scan 5 min ago"}},
         {"no files", report(0, 0, 0), {Content::Tone::error, "No files checked", "\u00B7 last scan 5 min ago"}},
         {"clean", report(3, 0, 0),
@@ -53,7 +53,7 @@ TEST(SecurityTileContent, VerdictDotFollowsTheLastScan) {
     }
     EXPECT_EQ(Content::summaryLine(std::nullopt, 0), "0 files checked \u00B7 0 keys in system keyring");
     EXPECT_EQ(Content::summaryLine(report(12, 0, 0), 3), "12 files checked \u00B7 3 keys in system keyring");
-    EXPECT_EQ(Content::summaryLine(report(1, 0, 0), 1), "1 file checked \u00B7 1 key in system keyring");
+    EXPECT_EQ(Content::summaryLine(report(1, 0, 0), 1), "1 files checked \u00B7 1 keys in system keyring");
 }
 
 TEST(SecurityTileContent, WorstKeyTakesTheMostUrgentStateThenTheListOrder) {

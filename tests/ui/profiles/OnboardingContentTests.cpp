@@ -188,6 +188,20 @@ TEST(OnboardingContent, ThePreviewCountsEachSelectedServerOnceAndFollowsTheSwitc
               (std::set<std::string>{"Cursor"}));
 }
 
+// The wording stays the same for one: "1 discovered servers", "1 skills".
+TEST(OnboardingContent, CountsOfOneKeepTheirWording) {
+    OnboardingPreview preview;
+    preview.installedClients = {client("Cursor", "~/.cursor/mcp.json")};
+    preview.servers = {server("github", {"Cursor"})};
+    preview.skills.resize(1);
+    preview.secretNames = {"GITHUB_TOKEN"};
+    EXPECT_EQ(Content::clientDetail(preview, preview.installedClients[0]), "1 discovered servers \u00B7 ~/.cursor/mcp.json");
+    EXPECT_EQ(Content::skillFoldersDetail(preview), "1 skill folders found");
+    EXPECT_EQ(Content::secretNamesDetail(preview), "1 referenced secret names found; values stay hidden");
+    EXPECT_EQ(Content::importPreviewLine(preview, {"Cursor"}, true, true),
+              "1 selected servers \u00B7 1 skills \u00B7 1 secret references");
+}
+
 TEST(OnboardingContent, AnEmptyPreview) {
     const OnboardingPreview preview;
     EXPECT_TRUE(Content::detectedSupportedClients(preview).empty());

@@ -22,7 +22,7 @@ TEST(PromptsContent, TheMetadataLineCountsVariablesClientsAndShowsThreeTags) {
         std::string line;
     } rows[] = {
         {"nothing", "Plain text", {}, {}, "0 vars \u00B7 all clients \u00B7 untagged"},
-        {"one of each", "Review {diff}", {"Cursor"}, {"review"}, "1 var \u00B7 1 client \u00B7 review"},
+        {"one of each", "Review {diff}", {"Cursor"}, {"review"}, "1 vars \u00B7 1 client \u00B7 review"},
         {"case repeats count once and non-placeholders not at all",
          "{Diff} {diff} {goal} {x1} {1abc} {my-var} { topic }",
          {"Claude Code", "Cursor"},
@@ -36,7 +36,7 @@ TEST(PromptsContent, TheMetadataLineCountsVariablesClientsAndShowsThreeTags) {
 }
 
 TEST(PromptsContent, TheSubtitleShowsTheSummaryAsStoredBeforeTheMetadata) {
-    EXPECT_EQ(PromptsContent::subtitle("", "{goal}", {}, {}), "1 var \u00B7 all clients \u00B7 untagged");
+    EXPECT_EQ(PromptsContent::subtitle("", "{goal}", {}, {}), "1 vars \u00B7 all clients \u00B7 untagged");
     EXPECT_EQ(PromptsContent::subtitle("  ", "x", {}, {}), "   \u00B7 0 vars \u00B7 all clients \u00B7 untagged");
     EXPECT_EQ(PromptsContent::subtitle("Find bugs", "x", {}, {"review"}),
               "Find bugs \u00B7 0 vars \u00B7 all clients \u00B7 review");

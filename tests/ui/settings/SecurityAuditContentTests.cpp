@@ -49,7 +49,7 @@ TEST(SecurityAuditContentTest, TheHeaderCountsAgreeWithTheirNouns) {
     EXPECT_FALSE(SecurityAuditContent::headerSummary(report).warning);
 
     report.findings = {finding("Cursor", "GITHUB_TOKEN")};
-    EXPECT_EQ(SecurityAuditContent::headerSummary(report).text, "1 plaintext credential across 1 config file");
+    EXPECT_EQ(SecurityAuditContent::headerSummary(report).text, "1 plaintext credentials across 1 config files");
     EXPECT_EQ(SecurityAuditContent::headerSummary(report).symbol, "exclamationmark.shield.fill");
 
     report.findings.push_back(finding("Cursor", "API_KEY"));

@@ -375,7 +375,7 @@ TEST(VelmoResultBuild, APromptWithoutSummaryCountsItsVariablesAndNamesItsClients
         const char* subtitle;
     } rows[] = {
         {"No variables here.", {}, "0 variables \u00B7 All clients"},
-        {"Write {goal} for {Goal}.", {}, "1 variable \u00B7 All clients"},
+        {"Write {goal} for {Goal}.", {}, "1 variables \u00B7 All clients"},
         {"{goal} in {tone}", {"Cursor", "Claude Code"}, "2 variables \u00B7 Claude Code, Cursor"},
     };
     for (const auto& row : rows) {

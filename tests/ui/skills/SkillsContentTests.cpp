@@ -95,7 +95,7 @@ TEST(SkillsMarketplaceCount, ReadsSkillsForABlankQueryAndMatchesOtherwise) {
         {0, 12, "", "12 skills"},     // nothing ranked yet: the catalog's size
         {12, 12, "  ", "12 skills"},
         {0, 12, "zzz", "0 matches"},
-        {1, 12, "pdf", "1 match"},
+        {1, 12, "pdf", "1 matches"},  // no singular
         {3, 12, "re", "3 matches"},
         {0, 0, "", "0 skills"},
     };

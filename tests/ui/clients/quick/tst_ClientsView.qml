@@ -106,6 +106,36 @@ Item {
             compare(feedback.phase, "", "no check mark for a failure")
         }
 
+        // Every discovery gives the clients fresh ids, and a sync starts one:
+        // the row's mark is kept by the client's name, so the spinner and
+        // the check hold through discoveries, and one mark serves a client
+        // however many discoveries run.
+        function test_theMarkHoldsAcrossADiscovery() {
+            const records = [
+                { name: "Claude Desktop", configPath: "/home/u/.config/Claude/claude_desktop_config.json" },
+                { name: "Claude Code", configPath: "/home/u/.claude.json" },
+                { name: "Visual Studio Code", configPath: "/home/u/.config/Code/User/mcp.json" },
+                { name: "Zed", installed: false },
+            ]
+            MotionClock.hold()
+            mouseClick(findChild(row("Claude Desktop"), "clientAction"))
+            const feedback = row("Claude Desktop").feedback
+            Store.isWorkspaceBusy = true
+            fixture.setClientRecords(records)
+            compare(row("Claude Desktop").feedback, feedback, "the same mark after a discovery")
+            compare(feedback.phase, "working", "the spinner stays through a discovery")
+            Store.isWorkspaceBusy = false
+            compare(feedback.phase, "complete")
+            fixture.setClientRecords(records)
+            MotionClock.advance(400)
+            fixture.setClientRecords(records)
+            MotionClock.advance(400)
+            compare(row("Claude Desktop").feedback, feedback, "one mark per client, whatever its ids")
+            compare(findChild(row("Claude Desktop"), "clientFeedback").phase, "complete", "the check holds 0.9 s")
+            MotionClock.advance(100)
+            compare(feedback.phase, "")
+        }
+
         function test_anUninstalledClientOffersNothing() {
             compare(rowText("Zed", "clientStatus"), "Not found")
             verify(!findChild(row("Zed"), "clientAction").visible)

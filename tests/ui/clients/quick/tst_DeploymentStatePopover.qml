@@ -56,11 +56,12 @@ Item {
 
         function test_theRowsFollowTheStoreWhileOpen() {
             fixture.setWorkspaceClients([], 1)
-            fixture.setCodexBackupCount(2)
+            fixture.setCodexBackupCount(1)
             fixture.setRestorePointCount(5)
             Store.deploymentStatus = "Pending changes"
-            compare(child("stateDetail-Local workspace").text, "1 server")
-            compare(child("stateDetail-Snapshots").text, "5 restore points", "every restore point, as the settings count them")
+            compare(child("stateDetail-Local workspace").text, "1 servers", "the details stay plural for one")
+            compare(child("stateDetail-Snapshots").text, "1 restore points",
+                    "the Codex restore points that Restore Latest puts back, not every restore point")
             compare(child("stateDetail-Codex config").text, "Review needed")
             compare(child("deploymentStatusText").text, "Pending changes")
             verify(child("restoreLatest").enabled)

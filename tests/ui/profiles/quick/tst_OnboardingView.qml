@@ -135,11 +135,11 @@ Item {
             verify(child("clientToggle-Cursor"))
             verify(child("clientToggle-Claude Code"))
             verify(!findChild(view, "clientToggle-OpenAI Codex"), "a client without a file is not offered")
-            compare(child("importPreviewLine").text, "2 selected servers \u00B7 2 skills \u00B7 1 secret reference")
+            compare(child("importPreviewLine").text, "2 selected servers \u00B7 2 skills \u00B7 1 secret references")
             clickPlaced("toggle-Cursor")
-            compare(child("importPreviewLine").text, "1 selected server \u00B7 2 skills \u00B7 1 secret reference")
+            compare(child("importPreviewLine").text, "1 selected servers \u00B7 2 skills \u00B7 1 secret references")
             clickPlaced("toggle-Secrets into the system keyring")
-            compare(child("importPreviewLine").text, "1 selected server \u00B7 2 skills \u00B7 0 secret references")
+            compare(child("importPreviewLine").text, "1 selected servers \u00B7 2 skills \u00B7 0 secret references")
             verify(!child("importPreviewSecretNames").visible)
         }
 

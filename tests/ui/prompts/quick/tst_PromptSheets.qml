@@ -137,6 +137,8 @@ Item {
 
             mouseClick(findChild(body, "promptName"))
             keyClick(Qt.Key_A)
+            findChild(body, "promptBody").text = "Check {diff}"
+            compare(findChild(body, "variablesChip").text, "1 vars", "one variable keeps the plural")
             findChild(body, "promptBody").text = "Check {diff} and {DIFF} for {goal}"
             compare(findChild(body, "variablesChip").text, "2 vars")
             verify(save.enabled)

@@ -56,8 +56,9 @@ Item {
             compare(item("noServersDetail").text,
                     "Add an MCP server or configure one in a supported MCP client, then refresh.")
             compare(item("serverCount").text, "0 MCP servers")
-            verify(!item("emptyFilteredState").visible, "one empty state at a time")
-            verify(!item("emptyInspector").visible, "the placeholder speaks for the inspector too")
+            verify(item("emptyFilteredState").visible, "the placeholder does not replace the list pane")
+            compare(item("emptyFilteredTitle").text, "No MCP servers match All")
+            verify(item("emptyInspector").visible, "nor the inspector's own empty state")
             verify(!item("discoveryLoading").visible)
         }
 
@@ -65,7 +66,7 @@ Item {
             Store.isDiscovering = true
             tryCompare(item("discoveryLoading"), "visible", true)
             verify(!item("noServersPlaceholder").visible)
-            verify(!item("emptyInspector").visible)
+            verify(item("emptyInspector").visible)
         }
 
         function test_theRouterEntryIsNeverListed() {

@@ -79,6 +79,16 @@ Item {
             compare(findChild(toolbar, "reviewTitle").text, "1 to review")
         }
 
+        // The pill counts the workspace issues alone; the overview's queue
+        // counts the audit's findings and the conflicts beside them.
+        function test_theReviewPillCountsOnlyTheWorkspaceIssues() {
+            fixture.setWorkspaceIssueCount(0)
+            fixture.setAuditReport([{ clientName: "Cursor", secretName: "GITHUB_TOKEN" }], 2)
+            verify(!shown("reviewPill"), "an audit finding alone is no workspace issue")
+            fixture.setWorkspaceIssueCount(2)
+            compare(findChild(toolbar, "reviewTitle").text, "2 to review")
+        }
+
         function test_theSyncState_data() {
             return [
                 { tag: "synced", status: "Synced", busy: false, text: "Synced", enabled: true },
