@@ -19,19 +19,21 @@ bool isClean(const SecurityAuditReport& report)
     return report.findings.empty() && report.warnings.empty() && report.scannedFileCount >= 1;
 }
 
+// The audit's own counts keep their nouns plural for every number, one
+// included; only the fix's sentence below agrees with its count.
 std::string activityTitle(const SecurityAuditReport& report)
 {
     if (isClean(report))
         return "Security audit clean";
-    return "Security audit found " + counted(report.findings.size(), "plaintext credential");
+    return "Security audit found " + std::to_string(report.findings.size()) + " plaintext credentials";
 }
 
 std::string activityDetail(const SecurityAuditReport& report)
 {
     if (isClean(report))
-        return "No plaintext credentials in " + counted(report.scannedFileCount, "scanned config file");
-    return PlatformTerms::localize("Across " + counted(report.affectedFileCount(), "config file") +
-                                   " \u00B7 fix moves values into Keychain");
+        return "No plaintext credentials in " + std::to_string(report.scannedFileCount) + " scanned config files";
+    return PlatformTerms::localize("Across " + std::to_string(report.affectedFileCount()) +
+                                   " config files \u00B7 fix moves values into Keychain");
 }
 
 std::string activitySymbol(const SecurityAuditReport& report)
@@ -42,9 +44,9 @@ std::string activitySymbol(const SecurityAuditReport& report)
 std::string progressDetail(const SecurityAuditReport& report)
 {
     if (isClean(report))
-        return "No plaintext credentials in " + counted(report.scannedFileCount, "config file");
-    return counted(report.findings.size(), "plaintext credential") + " across " +
-           counted(report.affectedFileCount(), "config file");
+        return "No plaintext credentials in " + std::to_string(report.scannedFileCount) + " config files";
+    return std::to_string(report.findings.size()) + " plaintext credentials across " +
+           std::to_string(report.affectedFileCount()) + " config files";
 }
 
 std::string fixIncompleteError(std::string_view clientName, const std::vector<std::string>& findings)

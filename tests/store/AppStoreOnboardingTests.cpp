@@ -135,8 +135,8 @@ TEST_F(OnboardingTest, TheAuditAfterTheImportNamesTheKeyringAsWhereAFixMovesValu
 
     ASSERT_FALSE(store->activity().empty());
     const auto& audit = store->activity().front();
-    EXPECT_EQ(audit.title, "Security audit found 1 plaintext credential");
-    EXPECT_EQ(audit.detail, "Across 1 config file \u00B7 fix moves values into keyring");
+    EXPECT_EQ(audit.title, "Security audit found 1 plaintext credentials");
+    EXPECT_EQ(audit.detail, "Across 1 config files \u00B7 fix moves values into keyring");
 }
 
 TEST_F(OnboardingTest, ImportedKeysGoToTheKeyringWithoutReplacingADifferentValue)

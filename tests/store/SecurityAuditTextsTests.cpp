@@ -20,7 +20,7 @@ SecurityAuditReport report(const std::vector<std::string>& findingFiles, std::si
     return result;
 }
 
-TEST(SecurityAuditTexts, EveryCountAgreesWithItsNoun) {
+TEST(SecurityAuditTexts, TheAuditsNounsStayPluralForEveryCount) {
     struct Case {
         std::string description;
         SecurityAuditReport report;
@@ -29,14 +29,14 @@ TEST(SecurityAuditTexts, EveryCountAgreesWithItsNoun) {
         std::string progress;
     };
     const std::vector<Case> cases{
-        {"one clean file", report({}, 1), "Security audit clean", "No plaintext credentials in 1 scanned config file",
-         "No plaintext credentials in 1 config file"},
+        {"one clean file", report({}, 1), "Security audit clean", "No plaintext credentials in 1 scanned config files",
+         "No plaintext credentials in 1 config files"},
         {"three clean files", report({}, 3), "Security audit clean",
          "No plaintext credentials in 3 scanned config files", "No plaintext credentials in 3 config files"},
-        {"one finding in one file", report({"~/.cursor/mcp.json"}, 2), "Security audit found 1 plaintext credential",
-         "Across 1 config file \u00B7 fix moves values into keyring", "1 plaintext credential across 1 config file"},
+        {"one finding in one file", report({"~/.cursor/mcp.json"}, 2), "Security audit found 1 plaintext credentials",
+         "Across 1 config files \u00B7 fix moves values into keyring", "1 plaintext credentials across 1 config files"},
         {"two findings in one file", report({"~/a.json", "~/a.json"}, 2), "Security audit found 2 plaintext credentials",
-         "Across 1 config file \u00B7 fix moves values into keyring", "2 plaintext credentials across 1 config file"},
+         "Across 1 config files \u00B7 fix moves values into keyring", "2 plaintext credentials across 1 config files"},
         {"three findings in two files", report({"~/a.json", "~/b.json", "~/b.json"}, 4),
          "Security audit found 3 plaintext credentials", "Across 2 config files \u00B7 fix moves values into keyring",
          "3 plaintext credentials across 2 config files"},

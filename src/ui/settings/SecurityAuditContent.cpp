@@ -29,8 +29,6 @@ std::vector<ClientGroup> findingsByClient(const std::vector<SecurityAuditFinding
     return groups;
 }
 
-// The counts agree with their nouns: "1 plaintext credential across 1 config
-// file" rather than a plural for one.
 HeaderSummary headerSummary(const std::optional<SecurityAuditReport>& report) {
     if (!report || report->findings.empty())
         return {"Plaintext credentials in client config files are easier to expose", "lock.shield", false};
