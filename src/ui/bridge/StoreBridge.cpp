@@ -82,7 +82,7 @@ void StoreBridge::announceComputedValues(AppStore::Field field) {
     const bool attentionInput = field == Field::permissionBlockedClients || field == Field::auditReport ||
                                 field == Field::configurationConflicts || field == Field::servers ||
                                 field == Field::clients || field == Field::discoveryWarnings ||
-                                field == Field::deploymentStatus;
+                                field == Field::deploymentStatus || field == Field::workspaceSummary;
     if (attentionInput && attentionCount() != announcedAttentionCount_) {
         announcedAttentionCount_ = attentionCount();
         emit attentionCountChanged();
@@ -135,7 +135,8 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
     if (changed({Field::activity})) activity_.update(store_.activity());
     if (changed({Field::configurationConflicts})) conflicts_.update(store_.configurationConflicts());
     // The attention queue is computed from these.
-    if (changed({Field::servers, Field::clients, Field::discoveryWarnings, Field::deploymentStatus}))
+    if (changed({Field::servers, Field::clients, Field::discoveryWarnings, Field::deploymentStatus,
+                 Field::workspaceSummary}))
         issues_.update(store_.workspaceIssues());
 }
 
