@@ -66,8 +66,10 @@ WorkspaceUndoRecord::WorkspaceUndoRecord(fs::path root, std::vector<Earlier> fil
 
 fs::path WorkspaceUndoRecord::location(const fs::path& root)
 {
-    // Hidden among the server files, which loads and saves pass over.
-    return root / "servers" / ".workspace-change.undo";
+    // Beside the manifest and its lock, not among the server files: a
+    // change refused in servers/ (a read-only folder) names the file it
+    // could not write.
+    return root / "workspace.json.undo";
 }
 
 std::optional<WorkspaceUndoRecord> WorkspaceUndoRecord::read(const fs::path& root)

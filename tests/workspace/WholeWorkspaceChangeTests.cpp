@@ -1,10 +1,9 @@
 // A change of the server store writes the server files and the manifest
 // together or not at all. On a full disk it fails at its first write, the
 // record of the files' earlier bytes (the largest file here, as it holds
-// the manifest), and nothing changes. When the manifest cannot be written
-// after the server files were (a read-only workspace folder), the server
-// files go back to what they were. Either way the next start shows the
-// workspace as it was before the change.
+// the manifest); in a read-only servers/ folder at its first server file,
+// after the record was written, which then goes. Either way nothing
+// changes and the next start shows the workspace as it was before.
 #include "workspace/CanonicalWorkspaceService.h"
 
 #include "FileSizeLimit.h"
@@ -66,16 +65,15 @@ protected:
         return failure(change);
     }
 
-    // Runs the change with the workspace folder read-only, servers/ still
-    // writable: only the manifest cannot be written.
-    std::string failureWithAReadOnlyRoot(const std::function<void()>& change) const
+    // Runs the change with servers/ read-only.
+    std::string failureInAReadOnlyFolder(const std::function<void()>& change) const
     {
-        fs::permissions(workspace.rootURL(), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(workspace.serversDirectory(), fs::perms::owner_read | fs::perms::owner_exec);
         const auto failed = [&] {
             const testing::WithoutFilePrivileges asAUser;
             return failure(change);
         }();
-        fs::permissions(workspace.rootURL(), fs::perms::owner_all);
+        fs::permissions(workspace.serversDirectory(), fs::perms::owner_all);
         return failed;
     }
 
@@ -97,7 +95,9 @@ TEST_F(WholeWorkspaceChangeTest, AChangeThatCannotBeCompletedLeavesTheWorkspaceA
 {
     const std::string removed = "a-server-with-a-rather-long-name-number-7";
     const auto record = WorkspaceUndoRecord::location(workspace.rootURL()).string();
-    const auto manifest = workspace.manifestURL().string();
+    const auto serverFile = [this](const std::string& name) {
+        return (workspace.serversDirectory() / (name + ".json")).string();
+    };
     struct Case {
         const char* description;
         std::function<std::string(const std::function<void()>&)> failing;
@@ -105,16 +105,16 @@ TEST_F(WholeWorkspaceChangeTest, AChangeThatCannotBeCompletedLeavesTheWorkspaceA
         std::string sentence;
     };
     const auto onAFullDisk = [this](const auto& change) { return failureOnAFullDisk(change); };
-    const auto withAReadOnlyRoot = [this](const auto& change) { return failureWithAReadOnlyRoot(change); };
+    const auto inAReadOnlyFolder = [this](const auto& change) { return failureInAReadOnlyFolder(change); };
     const auto add = [this] { workspace.saveServer(server("added")); };
     const auto removal = [&] { workspace.removeServer(removed); };
     const Case cases[] = {
         {"an add on a full disk", onAFullDisk, add, "Could not write " + record + ": File too large."},
         {"a removal on a full disk", onAFullDisk, removal, "Could not write " + record + ": File too large."},
-        {"an add whose manifest cannot be written", withAReadOnlyRoot, add,
-         "Could not write " + manifest + ": Permission denied."},
-        {"a removal whose manifest cannot be written", withAReadOnlyRoot, removal,
-         "Could not write " + manifest + ": Permission denied."},
+        {"an add in a read-only folder", inAReadOnlyFolder, add,
+         "Could not write " + serverFile("a-server-with-a-rather-long-name-number-0") + ": Permission denied."},
+        {"a removal in a read-only folder", inAReadOnlyFolder, removal,
+         "Could not delete " + serverFile(removed) + ": Permission denied."},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
