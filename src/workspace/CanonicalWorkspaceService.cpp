@@ -344,7 +344,8 @@ CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFi
 std::set<std::string> CanonicalWorkspaceService::lastSavedServerFiles(
     const std::optional<WorkspaceUndoRecord>& unfinished) const
 {
-    // Only a tie-break: a manifest that cannot be read names no file.
+    // Only chooses between copies: a manifest that cannot be read names no
+    // file, and the load goes on by file name.
     try {
         const auto* earlier = unfinished ? unfinished->find(manifestURL()) : nullptr;
         const auto text = earlier ? earlier->bytes : FileIO::readTextIfExists(manifestURL());
