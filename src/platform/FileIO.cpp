@@ -555,4 +555,17 @@ void removeAll(const fs::path& path) {
     if (error) throw operationError("remove", path, error);
 }
 
+void removeFiles(const std::vector<fs::path>& files) {
+    std::vector<fs::path> folders;
+    for (const auto& file : files) {
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT) fail("delete", file, errno);
+        if (std::find(folders.begin(), folders.end(), folderOf(file)) == folders.end())
+            folders.push_back(folderOf(file));
+    }
+    for (const auto& folder : folders) {
+        const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (opened.get() < 0 || ::fsync(opened.get()) != 0) fail("delete files in", folder, errno);
+    }
+}
+
 } // namespace velmo::FileIO

@@ -175,5 +175,10 @@ bool exists(const std::filesystem::path& path);
 // no failure.
 void removeAll(const std::filesystem::path& path);
 
+// Removes the files (a folder among them is refused, never emptied), then
+// syncs each of their folders once, so that the removals survive a power
+// cut; a file not there is no failure. Stops at the first that cannot go.
+void removeFiles(const std::vector<std::filesystem::path>& files);
+
 } // namespace FileIO
 } // namespace velmo

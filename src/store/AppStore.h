@@ -1051,10 +1051,10 @@ private:
     mutable std::optional<std::pair<Revision, SearchQuery>> searchQuery_;
     // The attention queue, for these revisions of the servers and of its
     // other inputs (the clients, the discovery warnings, the deployment
-    // status).
+    // status, the workspace summary).
     struct WorkspaceIssues {
         Revision servers = 0;
-        std::array<Revision, 3> others{};
+        std::array<Revision, 4> others{};
         std::vector<WorkspaceIssue> issues;
     };
     mutable std::optional<WorkspaceIssues> workspaceIssuesCache_;

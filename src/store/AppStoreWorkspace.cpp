@@ -38,8 +38,8 @@ void AppStore::settleDeploymentStatus()
 const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
 {
     const Revision servers = fieldRevision(Field::servers);
-    const std::array<Revision, 3> others{fieldRevision(Field::clients), fieldRevision(Field::discoveryWarnings),
-                                         fieldRevision(Field::deploymentStatus)};
+    const std::array<Revision, 4> others{fieldRevision(Field::clients), fieldRevision(Field::discoveryWarnings),
+                                         fieldRevision(Field::deploymentStatus), fieldRevision(Field::workspaceSummary)};
     auto& cache = workspaceIssuesCache_;
     if (cache && cache->servers == servers && cache->others == others)
         return cache->issues;
@@ -50,19 +50,25 @@ const std::vector<WorkspaceIssue>& AppStore::workspaceIssues() const
             return WorkspaceIssueBuilder::needsAttention(server) && ListFilters::isVisibleServer(server);
         });
     const bool pending = deploymentStatus_ == DeploymentStatus::pending;
+    const auto& duplicates = workspaceSummary_.duplicateServerFiles;
+    const std::size_t storeIssues = (pending ? 1 : 0) + duplicates.size();
     const auto* changedRows =
         cache && cache->others == others ? attentionServersCache_.rowsChangedInPlaceSince({cache->servers, 0}) : nullptr;
     if (changedRows) {
         for (std::size_t row : *changedRows)
-            cache->issues[row + (pending ? 1 : 0)] =
+            cache->issues[row + storeIssues] =
                 WorkspaceIssueBuilder::serverIssue(attention[row], ServerFailureClassifier::failureHeadline);
         cache->servers = servers;
         return cache->issues;
     }
-    auto issues = WorkspaceIssueBuilder::build(attention, clients_, discoveryWarnings_,
-                                               ServerFailureClassifier::failureHeadline);
+    std::vector<WorkspaceIssue> issues;
     if (pending)
-        issues.insert(issues.begin(), WorkspaceIssue::pendingSync());
+        issues.push_back(WorkspaceIssue::pendingSync());
+    for (const auto& duplicate : duplicates)
+        issues.push_back(WorkspaceIssueBuilder::duplicateServerFileIssue(duplicate));
+    auto built = WorkspaceIssueBuilder::build(attention, clients_, discoveryWarnings_,
+                                              ServerFailureClassifier::failureHeadline);
+    issues.insert(issues.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
     cache = WorkspaceIssues{servers, others, std::move(issues)};
     return cache->issues;
 }

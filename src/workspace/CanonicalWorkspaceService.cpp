@@ -7,6 +7,7 @@
 #include "workspace/RouterEntry.h"
 #include "workspace/ServerFolderSnapshot.h"
 #include "workspace/WorkspaceFileChange.h"
+#include "workspace/WorkspaceUndoRecord.h"
 
 #include <unicode/utf8.h>
 
@@ -121,15 +122,6 @@ bool isLegacyGitHubServer(const CanonicalMCPServer& server)
            contains(server.arguments, gitHubServerPackage);
 }
 
-// Letters compared without case, ASCII only: bytes of other UTF-8
-// characters never equal a letter of `needle`.
-bool containsASCIIIgnoringCase(std::string_view text, std::string_view needle)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
-}
-
 bool nameBefore(std::string_view a, std::string_view b)
 {
     return Text::localizedCaseInsensitiveCompare(a, b) < 0;
@@ -188,6 +180,43 @@ std::optional<CanonicalMCPServer> readServerFileIfPresent(const fs::path& file)
     return CanonicalMCPServer::fromFileText(*text, serverFileDescription(file));
 }
 
+// The server file as it was before the unfinished change, when one is
+// under way and touches it; as it is otherwise.
+std::optional<CanonicalMCPServer> readServerFileBefore(const fs::path& file,
+                                                       const std::optional<WorkspaceUndoRecord>& unfinished)
+{
+    const auto* earlier = unfinished ? unfinished->find(file) : nullptr;
+    if (!earlier)
+        return readServerFileIfPresent(file);
+    if (!earlier->bytes)
+        return std::nullopt;
+    if (!FileIO::isValidUTF8(*earlier->bytes))
+        throw FileIO::notUTF8Text(file);
+    return CanonicalMCPServer::fromFileText(*earlier->bytes, serverFileDescription(file));
+}
+
+bool isServerFileName(const fs::path& name)
+{
+    return !isHidden(name) && name.extension() == ".json";
+}
+
+// The server files as the folder listed them before the unfinished change:
+// without those it created, with those it removed; in name order.
+std::vector<std::string> namesBefore(std::vector<std::string> names, const WorkspaceUndoRecord& unfinished)
+{
+    for (const auto& earlier : unfinished.files()) {
+        const fs::path file(earlier.file);
+        if (file.parent_path() != "servers" || !isServerFileName(file))
+            continue;
+        const auto name = file.filename().string();
+        std::erase(names, name);
+        if (earlier.bytes)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The name stored in a server file, or none when the file is missing or
 // cannot be read as a definition.
 std::optional<std::string> storedServerName(const fs::path& file)
@@ -214,9 +243,20 @@ fs::path CanonicalWorkspaceService::skillsDirectory() const { return root_ / "sk
 fs::path CanonicalWorkspaceService::codexBackupsDirectory() const { return root_ / "backups" / "codex"; }
 fs::path CanonicalWorkspaceService::manifestURL() const { return root_ / "workspace.json"; }
 
-DocumentLock CanonicalWorkspaceService::lockWorkspace() const
+CanonicalWorkspaceService::WorkspaceLock::WorkspaceLock(const CanonicalWorkspaceService& workspace)
+    : lock_(workspace.manifestURL())
 {
-    return DocumentLock(manifestURL());
+    workspace.undoUnfinishedChange();
+}
+
+void CanonicalWorkspaceService::undoUnfinishedChange() const
+{
+    // Under the lock no writer is at work: a record left is a dead one's.
+    const auto unfinished = WorkspaceUndoRecord::read(root_);
+    if (!unfinished)
+        return;
+    ServerFolderSnapshot::drop(serversDirectory());
+    unfinished->undo();
 }
 
 void CanonicalWorkspaceService::initialize() const
@@ -271,42 +311,101 @@ CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readUnordere
         if (isServerFile(entry))
             names.push_back(entry.path().filename().string());
     }
-    return readServerFilesNamed(names);
+    return readServerFilesNamed(std::move(names));
 }
 
 CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readServerFilesNamed(
-    const std::vector<std::string>& names) const
+    std::vector<std::string> names) const
 {
     const auto folder = serversDirectory();
+    // A change under way, or left by a writer that died, may have changed
+    // some files and not others: what they held before it counts.
+    const auto unfinished = WorkspaceUndoRecord::read(root_);
+    if (unfinished)
+        names = namesBefore(std::move(names), *unfinished);
     StoredServers stored;
+    std::vector<std::string> fileOfServer;
     stored.servers.reserve(names.size());
-    for (const auto& name : names) {
+    for (auto& name : names) {
         // A file removed by a save running in another process since the
         // listing is simply no longer part of the workspace.
-        auto server = readServerFileIfPresent(folder / name);
+        auto server = readServerFileBefore(folder / name, unfinished);
         if (!server)
             continue;
         server->sourceClients = normalizedClientNames(std::move(server->sourceClients));
         stored.servers.push_back(std::move(*server));
         stored.files.insert(name);
+        fileOfServer.push_back(std::move(name));
     }
+    setAsideDuplicates(stored, fileOfServer, unfinished);
     return stored;
 }
 
-CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::readStampedServerFiles(
+std::set<std::string> CanonicalWorkspaceService::lastSavedServerFiles(
+    const std::optional<WorkspaceUndoRecord>& unfinished) const
+{
+    // Only chooses between copies: a manifest that cannot be read names no
+    // file, and the load goes on by file name.
+    try {
+        const auto* earlier = unfinished ? unfinished->find(manifestURL()) : nullptr;
+        const auto text = earlier ? earlier->bytes : FileIO::readTextIfExists(manifestURL());
+        if (!text)
+            return {};
+        const auto files = CanonicalWorkspaceManifest::fromFileText(*text).serverFiles;
+        return {files.begin(), files.end()};
+    } catch (const UserFacingError&) {
+        return {};
+    }
+}
+
+void CanonicalWorkspaceService::setAsideDuplicates(StoredServers& stored, const std::vector<std::string>& fileOfServer,
+                                                   const std::optional<WorkspaceUndoRecord>& unfinished) const
+{
+    std::map<UUID, std::vector<std::size_t>> positionsByID;
+    for (std::size_t i = 0; i < stored.servers.size(); ++i)
+        positionsByID[stored.servers[i].id].push_back(i);
+    if (positionsByID.size() == stored.servers.size())
+        return;
+    const auto lastSaved = lastSavedServerFiles(unfinished);
+    std::set<std::size_t> setAside;
+    for (const auto& [id, positions] : positionsByID) {
+        if (positions.size() < 2)
+            continue;
+        const auto saved = std::find_if(positions.begin(), positions.end(),
+                                        [&](std::size_t i) { return lastSaved.contains(fileOfServer[i]); });
+        const auto kept = saved == positions.end() ? positions.front() : *saved;
+        for (const auto i : positions) {
+            if (i == kept)
+                continue;
+            stored.duplicates.push_back({id, stored.servers[kept].name, fileOfServer[kept], fileOfServer[i]});
+            setAside.insert(i);
+        }
+    }
+    std::sort(stored.duplicates.begin(), stored.duplicates.end(),
+              [](const auto& a, const auto& b) { return a.setAsideFile < b.setAsideFile; });
+    ServerList kept;
+    kept.reserve(stored.servers.size() - setAside.size());
+    for (std::size_t i = 0; i < stored.servers.size(); ++i) {
+        if (!setAside.contains(i))
+            kept.push_back(std::move(stored.servers[i]));
+    }
+    stored.servers = std::move(kept);
+}
+
+CanonicalWorkspaceService::StoredServers CanonicalWorkspaceService::readStampedServerFiles(
     const ServerFolderSnapshot::Stamp& stamp) const
 {
     const auto listed = std::span(stamp.entries).first(stamp.serverFiles);
     if (stamp.entries.empty() ||
         !std::all_of(listed.begin(), listed.end(), [](const auto& entry) { return entry.regular; }))
-        return readServerFiles().servers;
+        return readServerFiles();
     std::vector<std::string> names;
     names.reserve(listed.size());
     for (const auto& entry : listed)
         names.push_back(entry.name);
-    auto servers = readServerFilesNamed(names).servers;
-    sortByName(servers);
-    return servers;
+    auto stored = readServerFilesNamed(std::move(names));
+    sortByName(stored.servers);
+    return stored;
 }
 
 CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() const
@@ -316,24 +415,9 @@ CanonicalWorkspaceService::ServerList CanonicalWorkspaceService::loadServers() c
 
 std::optional<CanonicalMCPServer> CanonicalWorkspaceService::loadServer(const UUID& id) const
 {
-    // Every client start of a server comes here. Only a file that holds the
-    // id's text can define it, so the files are searched and only such a
-    // one decoded; the whole folder is decoded only when no file holds the
-    // text as written (an id spelt with escapes).
-    initializeDirectoriesOnly();
-    const std::string idText = id.text();
-    for (const auto& entry : visibleEntries(serversDirectory())) {
-        if (!isServerFile(entry))
-            continue;
-        const auto text = FileIO::readTextIfExists(entry.path());
-        if (!text || !containsASCIIIgnoringCase(*text, idText))
-            continue;
-        auto server = CanonicalMCPServer::fromFileText(*text, serverFileDescription(entry.path()));
-        if (server.id != id)
-            continue;
-        server.sourceClients = normalizedClientNames(std::move(server.sourceClients));
-        return server;
-    }
+    // Every file is decoded, as loadServers() decodes them: one damaged file
+    // fails every reader alike, and a server kept in two files is the same
+    // one for every reader.
     auto servers = readUnorderedServerFiles().servers;
     const auto found = std::find_if(servers.begin(), servers.end(), [&](const auto& server) { return server.id == id; });
     if (found == servers.end())
@@ -377,10 +461,13 @@ ServerFolderLook::Look CanonicalWorkspaceService::lookAtServersFolder() const
     // read, so the kept read is the folder the stamp describes.
     auto stamp = serversFolderStamp();
     if (auto kept = ServerFolderSnapshot::find(serversDirectory(), stamp))
-        return {std::move(stamp), std::move(*kept)};
-    auto servers = readStampedServerFiles(stamp);
-    ServerFolderSnapshot::keep(serversDirectory(), stamp, servers);
-    return {std::move(stamp), std::move(servers)};
+        return {std::move(stamp), std::move(*kept), {}};
+    auto stored = readStampedServerFiles(stamp);
+    // A kept read carries no duplicates: such a folder is read again until
+    // a save has removed them, so that every look can tell of them.
+    if (stored.duplicates.empty())
+        ServerFolderSnapshot::keep(serversDirectory(), stamp, stored.servers);
+    return {std::move(stamp), std::move(stored.servers), std::move(stored.duplicates)};
 }
 
 ServerFolderSnapshot::Stamp CanonicalWorkspaceService::serversFolderStamp() const
@@ -410,7 +497,7 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
     ServerFolderSnapshot::drop(serversDirectory());
     const auto stems = distinctFileStems(servers);
     // The server files and the manifest change together or not at all.
-    WorkspaceFileChange change;
+    WorkspaceFileChange change(root_);
     std::set<std::string> writtenFiles;
     std::vector<std::string> texts;
     texts.reserve(servers.size());
@@ -424,13 +511,6 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
         writtenFiles.insert(fileName);
     }
     change.write(files);
-    // Only a file that held a server this change read and did not write
-    // back (removed, or renamed into another file) goes: a file another
-    // writer put there is never this save's to delete.
-    for (const auto& fileName : replacedFiles) {
-        if (!writtenFiles.contains(fileName))
-            change.remove(serversDirectory() / fileName);
-    }
 
     auto manifest = readManifestIfDecodable().value_or(CanonicalWorkspaceManifest{});
     manifest.schemaVersion = std::max<std::int64_t>(manifest.schemaVersion, 1);
@@ -442,6 +522,16 @@ void CanonicalWorkspaceService::saveServersLocked(const ServerList& servers, std
         manifest.importedClients = normalizedClientNames(
             [&] { auto names = manifest.importedClients; names.push_back(client); return names; }());
     change.write(manifestURL(), manifest.fileText());
+
+    // Only a file that held a server this change read and did not write
+    // back (removed, renamed into another file, or a second copy of one)
+    // goes: a file another writer put there is never this save's to delete.
+    std::vector<fs::path> staleFiles;
+    for (const auto& fileName : replacedFiles) {
+        if (!writtenFiles.contains(fileName))
+            staleFiles.push_back(serversDirectory() / fileName);
+    }
+    change.remove(staleFiles);
     change.commit();
     ServerFolderSnapshot::noteOwnWrite(serversDirectory(), before, serversFolderStamp());
 }
@@ -508,9 +598,9 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
     const auto file = locateServerFile(named);
     ServerFolderSnapshot::drop(serversDirectory());
     // The server file goes only if the manifest follows.
-    WorkspaceFileChange change;
+    WorkspaceFileChange change(root_);
     if (file)
-        change.remove(*file);
+        change.remove({*file});
     std::optional<CanonicalWorkspaceManifest> manifest;
     try {
         if (manifestText)
@@ -531,7 +621,7 @@ void CanonicalWorkspaceService::removeServer(std::string_view named) const
 CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
 {
     initialize();
-    const auto servers = sharedSnapshotServers();
+    const auto look = folderLook_ ? sharedLook() : std::make_shared<const ServerFolderLook::Look>(lookAtServersFolder());
     const auto manifest = CanonicalWorkspaceManifest::fromFileText(FileIO::read(manifestURL()));
     std::int64_t backupCount = 0;
     for (const auto& entry : visibleEntries(codexBackupsDirectory())) {
@@ -540,11 +630,12 @@ CanonicalWorkspaceSummary CanonicalWorkspaceService::summary() const
     }
     return CanonicalWorkspaceSummary{
         displayPath(root_),
-        static_cast<std::int64_t>(servers->size()),
+        static_cast<std::int64_t>(look->servers.size()),
         canonicalSkillCount(),
         backupCount,
         normalizedClientNames(manifest.importedClients),
         manifest.updatedAt,
+        look->duplicates,
     };
 }
 

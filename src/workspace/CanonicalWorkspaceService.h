@@ -25,6 +25,8 @@
 
 namespace velmo {
 
+class WorkspaceUndoRecord;
+
 // The store of the canonical workspace: one JSON file per server in
 // servers/, the manifest workspace.json, the skill library folder and the
 // Codex backups folder under one root. A plain value holding its folders;
@@ -35,7 +37,13 @@ namespace velmo {
 // processes never interleave. Every change is a read-modify-write under the
 // lock from a fresh read (updateServers(), saveServer(), removeServer(),
 // the merges and repairs): a list loaded earlier and saved whole would undo
-// what another writer did in between.
+// what another writer did in between. A change's files and manifest go
+// together or not at all, whenever its process dies (WorkspaceFileChange).
+//
+// Every load keeps one definition per id: where two files hold the same
+// server, the one the last completed save wrote (the manifest's
+// serverFiles) is kept, else the first by file name; summary() tells which
+// files were set aside, and the next save removes them.
 class CanonicalWorkspaceService {
 public:
     using ServerList = std::vector<CanonicalMCPServer>;
@@ -59,9 +67,10 @@ public:
     // Every stored definition, client names normalised, ordered by name
     // (case-insensitive, locale-aware, stable). One damaged file fails it.
     ServerList loadServers() const;
-    // The definition of that id from loadServers(), or none. Read without
-    // ordering the list, so that no collator is opened (the launcher reads
-    // only its own server and must start fast).
+    // The definition of that id from loadServers(), or none, failing as
+    // loadServers() fails. Read without ordering the list, so that no
+    // collator is opened (the launcher reads only its own server and must
+    // start fast).
     std::optional<CanonicalMCPServer> loadServer(const UUID& id) const;
     // loadServers() as of this process's last read when the folder has not
     // changed since (no write of this process, every file as it was), else
@@ -225,22 +234,41 @@ private:
     static std::string hash(std::string_view bytes);
 
 private:
-    [[nodiscard]] DocumentLock lockWorkspace() const;
+    // The workspace lock, taken once a change that a writer which died left
+    // unfinished has been undone, so that every holder reads and changes
+    // whole saves only.
+    class WorkspaceLock {
+    public:
+        explicit WorkspaceLock(const CanonicalWorkspaceService& workspace);
+
+    private:
+        DocumentLock lock_;
+    };
+    [[nodiscard]] WorkspaceLock lockWorkspace() const { return WorkspaceLock(*this); }
+    void undoUnfinishedChange() const;
     void createManifestIfMissing() const;
     std::optional<CanonicalWorkspaceManifest> readManifestIfDecodable() const;
-    // The servers as loadServers() gives them, with the files they came from.
+    // The servers as loadServers() gives them, with the files they came
+    // from (the ones set aside included, so that a save removes them).
     struct StoredServers {
         ServerList servers;
         std::set<std::string> files;
+        std::vector<DuplicateServerFile> duplicates;
     };
     StoredServers readServerFiles() const;
     StoredServers readUnorderedServerFiles() const;
-    // The server files of servers/ by name, in the given order.
-    StoredServers readServerFilesNamed(const std::vector<std::string>& names) const;
+    // The server files of servers/ by name, in name order, as they were
+    // before a change still unfinished, one file per id.
+    StoredServers readServerFilesNamed(std::vector<std::string> names) const;
+    // The files the manifest says the last completed save wrote.
+    std::set<std::string> lastSavedServerFiles(const std::optional<WorkspaceUndoRecord>& unfinished) const;
+    // Keeps one server per id (see the class comment), noting the others.
+    void setAsideDuplicates(StoredServers& stored, const std::vector<std::string>& fileOfServer,
+                            const std::optional<WorkspaceUndoRecord>& unfinished) const;
     // The server files the stamp lists, sorted as loadServers() sorts them,
     // without listing the folder again; listed after all where the stamp
     // holds anything but regular files (a folder, a link) or nothing.
-    ServerList readStampedServerFiles(const ServerFolderSnapshot::Stamp& stamp) const;
+    StoredServers readStampedServerFiles(const ServerFolderSnapshot::Stamp& stamp) const;
     // Writes every server and deletes those of `replacedFiles` that no
     // server was written to; the lock is held.
     void saveServersLocked(const ServerList& servers, std::string_view importedClient,

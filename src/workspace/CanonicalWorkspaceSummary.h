@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dates.h"
+#include "workspace/DuplicateServerFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,8 @@ struct CanonicalWorkspaceSummary {
     std::int64_t backupCount = 0; // Codex backups
     std::vector<std::string> importedClients;
     std::optional<Dates::TimePoint> lastUpdated;
+    // Server files left out because another file holds the same server.
+    std::vector<DuplicateServerFile> duplicateServerFiles;
 
     bool operator==(const CanonicalWorkspaceSummary&) const = default;
 };

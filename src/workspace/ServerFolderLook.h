@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspace/DuplicateServerFile.h"
 #include "workspace/ServerFolderSnapshot.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ public:
     struct Look {
         ServerFolderSnapshot::Stamp stamp; // taken under the workspace lock, before the read
         ServerFolderSnapshot::ServerList servers;
+        std::vector<DuplicateServerFile> duplicates; // files the read set aside
     };
 
     explicit ServerFolderLook(std::filesystem::path serversFolder) : folder_(std::move(serversFolder)) {}

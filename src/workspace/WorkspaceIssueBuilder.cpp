@@ -37,6 +37,21 @@ bool needsAttention(const MCPServer& server)
     return server.isActive && (server.health == HealthState::warning || server.health == HealthState::offline);
 }
 
+WorkspaceIssue duplicateServerFileIssue(const DuplicateServerFile& duplicate)
+{
+    const auto kept = "servers/" + duplicate.keptFile;
+    return WorkspaceIssue{
+        .id = "server-file-" + duplicate.setAsideFile,
+        .title = duplicate.serverName + " is stored twice",
+        .detail = "servers/" + duplicate.setAsideFile + " holds the same server as " + kept + ". Velmo uses " + kept +
+                  " and removes the other file at the next save.",
+        .symbol = "exclamationmark.triangle.fill",
+        .category = "MCP Server",
+        .actionTitle = "Open MCP Server",
+        .target = WorkspaceIssueTarget::server(duplicate.id),
+    };
+}
+
 WorkspaceIssue serverIssue(const MCPServer& server, const FailureHeadline& failureHeadline)
 {
     const bool isOffline = server.health == HealthState::offline;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workspace/AgentClient.h"
+#include "workspace/DuplicateServerFile.h"
 #include "workspace/MCPServer.h"
 #include "workspace/WorkspaceIssue.h"
 
@@ -22,6 +23,11 @@ using FailureHeadline = std::function<std::optional<std::string>(const MCPServer
 bool needsAttention(const MCPServer& server);
 // The issue of a server row that asks for attention.
 WorkspaceIssue serverIssue(const MCPServer& server, const FailureHeadline& failureHeadline);
+
+// The issue of a server file a load set aside because another file holds
+// the same server. Not one of build()'s: the store puts these first, after
+// its own pending-sync issue, as they concern what the workspace stores.
+WorkspaceIssue duplicateServerFileIssue(const DuplicateServerFile& duplicate);
 
 // Server issues (active rows in warning or offline), then client issues
 // (drifted rows), then one issue per discovery warning, each group in input

@@ -178,6 +178,27 @@ TEST_F(MCPSecretLauncherTest, LoadsOnlyWhatTheServerNeeds) {
     }
 }
 
+// One damaged server file fails the load of every server until it is
+// mended, the one asked for included: the launcher reports the load's own
+// sentence and starts nothing.
+TEST_F(MCPSecretLauncherTest, ADamagedServerFileBesideTheServerStopsTheLaunch) {
+    auto marker = home / "started";
+    auto server = addServer("/bin/sh", {"-c", "touch " + marker.string()});
+    testing::writeFile(home / ".corvane/servers/broken.json", "{ this is not a server file");
+    std::string loadError;
+    try {
+        CanonicalWorkspaceService(home / ".corvane", home.path()).loadServers();
+    } catch (const std::exception& error) {
+        loadError = error.what();
+    }
+    ASSERT_FALSE(loadError.empty());
+    auto result = run({"--launch-mcp", server.id.text()});
+    EXPECT_EQ(result.exitCode, 70);
+    EXPECT_EQ(result.standardError, "Velmo launcher: " + loadError + "\n");
+    EXPECT_TRUE(result.standardOutput.empty());
+    EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(MCPSecretLauncherTest, ReportsACommandThatCannotBeFound) {
     auto server = addServer("surely-not-installed-here", {});
     auto result = run({"--launch-mcp", server.id.text()});

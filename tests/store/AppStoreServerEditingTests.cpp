@@ -216,11 +216,11 @@ TEST_F(ServerEditingTest, AFailedSaveShowsWhyAndTakesTheRowBack) {
     EXPECT_EQ(storedNames(), std::vector<std::string>{"kept"});
 }
 
-// The server file is written before the manifest; on a full disk the
-// manifest's write fails, and the server file goes with it, so the next
-// start does not show the server either. Only the manifest, which lists
-// every long name, is large enough to reach the limit.
-TEST_F(ServerEditingTest, AnAddWhoseManifestCannotBeWrittenIsGoneAfterARestart) {
+// On a full disk the add fails at its first write, the record of the
+// earlier bytes of the files it changes (the largest file, as it holds the
+// manifest, which lists every long name), so no server file is left and
+// the next start does not show the server either.
+TEST_F(ServerEditingTest, AnAddOnAFullDiskIsGoneAfterARestart) {
     std::vector<CanonicalMCPServer> kept;
     for (int index = 0; index < 40; ++index)
         kept.push_back(definition("a-server-with-a-rather-long-name-number-" + std::to_string(index)));
@@ -233,7 +233,7 @@ TEST_F(ServerEditingTest, AnAddWhoseManifestCannotBeWrittenIsGoneAfterARestart) 
         const testing::FileSizeLimit fullDisk(static_cast<std::size_t>(fs::file_size(workspace.manifestURL()) / 2));
         run();
     }
-    EXPECT_EQ(store->workspaceError(), "Could not write " + workspace.manifestURL().string() + ": File too large.");
+    EXPECT_EQ(store->workspaceError(), "Could not write " + (root / "workspace.json.undo").string() + ": File too large.");
     EXPECT_FALSE(fs::exists(root / "servers/Added.json"));
 
     rebuildStore();

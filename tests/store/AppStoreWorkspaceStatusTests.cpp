@@ -96,6 +96,42 @@ TEST_F(WorkspaceStatusTest, AFailedRefreshShowsWhyAndKeepsWhatWasShown) {
     EXPECT_TRUE(store->workspaceError()) << "a refresh that succeeds leaves an earlier error in place";
 }
 
+// Two files holding one server: the queue says which one the workspace
+// uses, after the pending changes and before the servers' own issues, until
+// a save removes the other file.
+TEST_F(WorkspaceStatusTest, AServerStoredTwiceIsAnIssueUntilASaveRemovesTheCopy) {
+    auto stored = definition("srv9");
+    workspace.saveServers({stored, definition("other")});
+    stored.name = "srv9-x";
+    testing::writeFile(root / "servers/srv9-x.json", stored.fileText());
+    MCPServer offline;
+    offline.name = "files";
+    offline.health = HealthState::offline;
+    store->setServers({offline});
+    store->setDeploymentStatus(DeploymentStatus::pending);
+
+    store->refreshWorkspaceStatus();
+    run();
+    const auto ids = [this] {
+        std::vector<std::string> result;
+        for (const auto& issue : store->workspaceIssues())
+            result.push_back(issue.id);
+        return result;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::string>{"pending-sync", "server-file-srv9-x.json", "server-" + offline.id().text()}));
+    EXPECT_EQ(store->workspaceIssues()[1].title, "srv9 is stored twice");
+    EXPECT_EQ(store->workspaceIssues()[1].target, WorkspaceIssueTarget::server(stored.id));
+    offline.healthDetail = "Connection refused";
+    store->setServers({offline});
+    EXPECT_EQ(store->workspaceIssues()[2].detail, "Connection refused") << "a row changed in place keeps its place";
+
+    workspace.updateServers([](CanonicalWorkspaceService::ServerList servers) { return servers; });
+    store->refreshWorkspaceStatus();
+    run();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"pending-sync", "server-" + offline.id().text()}));
+    EXPECT_FALSE(fs::exists(root / "servers/srv9-x.json"));
+}
+
 TEST(ConfigurationConflicts, MergingReplacesTheSameKeyAndSortsByName) {
     struct Case {
         std::string description;

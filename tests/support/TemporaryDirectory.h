@@ -5,11 +5,12 @@
 
 namespace velmo::testing {
 
-// A fresh folder under the system's temporary folder, removed with
-// everything in it when the value goes away.
+// A fresh folder under the system's temporary folder (or `parent`),
+// removed with everything in it when the value goes away.
 class TemporaryDirectory {
 public:
     TemporaryDirectory();
+    explicit TemporaryDirectory(const std::filesystem::path& parent);
     ~TemporaryDirectory();
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;

@@ -280,7 +280,6 @@ TEST_F(CanonicalWorkspaceServiceTest, LoadServerFindsTheOneFileThatDefinesTheID)
     target.sourceClients = {"Windsurf"};
     auto mentions = server("a-mentions", "echo", {target.id.text()});
     service.saveServers({target, mentions, server("other")});
-    testing::writeFile(serverFile("a-damaged"), "{");
     const std::string handWrittenID = "2f1c2d3e-0000-4000-8000-000000000001";
     testing::writeFile(serverFile("hand"), R"({"id":")" + handWrittenID + R"(","name":"hand","transport":"stdio"})");
     const std::string escapedID = "3F1C2D3E-0000-4000-8000-000000000002";
@@ -293,7 +292,7 @@ TEST_F(CanonicalWorkspaceServiceTest, LoadServerFindsTheOneFileThatDefinesTheID)
         std::optional<std::string> name;
     };
     const Case cases[] = {
-        {"named in another server's arguments too, beside a damaged file", target.id.text(), "target"},
+        {"named in another server's arguments too", target.id.text(), "target"},
         {"written in lower case by hand", handWrittenID, "hand"},
         {"spelt with an escape", escapedID, "escaped"},
         {"defined nowhere", "4F1C2D3E-0000-4000-8000-000000000003", std::nullopt},
@@ -302,17 +301,36 @@ TEST_F(CanonicalWorkspaceServiceTest, LoadServerFindsTheOneFileThatDefinesTheID)
         SCOPED_TRACE(row.description);
         const auto id = UUID::parse(row.id);
         ASSERT_TRUE(id);
-        if (!row.name) {
-            // Nothing names it, so every file is decoded, the damaged one too.
-            EXPECT_THROW(service.loadServer(*id), UserFacingError);
-            continue;
-        }
         const auto loaded = service.loadServer(*id);
-        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded.has_value(), row.name.has_value());
+        if (!row.name)
+            continue;
         EXPECT_EQ(loaded->name, *row.name);
         EXPECT_EQ(loaded->id, *id);
     }
     EXPECT_EQ(service.loadServer(target.id)->sourceClients, (Names{"Devin Desktop"}));
+}
+
+// One damaged file fails every reader of the servers alike, the launcher's
+// read of its one server too, with the same sentence.
+TEST_F(CanonicalWorkspaceServiceTest, LoadServerFailsOnADamagedFileAsLoadServersDoes)
+{
+    const auto good = server("good");
+    service.saveServers({good});
+    testing::writeFile(serverFile("broken"), "{ this is not a server file");
+    std::string loadError;
+    try {
+        service.loadServers();
+    } catch (const UserFacingError& error) {
+        loadError = error.what();
+    }
+    ASSERT_TRUE(loadError.starts_with("The server file servers/broken.json")) << loadError;
+    try {
+        service.loadServer(good.id);
+        ADD_FAILURE() << "loaded beside a damaged file";
+    } catch (const UserFacingError& error) {
+        EXPECT_EQ(error.what(), loadError);
+    }
 }
 
 TEST_F(CanonicalWorkspaceServiceTest, SummaryCountsServersSkillsAndCodexBackups)

@@ -169,5 +169,21 @@ TEST(WorkspaceIssueBuilderTests, inputOrderIsKeptWithinAGroup)
     EXPECT_EQ(issues[1].title, "alpha needs attention");
 }
 
+TEST(WorkspaceIssueBuilderTests, aServerFileSetAsideSaysWhichFileIsUsedAndOpensTheServer)
+{
+    const auto issue =
+        WorkspaceIssueBuilder::duplicateServerFileIssue({serverID, "srv9", "srv9.json", "srv9-x.json"});
+    EXPECT_EQ(issue, (WorkspaceIssue{
+                         .id = "server-file-srv9-x.json",
+                         .title = "srv9 is stored twice",
+                         .detail = "servers/srv9-x.json holds the same server as servers/srv9.json. Velmo uses "
+                                   "servers/srv9.json and removes the other file at the next save.",
+                         .symbol = "exclamationmark.triangle.fill",
+                         .category = "MCP Server",
+                         .actionTitle = "Open MCP Server",
+                         .target = WorkspaceIssueTarget::server(serverID),
+                     }));
+}
+
 } // namespace
 } // namespace velmo

@@ -124,7 +124,8 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
     if (changed({Field::activity})) activity_.update(store_.activity());
     if (changed({Field::configurationConflicts})) conflicts_.update(store_.configurationConflicts());
     // The attention queue is computed from these.
-    if (changed({Field::servers, Field::clients, Field::discoveryWarnings, Field::deploymentStatus}))
+    if (changed({Field::servers, Field::clients, Field::discoveryWarnings, Field::deploymentStatus,
+                 Field::workspaceSummary}))
         issues_.update(store_.workspaceIssues());
 }
 

@@ -56,7 +56,7 @@ void ActivityViewModel::storeFieldChanged(int changedField) {
         qCDebug(overviewLog, "Activity page: %d routed calls", routedCallCount());
     constexpr Field shownFrom[] = {Field::activityFeed, Field::activity,          Field::routedActivity,
                                    Field::servers,      Field::clients,           Field::discoveryWarnings,
-                                   Field::deploymentStatus};
+                                   Field::deploymentStatus, Field::workspaceSummary};
     if (std::find(std::begin(shownFrom), std::end(shownFrom), field) != std::end(shownFrom)) emit changed();
 }
 

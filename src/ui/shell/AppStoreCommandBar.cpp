@@ -20,7 +20,8 @@ AppStoreCommandBar::AppStoreCommandBar(AppStore& store, std::function<void()> ch
     : store_(store),
       subscription_({Field::selection, Field::searchText, Field::clients, Field::servers, Field::prompts,
                      Field::managedSecrets, Field::keyUsageByName, Field::projectUsageByName,
-                     Field::storedSecretNames, Field::discoveryWarnings, Field::deploymentStatus},
+                     Field::storedSecretNames, Field::discoveryWarnings, Field::deploymentStatus,
+                     Field::workspaceSummary},
                     [changed = std::move(changed)](Field) { changed(); }) {
     subscription_.watch(&store);
 }

@@ -1,6 +1,7 @@
 // The overview family's stops: the dashboard on the demo home with its
 // conflict and audit finding in the queue, the dashboard of an empty home,
-// the search results, and each activity feed.
+// the search results, each activity feed, and the issue of a server kept
+// in two files.
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
@@ -130,12 +131,33 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     return written;
 }
 
+// A server file set aside because another holds the same server, as a
+// save cut short by an older version leaves it.
+bool captureServerStoredTwice(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const auto summary = store.workspaceSummary();
+    if (store.servers().empty())
+        return false;
+    const auto& server = store.servers().front();
+    auto twice = summary;
+    twice.duplicateServerFiles = {{server.id(), server.name, server.name + ".json", server.name + "-x.json"}};
+    store.setWorkspaceSummary(twice);
+    store.setSelection(AppSection::activity);
+    store.setActivityFeed(WorkspaceActivityFeed::issues);
+    const bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("activity-issues-server-stored-twice"));
+    store.setActivityFeed(WorkspaceActivityFeed::configuration);
+    store.setSelection(AppSection::overview);
+    store.setWorkspaceSummary(summary);
+    return written;
+}
+
 bool runOverviewStops(ScreenshotTour& tour) {
     bool written = captureDashboard(tour);
     written &= captureEmptyDashboard(tour);
     written &= captureSearch(tour);
     written &= captureActivityFeeds(tour);
     written &= captureEmptyActivityFeeds(tour);
+    written &= captureServerStoredTwice(tour);
     return written;
 }
 
