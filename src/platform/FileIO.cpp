@@ -559,12 +559,12 @@ void removeFiles(const std::vector<fs::path>& files) {
     std::vector<fs::path> folders;
     for (const auto& file : files) {
         if (::unlink(file.c_str()) != 0 && errno != ENOENT) fail("delete", file, errno);
-        if (std::find(folders.begin(), folders.end(), folderOf(file)) == folders.end())
-            folders.push_back(folderOf(file));
+        if (std::find(folders.begin(), folders.end(), file.parent_path()) == folders.end())
+            folders.push_back(file.parent_path());
     }
     for (const auto& folder : folders) {
-        const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (opened.get() < 0 || ::fsync(opened.get()) != 0) fail("delete files in", folder, errno);
+        const auto held = HeldFolder::open(folder);
+        if (::fsync(held->fd()) != 0) fail("delete files in", held->path(), errno);
     }
 }
 
