@@ -64,17 +64,25 @@ T.Button {
 
     Basic.Menu {
         id: menu
+        objectName: "menuFieldMenu"
         y: field.height + 4
         width: field.width
         background: PopupPanel {
             radius: 9
         }
+        // Built in the background, the items come in any order: each goes
+        // after those of the options before it.
         Instantiator {
             model: field.options
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectAdded: (index, object) => {
+                let position = 0
+                while (position < menu.count && menu.itemAt(position).index < index) ++position
+                menu.insertItem(position, object)
+            }
             onObjectRemoved: (index, object) => menu.removeItem(object)
             delegate: Basic.MenuItem {
                 id: item
+                required property int index
                 required property var modelData
                 text: field.label(modelData)
                 contentItem: Row {
