@@ -70,16 +70,9 @@ T.Button {
         background: PopupPanel {
             radius: 9
         }
-        // Built in the background, the items come in any order: each goes
-        // after those of the options before it.
-        Instantiator {
+        MenuItemInstantiator {
+            menu: menu
             model: field.options
-            onObjectAdded: (index, object) => {
-                let position = 0
-                while (position < menu.count && menu.itemAt(position).index < index) ++position
-                menu.insertItem(position, object)
-            }
-            onObjectRemoved: (index, object) => menu.removeItem(object)
             delegate: Basic.MenuItem {
                 id: item
                 required property int index
