@@ -147,12 +147,21 @@ Item {
                             width: index === setup.step ? 24 : 8
                             height: 7
                             radius: 3.5
-                            color: index <= setup.step ? AppTheme.accent : AppTheme.offline
+                            // Lit from the accent up to the current step; a
+                            // step change moves the light on the step spring,
+                            // an appearance change recolours at once.
+                            property real lit: index <= setup.step ? 1 : 0
+                            readonly property color unlitColor: AppTheme.offline
+                            readonly property color litColor: AppTheme.accent
+                            color: Qt.rgba(unlitColor.r + (litColor.r - unlitColor.r) * lit,
+                                           unlitColor.g + (litColor.g - unlitColor.g) * lit,
+                                           unlitColor.b + (litColor.b - unlitColor.b) * lit,
+                                           unlitColor.a + (litColor.a - unlitColor.a) * lit)
                             Behavior on width {
                                 PresetAnimation { preset: view.stepMotion }
                             }
-                            Behavior on color {
-                                PresetColorAnimation { preset: view.stepMotion }
+                            Behavior on lit {
+                                PresetAnimation { preset: view.stepMotion }
                             }
                         }
                     }

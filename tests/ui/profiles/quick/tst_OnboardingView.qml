@@ -245,6 +245,11 @@ Item {
             compare(welcome.transform[0].x, -swap.width)
             compare([child("stepCapsule-0").width, child("stepCapsule-1").width], [8, 24])
             compare(child("stepCapsule-1").color, AppTheme.accent)
+            const appearance = Appearance.setting
+            Appearance.setting = AppTheme.dark ? "light" : "dark"
+            compare(child("stepCapsule-1").color, AppTheme.accent, "an appearance change recolours at once")
+            compare(child("stepCapsule-2").color, AppTheme.offline)
+            Appearance.setting = appearance
 
             const security = swap.shown
             press("Back")
