@@ -52,7 +52,7 @@ Rectangle {
         spacing: 8
         visible: opacity > 0
         opacity: inspector.hasClient ? 0 : 1
-        Behavior on opacity { enabled: !VelmoMotion.reduceMotion; StandardAnimation {} }
+        Behavior on opacity { enabled: !VelmoMotion.reduceMotion; InspectorAnimation {} }
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "laptopcomputer"

@@ -5,8 +5,9 @@ import Velmo
 // `key`. When either changes, the old content leaves and the new one
 // enters, each fading while it scales between `restScale` and 1 about its
 // centre and moves sideways (the new one from `enterShift`, the old one to
-// `leaveShift`; down the swap when `shiftsVertically`), on `motion`; under reduced motion the new content
-// replaces the old at once. Content is placed at the trailing edge,
+// `leaveShift`; down the swap when `shiftsVertically`), on `motion`; under
+// reduced motion the new content replaces the old at once, unless the swap
+// does not `followReducedMotion`. Content is placed at the trailing edge,
 // centred vertically, or fills the swap (`fills`).
 // Each slot keeps the key its content was made for: content that must go
 // on showing its own subject while it leaves reads it as `parent.key`.
@@ -29,6 +30,8 @@ Item {
     property motionPreset motion: VelmoMotion.confirmation
     property Component upcoming
     property bool buildsNextKeyAhead: false
+    property bool followReducedMotion: true
+    readonly property bool reducedMotion: followReducedMotion && VelmoMotion.reduceMotion
     readonly property Component builtAhead: upcoming ? upcoming : buildsNextKeyAhead ? sourceComponent : null
 
     property bool firstShows: true
@@ -46,7 +49,7 @@ Item {
         if (shown.sourceComponent === sourceComponent && shownKey === key)
             return
         shownKey = key
-        if (VelmoMotion.reduceMotion) {
+        if (reducedMotion) {
             passing.stop()
             if (leaving.sourceComponent === sourceComponent && sourceComponent) {
                 enter(leaving)
@@ -100,8 +103,8 @@ Item {
         leaving.sourceComponent = builtAhead
     }
 
-    onKeyChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
-    onSourceComponentChanged: VelmoMotion.reduceMotion ? change() : Qt.callLater(change)
+    onKeyChanged: reducedMotion ? change() : Qt.callLater(change)
+    onSourceComponentChanged: reducedMotion ? change() : Qt.callLater(change)
     onUpcomingChanged: prepareLater()
     Component.onCompleted: {
         shownKey = key

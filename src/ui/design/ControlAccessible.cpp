@@ -77,6 +77,8 @@ int ControlAccessible::indexOfChild(const QAccessibleInterface* child) const { r
 QString ControlAccessible::text(QAccessible::Text kind) const {
     if (kind == QAccessible::Name && item_)
         if (const auto title = popupTitle(*item_)) return *title;
+    if (kind == QAccessible::Value && item_)
+        if (const QVariant value = item_->property("accessibleValue"); value.isValid()) return value.toString();
     return quick_->text(kind);
 }
 void ControlAccessible::setText(QAccessible::Text kind, const QString& text) { quick_->setText(kind, text); }

@@ -13,7 +13,9 @@ namespace velmo {
 // "Continue" was read as available); pressing a button from the desktop's
 // accessibility clicks it as a pointer would, or does nothing while it is
 // disabled (Qt Quick takes the press and drops it); and a popup's dialog
-// is named by the popup's `title` (Qt Quick leaves it unnamed).
+// is named by the popup's `title` (Qt Quick leaves it unnamed); and an
+// item's `accessibleValue` property, where it has one, is its value (Qt
+// Quick gives a switch none but its checked state).
 // Everything else is Qt Quick's interface's.
 class ControlAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:

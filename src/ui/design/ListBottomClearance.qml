@@ -2,9 +2,9 @@ import QtQuick
 import Velmo
 
 // A list's room under its last row (`value`, for its bottom margin or its
-// content height): what the command bar and the toasts over the bottom of
-// the window take (PageInsets). A list scrolled to its end stays at its end
-// while the room changes, so a toast that comes never covers its last row.
+// content height): what floats over the bottom of the window takes
+// (PageInsets). A list scrolled to its end stays at its end while the room
+// changes, so what comes never covers its last row.
 QtObject {
     id: clearance
 

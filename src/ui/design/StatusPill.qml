@@ -1,7 +1,8 @@
 import QtQuick
 import Velmo
 
-// The status dot and word inside a tinted capsule, 22 points tall.
+// The status dot and word inside a tinted capsule, 22 points tall, both
+// in the tint.
 Rectangle {
     id: pill
 
@@ -21,6 +22,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
         Rectangle {
+            objectName: "pillDot"
             width: 6
             height: 6
             radius: 3
@@ -28,14 +30,13 @@ Rectangle {
             color: pill.tint
         }
         Text {
+            objectName: "pillWord"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            // A grey tint is a glyph colour: the word takes the secondary
-            // text colour, which reads on the capsule.
-            color: pill.tint.a < 1 ? AppTheme.secondaryText : pill.tint
+            color: pill.tint
         }
     }
 }

@@ -64,17 +64,18 @@ T.Button {
 
     Basic.Menu {
         id: menu
+        objectName: "menuFieldMenu"
         y: field.height + 4
         width: field.width
         background: PopupPanel {
             radius: 9
         }
-        Instantiator {
+        MenuItemInstantiator {
+            menu: menu
             model: field.options
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
             delegate: Basic.MenuItem {
                 id: item
+                required property int index
                 required property var modelData
                 text: field.label(modelData)
                 contentItem: Row {

@@ -38,6 +38,11 @@ public:
     // A plain ease-out of the given length, for the few changes a screen
     // times itself (a fold of 0.16 s, a fade of 0.12 s).
     Q_INVOKABLE static velmo::MotionPreset easeOut(int durationMilliseconds);
+    // A damped spring that starts at rest, of the given response (the
+    // period of its undamped swing) and damping fraction (below 1): its
+    // path to the target, drawn through 8 Bézier segments, over the time
+    // it takes to come within a thousandth of the target and stay there.
+    Q_INVOKABLE static velmo::MotionPreset spring(int responseMilliseconds, qreal dampingFraction);
 
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);

@@ -7,7 +7,6 @@ namespace velmo::WorkspaceNoticeToast {
 std::string symbol(std::string_view message, Kind kind) {
     switch (kind) {
     case Kind::error:
-        return "xmark.octagon.fill";
     case Kind::warning:
         return "exclamationmark.triangle.fill";
     case Kind::success:

@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Velmo
 
 // The floating notice of the last store operation: its symbol and colour by
-// kind, the message (wrapped; a message longer than the toast shows holds
-// its whole text in the tooltip) and a dismiss button. It has no timer: it
+// kind, the message (at most 2 lines; a longer message holds its whole
+// text in the tooltip) and a dismiss button. It has no timer: it
 // stays until dismissed or replaced by its owner.
 Item {
     id: toast
@@ -58,7 +58,7 @@ Item {
             text: toast.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            maximumLineCount: 4
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.pointSize: VelmoMetrics.points(11.5)
             font.weight: Font.Medium

@@ -12,13 +12,14 @@ Item {
     objectName: "onboardingView"
 
     readonly property size panelSize: setup.panelSize(width, height)
+    // Setup's motion is its own and runs whatever the desktop's motion
+    // setting: every step change on one spring (the page, the step's name
+    // and the indicator), the panel's entrance on a softer one.
+    readonly property motionPreset stepMotion: VelmoMotion.spring(400, 0.86)
+    readonly property motionPreset entranceMotion: VelmoMotion.spring(500, 0.85)
     // Leaving setup comes next on the summary and the tour, once the page is
-    // at rest. Under reduced motion, where no change shares its frames with
-    // a build, it is near once an import without errors has its summary:
-    // the summary page is all that stands between.
-    readonly property bool endIsNear: !pageLoader.moving && (setup.step >= setup.stepCount - 2
-        || VelmoMotion.reduceMotion && setup.step === setup.stepCount - 3 && setup.hasSummary
-           && setup.recoverableIssues.length === 0)
+    // at rest.
+    readonly property bool endIsNear: !pageLoader.moving && setup.step >= setup.stepCount - 2
     property bool hasAppeared: false
     // The bodies of the steps after the security note, each in its own
     // file. Their types load off the GUI thread once the first frame is on
@@ -80,12 +81,10 @@ Item {
         scale: view.hasAppeared ? 1 : 0.965
         opacity: view.hasAppeared ? 1 : 0
         Behavior on scale {
-            enabled: !VelmoMotion.reduceMotion
-            NumberAnimation { duration: 500; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
+            PresetAnimation { preset: view.entranceMotion }
         }
         Behavior on opacity {
-            enabled: !VelmoMotion.reduceMotion
-            NumberAnimation { duration: 400; easing.type: Easing.OutCubic }
+            PresetAnimation { preset: view.entranceMotion }
         }
 
         SoftShadow {
@@ -148,10 +147,21 @@ Item {
                             width: index === setup.step ? 24 : 8
                             height: 7
                             radius: 3.5
-                            color: index <= setup.step ? AppTheme.accent : AppTheme.offline
+                            // Lit from the accent up to the current step; a
+                            // step change moves the light on the step spring,
+                            // an appearance change recolours at once.
+                            property real lit: index <= setup.step ? 1 : 0
+                            readonly property color unlitColor: AppTheme.offline
+                            readonly property color litColor: AppTheme.accent
+                            color: Qt.rgba(unlitColor.r + (litColor.r - unlitColor.r) * lit,
+                                           unlitColor.g + (litColor.g - unlitColor.g) * lit,
+                                           unlitColor.b + (litColor.b - unlitColor.b) * lit,
+                                           unlitColor.a + (litColor.a - unlitColor.a) * lit)
                             Behavior on width {
-                                enabled: !VelmoMotion.reduceMotion
-                                NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+                                PresetAnimation { preset: view.stepMotion }
+                            }
+                            Behavior on lit {
+                                PresetAnimation { preset: view.stepMotion }
                             }
                         }
                     }
@@ -165,7 +175,7 @@ Item {
 
             // The page of the current step; a new page slides in from the
             // trailing edge while it fades in, as the old one slides out
-            // towards the leading edge and fades. Every step has its own
+            // past the leading edge and fades, both ways alike. Every step has its own
             // component, so the component alone is the swap's subject: a
             // key beside it would change first under reduced motion and
             // build the old step's page once more before the new one.
@@ -188,9 +198,10 @@ Item {
                     anchors.fill: parent
                     fills: true
                     restScale: 1
-                    enterShift: 36
-                    leaveShift: -36
-                    motion: VelmoMotion.easeOut(400)
+                    enterShift: width
+                    leaveShift: -width
+                    motion: view.stepMotion
+                    followReducedMotion: false
                     sourceComponent: pages[setup.step]
                     upcoming: setup.step === 0 && welcomeAtRest || setup.step >= 1 && setup.step <= 3
                               || setup.step === 4 && setup.hasSummary ? pages[setup.step + 1] : null

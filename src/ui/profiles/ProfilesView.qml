@@ -96,7 +96,7 @@ ListScaffold {
             shiftsVertically: true
             enterShift: -5
             leaveShift: -5
-            motion: VelmoMotion.standard
+            motion: VelmoMotion.inspector
             key: profiles.activeProfile ? profiles.activeProfile.id : ""
             sourceComponent: profiles.activeProfile ? nudgeBanner : null
         }

@@ -1,37 +1,42 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/design/KeyedListModel.h"
+
 #include <QString>
 #include <string>
 #include <vector>
 
 namespace velmo {
 
+// One row of the servers page.
+struct ServerListModelRow {
+    std::string id;
+    std::string name;
+    std::string description;
+    std::string iconName;
+    bool isActive = false;
+    bool selected = false;
+    std::string stateKey;
+    std::string trailingKind; // "working", "ready", "connect", "manage", "syncClients", "remedy", "activate"
+    std::string title;
+    std::string tooltip;
+    bool enabled = true;
+    std::string accessibilityLabel;
+
+    bool operator==(const ServerListModelRow&) const = default;
+};
+
 // The rows of the servers page as they are drawn: each server's texts,
 // symbol, selection and trailing state, worked out in C++ so that a row's
-// delegate only binds. A new list of the same servers in the same order
-// changes only the rows whose look changed, so a selection or a check
-// redraws two rows, not the page.
-class ServerListModel : public QAbstractListModel {
+// delegate only binds. Rows keep their identity by the server's id: a new
+// list changes only the rows that came, went, moved or look different, so a
+// selection or a check redraws two rows, not the page, and an added or
+// removed server is one insertion or removal.
+class ServerListModel : public KeyedListModel<ServerListModelRow> {
     Q_OBJECT
 
 public:
-    struct Row {
-        std::string id;
-        std::string name;
-        std::string description;
-        std::string iconName;
-        bool isActive = false;
-        bool selected = false;
-        std::string stateKey;
-        std::string trailingKind; // "working", "ready", "connect", "manage", "syncClients", "remedy", "activate"
-        std::string title;
-        std::string tooltip;
-        bool enabled = true;
-        std::string accessibilityLabel;
-
-        bool operator==(const Row&) const = default;
-    };
+    using Row = ServerListModelRow;
 
     enum Role {
         IDRole = Qt::UserRole + 1,
@@ -48,20 +53,19 @@ public:
         AccessibilityLabelRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const std::vector<Row>& rows() const { return rows_; }
+    const std::vector<Row>& rows() const { return keyedRows(); }
     void setRows(std::vector<Row> rows);
     // Marks the row with the id selected (none for an empty id) and the
     // others not, changing only the rows whose mark moves.
     void select(const std::string& id);
 
-private:
-    std::vector<Row> rows_;
+protected:
+    QString keyOf(const Row& row) const override;
 };
 
 } // namespace velmo

@@ -97,14 +97,22 @@ Item {
                 visible: opacity > 0
                 Behavior on opacity {
                     enabled: !VelmoMotion.reduceMotion
-                    NumberAnimation { duration: VelmoMotion.standard.duration }
+                    StandardAnimation {}
                 }
                 Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+                // A server that comes or goes fades in or out in its place,
+                // and the rows around it move on the same preset.
+                add: RowEntrance {}
+                remove: RowExit {}
+                displaced: RowDisplacement {}
                 delegate: ServerRow {
                     required property int index
                     width: ListView.view.width - 40
                     page: pageModel
                     keyboardFocused: listKeys.focused
+                    // A row that faded out on its way to the pool comes back
+                    // seen, also where no entrance brings it in.
+                    ListView.onReused: opacity = 1
                     Rectangle {
                         visible: index < list.count - 1
                         x: 64
@@ -138,7 +146,7 @@ Item {
                 visible: opacity > 0
                 Behavior on opacity {
                     enabled: !VelmoMotion.reduceMotion
-                    NumberAnimation { duration: VelmoMotion.standard.duration }
+                    StandardAnimation {}
                 }
                 Column {
                     id: emptyContent
@@ -185,7 +193,7 @@ Item {
             visible: opacity > 0
             Behavior on opacity {
                 enabled: !VelmoMotion.reduceMotion
-                NumberAnimation { duration: VelmoMotion.standard.duration }
+                StandardAnimation {}
             }
         }
         // On a card of its own: it lies over both panes and their divider.
@@ -202,7 +210,7 @@ Item {
             visible: opacity > 0
             Behavior on opacity {
                 enabled: !VelmoMotion.reduceMotion
-                NumberAnimation { duration: VelmoMotion.standard.duration }
+                StandardAnimation {}
             }
             Accessible.role: Accessible.StaticText
             Accessible.name: placeholderTitle.text

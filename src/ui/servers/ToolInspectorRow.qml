@@ -20,6 +20,16 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: tool.accessibleName
 
+    // The row says what its switch would do, wherever the pointer is on it.
+    HoverHandler {
+        id: rowHover
+    }
+    HoverToolTip {
+        objectName: "toolRowTip"
+        shown: rowHover.hovered
+        text: row.tool.tooltip
+    }
+
     Rectangle {
         id: tile
         x: 11
@@ -105,6 +115,7 @@ Item {
             Accessible.checked: row.tool.enabled
             Accessible.name: row.tool.switchLabel
             Accessible.description: row.tool.switchHint
+            readonly property string accessibleValue: row.tool.switchValue
             onClicked: row.toggleRequested(!row.tool.enabled)
 
             background: Rectangle {
@@ -124,10 +135,6 @@ Item {
                     shown: toggle.visualFocus
                     controlRadius: parent.radius
                 }
-            }
-            HoverToolTip {
-                shown: toggle.hovered
-                text: row.tool.tooltip
             }
         }
         Text {

@@ -140,27 +140,13 @@ Item {
         }
     }
 
-    // Above the command bar's pill, at the bottom of the page, where no
-    // toolbar, page button or inspector title sits.
+    // At the top trailing corner, under the toolbar, over the page.
     ToastColumn {
         id: toasts
-        anchors.horizontalCenter: commandBar.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 84
-    }
-
-    // The lists keep their last row above the command bar and the toasts
-    // (counted from the page's bottom, above the pill's strip): the room
-    // grows as a toast comes and shrinks as it goes.
-    property real pageBottomClearance: PageInsets.clearanceUnderToasts(
-        toasts.height > 0 ? toasts.anchors.bottomMargin + toasts.height - PageInsets.commandBarBand : 0)
-    Behavior on pageBottomClearance {
-        enabled: !main.reduceMotion && main.visible
-        StandardAnimation {}
-    }
-    Binding {
-        target: PageInsets
-        property: "bottomClearance"
-        value: main.pageBottomClearance
+        objectName: "toastColumn"
+        anchors.top: parent.top
+        anchors.topMargin: toasts.topInset
+        anchors.right: parent.right
+        anchors.rightMargin: toasts.trailingInset
     }
 }

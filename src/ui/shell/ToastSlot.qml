@@ -1,14 +1,20 @@
 import QtQuick
 import Velmo
 
-// One place in the toast column: its toast rises into place while fading
-// in and growing from 0.97, and sinks away while fading out. At once under
-// reduced motion.
+// One place in the toast column: its toast slides in from the trailing
+// edge (`enterDistance` away) while fading in and growing from 0.97 about
+// its top trailing corner, on `motion`; it leaves sliding up towards the
+// top edge (`leaveDistance` away) while fading out, on `leaveMotion`. At
+// once under reduced motion.
 Item {
     id: slot
 
     property bool active
     property bool reduceMotion
+    property motionPreset motion: VelmoMotion.standard
+    property motionPreset leaveMotion: motion
+    property real enterDistance
+    property real leaveDistance
     default property alias toast: holder.data
 
     readonly property Item content: holder.children.length > 0 ? holder.children[0] : null
@@ -19,47 +25,45 @@ Item {
 
     Item {
         id: holder
+        objectName: "toastHolder"
         width: slot.implicitWidth
         height: slot.content ? slot.content.implicitHeight : 0
-        opacity: slot.active ? 1 : 0
-        scale: slot.active ? 1 : 0.97
-        transformOrigin: Item.Bottom
+        opacity: 0
+        transformOrigin: Item.TopRight
         transform: Translate {
             id: shift
-            x: 0
-            y: 0
-        }
-        Behavior on opacity {
-            enabled: !slot.reduceMotion
-            StandardAnimation {}
-        }
-        Behavior on scale {
-            enabled: !slot.reduceMotion
-            StandardAnimation {}
         }
     }
 
+    // Where the toast rests, shown or not.
+    function rest() {
+        shift.x = 0
+        shift.y = 0
+        holder.scale = 1
+        holder.opacity = active ? 1 : 0
+    }
+    Component.onCompleted: rest()
     onActiveChanged: {
-        if (reduceMotion) return
-        if (active) {
+        entering.stop()
+        leaving.stop()
+        if (reduceMotion) {
+            rest()
+        } else if (active) {
             shift.y = 0
-            entering.restart()
+            entering.start()
         } else {
-            leaving.restart()
+            leaving.start()
         }
     }
-    StandardAnimation {
+    ParallelAnimation {
         id: entering
-        target: shift
-        property: "y"
-        from: 12
-        to: 0
+        PresetAnimation { preset: slot.motion; target: shift; property: "x"; from: slot.enterDistance; to: 0 }
+        PresetAnimation { preset: slot.motion; target: holder; property: "opacity"; from: 0; to: 1 }
+        PresetAnimation { preset: slot.motion; target: holder; property: "scale"; from: 0.97; to: 1 }
     }
-    StandardAnimation {
+    ParallelAnimation {
         id: leaving
-        target: shift
-        property: "y"
-        from: 0
-        to: 16
+        PresetAnimation { preset: slot.leaveMotion; target: shift; property: "y"; from: 0; to: -slot.leaveDistance }
+        PresetAnimation { preset: slot.leaveMotion; target: holder; property: "opacity"; to: 0 }
     }
 }

@@ -61,9 +61,11 @@ ToolbarCapsule {
         y: pill.height + 4
         onClosed: if (pill.focusReasonBeforeMenu >= 0) pill.forceActiveFocus(pill.focusReasonBeforeMenu)
 
-        Instantiator {
+        MenuItemInstantiator {
+            menu: menu
             model: pill.items
             delegate: ThemedMenuItem {
+                required property int index
                 required property var modelData
                 objectName: "workMode-" + modelData.name
                 text: modelData.name
@@ -72,8 +74,6 @@ ToolbarCapsule {
                 enabled: modelData.enabled
                 onTriggered: Store.activateProfile(modelData.id)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
         ThemedMenuSeparator {
             objectName: "workModeSeparator"

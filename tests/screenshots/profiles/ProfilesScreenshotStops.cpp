@@ -25,9 +25,13 @@ QObject* findIn(QQuickWindow* window, const char* name) {
     return window->findChild<QObject*>(QString::fromLatin1(name));
 }
 
+// Setup's springs run under reduced motion too: each picture waits for
+// the page that came in (and the panel's entrance) to come to rest.
+constexpr int setupMotionMs = 900;
+
 void press(QObject* setup, Action action) {
     QMetaObject::invokeMethod(setup, "press", Q_ARG(int, static_cast<int>(action)));
-    ScreenshotTour::runFor(150);
+    ScreenshotTour::runFor(setupMotionMs);
 }
 
 // Escape closes the sheet shown, as a user would.
@@ -46,6 +50,7 @@ bool captureOnboarding(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     store.reopenOnboarding();
     if (!tour.waitUntilStoreIdle()) return false;
+    ScreenshotTour::runFor(setupMotionMs);
     QObject* setup = findIn(window, "onboardingViewModel");
     if (!setup) {
         std::fprintf(stderr, "velmo-screenshots: the setup screen did not show\n");

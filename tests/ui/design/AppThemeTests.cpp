@@ -107,9 +107,8 @@ QColor over(const QColor& top, const QColor& bottom) {
 }
 
 TEST_F(AppThemeTest, TextAndGlyphsReadOnEverySurfaceInBothAppearances) {
-    // Small text 4.5:1; the status colours as dots and glyphs 3:1 (where
-    // they are words, StatusText and StatusPill write them in text colours
-    // or in the opaque status colours, which pass 4.5:1 too).
+    // Small text 4.5:1; the status colours as dots and glyphs 3:1 (the
+    // opaque status colours pass 4.5:1 as words too).
     const struct {
         const char* role;
         double least;

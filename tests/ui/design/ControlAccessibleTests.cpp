@@ -38,7 +38,8 @@ protected:
                                Accessible.name: text; onClicked: clicks += 10 }
                 }
                 T.Switch { objectName: "routedSwitch"; y: 80; width: 60; height: 30
-                           Accessible.name: "Routed"; onToggled: toggles += 1; onClicked: clicks += 100 }
+                           Accessible.name: "Routed"; onToggled: toggles += 1; onClicked: clicks += 100
+                           property string accessibleValue: checked ? "Enabled" : "Disabled" }
                 Item { objectName: "serverRow"; y: 120; width: 300; height: 30
                        Accessible.role: Accessible.Button; Accessible.name: "GitHub"
                        Accessible.onPressAction: clicks += 1000 }
@@ -149,6 +150,18 @@ TEST_F(ControlAccessibleTest, AControlsInterfaceGoesWithIt) {
         delete button;
         EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
     }
+}
+
+TEST_F(ControlAccessibleTest, AControlWithAnAccessibleValueIsReadWithIt) {
+    ASSERT_TRUE(load()) << component.errorString().toStdString();
+    QQuickItem* toggle = named("routedSwitch");
+    EXPECT_EQ(accessible(toggle)->text(QAccessible::Value), "Disabled");
+    toggle->setProperty("checked", true);
+    EXPECT_EQ(accessible(toggle)->text(QAccessible::Value), "Enabled");
+    EXPECT_EQ(accessible(toggle)->text(QAccessible::Name), "Routed") << "the name stays its own";
+    EXPECT_EQ(accessible(named("continueButton"))->text(QAccessible::Value),
+              QAccessible::queryAccessibleInterface(named("continueButton"))->text(QAccessible::Value))
+        << "without one, Qt Quick's answer";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST(WorkspaceNoticeToast, SymbolByKindAndMessage) {
         {"API key saved to the Keychain", Kind::success, "key.fill"},
         {"Saved in the KEYRING", Kind::success, "key.fill"},
         {"GITHUB_TOKEN attached to GitHub", Kind::success, "key.fill"},
-        {"The key could not be read", Kind::error, "xmark.octagon.fill"},
+        {"The key could not be read", Kind::error, "exclamationmark.triangle.fill"},
         {"Cursor needs attention before syncing.", Kind::warning, "exclamationmark.triangle.fill"},
         {"The key store is busy", Kind::warning, "exclamationmark.triangle.fill"},
         {"", Kind::success, "checkmark.circle.fill"},

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <cmath>
 #include <functional>
+#include <QEasingCurve>
 #include <gtest/gtest.h>
 
 namespace velmo {
@@ -37,6 +38,38 @@ TEST(VelmoMotion, FourPresetsByRole) {
         EXPECT_EQ(row.preset.bezierCurve(), row.curve);
         EXPECT_EQ(row.preset.duration(), row.duration);
         EXPECT_EQ(VelmoMotion::shared().property(row.name).value<MotionPreset>(), row.preset) << "QML sees the same";
+    }
+}
+
+// The curve's value at time `progress` (0 to 1), read as QML reads it.
+qreal springAt(const MotionPreset& preset, qreal progress) {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    const QList<qreal> points = preset.bezierCurve();
+    for (qsizetype at = 0; at + 5 < points.size(); at += 6)
+        curve.addCubicBezierSegment({points[at], points[at + 1]}, {points[at + 2], points[at + 3]},
+                                    {points[at + 4], points[at + 5]});
+    return curve.valueForProgress(progress);
+}
+
+TEST(VelmoMotion, ASpringSettlesOnItsTargetWithoutABounceToSpeakOf) {
+    const struct {
+        int response;
+        qreal damping;
+        int duration;
+    } springs[] = {{400, 0.86, 561}, {500, 0.85, 707}};
+    for (const auto& row : springs) {
+        SCOPED_TRACE(row.response);
+        const MotionPreset spring = VelmoMotion::spring(row.response, row.damping);
+        EXPECT_NEAR(spring.duration(), row.duration, 2) << "within a thousandth of the target";
+        ASSERT_EQ(spring.bezierCurve().size(), 8 * 6);
+        EXPECT_EQ(spring.bezierCurve().mid(spring.bezierCurve().size() - 2), (QList<qreal>{1.0, 1.0}));
+        EXPECT_NEAR(springAt(spring, 0), 0, 1e-6);
+        // Quick off the mark: well past half way in the first quarter.
+        EXPECT_GT(springAt(spring, 0.25), 0.6);
+        qreal highest = 0;
+        for (int step = 0; step <= 100; ++step) highest = std::max(highest, springAt(spring, step / 100.0));
+        EXPECT_LT(highest, 1.01) << "a damping fraction near 1 overshoots by well under a hundredth";
+        EXPECT_NEAR(springAt(spring, 1), 1, 1e-6);
     }
 }
 

@@ -68,10 +68,44 @@ TEST(ServerListModel, NewRowsOfTheSameServersChangeOnlyTheRowsThatLookDifferent)
     EXPECT_EQ(changedRows(changed), (std::vector<int>{2}));
     EXPECT_EQ(resets.count(), 0);
 
-    model.setRows(rows({"c", "a"}));
-    EXPECT_EQ(resets.count(), 1) << "other servers or another order: the list is read anew";
-    EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.data(model.index(0), ServerListModel::IDRole).toString(), "c");
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// Each added or removed server is one insertion or removal, so the list
+// plays its row transitions for exactly those rows; the list is never
+// read anew.
+TEST(ServerListModel, AddedRemovedAndMovedServersAreAnnouncedOneByOne) {
+    const struct {
+        const char* name;
+        std::vector<Row> before;
+        std::vector<Row> after;
+        int inserted;
+        int removed;
+        int moved;
+    } cases[] = {
+        {"a server added", rows({"a", "b"}), rows({"a", "new", "b"}), 1, 0, 0},
+        {"a server removed", rows({"a", "b", "c"}), rows({"a", "c"}), 0, 1, 0},
+        {"one removed, one moved up", rows({"a", "b", "c"}), rows({"c", "a"}), 0, 1, 1},
+        {"the first server", {}, rows({"a"}), 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerListModel model;
+        model.setRows(c.before);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setRows(c.after);
+        EXPECT_EQ(inserted.count(), c.inserted);
+        EXPECT_EQ(removed.count(), c.removed);
+        EXPECT_EQ(moved.count(), c.moved);
+        EXPECT_EQ(resets.count(), 0);
+        ASSERT_EQ(model.rowCount(), static_cast<int>(c.after.size()));
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.data(model.index(row), ServerListModel::IDRole).toString().toStdString(),
+                      c.after[static_cast<std::size_t>(row)].id);
+    }
 }
 
 } // namespace

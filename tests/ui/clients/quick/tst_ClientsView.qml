@@ -155,6 +155,28 @@ Item {
             tryCompare(findChild(page, "inspectorClientName"), "text", "Claude Code")
         }
 
+        // Without a client the inspector's placeholder fades in on the
+        // inspector preset (an ease in and out); under reduced motion at once.
+        function test_theEmptyInspectorFadesOnTheInspectorPreset() {
+            mouseClick(row("Claude Code"))
+            const empty = findChild(page, "clientInspectorEmpty")
+            compare(empty.opacity, 0)
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            Store.searchText = "nothing matches"
+            tryCompare(findChild(page, "clientCount"), "text", "0 clients")
+            MotionClock.advance(0)
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            verify(empty.opacity > 0.3 && empty.opacity < 0.7, "half way on the inspector preset: " + empty.opacity)
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            compare(empty.opacity, 1)
+
+            VelmoMotion.reduceMotion = true
+            Store.searchText = ""
+            tryCompare(findChild(page, "inspectorClientName"), "text", "Claude Code")
+            compare(empty.opacity, 0, "under reduced motion it goes at once")
+        }
+
         function test_theInspectorShowsBackupsAndRouting() {
             mouseClick(row("Claude Desktop"))
             compare(findChild(findChild(page, "backupsRow"), "rowValue").text, "None yet")

@@ -62,6 +62,12 @@ Item {
             width: 160
         }
     }
+    Component {
+        id: pillComponent
+        StatusPill {
+            text: "Disabled"
+        }
+    }
     SignalSpy {
         id: clicks
         signalName: "clicked"
@@ -201,6 +207,21 @@ Item {
             tryVerify(() => tip.visible, 3000, "the tooltip shows after its delay")
             mouseMove(container, 5, 5)
             tryVerify(() => findChild(button, "actionToolTip").item === null, 2000)
+        }
+
+        // The dot and the word share the tint, a translucent grey one too;
+        // the capsule is the tint at 0.12 of its strength.
+        function test_aPillDrawsItsDotAndWordInItsTint_data() {
+            return [{ tag: "healthy", tint: AppTheme.healthy }, { tag: "warning", tint: AppTheme.warning },
+                    { tag: "secondary text", tint: AppTheme.secondaryText },
+                    { tag: "tertiary text", tint: AppTheme.tertiaryText }]
+        }
+        function test_aPillDrawsItsDotAndWordInItsTint(data) {
+            const pill = createTemporaryObject(pillComponent, container, { tint: data.tint })
+            verify(sameColor(findChild(pill, "pillDot").color, data.tint))
+            verify(sameColor(findChild(pill, "pillWord").color, data.tint), "the word is in the tint")
+            verify(sameColor(pill.color, Qt.rgba(data.tint.r, data.tint.g, data.tint.b, 0.12 * data.tint.a)))
+            compare(pill.height, 22)
         }
 
         function test_aDestructiveMenuItemDrawsInTheDestructiveColour() {

@@ -58,6 +58,12 @@ Item {
             const button = child("footer-" + title)
             verify(button.enabled, title + " is enabled")
             mouseClick(button)
+            // Setup's motion runs under reduced motion too: on the wall
+            // clock the next page is there once it has come in.
+            if (!MotionClock.held) {
+                wait(0)
+                tryVerify(() => !child("onboardingPageSwap").moving, 3000, "the page at rest")
+            }
         }
         // A page built ahead joins the window as its step shows: its rows
         // are where they are drawn once every layout above them is placed.
@@ -212,10 +218,12 @@ Item {
             compare(Store.workspaceNotice, "Setup is complete. Review each supported client before its first sync.")
         }
 
-        function test_theNextPageSlidesInAsTheOldOneSlidesOut() {
+        // Setup's motion runs whatever the motion setting: here under
+        // reduced motion, on the held clock.
+        function test_theNextPageSlidesInFromTheTrailingEdgeOnTheStepSpring() {
             MotionClock.hold()
-            VelmoMotion.reduceMotion = false
             const swap = child("onboardingPageSwap")
+            const duration = view.stepMotion.duration
             const welcome = swap.shown
             press("Continue")
             wait(0)
@@ -223,16 +231,45 @@ Item {
             const next = swap.shown
             verify(next !== welcome, "a step change replaces the page")
             compare(next.opacity, 0, "the new page starts unseen")
-            compare(next.transform[0].x, 36, "at the trailing side")
+            compare(next.transform[0].x, swap.width, "beyond the trailing edge")
             compare(welcome.opacity, 1)
-            MotionClock.advance(400)
+            compare(child("stepCapsule-1").width, 8, "the indicator moves with the page")
+            MotionClock.advance(duration / 4)
+            verify(next.transform[0].x > 0 && next.transform[0].x < swap.width * 0.4,
+                   "a spring is well on its way in a quarter of its time: " + next.transform[0].x)
+            verify(child("stepCapsule-1").width > 8 && child("stepCapsule-1").width < 24)
+            MotionClock.advance(duration)
             compare(next.opacity, 1)
             compare(next.transform[0].x, 0)
-            compare(welcome.item, null, "the old page slid out and went")
-            cleanup()
-            press("Continue")
-            compare(swap.shown.opacity, 1, "under reduced motion the page changes at once")
-            compare(swap.leaving.item, null)
+            compare(welcome.item, null, "the old page slid out past the leading edge and went")
+            compare(welcome.transform[0].x, -swap.width)
+            compare([child("stepCapsule-0").width, child("stepCapsule-1").width], [8, 24])
+            compare(child("stepCapsule-1").color, AppTheme.accent)
+            const appearance = Appearance.setting
+            Appearance.setting = AppTheme.dark ? "light" : "dark"
+            compare(child("stepCapsule-1").color, AppTheme.accent, "an appearance change recolours at once")
+            compare(child("stepCapsule-2").color, AppTheme.offline)
+            Appearance.setting = appearance
+
+            const security = swap.shown
+            press("Back")
+            wait(0)
+            MotionClock.advance(0)
+            compare(swap.shown.transform[0].x, swap.width, "going back slides the same way")
+            MotionClock.advance(duration)
+            compare(security.item, null)
+        }
+
+        function test_thePanelComesInOnItsSpringWhateverTheMotionSetting() {
+            MotionClock.hold()
+            const panelView = createTemporaryObject(setupComponent, container)
+            const panel = findChild(panelView, "onboardingPanel")
+            MotionClock.advance(0)
+            compare([panel.scale, panel.opacity], [0.965, 0], "it starts a little smaller and unseen")
+            MotionClock.advance(panelView.entranceMotion.duration / 2)
+            verify(panel.opacity > 0.9 && panel.opacity < 1, "well on its way half way: " + panel.opacity)
+            MotionClock.advance(panelView.entranceMotion.duration / 2)
+            compare([panel.scale, panel.opacity], [1, 1])
         }
     }
 }

@@ -129,7 +129,11 @@ Item {
             verify(fresh !== old)
             compare([fresh.opacity, fresh.transform[0].y], [0, -5], "the new banner comes down from 5 points up")
             compare([old.opacity, old.transform[0].y], [1, 0])
-            MotionClock.advance(VelmoMotion.standard.duration)
+            // The inspector preset eases in and out: half way in time, half
+            // way in its fade.
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
+            verify(fresh.opacity > 0.3 && fresh.opacity < 0.7, "half way on the inspector preset: " + fresh.opacity)
+            MotionClock.advance(VelmoMotion.inspector.duration / 2)
             compare([fresh.opacity, fresh.transform[0].y], [1, 0])
             compare(old.item, null, "the old banner slid up and went")
             compare(child("nudgeText").text, "Research is active \u00B7 1 server enabled")

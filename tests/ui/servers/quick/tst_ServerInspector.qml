@@ -108,6 +108,27 @@ Item {
             compare(item("disabledCount").text, "1 disabled")
         }
 
+        // The tooltip says what the switch would do, over the whole row;
+        // the switch is named by the tool and valued by its state.
+        function test_aToolRowExplainsItsSwitch() {
+            fixture.setServerRecords([{ name: "db", checked: true, health: "Healthy",
+                                        tools: [{ name: "query", summary: "Run SQL" }, { name: "drop", enabled: false }] }])
+            pane.tab = "Tools"
+            tryVerify(() => findChild(pane, "toolRow-drop") !== null)
+            for (const tool of [{ name: "query", tip: "Disable query", value: "Enabled" },
+                                { name: "drop", tip: "Enable drop", value: "Disabled" }]) {
+                const row = item("toolRow-" + tool.name)
+                const toggle = findChild(row, "toolSwitch")
+                compare(toggle.Accessible.name, tool.name + " availability")
+                compare(toggle.accessibleValue, tool.value)
+                mouseMove(findChild(row, "toolName"), 5, 5)
+                tryVerify(() => findChild(row, "toolTip") !== null, 2000, "hovering the name shows the row's tooltip")
+                compare(findChild(row, "toolTip").text, tool.tip)
+                mouseMove(toggle, 5, 5)
+                compare(findChild(row, "toolTip").text, tool.tip, "and so does the switch, in the row")
+            }
+        }
+
         function test_aServerNeverCheckedIsNotReady() {
             fixture.setServerRecords([{ name: "new" }])
             tryVerify(() => findChild(pane, "statusRow") !== null)

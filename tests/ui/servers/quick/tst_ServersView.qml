@@ -40,6 +40,16 @@ Item {
             return found
         }
 
+        // The store's servers change; the list lays out its new rows now,
+        // as it would for its next frame.
+        function changeServers(change) {
+            change()
+            item("serverList").forceLayout()
+        }
+        function setServers(records) {
+            changeServers(() => fixture.setServerRecords(records))
+        }
+
         function rowNames() {
             const list = item("serverList")
             const names = []
@@ -70,7 +80,7 @@ Item {
         }
 
         function test_theRouterEntryIsNeverListed() {
-            fixture.setServerRecords([
+            setServers([
                 { name: "files", command: "npx files" },
                 { name: "velmo-router", command: "/home/u/.corvane/bin/velmo-worker --router" },
             ])
@@ -83,7 +93,7 @@ Item {
         }
 
         function test_theReadinessFilterKeepsTheStoresOrder() {
-            fixture.setServerRecords([
+            setServers([
                 { name: "ready", isActive: true, health: "Healthy" },
                 { name: "nobody", isActive: true, health: "Healthy" },
                 { name: "off", isActive: false, health: "Healthy" },
@@ -102,7 +112,7 @@ Item {
         }
 
         function test_eachRowShowsTheNextStepOfItsState() {
-            fixture.setServerRecords([
+            setServers([
                 { name: "ready", isActive: true, health: "Healthy" },
                 { name: "deploy", isActive: true, health: "Healthy" },
                 { name: "package", isDiscovered: true, isGlobalNPMInstallation: true },
@@ -125,8 +135,68 @@ Item {
             tryVerify(() => findChild(item("serverRow-fresh"), "workingMark") !== null)
         }
 
+        // A server that comes fades in rising 8 points into its place, one
+        // that goes fades out, each on the standard preset; under reduced
+        // motion at once.
+        function test_aServerThatComesOrGoesFadesInOrOutOnTheStandardPreset() {
+            setServers([{ name: "alpha" }])
+            const list = item("serverList")
+            tryCompare(list, "count", 1)
+            waitForRendering(page)
+            const duration = VelmoMotion.standard.duration
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+
+            changeServers(() => fixture.appendServerRecord({ name: "beta" }))
+            MotionClock.advance(0)
+            const beta = item("serverRow-beta")
+            compare([beta.opacity, beta.y], [0, 64 + 8], "the new row starts unseen 8 points below its place")
+            MotionClock.advance(duration / 2)
+            verify(beta.opacity > 0.8 && beta.opacity < 1, "on the preset's curve, not a straight line: " + beta.opacity)
+            MotionClock.advance(duration / 2)
+            compare([beta.opacity, beta.y], [1, 64])
+
+            const alpha = item("serverRow-alpha")
+            changeServers(() => fixture.removeServerRecord("alpha"))
+            MotionClock.advance(0)
+            compare(alpha.opacity, 1, "the row that goes starts from its place")
+            MotionClock.advance(duration / 2)
+            verify(alpha.opacity > 0 && alpha.opacity < 0.2, "and fades out on the preset: " + alpha.opacity)
+            MotionClock.advance(duration / 2)
+            compare(list.count, 1)
+            compare(beta.y, 0, "the row below moved up into its place")
+            mouseClick(beta, 200, 20)
+            compare(Store.selectedServerID, fixture.serverID("beta"), "the row that went takes no click")
+
+            VelmoMotion.reduceMotion = true
+            changeServers(() => fixture.appendServerRecord({ name: "gamma" }))
+            const gamma = item("serverRow-gamma")
+            compare([gamma.opacity, gamma.y], [1, 64], "under reduced motion in the same frame")
+        }
+
+        // The list and its empty state trade places with fades on the
+        // standard preset's curve.
+        function test_theListAndTheEmptyStateFadeOnTheStandardPreset() {
+            setServers([{ name: "alpha" }])
+            const list = item("serverList")
+            tryCompare(list, "count", 1)
+            const empty = item("emptyFilteredState")
+            compare([list.opacity, empty.opacity], [1, 0])
+            const duration = VelmoMotion.standard.duration
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            changeServers(() => Store.searchText = "zzz")
+            MotionClock.advance(0)
+            MotionClock.advance(duration / 2)
+            verify(empty.opacity > 0.8 && empty.opacity < 1, "the empty state fades in on the curve: " + empty.opacity)
+            verify(list.opacity > 0 && list.opacity < 0.2, "as the list fades out: " + list.opacity)
+            MotionClock.advance(duration / 2)
+            compare([list.opacity, empty.opacity], [0, 1])
+            verify(!list.visible)
+        }
+
         function test_aRowsNextStepReplacesTheLastWithAFadeAndAScale() {
-            fixture.setServerRecords([{ name: "fresh" }])
+            setServers([{ name: "fresh" }])
             MotionClock.hold()
             VelmoMotion.reduceMotion = false
             const swap = findChild(item("serverRow-fresh"), "trailingSwap")
@@ -144,7 +214,7 @@ Item {
         }
 
         function test_aRowsButtonExplainsItselfOnlyOnceHovered() {
-            fixture.setServerRecords([{ name: "fresh" }, { name: "other" }])
+            setServers([{ name: "fresh" }, { name: "other" }])
             const button = findChild(item("serverRow-fresh"), "trailingButton")
             compare(findChild(item("serverRow-fresh"), "toolTip"), null, "no row carries a tooltip before it is hovered")
             mouseMove(button, button.width / 2, button.height / 2)
@@ -162,7 +232,7 @@ Item {
             const records = []
             for (let index = 0; index < 60; ++index)
                 records.push({ name: "server-" + index, isActive: index % 2 === 0, health: index % 4 === 0 ? "Healthy" : "Unknown" })
-            fixture.setServerRecords(records)
+            setServers(records)
             Store.selectedServerID = fixture.serverID("server-1")
             const list = item("serverList")
             list.contentY = list.contentHeight - list.height
@@ -179,7 +249,7 @@ Item {
         }
 
         function test_aClickSelectsTheRowAndOpensTheInspector() {
-            fixture.setServerRecords([{ name: "one", category: "Database" }, { name: "two" }])
+            setServers([{ name: "one", category: "Database" }, { name: "two" }])
             Store.showInspector = false
             mouseClick(item("serverRow-two"), 200, 20)
             compare(Store.selectedServerID, fixture.serverID("two"))
@@ -200,7 +270,7 @@ Item {
         // step (a fresh server's Activate starts its check), and the next
         // Tab leaves the rows' buttons behind for the inspector.
         function test_theKeyboardSelectsARowAndMovesOnToTheInspector() {
-            fixture.setServerRecords([{ name: "alpha" }, { name: "beta" }, { name: "gamma" }, { name: "delta" }])
+            setServers([{ name: "alpha" }, { name: "beta" }, { name: "gamma" }, { name: "delta" }])
             Store.showInspector = false
             const keys = item("serverListKeyboard")
             item("readinessFilter").forceActiveFocus(Qt.TabFocusReason)
@@ -236,7 +306,7 @@ Item {
         function test_theKeysMoveTheSelection(data) {
             const records = []
             for (let index = 0; index < 12; ++index) records.push({ name: "server-" + index })
-            fixture.setServerRecords(records)
+            setServers(records)
             const keys = item("serverListKeyboard")
             Store.selectedServerID = fixture.serverID("server-" + data.from)
             keys.forceActiveFocus(Qt.TabFocusReason)
@@ -247,7 +317,7 @@ Item {
         }
 
         function test_aRowsButtonNamesItsServer() {
-            fixture.setServerRecords([{ name: "GitHub" }])
+            setServers([{ name: "GitHub" }])
             const button = findChild(item("serverRow-GitHub"), "trailingButton")
             compare(button.Accessible.name, "Activate GitHub")
         }

@@ -61,6 +61,17 @@ Item {
             compare(item("globalShortcutStatus").text, Store.globalShortcutStatus)
         }
 
+        function test_thePickerListsTheShortcutsWithDisabledLast() {
+            const picker = item("globalShortcutPicker")
+            const menu = findChild(picker, "menuFieldMenu")
+            mouseClick(picker)
+            tryCompare(menu, "opened", true)
+            const titles = []
+            for (let index = 0; index < menu.count; ++index) titles.push(menu.itemAt(index).text)
+            compare(titles, ["Alt+Space", "Ctrl+Space", "Shift+Super+K", "Disabled"])
+            menu.close()
+        }
+
         function test_anUnknownStoredShortcutShowsTheDefault() {
             Store.globalShortcutID = "command-space"
             compare(item("globalShortcutPicker").selection.label, "Alt+Space")

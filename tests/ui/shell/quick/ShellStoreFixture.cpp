@@ -269,6 +269,18 @@ void ShellStoreFixture::setServerRecords(const QVariantList& servers) {
     store_.setServers(std::move(list));
 }
 
+void ShellStoreFixture::appendServerRecord(const QVariantMap& server) {
+    auto servers = store_.servers();
+    servers.push_back(serverRecord(server));
+    store_.setServers(std::move(servers));
+}
+
+void ShellStoreFixture::removeServerRecord(const QString& name) {
+    auto servers = store_.servers();
+    std::erase_if(servers, [&name](const MCPServer& server) { return server.name == name.toStdString(); });
+    store_.setServers(std::move(servers));
+}
+
 void ShellStoreFixture::setDiscoveredServers(const QVariantList& servers) {
     std::vector<MCPServer> list;
     for (const QVariant& entry : servers) {

@@ -61,6 +61,10 @@ public:
     //   isDiscovered, isGlobalNPMInstallation, sourceClients: [...],
     //   secretNames: [...], tools: [{name, summary, enabled}]}]
     Q_INVOKABLE void setServerRecords(const QVariantList& servers);
+    // One server more after those the store has, or one fewer; the others
+    // stay the same servers.
+    Q_INVOKABLE void appendServerRecord(const QVariantMap& server);
+    Q_INVOKABLE void removeServerRecord(const QString& name);
     // Servers found in clients' files, which make a server of the same name
     // ready: [{name, sourceClients: [...]}]
     Q_INVOKABLE void setDiscoveredServers(const QVariantList& servers);

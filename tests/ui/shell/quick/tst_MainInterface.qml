@@ -45,6 +45,10 @@ Item {
         function init() {
             fixture.reset()
         }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
 
         function makeMain(width) {
             const holder = createTemporaryObject(mainComponent, container, { width: width, height: 700 })
@@ -195,7 +199,7 @@ Item {
             tryCompare(findChild(main, "noticeSlot"), "visible", false)
         }
 
-        function test_aWarningHasItsOwnLookAndNoNoticeCoversTheToolbar() {
+        function test_aWarningHasItsOwnLookAndSitsAtTheTopTrailingCorner() {
             const main = makeMain(1200)
             Store.workspaceNotice = "Codex is synced."
             Store.workspaceWarning = "Cursor needs attention before syncing."
@@ -205,13 +209,66 @@ Item {
             compare(toast.kindColor, AppTheme.warning)
             waitForRendering(main)
             const toastPlace = place(toast, main)
+            compare(toastPlace.y, 76, "76 points from the top")
+            compare(toastPlace.x + toastPlace.width, main.width - 20, "20 points from the trailing edge")
             const toolbar = place(findChild(main, "toolbar"), main)
             verify(toastPlace.y > toolbar.y + toolbar.height, "below the toolbar")
-            const pill = place(findChild(main, "commandBarPill"), main)
-            verify(toastPlace.y + toastPlace.height <= pill.y, "above the command bar: " + JSON.stringify([toastPlace, pill]))
             mouseClick(findChild(toast, "dismissNotice"))
             compare(Store.workspaceWarning, null)
             tryCompare(toast, "kind", "success")
+        }
+
+        // Where the notice toast is drawn: its opacity, scale and shift.
+        function toastPose(main) {
+            const holder = findChild(findChild(main, "noticeSlot"), "toastHolder")
+            const shift = holder.transform[0]
+            return { opacity: holder.opacity, scale: holder.scale, x: shift.x, y: shift.y }
+        }
+
+        // A toast slides in from the trailing edge on the standard preset,
+        // and leaves up towards the top: on the quick preset when dismissed,
+        // on the standard one when the store clears it; at once under
+        // reduced motion.
+        function test_aToastSlidesInFromTheTrailingEdgeAndLeavesToTheTop() {
+            const main = makeMain(1200)
+            const slot = findChild(main, "noticeSlot")
+            waitForRendering(main)
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            Store.workspaceNotice = "Codex is synced."
+            MotionClock.advance(0)
+            const width = findChild(main, "noticeToast").width
+            compare(JSON.stringify(toastPose(main)), JSON.stringify({ opacity: 0, scale: 0.97, x: width + 20, y: 0 }),
+                    "it starts unseen, out past the trailing edge, a little smaller")
+            MotionClock.advance(VelmoMotion.standard.duration - 20)
+            verify(toastPose(main).x > 0 && toastPose(main).opacity < 1)
+            MotionClock.advance(20)
+            compare(toastPose(main), { opacity: 1, scale: 1, x: 0, y: 0 })
+
+            mouseClick(findChild(main, "dismissNotice"))
+            MotionClock.advance(0)
+            MotionClock.advance(VelmoMotion.quick.duration / 2)
+            verify(toastPose(main).y < 0 && toastPose(main).opacity < 1, "a dismissed toast rises away")
+            MotionClock.advance(VelmoMotion.quick.duration / 2)
+            compare(toastPose(main).opacity, 0)
+            verify(toastPose(main).y <= -76, "above the window's top")
+            verify(!slot.visible, "gone on the quick preset")
+
+            Store.workspaceNotice = "Codex is synced."
+            MotionClock.advance(0)
+            MotionClock.advance(VelmoMotion.standard.duration)
+            Store.workspaceNotice = null
+            MotionClock.advance(0)
+            MotionClock.advance(VelmoMotion.quick.duration)
+            verify(slot.visible, "one the store clears leaves on the standard preset")
+            MotionClock.advance(VelmoMotion.standard.duration - VelmoMotion.quick.duration)
+            verify(!slot.visible)
+
+            VelmoMotion.reduceMotion = true
+            Store.workspaceError = "Claude Desktop could not be written."
+            compare(toastPose(main), { opacity: 1, scale: 1, x: 0, y: 0 }, "under reduced motion at once")
+            Store.workspaceError = null
+            verify(!slot.visible)
         }
 
         function test_aLongMessageWrapsAndKeepsItsWholeTextInTheTooltip() {
@@ -222,13 +279,16 @@ Item {
             Store.workspaceError = text
             const message = findChild(findChild(main, "noticeToast"), "noticeMessage")
             tryCompare(message, "text", text)
-            verify(message.lineCount > 1, "it wraps")
+            compare(message.lineCount, 2, "it wraps onto two lines at most")
+            verify(message.truncated)
+            compare(findChild(main, "noticeToast").kind, "error")
             compare(findChild(message, "toolTip").text, text)
         }
 
         // A long list of each kind (a list view that makes only the rows on
-        // screen, a list page's scrolling column): its last row and the list.
-        function test_aListScrolledToItsEndKeepsItsLastRowAboveTheNotice_data() {
+        // screen, a list page's scrolling column): its last row and the list,
+        // which a notice at the top does not move.
+        function test_aNoticeLeavesAListScrolledToItsEndAsItWas_data() {
             const names = Array.from({ length: 40 }, (_, index) => "KEY_" + index)
             return [
                 { tag: "API Keys", section: Section.Secrets, page: "page-API Keys",
@@ -241,7 +301,7 @@ Item {
                   lastRow: list => { const rows = findChild(list, "promptRows"); return rows.itemAt(rows.count - 1) } },
             ]
         }
-        function test_aListScrolledToItsEndKeepsItsLastRowAboveTheNotice(data) {
+        function test_aNoticeLeavesAListScrolledToItsEndAsItWas(data) {
             data.fill()
             const main = makeMain(1200)
             Store.selection = data.section
@@ -261,17 +321,14 @@ Item {
             }, 5000)
             const rowBottom = () => { const row = data.lastRow(list); return place(row, main).y + row.height }
             const listBottom = place(list, main).y + list.height
-            compare(listBottom - rowBottom(), 96, "under the command bar alone, the old clearance")
+            compare(listBottom - rowBottom(), 96, "clear of the command bar")
 
             Store.workspaceError = "Claude Desktop could not be written."
             const toast = findChild(main, "noticeToast")
             tryCompare(findChild(toast, "noticeMessage"), "text", "Claude Desktop could not be written.")
-            tryVerify(() => rowBottom() < place(toast, main).y, 5000,
-                      "the last row above the notice: " + JSON.stringify([rowBottom(), place(toast, main)]))
+            waitForRendering(main)
+            compare(listBottom - rowBottom(), 96, "a notice at the top leaves the list's end where it was")
             verify(list.atYEnd, "still at its end")
-
-            mouseClick(findChild(toast, "dismissNotice"))
-            tryVerify(() => listBottom - rowBottom() === 96, 5000, "back to the bar's clearance")
         }
 
         function test_theSavingsToastClearsTheMilestone() {

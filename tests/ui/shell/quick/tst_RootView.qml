@@ -71,8 +71,10 @@ Item {
             const press = title => pressInSetup(root, title)
             walkSetupThroughTheImport(root)
             const content = findChild(root, "mainInterfaceContent")
-            tryCompare(content, "status", Loader.Ready)
+            // Setup's pages slide whatever the motion setting: the build
+            // waits for the summary's page to come to rest.
             press("Review Summary")
+            tryCompare(content, "status", Loader.Ready)
             verify(!content.visible, "built out of sight")
             verify(Store.selection !== Section.Clients)
             verify(!findChild(content, "page-" + SidebarViewModel.sectionTitle(Store.selection)), "not the selection's page")
