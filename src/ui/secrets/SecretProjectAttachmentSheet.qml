@@ -65,6 +65,7 @@ ModalPopup {
                                : id === form.selectedProjectID ? form.selectedProjectLabel
                                : form.savedProjects.find(project => project.id === id)?.name ?? ""
                     symbol: id => "folder.fill"
+                    groupEnds: [""]
                     current: form.selectedProjectID
                     onActivated: id => id === "" ? form.chooseNewProject() : form.applyProject(id)
                 }

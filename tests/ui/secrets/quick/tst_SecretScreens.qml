@@ -75,7 +75,7 @@ Item {
 
             find(page, "keyFilter").choose(2)
             tryCompare(find(page, "secretsEmptyState"), "visible", true)
-            compare(find(page, "emptyStateTitle").text, "No scoped keys")
+            compare(find(find(page, "secretsEmptyState"), "emptyTitle").text, "No scoped keys")
             compare(find(page, "inspectorTitle").text, "SENTRY_AUTH_TOKEN key",
                     "the inspector keeps the chosen key the filter hides")
             find(page, "keyFilter").choose(1)
