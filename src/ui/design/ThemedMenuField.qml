@@ -17,6 +17,9 @@ T.Button {
     // Options that end a group: a hairline follows each in the menu.
     property var groupEnds: []
 
+    // The pop-up, for tests that walk its items.
+    readonly property alias menuPopup: menu
+
     signal activated(var option)
 
     implicitWidth: 220
@@ -93,6 +96,7 @@ T.Button {
                         color: AppTheme.secondaryText
                     }
                     Text {
+                        objectName: "menuItemLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.text
                         textFormat: Text.PlainText

@@ -47,6 +47,7 @@ ModalPopup {
                 onCloseRequested: sheet.close()
             }
             SecretKeyCard {
+                objectName: "keyCard"
                 visible: form.secret.id !== undefined
                 width: parent.width
                 secret: form.secret

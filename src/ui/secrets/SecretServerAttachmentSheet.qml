@@ -51,6 +51,7 @@ ModalPopup {
                 width: parent.width
                 title: qsTr("API key")
                 SecretKeyCard {
+                    objectName: "keyCard"
                     width: parent.width
                     itemSpacing: 8
                     secret: form.secret

@@ -685,6 +685,13 @@ void ShellStoreFixture::setSecretRotation(const QString& environmentName, int da
     store_.setManagedSecrets(std::move(secrets));
 }
 
+void ShellStoreFixture::setProjects(const QStringList& names) {
+    std::vector<ManagedProject> projects;
+    for (const QString& name : names)
+        projects.push_back(ManagedProject({.name = name.toStdString(), .path = "/tmp/" + name.toStdString()}));
+    store_.setManagedProjects(std::move(projects));
+}
+
 void ShellStoreFixture::setSecretServerUsages(const QString& environmentName, const QStringList& serverNames) {
     auto usages = store_.keyUsageByName();
     std::vector<SecretServerUsage>& servers = usages[environmentName.toStdString()];
