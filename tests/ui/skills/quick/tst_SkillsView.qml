@@ -138,6 +138,42 @@ Item {
             compare([String(box.border.color), box.border.width, String(glass.color)], focused,
                     "under reduced motion in the same frame")
         }
+
+        // Ctrl+A selects the whole text, with or without more modifiers
+        // held, and types nothing.
+        function test_theSelectAllKeySelectsTheWholeSearch_data() {
+            return [
+                { tag: "Ctrl+A", keys: "ctrl+a" },
+                { tag: "Ctrl+Shift+A", keys: "ctrl+shift+a" },
+                { tag: "Ctrl+Alt+A", keys: "ctrl+alt+a" },
+            ]
+        }
+        function test_theSelectAllKeySelectsTheWholeSearch(data) {
+            const column = createTemporaryObject(searchComponent, container)
+            const entry = findChild(column.search, "searchEntry")
+            column.search.text = "code review"
+            entry.forceActiveFocus()
+            entry.cursorPosition = 4
+            keySequence(data.keys)
+            compare([entry.text, entry.selectedText], ["code review", "code review"])
+        }
+
+        // Without the focus a long search is cut at its tail; with it the
+        // whole text is there to edit.
+        function test_aLongSearchIsCutAtItsTailWithoutTheFocus() {
+            const column = createTemporaryObject(searchComponent, container)
+            const tail = findChild(column.search, "searchTail")
+            const entry = findChild(column.search, "searchEntry")
+            column.search.text = "short"
+            verify(!tail.visible, "a text that fits is shown as it is")
+            column.search.text = "a search text far too long for the box it stands in, so it is cut"
+            verify(tail.visible)
+            verify(tail.truncated, "cut at its end")
+            compare(String(entry.color), String(Qt.rgba(0, 0, 0, 0)))
+            entry.forceActiveFocus()
+            verify(!tail.visible, "the entry draws itself while it edits")
+            compare(String(entry.color), String(AppTheme.primaryText))
+        }
     }
 
     TestCase {
@@ -337,6 +373,61 @@ Item {
             compare(findChild(bar, "linkMessageText").text, "Valid GitHub skill folder link. Ready to install.")
             verify(install.enabled)
             compare(model.skillURLText, "https://github.com/acme/skills/tree/main/pdf")
+        }
+
+        // A failed catalog load stands in the mode row, cut to one line at
+        // its end, with the whole text as its tooltip.
+        function test_aCatalogErrorIsCutInTheModeRowWithTheWholeTextAsItsTooltip() {
+            const message = "Live MCP Market search unavailable; showing cached fallback. " +
+                            "The catalog could not be reached and every later try failed the same way, " +
+                            "so the list below is the one the last successful load brought."
+            model.mode = SkillsViewModel.Browse
+            tryVerify(() => findChild(page, "browseSkillsPane") !== null)
+            Store.marketplaceSkillError = message
+            const error = item("marketplaceError")
+            const count = item("marketplaceCount")
+            const modeSwitch = item("skillsModeSwitch")
+            // The row lays itself out again in a later polish.
+            tryVerify(() => error.width > 0 && error.width < error.implicitWidth)
+            verify(count.mapToItem(page, count.width, 0).x <= item("browseSkillsPane").width, "the count stays in the pane")
+            compare(error.lineCount, 1)
+            verify(error.truncated, "the text is cut")
+            const middle = target => target.mapToItem(page, 0, target.height / 2).y
+            compare(Math.round(middle(error)), Math.round(middle(count)), "in the row of the mode and the count")
+            verify(error.mapToItem(page, 0, 0).x >= modeSwitch.mapToItem(page, modeSwitch.width, 0).x,
+                   "after the mode switch")
+            verify(error.mapToItem(page, error.width, 0).x <= count.mapToItem(page, 0, 0).x, "before the count")
+            mouseMove(error, error.width - 10, error.height / 2)
+            const tip = item("marketplaceErrorToolTip")
+            tryVerify(() => tip.item !== null)
+            compare(tip.item.text, message)
+
+            Store.marketplaceSkillError = null
+            verify(!error.visible)
+        }
+
+        // Return installs a valid link as the Install button does, wherever
+        // the focus is; an invalid link or a running install takes nothing.
+        function test_returnInstallsAValidLinkFromAnywhereOnThePage_data() {
+            return [
+                { tag: "a valid link", link: "https://github.com/acme/skills/tree/main/pdf", installs: true },
+                { tag: "an invalid link", link: "http://github.com/acme/skills", installs: false },
+            ]
+        }
+        function test_returnInstallsAValidLinkFromAnywhereOnThePage(data) {
+            const bar = item("skillURLBar")
+            findChild(bar, "skillURLField").text = data.link
+            item("installedSkillList").forceActiveFocus()
+            fixture.clearLog()
+            keyClick(Qt.Key_Return)
+            compare(Store.isWorkspaceBusy, data.installs)
+            compare(fixture.backgroundJobsStarted() > 0, data.installs)
+            if (data.installs) {
+                fixture.clearLog()
+                keyClick(Qt.Key_Return)
+                compare(fixture.backgroundJobsStarted(), 0, "not again while it runs")
+                fixture.runUntilIdle()
+            }
         }
     }
 }
