@@ -1,9 +1,11 @@
 #include "ui/design/VelmoMotion.h"
 
 #include "ui/design/DesktopPortalSettings.h"
+#include "ui/design/SpringCurve.h"
 
 #include <QJSEngine>
 #include <QtGlobal>
+#include <cmath>
 
 namespace velmo {
 
@@ -41,6 +43,18 @@ MotionPreset VelmoMotion::confirmation() {
 }
 
 MotionPreset VelmoMotion::easeOut(int durationMilliseconds) { return MotionPreset(0, 0, 0.58, 1, durationMilliseconds); }
+
+MotionPreset VelmoMotion::easeInOut(int durationMilliseconds) {
+    return MotionPreset(0.42, 0, 0.58, 1, durationMilliseconds);
+}
+
+double VelmoMotion::springValue(double response, double dampingFraction, double milliseconds) {
+    return SpringCurve{response, dampingFraction}.valueAt(milliseconds / 1000);
+}
+
+int VelmoMotion::springDuration(double response, double dampingFraction) {
+    return static_cast<int>(std::ceil(SpringCurve{response, dampingFraction}.settleSeconds() * 1000));
+}
 
 void VelmoMotion::setReduceMotion(bool reduce) {
     if (reduceMotion_ == reduce) return;

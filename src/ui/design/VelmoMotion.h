@@ -38,6 +38,12 @@ public:
     // A plain ease-out of the given length, for the few changes a screen
     // times itself (a fold of 0.16 s, a fade of 0.12 s).
     Q_INVOKABLE static velmo::MotionPreset easeOut(int durationMilliseconds);
+    // The symmetric ease in and out of the given length.
+    Q_INVOKABLE static velmo::MotionPreset easeInOut(int durationMilliseconds);
+    // A spring (see SpringCurve): where it stands after `milliseconds`, and
+    // how many milliseconds it swings before it rests.
+    Q_INVOKABLE static double springValue(double response, double dampingFraction, double milliseconds);
+    Q_INVOKABLE static int springDuration(double response, double dampingFraction);
 
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);

@@ -38,6 +38,14 @@ Item {
         }
     }
     Component {
+        id: sectionComponent
+        SkillInspectorGroup {
+            width: 320
+            title: "Deployed to"
+            Rectangle { width: 320; height: 40 }
+        }
+    }
+    Component {
         id: searchComponent
         Column {
             property alias search: search
@@ -173,6 +181,43 @@ Item {
             entry.forceActiveFocus()
             verify(!tail.visible, "the entry draws itself while it edits")
             compare(String(entry.color), String(AppTheme.primaryText))
+        }
+
+        // Both inspectors' sections open and close in 0.16 s even under
+        // reduced motion: the installed skill's with an unturned chevron
+        // in the label's colour that shows its state, on an ease in and
+        // out; the catalog skill's with a fainter chevron that turns, on an
+        // ease-out.
+        function test_aSkillSectionFoldsInSixteenHundredthsOfASecondWhateverTheMotionSetting_data() {
+            return [
+                { tag: "installed skill", swaps: true, chevronSize: 9, chevronColor: AppTheme.secondaryText,
+                  titleGap: 6, panelGap: 8, halfway: [0.45, 0.55], openRotation: 0 },
+                { tag: "catalog skill", swaps: false, chevronSize: 8.5, chevronColor: AppTheme.tertiaryText,
+                  titleGap: 7, panelGap: 7, halfway: [0.6, 0.9], openRotation: 90 },
+            ]
+        }
+        function test_aSkillSectionFoldsInSixteenHundredthsOfASecondWhateverTheMotionSetting(data) {
+            VelmoMotion.reduceMotion = true
+            const group = createTemporaryObject(sectionComponent, container, { swapsChevron: data.swaps })
+            const chevron = findChild(group, "groupLeadingChevron")
+            const title = findChild(group, "groupTitle")
+            const fold = findChild(group, "groupFold")
+            const header = findChild(group, "groupHeader-Deployed to")
+            compare([chevron.size, String(chevron.color)], [data.chevronSize, String(data.chevronColor)])
+            compare(title.x - (chevron.x + chevron.width), data.titleGap)
+            compare(fold.y - header.height, data.panelGap)
+            compare([chevron.name, chevron.rotation], [data.swaps ? "chevron.down" : "chevron.right", data.openRotation])
+
+            group.open = false
+            MotionClock.advance(0)
+            compare(group.progress, 1, "it starts from the open state, reduced motion or not")
+            MotionClock.advance(80)
+            verify(1 - group.progress > data.halfway[0] && 1 - group.progress < data.halfway[1],
+                   "halfway in time: " + (1 - group.progress))
+            MotionClock.advance(80)
+            compare(group.progress, 0)
+            verify(!fold.visible)
+            compare([chevron.name, chevron.rotation], ["chevron.right", 0])
         }
     }
 
