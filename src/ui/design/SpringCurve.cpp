@@ -21,7 +21,9 @@ double SpringCurve::valueAt(double seconds) const {
 }
 
 double SpringCurve::settleSeconds() const {
-    return std::log(1 / settledWithin) / (dampingFraction * angularFrequency(response));
+    // The swing stays within its envelope, e^(-decay t) / sqrt(1 - damping²).
+    const double envelopeScale = 1 / std::sqrt(1 - dampingFraction * dampingFraction);
+    return std::log(envelopeScale / settledWithin) / (dampingFraction * angularFrequency(response));
 }
 
 } // namespace velmo
