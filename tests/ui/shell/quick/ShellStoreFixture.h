@@ -154,7 +154,8 @@ public:
     Q_INVOKABLE void setConflict(const QString& serverName, bool withIncomingDefinition);
     // `count` configuration events, newest first ("Event 1" ...).
     Q_INVOKABLE void setActivityEvents(int count);
-    // `count` routed calls of Cursor to github's create_issue, the first failed.
+    // A routed-call log of `count` calls of Cursor to github's create_issue,
+    // the newest failed; the pages read it when they load their calls.
     Q_INVOKABLE void setRoutedCalls(int count);
 
     // -- The secrets family ---------------------------------------------------
