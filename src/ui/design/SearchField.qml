@@ -77,6 +77,7 @@ Rectangle {
             id: tail
             objectName: "searchTail"
             anchors.fill: parent
+            Accessible.ignored: true
             visible: !entry.activeFocus && entry.contentWidth > entry.width
             text: entry.text
             textFormat: Text.PlainText
