@@ -5,10 +5,7 @@
 // switches every 300 ms (issues, configuration, routed calls: each turn to
 // the routed calls reads the log again). Counter `max_frame_gap_ms`: the
 // longest gap between two frames of the window, which an animating loader
-// keeps drawing; the aim is under 50 ms. Beside it `routed_loads`, the
-// loads of the log the switching caused, and `routed_rows_inserted`, the
-// rows those loads inserted into the bridge's list of calls (none while
-// the log does not grow: a reload of the same calls changes no row).
+// keeps drawing; the aim is under 50 ms.
 #include "BenchmarkSupport.h"
 #include "FrameTimes.h"
 #include "app/QtStoreRuntime.h"
@@ -17,7 +14,6 @@
 #include "ui/shell/AppUpdater.h"
 #include "ui/shell/ApplicationMenuActions.h"
 
-#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
@@ -75,10 +71,6 @@ void ActivityFeedSwitching(benchmark::State& state) {
     AppStore store(environment);
     store.setShowOnboarding(false);
     store.setActivity(events());
-    int routedLoads = 0;
-    const auto observer = store.addObserver([&routedLoads](AppStore::Field field, AppStore::Revision) {
-        if (field == AppStore::Field::routedActivity) ++routedLoads;
-    });
     StoreBridge bridge(store);
     ApplicationMenuActions menuActions(environment.commands, AppUpdater::shared());
     menuActions.attach(store);
@@ -121,22 +113,14 @@ void ActivityFeedSwitching(benchmark::State& state) {
     runEventLoop(1000);
 
     double worstGap = 0;
-    qint64 rowsInserted = 0;
-    QObject::connect(bridge.routedActivityModel(), &QAbstractItemModel::rowsInserted,
-                     [&rowsInserted](const QModelIndex&, int first, int last) { rowsInserted += last - first + 1; });
     for (auto _ : state) {
         frames.clear();
-        rowsInserted = 0;
-        routedLoads = 0;
         openAndSwitchFeeds();
         worstGap = std::max(worstGap, frames.longestGapMilliseconds());
         store.setSelection(AppSection::overview);
     }
-    store.removeObserver(observer);
     menuActions.detach();
     state.counters["max_frame_gap_ms"] = worstGap;
-    state.counters["routed_loads"] = routedLoads;
-    state.counters["routed_rows_inserted"] = static_cast<double>(rowsInserted);
 }
 BENCHMARK(ActivityFeedSwitching)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -426,9 +426,11 @@ public:
     // Switches one tool of a server on or off in its stored definition, then
     // in its row and its health snapshot.
     void setTool(const std::string& toolName, bool enabled, const UUID& serverID);
-    // Reads the newest routed calls into routedActivity; of overlapping
-    // loads the newest request's result stays.
-    void loadRoutedActivity();
+    // Reads the newest routed calls off the main thread and hands them to
+    // `deliver` on the main executor. The list belongs to whoever asked (each
+    // page keeps its own); every load delivers, so of overlapping loads the
+    // one that finishes last is what its asker keeps.
+    void loadRoutedActivity(std::function<void(std::vector<RoutedActivityEntry>)> deliver);
     static constexpr std::size_t routedActivityLimit = 200;
 
     // -- Client synchronisation: families and dispatch
@@ -1021,7 +1023,6 @@ private:
     // history; one lane, so the reload sees the record.
     void recordContextSavings(const std::optional<ContextSavingsEstimate>& estimate);
     RequestGeneration contextSavingsGeneration_;
-    RequestGeneration routedActivityGeneration_;
 
     StoreEnvironment environment_;
     WorkspaceWriteLanes lanes_;

@@ -272,14 +272,12 @@ void AppStore::setTool(const std::string& toolName, bool enabled, const UUID& se
         });
 }
 
-void AppStore::loadRoutedActivity()
+void AppStore::loadRoutedActivity(std::function<void(std::vector<RoutedActivityEntry>)> deliver)
 {
     const RoutedActivityLog log(environment_.workspaceRoot);
-    perform(
-        {.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility,
-         .generation = &routedActivityGeneration_},
-        [log] { return log.recentEntries(routedActivityLimit); },
-        [this](std::vector<RoutedActivityEntry> entries) { setRoutedActivity(std::move(entries)); });
+    perform({.busy = std::nullopt, .clears = Clears::nothing, .priority = TaskPriority::utility},
+            [log] { return log.recentEntries(routedActivityLimit); },
+            [deliver = std::move(deliver)](std::vector<RoutedActivityEntry> entries) { deliver(std::move(entries)); });
 }
 
 } // namespace velmo

@@ -262,27 +262,35 @@ TEST_F(RoutingTest, SwitchingAToolChangesTheDefinitionThenTheRowAndItsSnapshot) 
     EXPECT_EQ(store->workspaceError(), "This server is no longer in the local workspace.");
 }
 
-TEST_F(RoutingTest, RoutedActivityIsTheNewestTwoHundredOfTheNewestLoad) {
+TEST_F(RoutingTest, ALoadHandsItsAskerTheNewestTwoHundredCallsAndEveryLoadDelivers) {
     const RoutedActivityLog log(root);
     const auto append = [&log](int from, int to) {
         for (int line = from; line <= to; ++line)
             log.appendLocked(json{{"action", "execute_tool"}, {"ms", line}}.dump() + "\n");
     };
+    std::vector<std::vector<RoutedActivityEntry>> delivered;
+    const auto keep = [&delivered](std::vector<RoutedActivityEntry> calls) { delivered.push_back(std::move(calls)); };
     append(1, 250);
-    store->loadRoutedActivity();
+    store->loadRoutedActivity(keep);
+    EXPECT_TRUE(delivered.empty()) << "the log is read off the main thread";
     run();
-    ASSERT_EQ(store->routedActivity().size(), AppStore::routedActivityLimit);
-    EXPECT_EQ(store->routedActivity().front().durationMilliseconds, 250);
-    EXPECT_EQ(store->routedActivity().back().durationMilliseconds, 51);
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_EQ(delivered[0].size(), AppStore::routedActivityLimit);
+    EXPECT_EQ(delivered[0].front().durationMilliseconds, 250);
+    EXPECT_EQ(delivered[0].back().durationMilliseconds, 51);
 
-    // The older load reads later, and its result comes back last: it is dropped.
-    store->loadRoutedActivity();
-    store->loadRoutedActivity();
+    // The older load reads later and finishes last: both deliver, in the
+    // order they finish, so its asker keeps the later read.
+    delivered.clear();
+    store->loadRoutedActivity(keep);
+    store->loadRoutedActivity(keep);
     fakes.runtime.runBackgroundJob(1);
     append(251, 252);
     fakes.runtime.runBackgroundJob(0);
     fakes.runtime.runMainUntilIdle();
-    EXPECT_EQ(store->routedActivity().front().durationMilliseconds, 250);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].front().durationMilliseconds, 250);
+    EXPECT_EQ(delivered[1].front().durationMilliseconds, 252);
 }
 
 } // namespace

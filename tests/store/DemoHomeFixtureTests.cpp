@@ -308,9 +308,9 @@ TEST_F(DemoHomeFixture, GivesTheLibrariesTheirOwnEntries)
 
 TEST_F(DemoHomeFixture, GivesAWeekOfRoutedCallsAndTheSavingsHistory)
 {
-    store->loadRoutedActivity();
+    std::vector<RoutedActivityEntry> calls;
+    store->loadRoutedActivity([&calls](std::vector<RoutedActivityEntry> loaded) { calls = std::move(loaded); });
     runtime.runUntilIdle();
-    const auto& calls = store->routedActivity();
     const auto lastWeek = std::count_if(calls.begin(), calls.end(), [](const RoutedActivityEntry& call) {
         return call.at <= frozenNow() && frozenNow() - call.at <= 24h * 7;
     });

@@ -113,7 +113,6 @@ void StoreBridge::updateModels(std::optional<AppStore::Field> field) {
                                                            return store_.filteredPromptRowsChangedSince(since, search);
                                                        }});
     if (changed({Field::profiles})) profiles_.update(store_.profiles());
-    if (changed({Field::routedActivity})) routedActivity_.update(store_.routedActivity());
     if (changed({Field::instructionTargets})) instructionTargets_.update(store_.instructionTargets());
     if (changed({Field::clients})) clients_.update(store_.clients());
     if (changed({Field::managedSecrets})) secrets_.update(store_.managedSecrets());

@@ -55,7 +55,6 @@ class StoreBridge : public QObject, public HostedSingleton<StoreBridge> {
     Q_PROPERTY(QAbstractItemModel* issueModel READ issueModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* conflictModel READ conflictModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* profileModel READ profileModel CONSTANT)
-    Q_PROPERTY(QAbstractItemModel* routedActivityModel READ routedActivityModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel* instructionTargetModel READ instructionTargetModel CONSTANT)
     // The lists the pages show under the search text.
     Q_PROPERTY(QAbstractItemModel* filteredServers READ filteredServers CONSTANT)
@@ -95,7 +94,6 @@ public:
     QAbstractItemModel* issueModel() { return &issues_; }
     QAbstractItemModel* conflictModel() { return &conflicts_; }
     QAbstractItemModel* profileModel() { return &profiles_; }
-    QAbstractItemModel* routedActivityModel() { return &routedActivity_; }
     QAbstractItemModel* instructionTargetModel() { return &instructionTargets_; }
     QAbstractItemModel* filteredServers() { return &filteredServers_; }
     QAbstractItemModel* filteredSecrets() { return &filteredSecrets_; }
@@ -271,7 +269,6 @@ public:
     Q_INVOKABLE void dismissConfigurationConflict(const QString& conflictID);
     Q_INVOKABLE void resolveConflictKeepingIncoming(const QString& conflictID);
     Q_INVOKABLE void refreshContextSavings();
-    Q_INVOKABLE void loadRoutedActivity();
     Q_INVOKABLE void beginAddingProfile();
     Q_INVOKABLE void beginAddingCurrentSetupProfile();
     Q_INVOKABLE void beginEditingProfile(const QString& profileID);
@@ -343,7 +340,6 @@ private:
     RecordListModel<WorkspaceIssue> issues_;
     RecordListModel<ConfigurationConflict> conflicts_;
     RecordListModel<CanonicalProfile> profiles_;
-    RecordListModel<RoutedActivityEntry> routedActivity_;
     RecordListModel<InstructionTarget> instructionTargets_;
     RecordListModel<MCPServer> filteredServers_;
     std::optional<RowsSource> serversSource_;

@@ -40,8 +40,6 @@ void StoreBridge::resolveConflictKeepingIncoming(const QString& conflictID) {
 
 void StoreBridge::refreshContextSavings() { store_.refreshContextSavings(); }
 
-void StoreBridge::loadRoutedActivity() { store_.loadRoutedActivity(); }
-
 void StoreBridge::beginAddingProfile() { store_.beginAddingProfile(); }
 
 void StoreBridge::beginAddingCurrentSetupProfile() { store_.beginAddingCurrentSetupProfile(); }

@@ -15,7 +15,8 @@ import Velmo
 // Folding runs one `progress` from 0 (folded) to 1 (open) inside the
 // group's `foldMotion` (a 0.2 s ease-out unless the caller times it): the
 // chevron turns and the content fades and slides in from the top edge;
-// under reduced motion it jumps. At rest nothing runs.
+// under reduced motion it jumps (unless `followsReducedMotion` is false).
+// At rest nothing runs.
 Item {
     id: group
 
@@ -35,6 +36,12 @@ Item {
     property real titleSize: headerInPanel ? 11 : 10.8
     property real symbolSize: 11
     property real chevronSize: headerInPanel ? 10 : 8.5
+    property color chevronColor: AppTheme.tertiaryText
+    // A leading chevron turns with the fold, or (false) shows its open or
+    // closed form unturned.
+    property bool chevronTurns: true
+    // Between the leading chevron or the symbol and what follows it.
+    property real titleGap: 7
     // A leading chevron points right and turns down; a trailing one points
     // down and turns right.
     property bool chevronLeads: !headerInPanel
@@ -49,6 +56,8 @@ Item {
     readonly property real contentImplicitWidth: fold.contentImplicitWidth
 
     property motionPreset foldMotion: VelmoMotion.easeOut(200)
+    // False for a group whose fold runs whatever the reduced-motion setting.
+    property bool followsReducedMotion: true
     // 1 while open, 0 while folded, and between them while it moves.
     readonly property alias progress: fold.progress
 
@@ -103,16 +112,17 @@ Item {
                 id: leadingChevron
                 visible: header.standard && group.chevronLeads
                 anchors.verticalCenter: parent.verticalCenter
-                name: "chevron.right"
+                objectName: "groupLeadingChevron"
+                name: group.chevronTurns || !group.expanded ? "chevron.right" : "chevron.down"
                 size: group.chevronSize
-                color: AppTheme.tertiaryText
-                rotation: 90 * group.progress
+                color: group.chevronColor
+                rotation: group.chevronTurns ? 90 * group.progress : 0
             }
             SymbolIcon {
                 id: groupSymbol
                 objectName: "groupSymbol"
                 visible: header.standard && group.symbol !== ""
-                x: group.chevronLeads ? leadingChevron.width + 7 : 0
+                x: group.chevronLeads ? leadingChevron.width + group.titleGap : 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: group.symbol
                 size: group.symbolSize
@@ -121,8 +131,8 @@ Item {
             Text {
                 objectName: "groupTitle"
                 visible: header.standard
-                x: groupSymbol.visible ? groupSymbol.x + groupSymbol.width + 7
-                                       : (group.chevronLeads ? leadingChevron.width + 7 : 0)
+                x: groupSymbol.visible ? groupSymbol.x + groupSymbol.width + group.titleGap
+                                       : (group.chevronLeads ? leadingChevron.width + group.titleGap : 0)
                 width: (trailingChevron.visible ? trailingChevron.x - 7 : parent.width) - x
                 anchors.verticalCenter: parent.verticalCenter
                 text: group.title.toUpperCase()
@@ -141,7 +151,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.down"
                 size: group.chevronSize
-                color: AppTheme.tertiaryText
+                color: group.chevronColor
                 rotation: -90 * (1 - group.progress)
             }
         }
@@ -168,6 +178,7 @@ Item {
         objectName: "groupFold"
         shown: group.expanded
         motion: group.foldMotion
+        followsReducedMotion: group.followsReducedMotion
         y: header.height + (group.headerInPanel ? 0 : group.headerGap * group.progress)
         width: group.panelWidth
         contentObjectName: group.contentObjectName

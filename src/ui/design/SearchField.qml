@@ -57,11 +57,35 @@ Rectangle {
         verticalAlignment: TextInput.AlignVCenter
         font.pointSize: VelmoMetrics.points(12.2)
         font.weight: Font.Medium
-        color: AppTheme.primaryText
+        // Drawn by the cut line below while that shows.
+        color: tail.visible ? "transparent" : AppTheme.primaryText
         selectionColor: Qt.rgba(AppTheme.interactive.r, AppTheme.interactive.g, AppTheme.interactive.b, 0.35)
         selectedTextColor: AppTheme.primaryText
         Accessible.name: box.placeholder
 
+        // Ctrl+A selects the whole text, also with Shift or Alt held, which
+        // the entry on its own would not do.
+        Keys.onPressed: event => {
+            if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_A) {
+                entry.selectAll()
+                event.accepted = true
+            }
+        }
+
+        // Without the focus a text too long for the box is cut at its end.
+        Text {
+            id: tail
+            objectName: "searchTail"
+            anchors.fill: parent
+            Accessible.ignored: true
+            visible: !entry.activeFocus && entry.contentWidth > entry.width
+            text: entry.text
+            textFormat: Text.PlainText
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            font: entry.font
+            color: AppTheme.primaryText
+        }
         Text {
             anchors.fill: parent
             visible: entry.length === 0 && entry.preeditText === ""

@@ -14,6 +14,11 @@ T.Button {
     // A function from option to symbol name, or null for no symbols.
     property var symbol: null
     property var selection
+    // Options that end a group: a hairline follows each in the menu.
+    property var groupEnds: []
+
+    // The pop-up, for tests that walk its items.
+    readonly property alias menuPopup: menu
 
     signal activated(var option)
 
@@ -77,7 +82,11 @@ T.Button {
                 id: item
                 required property int index
                 required property var modelData
+                readonly property bool endsGroup: field.groupEnds.indexOf(modelData) >= 0
+                readonly property real groupGap: endsGroup ? groupLine.height + 8 : 0
                 text: field.label(modelData)
+                bottomPadding: padding + groupGap
+                bottomInset: groupGap
                 contentItem: Row {
                     spacing: 8
                     SymbolIcon {
@@ -88,6 +97,7 @@ T.Button {
                         color: AppTheme.secondaryText
                     }
                     Text {
+                        objectName: "menuItemLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.text
                         textFormat: Text.PlainText
@@ -98,6 +108,17 @@ T.Button {
                 background: Rectangle {
                     color: item.highlighted ? AppTheme.fillHover : "transparent"
                     radius: 6
+                }
+                // The same hairline as a separator between menu groups.
+                Rectangle {
+                    id: groupLine
+                    objectName: "menuGroupLine"
+                    visible: item.endsGroup
+                    x: 8
+                    y: item.height - 4 - height
+                    width: item.width - 16
+                    height: 1
+                    color: AppTheme.border
                 }
                 onTriggered: {
                     field.selection = item.modelData

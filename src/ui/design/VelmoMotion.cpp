@@ -1,10 +1,10 @@
 #include "ui/design/VelmoMotion.h"
 
 #include "ui/design/DesktopPortalSettings.h"
+#include "ui/design/SpringCurve.h"
 
 #include <QJSEngine>
 #include <QtGlobal>
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,33 +46,37 @@ MotionPreset VelmoMotion::confirmation() {
 MotionPreset VelmoMotion::easeOut(int durationMilliseconds) { return MotionPreset(0, 0, 0.58, 1, durationMilliseconds); }
 
 MotionPreset VelmoMotion::spring(int responseMilliseconds, qreal dampingFraction) {
-    const qreal damping = std::clamp(dampingFraction, 0.05, 0.999);
-    const qreal natural = 2 * M_PI / (responseMilliseconds / 1000.0);
-    const qreal decay = damping * natural;
-    const qreal swing = natural * std::sqrt(1 - damping * damping);
-    // The step response of the spring and its rate of change.
-    const auto position = [&](qreal t) {
-        return 1 - std::exp(-decay * t) * (std::cos(swing * t) + decay / swing * std::sin(swing * t));
-    };
-    const auto velocity = [&](qreal t) { return std::exp(-decay * t) * natural * natural / swing * std::sin(swing * t); };
-    const qreal settled = std::log(1000 / std::sqrt(1 - damping * damping)) / decay;
+    const SpringCurve curve{responseMilliseconds / 1000.0, std::clamp(dampingFraction, 0.05, 0.999)};
+    const qreal settled = curve.settleSeconds();
 
     // Qt's spline easing reads no more than ten segments.
     constexpr int segments = 8;
     const qreal step = 1.0 / segments;
-    QList<qreal> curve;
+    QList<qreal> points;
     for (int segment = 0; segment < segments; ++segment) {
         const qreal from = segment * step;
         const qreal to = from + step;
-        const qreal fromValue = position(from * settled);
-        const qreal toValue = segment + 1 == segments ? 1.0 : position(to * settled);
+        const qreal fromValue = curve.valueAt(from * settled);
+        const qreal toValue = segment + 1 == segments ? 1.0 : curve.valueAt(to * settled);
         // Each segment leaves and reaches its ends along the spring's own
         // slope, so the chain runs smoothly through them.
-        curve << from + step / 3 << fromValue + velocity(from * settled) * settled * step / 3;
-        curve << to - step / 3 << toValue - velocity(to * settled) * settled * step / 3;
-        curve << to << toValue;
+        points << from + step / 3 << fromValue + curve.velocityAt(from * settled) * settled * step / 3;
+        points << to - step / 3 << toValue - curve.velocityAt(to * settled) * settled * step / 3;
+        points << to << toValue;
     }
-    return MotionPreset(std::move(curve), static_cast<int>(std::lround(settled * 1000)));
+    return MotionPreset(std::move(points), static_cast<int>(std::lround(settled * 1000)));
+}
+
+MotionPreset VelmoMotion::easeInOut(int durationMilliseconds) {
+    return MotionPreset(0.42, 0, 0.58, 1, durationMilliseconds);
+}
+
+double VelmoMotion::springValue(double response, double dampingFraction, double milliseconds) {
+    return SpringCurve{response, dampingFraction}.valueAt(milliseconds / 1000);
+}
+
+int VelmoMotion::springDuration(double response, double dampingFraction) {
+    return static_cast<int>(std::ceil(SpringCurve{response, dampingFraction}.settleSeconds() * 1000));
 }
 
 void VelmoMotion::setReduceMotion(bool reduce) {

@@ -43,6 +43,12 @@ public:
     // path to the target, drawn through 8 Bézier segments, over the time
     // it takes to come within a thousandth of the target and stay there.
     Q_INVOKABLE static velmo::MotionPreset spring(int responseMilliseconds, qreal dampingFraction);
+    // The symmetric ease in and out of the given length.
+    Q_INVOKABLE static velmo::MotionPreset easeInOut(int durationMilliseconds);
+    // A spring (see SpringCurve): where it stands after `milliseconds`, and
+    // how many milliseconds it swings before it rests.
+    Q_INVOKABLE static double springValue(double response, double dampingFraction, double milliseconds);
+    Q_INVOKABLE static int springDuration(double response, double dampingFraction);
 
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);

@@ -20,6 +20,8 @@ ListView {
     Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
     readonly property real rowWidth: width - leftMargin - rightMargin
+    // A feed without an empty state of its own keeps its panel with no rows.
+    property bool panelWhenEmpty: false
 
     // Return on the keyboard's row: the row's own action, where it has one.
     signal rowActivated(Item row)
@@ -63,12 +65,13 @@ ListView {
         readonly property real panelTop: Math.max(list.originY, list.contentY - overhang)
         readonly property real panelBottom: Math.min(list.originY + list.contentHeight,
                                                 list.contentY + list.height + overhang)
+        objectName: "feedPanel"
         parent: list.contentItem
         z: -1
         y: panelTop
         width: list.rowWidth
         height: Math.max(0, panelBottom - panelTop)
-        visible: list.count > 0
+        visible: list.count > 0 || list.panelWhenEmpty
         cornerRadius: 16
     }
 

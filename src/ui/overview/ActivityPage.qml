@@ -4,8 +4,8 @@ import Velmo
 
 // The activity section: the current workspace issues, the configuration
 // history and the routed-call log, chosen by a segmented control bound to
-// the store's feed. The routed calls load when the page comes on screen and
-// again whenever the feed turns to them.
+// the store's feed. The routed calls are this page's own: they load when the
+// page comes on screen and again whenever the feed turns to them.
 Item {
     id: page
 
@@ -153,6 +153,7 @@ Item {
             sourceComponent: ActivityFeedList {
                 objectName: "configurationFeed"
                 model: Store.activityModel
+                panelWhenEmpty: true
                 Accessible.name: qsTr("Configuration activity")
                 delegate: Column {
                     id: eventCell
@@ -175,7 +176,7 @@ Item {
             shownFeed: ActivityFeed.RoutedCalls
             sourceComponent: ActivityFeedList {
                 objectName: "routedFeed"
-                model: Store.routedActivityModel
+                model: page.activity.routedCalls
                 Accessible.name: qsTr("Routed calls")
                 delegate: Column {
                     id: callCell

@@ -13,14 +13,14 @@ namespace {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
-std::size_t feedCount(const AppStore& store) {
+std::size_t feedCount(const AppStore& store, std::size_t routedCallCount) {
     switch (store.activityFeed()) {
     case WorkspaceActivityFeed::issues:
         return store.workspaceIssues().size();
     case WorkspaceActivityFeed::configuration:
         return store.activity().size();
     case WorkspaceActivityFeed::routedCalls:
-        return store.routedActivity().size();
+        return routedCallCount;
     }
     return 0;
 }
@@ -51,19 +51,18 @@ void ActivityViewModel::storeFieldChanged(int changedField) {
     using Field = AppStore::Field;
     const auto field = static_cast<Field>(changedField);
     if (field == Field::activityFeed && shown_ && observed_->activityFeed() == WorkspaceActivityFeed::routedCalls)
-        observed_->loadRoutedActivity();
-    if (field == Field::routedActivity && shown_)
-        qCDebug(overviewLog, "Activity page: %d routed calls", routedCallCount());
-    constexpr Field shownFrom[] = {Field::activityFeed, Field::activity,          Field::routedActivity,
-                                   Field::servers,      Field::clients,           Field::discoveryWarnings,
-                                   Field::deploymentStatus, Field::workspaceSummary};
+        loadRoutedCalls();
+    constexpr Field shownFrom[] = {Field::activityFeed,      Field::activity,         Field::servers,
+                                   Field::clients,           Field::discoveryWarnings, Field::deploymentStatus,
+                                   Field::workspaceSummary};
     if (std::find(std::begin(shownFrom), std::end(shownFrom), field) != std::end(shownFrom)) emit changed();
 }
 
 QString ActivityViewModel::feedCountText() const {
     const AppStore* store = appStore();
     if (!store) return {};
-    return text(ActivityContent::feedCountText(store->activityFeed(), feedCount(*store)));
+    return text(ActivityContent::feedCountText(store->activityFeed(),
+                                               feedCount(*store, routedCalls_.records().size())));
 }
 
 QString ActivityViewModel::scopeLabel() const {
@@ -76,16 +75,22 @@ QString ActivityViewModel::routedEmptyBody() const {
     return store ? text(ActivityContent::routedEmptyBody(store->routerServer().has_value())) : QString();
 }
 
-int ActivityViewModel::routedCallCount() const {
-    const AppStore* store = appStore();
-    return store ? static_cast<int>(store->routedActivity().size()) : 0;
-}
+int ActivityViewModel::routedCallCount() const { return static_cast<int>(routedCalls_.records().size()); }
 
 void ActivityViewModel::appear() {
-    AppStore* store = appStore();
-    if (!store || shown_) return;
+    if (!appStore() || shown_) return;
     shown_ = true;
-    store->loadRoutedActivity();
+    loadRoutedCalls();
+}
+
+// The result reaches this page only while it still exists.
+void ActivityViewModel::loadRoutedCalls() {
+    appStore()->loadRoutedActivity([page = QPointer<ActivityViewModel>(this)](std::vector<RoutedActivityEntry> calls) {
+        if (!page) return;
+        page->routedCalls_.update(calls);
+        qCDebug(overviewLog, "Activity page: %d routed calls", page->routedCallCount());
+        emit page->changed();
+    });
 }
 
 } // namespace velmo

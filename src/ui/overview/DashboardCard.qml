@@ -8,16 +8,30 @@ import Velmo
 // The card also plays its part of the dashboard's entrance: hidden, it is
 // transparent, takes no clicks and (without reduced motion) sits 16 points
 // lower at 0.965 of its size; when `entranceShown` turns true it rises and
-// grows from its top-leading corner, `entranceIndex` × 80 ms after the
-// change. With reduced motion it only fades, in 0.2 s, with the others.
+// grows from its top-leading corner on a spring, `entranceIndex` × 80 ms
+// after the change. With reduced motion it only fades, in 0.2 s, with the
+// others.
 SoftPanel {
     id: card
 
     property string label
     property bool entranceShown: true
     property int entranceIndex: 0
-    // 0 hidden, 1 shown; what the entrance animates.
-    property real entrance: entranceShown ? 1 : 0
+    // 0 hidden, 1 shown; what the entrance animates: a spring, or with
+    // reduced motion a plain fade.
+    readonly property real entrance: VelmoMotion.reduceMotion ? fade : rise.value
+    property real fade: entranceShown ? 1 : 0
+    Behavior on fade {
+        enabled: VelmoMotion.reduceMotion
+        PresetAnimation { preset: VelmoMotion.easeOut(200) }
+    }
+    readonly property SpringProgress rise: SpringProgress {
+        target: card.entranceShown ? 1 : 0
+        response: 0.82
+        dampingFraction: 0.92
+        delay: card.entranceIndex * 80
+        immediate: VelmoMotion.reduceMotion
+    }
     property alias trailing: trailingHolder.data
     default property alias content: contentHolder.data
 
@@ -33,15 +47,6 @@ SoftPanel {
             y: VelmoMotion.reduceMotion ? 0 : 16 * (1 - card.entrance)
         }
     ]
-    Behavior on entrance {
-        SequentialAnimation {
-            PauseAnimation { duration: VelmoMotion.reduceMotion ? 0 : card.entranceIndex * 80 }
-            NumberAnimation {
-                duration: VelmoMotion.reduceMotion ? 200 : 820
-                easing.type: VelmoMotion.reduceMotion ? Easing.OutQuad : Easing.OutCubic
-            }
-        }
-    }
     implicitWidth: Math.max(header.implicitWidth, contentHolder.implicitWidth)
     implicitHeight: header.height + contentHolder.implicitHeight
 

@@ -192,9 +192,9 @@ QVariantMap security(const AppStore& store, TimePoint now) {
             {QStringLiteral("worstKey"), worstKey}};
 }
 
-QVariantMap routed(const AppStore& store, TimePoint now, TimePoint startOfToday) {
+QVariantMap routed(const AppStore& store, const std::vector<RoutedActivityEntry>& entries, TimePoint now,
+                   TimePoint startOfToday) {
     namespace Content = RoutedModeTileContent;
-    const auto& entries = store.routedActivity();
     QVariant badge;
     if (const auto weekly = Content::weeklyBadge(SavingsSnapshotStore::weeklyChange(store.savingsHistory())))
         badge = QVariantMap{{QStringLiteral("up"), weekly->up}, {QStringLiteral("text"), text(weekly->text)}};

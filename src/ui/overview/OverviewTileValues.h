@@ -1,9 +1,12 @@
 #pragma once
 
+#include "router/RoutedActivityEntry.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <chrono>
+#include <vector>
 
 namespace velmo {
 
@@ -18,7 +21,9 @@ using TimePoint = std::chrono::system_clock::time_point;
 QVariantList searchRows(const AppStore& store);
 QVariantMap attention(const AppStore& store);
 QVariantMap security(const AppStore& store, TimePoint now);
-QVariantMap routed(const AppStore& store, TimePoint now, TimePoint startOfToday);
+// From the store's savings and the page's own routed calls.
+QVariantMap routed(const AppStore& store, const std::vector<RoutedActivityEntry>& routedCalls, TimePoint now,
+                   TimePoint startOfToday);
 QVariantMap servers(const AppStore& store);
 QVariantMap clients(const AppStore& store);
 QVariantList recentActivity(const AppStore& store);

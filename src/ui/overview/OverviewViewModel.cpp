@@ -71,7 +71,7 @@ void OverviewViewModel::update() {
         emit searchChanged();
     }
     assign(this, attention_, OverviewTileValues::attention(*store), &OverviewViewModel::attentionChanged);
-    QVariantMap routed = OverviewTileValues::routed(*store, now, OverviewTileValues::startOfDay(now));
+    QVariantMap routed = OverviewTileValues::routed(*store, routedCalls_, now, OverviewTileValues::startOfDay(now));
     if (routed != routed_)
         qCDebug(overviewLog, "Routed tile: %s%s", qPrintable(routed.value(QStringLiteral("callCountLabel")).toString()),
                 routed.value(QStringLiteral("measured")).toBool() ? "" : " (shown once measured)");
@@ -93,7 +93,12 @@ void OverviewViewModel::appear() {
     AppStore* store = appStore();
     if (!store) return;
     store->refreshContextSavings();
-    store->loadRoutedActivity();
+    // The page's own list; the result reaches it only while it exists.
+    store->loadRoutedActivity([page = QPointer<OverviewViewModel>(this)](std::vector<RoutedActivityEntry> calls) {
+        if (!page) return;
+        page->routedCalls_ = std::move(calls);
+        page->update();
+    });
 }
 
 void OverviewViewModel::openSection(int section) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef Q_MOC_RUN
+#include "router/RoutedActivityEntry.h"
+#endif
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <vector>
 
 Q_MOC_INCLUDE("ui/bridge/StoreBridge.h")
 
@@ -64,7 +69,7 @@ public:
     QVariantList recentActivity() const { return recentActivity_; }
 
     // The page came into view: a fresh savings estimate and the newest
-    // routed calls.
+    // routed calls, which this page keeps for its routed-mode tile.
     Q_INVOKABLE void appear();
     // A Section case.
     Q_INVOKABLE void openSection(int section);
@@ -102,6 +107,7 @@ private:
     QVariantMap attention_;
     QVariantMap security_;
     QVariantMap routed_;
+    std::vector<RoutedActivityEntry> routedCalls_;
     QVariantMap servers_;
     QVariantMap clients_;
     QVariantList recentActivity_;

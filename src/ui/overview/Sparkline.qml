@@ -4,9 +4,9 @@ import Velmo
 
 // A compact trend line over `values` (oldest first) with a soft fill under
 // it and a dot on the newest point, drawn with shapes so the software
-// renderer draws it too. Revealed, the line draws from left to right, the
-// fill fades in and the dot springs in; with reduced motion everything
-// shows at once, revealed or not.
+// renderer draws it too. Revealed, the line draws along its length from
+// left to right, the fill fades in and the dot springs in; with reduced
+// motion everything shows at once, revealed or not.
 Item {
     id: sparkline
 
@@ -50,34 +50,36 @@ Item {
             PathPolyline { path: sparkline.fillPoints }
         }
     }
-    // The line is drawn from its start by uncovering it from the left.
-    Item {
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        x: -2
-        width: (sparkline.width + 4) * sparkline.lineProgress
-        clip: true
-        Shape {
-            objectName: "sparklineLine"
-            x: 2
-            width: sparkline.width
-            height: sparkline.height
-            visible: sparkline.linePoints.length > 1
-            ShapePath {
-                strokeColor: AppTheme.interactive
-                strokeWidth: 1.8
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                miterLimit: 10
-                PathPolyline { path: sparkline.linePoints }
-            }
+    // The line is drawn along its length from its start.
+    Shape {
+        id: line
+        objectName: "sparklineLine"
+        readonly property var drawnPoints: SparklineGeometry.lineUpTo(sparkline.values, sparkline.width,
+                                                                      sparkline.height, sparkline.lineProgress)
+        anchors.fill: parent
+        visible: drawnPoints.length > 1
+        ShapePath {
+            strokeColor: AppTheme.interactive
+            strokeWidth: 1.8
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            miterLimit: 10
+            PathPolyline { path: line.drawnPoints }
         }
     }
     Rectangle {
         objectName: "sparklineDot"
         readonly property point last: sparkline.linePoints.length > 0
                                       ? sparkline.linePoints[sparkline.linePoints.length - 1] : Qt.point(0, 0)
+        // Springs in once the line is nearly drawn.
+        readonly property SpringProgress arrival: SpringProgress {
+            target: sparkline.shown ? 1 : 0
+            response: 0.45
+            dampingFraction: 0.82
+            delay: 1020
+            immediate: VelmoMotion.reduceMotion
+        }
         visible: sparkline.linePoints.length > 0
         x: last.x - 2.5
         y: last.y - 2.5
@@ -85,21 +87,7 @@ Item {
         height: 5
         radius: 2.5
         color: AppTheme.interactive
-        opacity: sparkline.shown ? 1 : 0
-        scale: sparkline.shown ? 1 : 0.9
-        Behavior on opacity {
-            enabled: !VelmoMotion.reduceMotion
-            SequentialAnimation {
-                PauseAnimation { duration: 1020 }
-                NumberAnimation { duration: 450; easing.type: Easing.OutBack }
-            }
-        }
-        Behavior on scale {
-            enabled: !VelmoMotion.reduceMotion
-            SequentialAnimation {
-                PauseAnimation { duration: 1020 }
-                NumberAnimation { duration: 450; easing.type: Easing.OutBack }
-            }
-        }
+        opacity: arrival.value
+        scale: 0.9 + 0.1 * arrival.value
     }
 }

@@ -15,5 +15,9 @@ std::vector<Point> points(const std::vector<double>& values, double width, doubl
 // The closed area under the line: the line, then down to the bottom edge
 // under the last point and back under the first. Empty without points.
 std::vector<Point> fillOutline(const std::vector<Point>& line, double height);
+// The line drawn from its start to `fraction` (0 to 1) of its length: the
+// whole segments within it and the part of the next one up to that point.
+// Nothing at 0 or below, the whole line at 1 or above.
+std::vector<Point> lineUpTo(const std::vector<Point>& line, double fraction);
 
 } // namespace velmo::SparklineContent

@@ -29,4 +29,8 @@ QVariantList SparklineGeometry::fill(const QVariantList& values, qreal width, qr
     return pointList(SparklineContent::fillOutline(linePoints(values, width, height), height));
 }
 
+QVariantList SparklineGeometry::lineUpTo(const QVariantList& values, qreal width, qreal height, qreal fraction) {
+    return pointList(SparklineContent::lineUpTo(linePoints(values, width, height), fraction));
+}
+
 } // namespace velmo

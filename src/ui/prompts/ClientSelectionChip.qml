@@ -41,7 +41,7 @@ T.Button {
             anchors.verticalCenter: parent.verticalCenter
             name: chip.isSelected ? "checkmark.circle.fill" : "circle"
             size: 11.5
-            color: chip.isSelected ? AppTheme.accentBright : AppTheme.tertiaryText
+            color: chip.isSelected ? AppTheme.accent : AppTheme.tertiaryText
             Behavior on color { enabled: !VelmoMotion.reduceMotion; PresetColorAnimation { preset: chip.flipMotion } }
         }
         Text {

@@ -64,9 +64,14 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        // A right click only opens the menu: its items choose for
+        // themselves whether the prompt becomes the selected one, and
+        // "Remove" leaves the selection where it was.
         onClicked: mouse => {
-            row.select()
-            if (mouse.button === Qt.RightButton) contextMenu.popup()
+            if (mouse.button === Qt.RightButton)
+                contextMenu.popup()
+            else
+                row.select()
         }
     }
     Timer {
@@ -186,11 +191,11 @@ Item {
             text: qsTr("Fill Variables and Copy...")
             visible: row.offersFill
             height: visible ? implicitHeight : 0
-            onTriggered: Store.beginUsingPrompt(row.promptID)
+            onTriggered: { row.select(); Store.beginUsingPrompt(row.promptID) }
         }
         ThemedMenuItem {
             text: qsTr("Edit")
-            onTriggered: Store.beginEditingPrompt(row.promptID)
+            onTriggered: { row.select(); Store.beginEditingPrompt(row.promptID) }
         }
         ThemedMenuItem {
             text: qsTr("Duplicate")

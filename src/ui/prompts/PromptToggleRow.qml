@@ -5,6 +5,6 @@ import Velmo
 // explanation; a turn of the switch recolours the tile over 0.14 s.
 ToggleRow {
     toggleMotion: VelmoMotion.easeOut(140)
-    onTint: AppTheme.accentBright
+    onTint: AppTheme.accent
     switchObjectName: "switch-" + title
 }

@@ -88,32 +88,18 @@ ModalPopup {
                     onActivated: name => form.selectedKeychainName = name
                 }
             }
-            Column {
+            EmptyState {
                 objectName: "noReadyKeys"
                 visible: form.readyKeys.length === 0
                 width: parent.width
-                topPadding: 20
-                bottomPadding: 20
-                spacing: 8
-                SymbolIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "key.slash"
-                    size: 26
-                    color: AppTheme.secondaryText
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("No ready keys found")
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    color: AppTheme.primaryText
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Add the missing key value before resolving this reference.")
-                    font.pixelSize: 11
-                    color: AppTheme.secondaryText
-                }
+                minimumHeight: 150
+                symbol: "key.slash"
+                symbolSize: 26
+                symbolGap: 8
+                titleGap: 8
+                titleSize: 13
+                title: qsTr("No ready keys found")
+                detail: qsTr("Add the missing key value before resolving this reference.")
             }
             RowLayout {
                 width: parent.width

@@ -287,36 +287,41 @@ ModalPopup {
                                     }
                                 }
                             }
-                            Rectangle { visible: form.showsPermissionRow; width: parent.width; height: 1; color: AppTheme.border }
-                            RowLayout {
-                                objectName: "permissionRow"
-                                visible: form.showsPermissionRow
-                                x: 12
-                                width: parent.width - 24
-                                height: Math.max(50, implicitHeight + 16)
-                                spacing: 10
-                                SymbolIcon {
-                                    Layout.preferredWidth: 18
-                                    name: form.permissionLook.symbol
-                                    size: 12
-                                    color: AppTheme[form.permissionLook.colorRole]
-                                }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Text {
-                                        text: qsTr("Desktop notification status")
-                                        font.pointSize: VelmoMetrics.points(11.5)
-                                        font.weight: Font.DemiBold
-                                        color: AppTheme.primaryText
+                            // The status row comes and goes with expiry tracking and
+                            // the rotation reminder, as the expiry row does.
+                            RevealArea {
+                                objectName: "permissionReveal"
+                                shown: form.showsPermissionRow
+                                Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+                                RowLayout {
+                                    objectName: "permissionRow"
+                                    x: 12
+                                    width: parent.width - 24
+                                    height: Math.max(50, implicitHeight + 16)
+                                    spacing: 10
+                                    SymbolIcon {
+                                        Layout.preferredWidth: 18
+                                        name: form.permissionLook.symbol
+                                        size: 12
+                                        color: AppTheme[form.permissionLook.colorRole]
                                     }
-                                    Text {
+                                    ColumnLayout {
                                         Layout.fillWidth: true
-                                        text: form.permissionLook.text
-                                        wrapMode: Text.Wrap
-                                        font.pointSize: VelmoMetrics.points(10.5)
-                                        color: form.permissionLook.colorRole === "warning" ? AppTheme.warning
-                                                                                           : AppTheme.secondaryText
+                                        spacing: 2
+                                        Text {
+                                            text: qsTr("Desktop notification status")
+                                            font.pointSize: VelmoMetrics.points(11.5)
+                                            font.weight: Font.DemiBold
+                                            color: AppTheme.primaryText
+                                        }
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: form.permissionLook.text
+                                            wrapMode: Text.Wrap
+                                            font.pointSize: VelmoMetrics.points(10.5)
+                                            color: form.permissionLook.colorRole === "warning" ? AppTheme.warning
+                                                                                               : AppTheme.secondaryText
+                                        }
                                     }
                                 }
                             }

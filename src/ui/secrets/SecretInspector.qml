@@ -276,14 +276,22 @@ Item {
                     title: "Tags"
                     open: inspector.isOpen(title)
                     onToggled: inspector.toggle(title)
-                    Flow {
+                    // Side by side when the three fit the width, else one
+                    // under another; never two and one.
+                    Grid {
+                        id: tagChips
                         objectName: "tagChips"
+                        readonly property bool fitsInRow: lifecycleChip.implicitWidth + usageChip.implicitWidth
+                                                          + scopeChip.implicitWidth + 2 * columnSpacing
+                                                          <= width - leftPadding - rightPadding
                         width: parent.width
                         padding: 11
-                        spacing: 6
-                        MetaChip { text: logic.lifecycleWord }
-                        MetaChip { objectName: "usageChip"; text: logic.usageSummary }
-                        MetaChip { objectName: "scopeChip"; text: logic.scopeLabel; symbol: "laptopcomputer" }
+                        columns: fitsInRow ? 3 : 1
+                        columnSpacing: 6
+                        rowSpacing: 6
+                        MetaChip { id: lifecycleChip; text: logic.lifecycleWord }
+                        MetaChip { id: usageChip; objectName: "usageChip"; text: logic.usageSummary }
+                        MetaChip { id: scopeChip; objectName: "scopeChip"; text: logic.scopeLabel; symbol: "laptopcomputer" }
                     }
                 }
                 SecretInspectorGroup {

@@ -9,6 +9,8 @@ ClassicPanel {
     id: card
 
     property var secret: ({})
+    // Between the tile, the names and the pill; the sheets differ here.
+    property real itemSpacing: 10
 
     implicitHeight: row.implicitHeight + 20
     cornerRadius: 10
@@ -17,7 +19,7 @@ ClassicPanel {
         id: row
         anchors.fill: parent
         anchors.margins: 10
-        spacing: 10
+        spacing: card.itemSpacing
         RowIcon {
             symbol: card.secret.symbol ?? "key.fill"
             active: true

@@ -47,6 +47,7 @@ ModalPopup {
                 onCloseRequested: sheet.close()
             }
             SecretKeyCard {
+                objectName: "keyCard"
                 visible: form.secret.id !== undefined
                 width: parent.width
                 secret: form.secret
@@ -65,6 +66,7 @@ ModalPopup {
                                : id === form.selectedProjectID ? form.selectedProjectLabel
                                : form.savedProjects.find(project => project.id === id)?.name ?? ""
                     symbol: id => "folder.fill"
+                    groupEnds: [""]
                     current: form.selectedProjectID
                     onActivated: id => id === "" ? form.chooseNewProject() : form.applyProject(id)
                 }

@@ -51,36 +51,24 @@ ModalPopup {
                 width: parent.width
                 title: qsTr("API key")
                 SecretKeyCard {
+                    objectName: "keyCard"
                     width: parent.width
+                    itemSpacing: 8
                     secret: form.secret
                 }
             }
-            Column {
+            EmptyState {
                 objectName: "noServers"
                 visible: form.servers.length === 0
                 width: parent.width
-                topPadding: 20
-                bottomPadding: 20
-                spacing: 8
-                SymbolIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "server.rack"
-                    size: 26
-                    color: AppTheme.secondaryText
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("No managed MCP servers yet")
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    color: AppTheme.primaryText
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Import or add an MCP server before attaching API keys.")
-                    font.pixelSize: 11
-                    color: AppTheme.secondaryText
-                }
+                minimumHeight: 160
+                symbol: "server.rack"
+                symbolSize: 26
+                symbolGap: 8
+                titleGap: 8
+                titleSize: 13
+                title: qsTr("No managed MCP servers yet")
+                detail: qsTr("Import or add an MCP server before attaching API keys.")
             }
             SecretField {
                 visible: form.servers.length > 0

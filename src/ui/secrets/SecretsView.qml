@@ -174,52 +174,21 @@ InspectorSplitView {
                 }
             }
 
-            footer: Column {
+            footer: EmptyState {
                 objectName: "secretsEmptyState"
                 width: keyList.rowWidth
                 // The empty state and the rows replace each other with a
                 // fade.
-                opacity: keyList.count === 0 ? 1 : 0
-                Behavior on opacity {
-                    enabled: !VelmoMotion.reduceMotion
-                    StandardAnimation {}
-                }
-                visible: keyList.count === 0
+                fades: true
+                shown: keyList.count === 0
                 height: visible ? implicitHeight : 0
-                topPadding: 60
-                bottomPadding: 60
-                spacing: 12
-                SymbolIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "key.radiowaves.forward.fill"
-                    size: 28
-                    color: AppTheme.secondaryText
-                }
-                Column {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 4
-                    Text {
-                        objectName: "emptyStateTitle"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: logic.emptyStateTitle
-                        textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                        color: AppTheme.primaryText
-                    }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.min(360, implicitWidth)
-                        text: qsTr("Add a provider key once, then scope it to a client or keep it global.")
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 11
-                        color: AppTheme.secondaryText
-                    }
-                }
+                symbol: "key.radiowaves.forward.fill"
+                title: logic.emptyStateTitle
+                detail: qsTr("Add a provider key once, then scope it to a client or keep it global.")
+                detailWidth: 360
+
                 GlassButton {
                     objectName: "emptyStateAddKey"
-                    anchors.horizontalCenter: parent.horizontalCenter
                     prominent: true
                     text: qsTr("Add Key")
                     onClicked: Store.beginAddingSecret()

@@ -93,6 +93,7 @@ SkillInspectorFrame {
     }
 
     SkillInspectorGroup {
+        swapsChevron: true
         visible: inspector.hasDetail
         width: parent.width
         title: "Deployed to"
@@ -144,6 +145,7 @@ SkillInspectorFrame {
     }
 
     SkillInspectorGroup {
+        swapsChevron: true
         visible: inspector.hasDetail
         width: parent.width
         title: "Instructions"
@@ -188,6 +190,7 @@ SkillInspectorFrame {
     }
 
     SkillInspectorGroup {
+        swapsChevron: true
         visible: inspector.hasDetail
         width: parent.width
         title: "Files"
@@ -214,6 +217,7 @@ SkillInspectorFrame {
     }
 
     SkillInspectorGroup {
+        swapsChevron: true
         visible: inspector.hasDetail && detail.metadataRows.length > 0
         width: parent.width
         title: "Metadata"
@@ -230,6 +234,7 @@ SkillInspectorFrame {
     }
 
     SkillInspectorGroup {
+        swapsChevron: true
         visible: inspector.hasDetail
         width: parent.width
         title: "Location"

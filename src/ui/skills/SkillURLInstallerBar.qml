@@ -129,6 +129,14 @@ InsetPanel {
                 text: qsTr("Install")
                 enabled: bar.canInstall
                 onClicked: bar.install()
+                // The page's default button: Return installs a valid link
+                // from wherever the focus is, as a press would.
+                Shortcut {
+                    objectName: "installShortcut"
+                    sequence: "Return"
+                    enabled: bar.canInstall && bar.visible
+                    onActivated: bar.install()
+                }
             }
         }
 

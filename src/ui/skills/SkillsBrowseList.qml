@@ -25,25 +25,36 @@ ListScaffold {
                 skillsModel: pane.skillsModel
             }
             Item {
+                visible: pane.catalogError === ""
                 Layout.fillWidth: true
                 Layout.minimumWidth: 12
+            }
+            // A failed load takes the free width of the row, cut to one
+            // line at its end; the whole text is its tooltip.
+            Text {
+                objectName: "marketplaceError"
+                visible: pane.catalogError !== ""
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                text: pane.catalogError
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pointSize: VelmoMetrics.points(10.8)
+                font.weight: Font.Medium
+                color: AppTheme.warning
+                HoverHandler { id: errorHover }
+                HoverToolTip {
+                    objectName: "marketplaceErrorToolTip"
+                    shown: errorHover.hovered
+                    text: pane.catalogError
+                }
             }
             SkillsCountLabel {
                 objectName: "marketplaceCount"
                 text: pane.skillsModel.marketplaceCountLabel
             }
-        }
-        // An error is read whole, on a line of its own.
-        Text {
-            objectName: "marketplaceError"
-            visible: pane.catalogError !== ""
-            Layout.fillWidth: true
-            text: pane.catalogError
-            textFormat: Text.PlainText
-            font.pointSize: VelmoMetrics.points(10.8)
-            font.weight: Font.Medium
-            color: AppTheme.warning
-            wrapMode: Text.WordWrap
         }
         RowLayout {
             Layout.fillWidth: true

@@ -4,12 +4,31 @@
 // in two files.
 #include "ScreenshotTour.h"
 
+#include "router/RoutedActivityLog.h"
 #include "store/AppStore.h"
 
 #include <QQuickWindow>
+#include <filesystem>
 
 namespace velmo {
 namespace {
+
+// The routed-call log moved aside while it lives, so that the pages opened
+// meanwhile load no calls; each page keeps the calls it loaded itself.
+class RoutedLogAside {
+public:
+    explicit RoutedLogAside(const AppStore& store)
+        : log_(RoutedActivityLog(store.environment().workspaceRoot).url()), aside_(log_.string() + ".aside") {
+        std::filesystem::rename(log_, aside_);
+    }
+    ~RoutedLogAside() { std::filesystem::rename(aside_, log_); }
+    RoutedLogAside(const RoutedLogAside&) = delete;
+    RoutedLogAside& operator=(const RoutedLogAside&) = delete;
+
+private:
+    std::filesystem::path log_;
+    std::filesystem::path aside_;
+};
 
 // The demo home's Visual Studio Code file defines a server differently,
 // and Devin Desktop's holds a plain-text key: importing the one and
@@ -47,7 +66,6 @@ bool captureEmptyDashboard(ScreenshotTour& tour) {
     const auto secrets = store.managedSecrets();
     const auto savings = store.contextSavings();
     const auto history = store.savingsHistory();
-    const auto routed = store.routedActivity();
     const auto warnings = store.discoveryWarnings();
     const auto blocked = store.permissionBlockedClients();
     const auto deployment = store.deploymentStatus();
@@ -59,11 +77,20 @@ bool captureEmptyDashboard(ScreenshotTour& tour) {
     store.setManagedSecrets({});
     store.setContextSavings(std::nullopt);
     store.setSavingsHistory({});
-    store.setRoutedActivity({});
     store.setDiscoveryWarnings({});
     store.setPermissionBlockedClients({});
     store.setDeploymentStatus(DeploymentStatus::deployed);
-    const bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("overview-dashboard-empty-home"));
+    bool written = true;
+    {
+        // Leaving and coming back loads the (now missing) routed calls.
+        const RoutedLogAside noCalls(store);
+        store.setSelection(AppSection::settings);
+        store.setSelection(AppSection::overview);
+        written &= tour.waitUntilStoreIdle();
+        store.setContextSavings(std::nullopt);
+        store.setSavingsHistory({});
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("overview-dashboard-empty-home"));
+    }
     store.setServers(servers);
     store.setClients(clients);
     store.setActivity(activity);
@@ -72,7 +99,6 @@ bool captureEmptyDashboard(ScreenshotTour& tour) {
     store.setManagedSecrets(secrets);
     store.setContextSavings(savings);
     store.setSavingsHistory(history);
-    store.setRoutedActivity(routed);
     store.setDiscoveryWarnings(warnings);
     store.setPermissionBlockedClients(blocked);
     store.setDeploymentStatus(deployment);
@@ -113,20 +139,22 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     const AllClearStaging allClear(store);
     const auto activity = store.activity();
-    const auto routed = store.routedActivity();
     store.setActivity({});
-    store.setRoutedActivity({});
-    store.setSelection(AppSection::activity);
     bool written = true;
-    for (const auto& [feed, name] : {std::pair{WorkspaceActivityFeed::issues, "activity-issues-empty"},
-                                     std::pair{WorkspaceActivityFeed::configuration, "activity-configuration-empty"},
-                                     std::pair{WorkspaceActivityFeed::routedCalls, "activity-routed-calls-empty"}}) {
-        store.setActivityFeed(feed);
-        written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
+    {
+        const RoutedLogAside noCalls(store);
+        store.setSelection(AppSection::activity);
+        for (const auto& [feed, name] :
+             {std::pair{WorkspaceActivityFeed::issues, "activity-issues-empty"},
+              std::pair{WorkspaceActivityFeed::configuration, "activity-configuration-empty"},
+              std::pair{WorkspaceActivityFeed::routedCalls, "activity-routed-calls-empty"}}) {
+            store.setActivityFeed(feed);
+            written &= tour.waitUntilStoreIdle();
+            written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
+        }
+        store.setActivityFeed(WorkspaceActivityFeed::configuration);
     }
-    store.setActivityFeed(WorkspaceActivityFeed::configuration);
     store.setActivity(activity);
-    store.setRoutedActivity(routed);
     store.setSelection(AppSection::overview);
     return written;
 }

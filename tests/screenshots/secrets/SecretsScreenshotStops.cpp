@@ -122,10 +122,22 @@ void scopeAndScrollEditor(ScreenshotTour& tour) {
                                               scroller->property("height").toDouble());
 }
 
+// Opens or closes the saved-project menu of the project sheet.
+void showProjectMenu(ScreenshotTour& tour, const char* method) {
+    QQuickItem* field = ScreenshotTour::shownItem(tour.window(), "savedProjectMenu");
+    auto* menu = field ? field->property("menuPopup").value<QObject*>() : nullptr;
+    if (menu) QMetaObject::invokeMethod(menu, method);
+    ScreenshotTour::runFor(300);
+}
+
 bool captureSheets(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     const auto openAI = demoKey(store, "OPENAI_API_KEY");
     if (!openAI) return false;
+    const auto servers = store.servers();
+    const auto storedNames = store.storedSecretNames();
+    std::vector<ActivityEvent> activity;
+    bool written = true;
     struct Sheet {
         const char* name;
         std::function<void()> open;
@@ -153,13 +165,47 @@ bool captureSheets(ScreenshotTour& tour) {
              store.setShowProjectAttachment(false);
              store.setAttachingProjectSecret(std::nullopt);
          }},
+        {"secrets-attach-project-menu", [&] { store.beginAttachingSecretToProject(*openAI); },
+         [&] { showProjectMenu(tour, "open"); },
+         [&] {
+             showProjectMenu(tour, "close");
+             store.setShowProjectAttachment(false);
+             store.setAttachingProjectSecret(std::nullopt);
+         }},
+        // The sheet's discovery adds no event to the pictures after it.
+        {"secrets-attach-server-no-servers",
+         [&] {
+             activity = store.activity();
+             store.beginAttachingSecret(*openAI);
+         },
+         [&] {
+             store.setServers({});
+             ScreenshotTour::runFor(300);
+         },
+         [&] {
+             store.setShowSecretAttachment(false);
+             store.setAttachingSecret(std::nullopt);
+             store.setServers(servers);
+             written &= tour.waitUntilStoreIdle();
+             store.setActivity(activity);
+         }},
         {"secrets-missing-key-resolver", [&] { store.beginResolvingMissingSecret("SENTRY_AUTH_TOKEN"); }, [] {},
          [&] {
              store.setShowMissingSecretResolver(false);
              store.setResolvingMissingSecretName(std::nullopt);
          }},
+        {"secrets-missing-key-resolver-no-ready-keys",
+         [&] {
+             store.setStoredSecretNames({});
+             store.beginResolvingMissingSecret("SENTRY_AUTH_TOKEN");
+         },
+         [] {},
+         [&] {
+             store.setShowMissingSecretResolver(false);
+             store.setResolvingMissingSecretName(std::nullopt);
+             store.setStoredSecretNames(storedNames);
+         }},
     };
-    bool written = true;
     for (const Sheet& sheet : sheets) {
         sheet.open();
         written &= tour.waitUntilStoreIdle();

@@ -75,6 +75,12 @@ bool runSkillsStops(ScreenshotTour& tour) {
 
     written &= setOnPage(tour, "skillsModel", "mode", 1);
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse"));
+    // A failed load's message, longer than the mode row has room for.
+    const auto catalogError = store.marketplaceSkillError();
+    store.setMarketplaceSkillError("Live MCP Market search unavailable; showing cached fallback. The catalog "
+                                   "could not be reached through the network proxy of this computer.");
+    written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse-error"));
+    store.setMarketplaceSkillError(catalogError);
     written &= captureInspectorSections(tour, "marketplaceInspector", {"Compatibility", "Tags", "Source", "Preview"},
                                         QStringLiteral("skills-browse-inspector-sections"));
     written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("review"));

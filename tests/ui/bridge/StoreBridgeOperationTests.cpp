@@ -161,12 +161,6 @@ TEST_F(StoreBridgeOperationTest, RecordsRoundTripInQMLTerms) {
     store.setClientRoutingModes({{"Cursor", ClientRoutingMode::routed}});
     EXPECT_EQ(bridge.property("clientRoutingModes").toMap().value("Cursor").toString(), "routed");
 
-    RoutedActivityEntry entry;
-    entry.tool = "search";
-    store.setRoutedActivity({entry});
-    EXPECT_EQ(bridge.routedActivityModel()->rowCount(), 1);
-    EXPECT_EQ(bridge.property("routedActivity").toList().value(0).toMap().value("tool").toString(), "search");
-
     EXPECT_TRUE(bridge.property("secretNotificationPermission").toString() == "unknown");
 }
 

@@ -1,7 +1,6 @@
 #include "ui/bridge/StoreBridge.h"
 
 #include "TemporaryDirectory.h"
-#include "router/RoutedActivityLog.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/bridge/BridgeValue.h"
 
@@ -11,7 +10,6 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace velmo {
 namespace {
@@ -327,35 +325,6 @@ TEST_F(StoreBridgeTest, OneKeysChangeUpdatesItsRowAndASearchRefilters) {
     for (int row = 0; row < found.rowCount(); ++row)
         names.append(found.index(row, 0).data(found.roleNames().key("displayName")).toString());
     EXPECT_EQ(names, expected);
-}
-
-// The routed calls reload whenever their feed shows: a reload that finds
-// one new call in the log inserts one row and leaves the others be.
-TEST_F(StoreBridgeTest, AReloadOfTheRoutedCallsChangesOnlyTheRowsOfNewCalls) {
-    const RoutedActivityLog log(fakes.environment().workspaceRoot);
-    const auto append = [&log] { log.appendLocked(nlohmann::json{{"action", "execute_tool"}}.dump() + "\n"); };
-    const auto reload = [this] {
-        store.loadRoutedActivity();
-        fakes.runtime.runUntilIdle();
-    };
-    for (int call = 0; call < 3; ++call) append();
-    reload();
-    QAbstractItemModel& model = *bridge.routedActivityModel();
-    ASSERT_EQ(model.rowCount(), 3);
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-
-    reload();
-    EXPECT_EQ(inserted.count() + removed.count() + changed.count() + resets.count(), 0) << "the same calls again";
-
-    append();
-    reload();
-    EXPECT_EQ(model.rowCount(), 4);
-    ASSERT_EQ(inserted.count(), 1);
-    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0) << "the newest call leads";
-    EXPECT_EQ(removed.count() + changed.count() + resets.count(), 0);
 }
 
 } // namespace

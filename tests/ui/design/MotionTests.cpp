@@ -2,6 +2,7 @@
 #include "ui/design/CommandBarGlowPulse.h"
 #include "ui/design/DesignClock.h"
 #include "ui/design/OrbitLoaderPhase.h"
+#include "ui/design/SpringCurve.h"
 #include "ui/design/VelmoMotion.h"
 
 #include "platform/Dates.h"
@@ -71,6 +72,37 @@ TEST(VelmoMotion, ASpringSettlesOnItsTargetWithoutABounceToSpeakOf) {
         EXPECT_LT(highest, 1.01) << "a damping fraction near 1 overshoots by well under a hundredth";
         EXPECT_NEAR(springAt(spring, 1), 1, 1e-6);
     }
+}
+
+TEST(SpringCurve, RisesFromRestOvershootsALittleAndSettlesOnOne) {
+    const struct {
+        const char* name;
+        SpringCurve spring;
+    } rows[] = {
+        {"the dashboard tiles' spring", {0.82, 0.92}},
+        {"the sparkline dot's spring", {0.45, 0.82}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SpringCurve& spring = row.spring;
+        EXPECT_EQ(spring.valueAt(0), 0);
+        EXPECT_EQ(spring.valueAt(-1), 0) << "before its release it has not moved";
+        EXPECT_GT(spring.valueAt(spring.response / 4), 0.3) << "a quarter of its period in, it is well on its way";
+        double highest = 0;
+        for (double seconds = 0; seconds < 3; seconds += 0.001) highest = std::max(highest, spring.valueAt(seconds));
+        EXPECT_GT(highest, 1) << "an underdamped spring passes its rest";
+        EXPECT_LT(highest, 1.02) << "but only a little";
+        const double slope = (spring.valueAt(0.2005) - spring.valueAt(0.1995)) / 0.001;
+        EXPECT_NEAR(spring.velocityAt(0.2), slope, 1e-3) << "its speed is the slope of its path";
+        for (double seconds = spring.settleSeconds(); seconds < 3; seconds += 0.01)
+            EXPECT_NEAR(spring.valueAt(seconds), 1, 0.001) << "settled from " << spring.settleSeconds() << " s";
+    }
+    // Response 0.82 s, damping 0.92: an envelope of e^(-0.92 × 2π / 0.82 t)
+    // / 0.39 falls below a thousandth after about 1.11 s.
+    EXPECT_NEAR((SpringCurve{0.82, 0.92}.settleSeconds()), 1.11, 0.01);
+    EXPECT_EQ(VelmoMotion::springDuration(0.82, 0.92),
+              static_cast<int>(std::ceil(SpringCurve{0.82, 0.92}.settleSeconds() * 1000)));
+    EXPECT_DOUBLE_EQ(VelmoMotion::springValue(0.45, 0.82, 100), (SpringCurve{0.45, 0.82}.valueAt(0.1)));
 }
 
 TEST(VelmoMotion, TheTestSessionForcesReducedMotion) {

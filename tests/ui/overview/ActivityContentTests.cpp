@@ -91,5 +91,36 @@ TEST(SparklineContent, ScalesAgainstTheLargestValueOfAtLeastOne) {
               (Points{{0, 10}, {100, 0}, {100, 40}, {0, 40}, {0, 10}}));
 }
 
+TEST(SparklineContent, ADrawnShareOfTheLineEndsAtThatShareOfItsLength) {
+    using Points = std::vector<SparklineContent::Point>;
+    // Segments of 30 and 40 points: 70 in all.
+    const Points line{{0, 0}, {30, 0}, {30, 40}};
+    const struct {
+        const char* name;
+        Points line;
+        double fraction;
+        Points drawn;
+    } rows[] = {
+        {"nothing at 0", line, 0, {}},
+        {"nothing below 0", line, -0.5, {}},
+        {"within the first segment", line, 15.0 / 70, {{0, 0}, {15, 0}}},
+        {"up to the corner", line, 30.0 / 70, {{0, 0}, {30, 0}}},
+        {"down the second segment", line, 50.0 / 70, {{0, 0}, {30, 0}, {30, 20}}},
+        {"all at 1", line, 1, line},
+        {"all above 1", line, 1.5, line},
+        {"a single point draws no line", {{0, 20}}, 0.5, {}},
+        {"a line of no length", {{5, 5}, {5, 5}}, 0.5, {{5, 5}, {5, 5}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Points drawn = SparklineContent::lineUpTo(row.line, row.fraction);
+        ASSERT_EQ(drawn.size(), row.drawn.size());
+        for (std::size_t index = 0; index < drawn.size(); ++index) {
+            EXPECT_NEAR(drawn[index].x, row.drawn[index].x, 1e-9);
+            EXPECT_NEAR(drawn[index].y, row.drawn[index].y, 1e-9);
+        }
+    }
+}
+
 } // namespace
 } // namespace velmo

@@ -1,17 +1,22 @@
 // The overview's model on a store with recording ports: it follows the
 // store once per turn of the event loop, tells only the tiles that changed,
-// and its buttons reach the store.
+// and its buttons reach the store; the activity page's model keeps its own
+// routed calls.
 #include "ui/overview/OverviewViewModel.h"
 
 #include "TemporaryDirectory.h"
+#include "router/RoutedActivityLog.h"
+#include "ui/overview/ActivityViewModel.h"
 #include "store/AppStore.h"
 #include "store/testing/FakeStoreEnvironment.h"
 #include "ui/bridge/StoreBridge.h"
 #include "ui/bridge/BridgeEnumerations.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace velmo {
 namespace {
@@ -74,6 +79,45 @@ TEST_F(OverviewModelTest, TheQueuesButtonsReachTheStore) {
     ASSERT_EQ(issues.size(), 1u);
     model.pressAttentionRow("issue", QString::fromStdString(issues.front().id));
     EXPECT_TRUE(store.isDiscovering());
+}
+
+// The page's calls reload whenever their feed shows: a reload that finds
+// one new call in the log inserts one row and leaves the others be, and a
+// second page starts with none of the first one's calls.
+TEST_F(OverviewModelTest, AnActivityPagesReloadChangesOnlyTheRowsOfNewCalls) {
+    const RoutedActivityLog log(fakes.environment().workspaceRoot);
+    const auto append = [&log] { log.appendLocked(nlohmann::json{{"action", "execute_tool"}}.dump() + "\n"); };
+    const auto reload = [this] {
+        store.setActivityFeed(WorkspaceActivityFeed::configuration);
+        store.setActivityFeed(WorkspaceActivityFeed::routedCalls);
+        fakes.runtime.runUntilIdle();
+    };
+    for (int call = 0; call < 3; ++call) append();
+    ActivityViewModel page;
+    page.setStore(&bridge);
+    page.appear();
+    fakes.runtime.runUntilIdle();
+    QAbstractItemModel& model = *page.routedCalls();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.rowCount(), 3);
+    ActivityViewModel later;
+    later.setStore(&bridge);
+    EXPECT_EQ(later.routedCalls()->rowCount(), 0) << "a new page starts empty";
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    reload();
+    EXPECT_EQ(inserted.count() + removed.count() + changed.count() + resets.count(), 0) << "the same calls again";
+
+    append();
+    reload();
+    EXPECT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0) << "the newest call leads";
+    EXPECT_EQ(removed.count() + changed.count() + resets.count(), 0);
+    EXPECT_EQ(later.routedCalls()->rowCount(), 0) << "a page not shown loads nothing";
 }
 
 } // namespace

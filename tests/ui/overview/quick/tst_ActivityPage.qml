@@ -110,8 +110,15 @@ Item {
                 { tag: "workspace issues", feed: ActivityFeed.Issues, name: "issuesEmptyState",
                   fill: () => fixture.setWorkspaceIssueCount(2), empty: () => fixture.setWorkspaceIssueCount(0) },
                 { tag: "routed calls", feed: ActivityFeed.RoutedCalls, name: "routedEmptyState",
-                  fill: () => fixture.setRoutedCalls(3), empty: () => fixture.setRoutedCalls(0) },
+                  fill: () => reloadRoutedCalls(3), empty: () => reloadRoutedCalls(0) },
             ]
+        }
+        // The page reads the log again when its feed turns to the calls.
+        function reloadRoutedCalls(count) {
+            fixture.setRoutedCalls(count)
+            Store.activityFeed = ActivityFeed.Configuration
+            Store.activityFeed = ActivityFeed.RoutedCalls
+            fixture.runUntilIdle()
         }
         function test_anEmptyStateFadesOutAsTheFirstRowsArrive(data) {
             Store.activityFeed = data.feed
@@ -268,8 +275,8 @@ Item {
         // rows of its one shown feed; a feed shown once keeps its rows.
         function test_onlyTheShownFeedsBuildTheirRows() {
             fixture.setActivityEvents(1000)
-            const page = makePage()
             fixture.setRoutedCalls(200)
+            const page = makePage()
             const configuration = findChild(page, "configurationFeed")
             verify(configuration)
             compare(configuration.count, 1000)
@@ -280,6 +287,7 @@ Item {
             // A feed not built yet is built in the background while the one
             // before it stays on screen.
             Store.activityFeed = ActivityFeed.RoutedCalls
+            fixture.runUntilIdle()
             verify(configuration.visible)
             tryVerify(() => findChild(page, "routedFeed") !== null && findChild(page, "routedFeed").visible)
             const routed = findChild(page, "routedFeed")
@@ -297,10 +305,44 @@ Item {
             verify(findChild(page, "routedEmptyState").visible)
             compare(text(page, "activityFeedCount"), "0 calls")
             fixture.setRoutedCalls(3)
+            Store.activityFeed = ActivityFeed.Configuration
+            Store.activityFeed = ActivityFeed.RoutedCalls
+            fixture.runUntilIdle()
             tryCompare(findChild(page, "activityFeedCount"), "text", "3 calls")
             verify(!findChild(page, "routedEmptyState").visible)
             tryVerify(() => findChild(page, "routedCallTitle") !== null)
             compare(text(page, "routedCallTitle"), "github \u00B7 create_issue")
+        }
+
+        // Each page keeps the calls it loaded itself: a new page starts with
+        // none, shows its empty state and 0 calls until its own load ends,
+        // and a page's later load changes no other page's list.
+        function test_aNewPageStartsWithoutTheCallsOfTheLastOne() {
+            fixture.setRoutedCalls(3)
+            Store.activityFeed = ActivityFeed.RoutedCalls
+            const first = makePage()
+            fixture.runUntilIdle()
+            tryCompare(findChild(first, "activityFeedCount"), "text", "3 calls")
+            fixture.setRoutedCalls(5)
+            const second = makePage()
+            compare(text(second, "activityFeedCount"), "0 calls", "nothing before its own load")
+            verify(findChild(second, "routedEmptyState").visible)
+            fixture.runUntilIdle()
+            tryCompare(findChild(second, "activityFeedCount"), "text", "5 calls")
+            compare(text(first, "activityFeedCount"), "3 calls", "the first page keeps what it loaded")
+        }
+
+        // The configuration feed has no empty state: with no events its
+        // panel stays; the routed calls' empty state stands without one.
+        function test_theEmptyConfigurationFeedKeepsItsPanel() {
+            const page = makePage()
+            const configuration = findChild(page, "configurationFeed")
+            compare(configuration.count, 0)
+            verify(findChild(configuration, "feedPanel").visible)
+            Store.activityFeed = ActivityFeed.RoutedCalls
+            fixture.runUntilIdle()
+            tryVerify(() => findChild(page, "routedFeed") !== null)
+            verify(!findChild(findChild(page, "routedFeed"), "feedPanel").visible)
         }
     }
 }

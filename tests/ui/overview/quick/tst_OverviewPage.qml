@@ -19,6 +19,107 @@ Item {
         }
     }
 
+    Component {
+        id: sparklineComponent
+        Sparkline {
+            width: 150
+            height: 44
+            values: [0, 4, 2, 8]
+            isRevealed: false
+        }
+    }
+
+    // The entrance and the sparkline's reveal, read on the held clock.
+    TestCase {
+        name: "OverviewMotion"
+        when: windowShown
+
+        readonly property var tileNames: ["attentionQueue", "routedModeTile", "serversTile", "clientsStripTile",
+                                          "securityTile", "activityStripTile"]
+
+        function init() {
+            fixture.reset()
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+        }
+        function cleanup() {
+            VelmoMotion.reduceMotion = true
+            MotionClock.release()
+        }
+        function near(actual, expected, what) {
+            verify(Math.abs(actual - expected) < 0.01, what + ": " + actual + " against " + expected)
+        }
+
+        // Each tile rises, grows and fades in on the spring of 0.82 s and
+        // damping 0.92, 80 ms after the one before it.
+        function test_theTilesEnterOnTheSpringOneAfterAnother() {
+            const page = createTemporaryObject(pageComponent, container, { launchPhase: 1 })
+            const tiles = tileNames.map(name => findChild(page, name))
+            page.launchPhase = 2
+            MotionClock.advance(0)
+            for (const tile of tiles) compare(tile.entrance, 0, tile.objectName + " starts hidden")
+            MotionClock.advance(200)
+            tiles.forEach((tile, index) => {
+                const expected = index * 80 < 200 ? VelmoMotion.springValue(0.82, 0.92, 200 - index * 80) : 0
+                near(tile.entrance, expected, tile.objectName)
+            })
+            const last = tiles[5]
+            compare([last.opacity, last.transform[0].xScale, last.transform[1].y], [0, 0.965, 16],
+                    "the last waits 0.4 s, lower and smaller")
+            MotionClock.advance(400)
+            near(last.entrance, VelmoMotion.springValue(0.82, 0.92, 200), "the last one's spring")
+            near(last.transform[0].xScale, 0.965 + 0.035 * last.entrance, "its scale")
+            near(last.transform[1].y, 16 * (1 - last.entrance), "its rise")
+            MotionClock.advance(VelmoMotion.springDuration(0.82, 0.92))
+            for (const tile of tiles) compare([tile.entrance, tile.transform[1].y], [1, 0], tile.objectName + " rests")
+
+            VelmoMotion.reduceMotion = true
+            page.launchPhase = 1
+            MotionClock.advance(0)
+            MotionClock.advance(200)
+            for (const tile of tiles) compare(tile.entrance, 0)
+            page.launchPhase = 2
+            MotionClock.advance(0)
+            MotionClock.advance(100)
+            for (const tile of tiles) {
+                verify(tile.entrance > 0.5 && tile.entrance < 1, "under reduced motion all fade together")
+                compare([tile.transform[0].xScale, tile.transform[1].y], [1, 0], "without moving")
+            }
+            MotionClock.advance(100)
+            for (const tile of tiles) compare(tile.entrance, 1)
+        }
+
+        // The line draws along its length over 1.2 s, and the end dot
+        // springs in (0.45 s, damping 0.82) from 1.02 s.
+        function test_theSparklineDrawsAlongItsLengthAndItsDotSpringsIn() {
+            const sparkline = createTemporaryObject(sparklineComponent, container)
+            const line = findChild(sparkline, "sparklineLine")
+            const dot = findChild(sparkline, "sparklineDot")
+            compare([line.drawnPoints.length, dot.opacity, dot.scale], [0, 0, 0.9], "hidden before the reveal")
+            sparkline.isRevealed = true
+            MotionClock.advance(0)
+            MotionClock.advance(600)
+            const progress = sparkline.lineProgress
+            verify(progress > 0 && progress < 1)
+            compare(JSON.stringify(line.drawnPoints),
+                    JSON.stringify(SparklineGeometry.lineUpTo(sparkline.values, 150, 44, progress)),
+                    "the line ends where its share of the length ends")
+            const drawnEnd = line.drawnPoints[line.drawnPoints.length - 1]
+            verify(drawnEnd.y > 0, "not at the newest point yet: along the path, not a clip from the left")
+            MotionClock.advance(410)
+            compare(dot.opacity, 0, "the dot waits until 1.02 s")
+            MotionClock.advance(110)
+            near(dot.opacity, VelmoMotion.springValue(0.45, 0.82, 100), "the dot's spring")
+            near(dot.scale, 0.9 + 0.1 * dot.opacity, "with its scale")
+            MotionClock.advance(VelmoMotion.springDuration(0.45, 0.82))
+            compare([dot.opacity, dot.scale, line.drawnPoints.length], [1, 1, 4])
+
+            VelmoMotion.reduceMotion = true
+            sparkline.isRevealed = false
+            compare([dot.opacity, line.drawnPoints.length], [1, 4], "under reduced motion it stays drawn")
+        }
+    }
+
     TestCase {
         name: "OverviewPage"
         when: windowShown

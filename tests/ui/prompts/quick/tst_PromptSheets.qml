@@ -239,5 +239,22 @@ Item {
             compare(String(chip.color), unselected)
             keyClick(Qt.Key_Escape)
         }
+
+        // A chosen client's mark and a switched-on row's symbol take the
+        // accent itself.
+        function test_chosenChipsAndSwitchedOnSymbolsTakeTheAccent() {
+            Store.beginNewPrompt()
+            const sheet = findChild(host, "promptEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const body = sheet.bodyItem
+            flip(body, "Available to all clients")
+            press(body, "clientChip-Cursor")
+            flip(body, "Favorite")
+            const chip = findChild(body, "clientChip-Cursor")
+            const mark = chip.contentItem.children[0]
+            const symbol = findChild(findChild(body, "switch-Favorite").parent.parent, "toggleSymbol")
+            compare([String(mark.color), String(symbol.color)], [String(AppTheme.accent), String(AppTheme.accent)])
+            keyClick(Qt.Key_Escape)
+        }
     }
 }

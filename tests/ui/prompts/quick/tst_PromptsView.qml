@@ -186,5 +186,34 @@ Item {
             verify(inspector.isOpen("Template"))
             verify(!inspector.isOpen("Usage"))
         }
+
+        // A right click opens the menu and leaves the selection alone: the
+        // menu's "Remove" keeps it where it was, its other items choose
+        // their prompt.
+        function test_theContextMenuChoosesItsPromptOnlyForItsOtherItems_data() {
+            return [
+                { tag: "Remove", item: "Remove", selected: "Release notes", removed: true },
+                { tag: "Edit", item: "Edit", selected: "Codex only", removed: false },
+            ]
+        }
+        function test_theContextMenuChoosesItsPromptOnlyForItsOtherItems(data) {
+            fixture.storePromptsInLibrary()
+            const expected = fixture.promptID(data.selected)
+            mouseClick(row("Release notes"), 200, 20)
+            compare(Store.selectedPromptID, fixture.promptID("Release notes"))
+            const target = row("Codex only")
+            mouseClick(target, 200, 20, Qt.RightButton)
+            const context = findChild(target, "promptContextMenu")
+            tryCompare(context, "opened", true)
+            compare(Store.selectedPromptID, fixture.promptID("Release notes"), "the right click chose nothing")
+            let item = null
+            for (let index = 0; index < context.count; ++index)
+                if (context.itemAt(index).text === data.item) item = context.itemAt(index)
+            verify(item, data.item)
+            mouseClick(item)
+            fixture.runUntilIdle()
+            compare(Store.selectedPromptID, expected)
+            compare(fixture.promptID("Codex only") === "", data.removed)
+        }
     }
 }

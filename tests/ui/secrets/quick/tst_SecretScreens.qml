@@ -75,7 +75,7 @@ Item {
 
             find(page, "keyFilter").choose(2)
             tryCompare(find(page, "secretsEmptyState"), "visible", true)
-            compare(find(page, "emptyStateTitle").text, "No scoped keys")
+            compare(find(find(page, "secretsEmptyState"), "emptyTitle").text, "No scoped keys")
             compare(find(page, "inspectorTitle").text, "SENTRY_AUTH_TOKEN key",
                     "the inspector keeps the chosen key the filter hides")
             find(page, "keyFilter").choose(1)
@@ -390,6 +390,139 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(Store.attachingProjectSecret, null)
             compare(Store.showProjectAttachment, false)
+        }
+
+        // Each empty state keeps the height its screen gives it, whatever
+        // its few lines need.
+        function test_emptyStatesKeepTheirHeights() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 0)
+            const page = createTemporaryObject(pageComponent, container)
+            shownRow(page, "secretRow-OPENAI_API_KEY")
+            find(page, "keyFilter").choose(2)
+            const host = createTemporaryObject(modalsComponent, container)
+            const cases = [
+                { name: "secretsEmptyState", within: () => page, minimum: 320 },
+                { name: "noServers", minimum: 160, within: () => {
+                    Store.beginAttachingSecret(fixture.secretID("OPENAI_API_KEY"))
+                    const sheet = find(host, "secretAttachmentSheet")
+                    tryCompare(sheet, "opened", true)
+                    return sheet.contentItem
+                } },
+                { name: "noReadyKeys", minimum: 150, within: () => {
+                    keyClick(Qt.Key_Escape)
+                    Store.beginResolvingMissingSecret("GITHUB_TOKEN")
+                    const sheet = find(host, "missingSecretSheet")
+                    tryCompare(sheet, "opened", true)
+                    return sheet.contentItem
+                } },
+            ]
+            for (const row of cases) {
+                const empty = find(row.within(), row.name)
+                tryCompare(empty, "visible", true, 5000, row.name)
+                verify(empty.height >= row.minimum, row.name + " is " + empty.height + " tall")
+                const title = find(empty, "emptyTitle")
+                const centre = title.mapToItem(empty, 0, title.height / 2).y
+                verify(centre > 40 && centre < empty.height - 40, row.name + ": its lines stand in its middle")
+            }
+        }
+
+        function test_theServerSheetsKeyCardKeepsItsItemsCloser() {
+            fixture.setServerRecords([{ name: "alpha" }])
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAttachingSecret(fixture.secretID("OPENAI_API_KEY"))
+            const server = find(host, "secretAttachmentSheet")
+            tryCompare(server, "opened", true)
+            compare(find(server.contentItem, "keyCard").itemSpacing, 8)
+            keyClick(Qt.Key_Escape)
+            Store.beginAttachingSecretToProject(fixture.secretID("OPENAI_API_KEY"))
+            const project = find(host, "projectAttachmentSheet")
+            tryCompare(project, "opened", true)
+            compare(find(project.contentItem, "keyCard").itemSpacing, 10)
+        }
+
+        // The saved-project menu parts "New Project" from the projects with
+        // a hairline, and no other item has one.
+        function test_theProjectMenuPartsNewProjectFromTheSavedOnes() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            fixture.setProjects(["web", "api"])
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAttachingSecretToProject(fixture.secretID("OPENAI_API_KEY"))
+            const sheet = find(host, "projectAttachmentSheet")
+            tryCompare(sheet, "opened", true)
+            const field = find(sheet.contentItem, "savedProjectMenu")
+            mouseClick(field)
+            const menu = field.menuPopup
+            tryCompare(menu, "opened", true)
+            compare(menu.count, 3)
+            const lines = []
+            for (let index = 0; index < menu.count; ++index) {
+                const item = menu.itemAt(index)
+                lines.push([item.text, find(item, "menuGroupLine").visible])
+            }
+            compare(lines, [["New Project", true], ["web", false], ["api", false]])
+            const first = menu.itemAt(0)
+            const line = find(first, "menuGroupLine")
+            verify(line.y > find(first, "menuItemLabel").mapToItem(first, 0, 0).y + 13, "the line is below the label")
+            menu.close()
+        }
+
+        // The three tags lie in one row when they fit, else in one column:
+        // never two beside each other with the third below.
+        function test_theTagsLieInOneRowOrOneColumn() {
+            fixture.setSecrets(["OPENAI_API_KEY"], 1)
+            const page = createTemporaryObject(pageComponent, container)
+            const chips = find(page, "tagChips")
+            tryVerify(() => chips.width > 0)
+            waitForRendering(page)
+            const placed = () => {
+                const usage = find(chips, "usageChip")
+                const scope = find(chips, "scopeChip")
+                const first = chips.children[0]
+                return { row: first.y === usage.y && usage.y === scope.y,
+                         column: first.x === usage.x && usage.x === scope.x }
+            }
+            const full = chips.implicitWidth
+            const cases = [
+                { tag: "wide", width: 400, row: true },
+                { tag: "narrow", width: 180, row: false },
+            ]
+            for (const row of cases) {
+                chips.width = row.width
+                waitForRendering(page)
+                const found = placed()
+                compare([found.row, found.column], [row.row, !row.row], row.tag)
+            }
+        }
+
+        // The notification status row comes and goes as the expiry row
+        // does: fading and sliding from the top over 0.16 s, at once under
+        // reduced motion.
+        function test_theNotificationRowSlidesWithTheExpiryRow() {
+            const host = createTemporaryObject(modalsComponent, container)
+            Store.beginAddingSecret("")
+            const sheet = find(host, "secretEditorSheet")
+            tryCompare(sheet, "opened", true)
+            const reveal = find(sheet.contentItem, "permissionReveal")
+            const expiry = find(sheet.contentItem, "expiryReveal")
+            compare(reveal.visible, false, "no reminder and no expiry: no status row")
+            MotionClock.hold()
+            VelmoMotion.reduceMotion = false
+            mouseClick(find(sheet.contentItem, "toggle-Track provider expiry"))
+            MotionClock.advance(0)
+            compare([reveal.progress, expiry.progress], [0, 0])
+            MotionClock.advance(80)
+            verify(reveal.progress > 0.5 && reveal.progress < 1, "ease-out: past halfway at half time")
+            compare(reveal.progress, expiry.progress, "both rows move together")
+            MotionClock.advance(80)
+            compare([reveal.progress, expiry.progress], [1, 1])
+            verify(find(reveal, "permissionRow").visible)
+            VelmoMotion.reduceMotion = true
+            // Not a double click.
+            wait(Qt.styleHints.mouseDoubleClickInterval + 10)
+            mouseClick(find(sheet.contentItem, "toggle-Track provider expiry"))
+            compare(reveal.progress, 0, "under reduced motion it goes in the same frame")
+            compare(reveal.visible, false)
         }
     }
 }

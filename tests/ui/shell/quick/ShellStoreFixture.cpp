@@ -4,6 +4,7 @@
 #include "platform/Digest.h"
 #include "platform/Text.h"
 #include "platform/UUID.h"
+#include "router/RoutedActivityLog.h"
 #include "store/AppStore.h"
 #include "store/Preferences.h"
 #include "store/StoreServices.h"
@@ -18,6 +19,7 @@
 #include <QVariantMap>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace velmo {
@@ -76,6 +78,8 @@ void ShellStoreFixture::reset() {
     store_.setShowOnboarding(false);
     store_.setHasCompletedInitialSync(true);
     store_.setHasPlayedAppEntrance(false);
+    // The routed calls live in their log, which the pages read.
+    std::filesystem::remove(RoutedActivityLog(store_.environment().workspaceRoot).url());
     recording_ = true;
     clearLog();
 }
@@ -217,18 +221,18 @@ void ShellStoreFixture::setActivityEvents(int count) {
 }
 
 void ShellStoreFixture::setRoutedCalls(int count) {
-    std::vector<RoutedActivityEntry> calls;
-    for (int index = 0; index < count; ++index) {
-        RoutedActivityEntry call;
-        call.client = "Cursor";
-        call.action = "execute_tool";
-        call.server = "github";
-        call.tool = "create_issue";
-        call.durationMilliseconds = 40 + index;
-        call.succeeded = index > 0;
-        calls.push_back(std::move(call));
-    }
-    store_.setRoutedActivity(std::move(calls));
+    const RoutedActivityLog log(store_.environment().workspaceRoot);
+    std::filesystem::remove(log.url());
+    // Oldest first, as the router appends them.
+    for (int index = count - 1; index >= 0; --index)
+        log.appendLocked(nlohmann::json{{"client", "Cursor"},
+                                        {"action", "execute_tool"},
+                                        {"server", "github"},
+                                        {"tool", "create_issue"},
+                                        {"ms", 40 + index},
+                                        {"ok", index > 0}}
+                             .dump() +
+                         "\n");
 }
 
 // -- Servers screens --------------------------------------------------------
@@ -695,6 +699,13 @@ void ShellStoreFixture::setSecretRotation(const QString& environmentName, int da
     for (ManagedSecret& secret : secrets)
         if (QString::fromStdString(secret.environmentName) == environmentName) secret.rotationIntervalDays = days;
     store_.setManagedSecrets(std::move(secrets));
+}
+
+void ShellStoreFixture::setProjects(const QStringList& names) {
+    std::vector<ManagedProject> projects;
+    for (const QString& name : names)
+        projects.push_back(ManagedProject({.name = name.toStdString(), .path = "/tmp/" + name.toStdString()}));
+    store_.setManagedProjects(std::move(projects));
 }
 
 void ShellStoreFixture::setSecretServerUsages(const QString& environmentName, const QStringList& serverNames) {

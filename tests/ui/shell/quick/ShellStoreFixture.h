@@ -158,7 +158,8 @@ public:
     Q_INVOKABLE void setConflict(const QString& serverName, bool withIncomingDefinition);
     // `count` configuration events, newest first ("Event 1" ...).
     Q_INVOKABLE void setActivityEvents(int count);
-    // `count` routed calls of Cursor to github's create_issue, the first failed.
+    // A routed-call log of `count` calls of Cursor to github's create_issue,
+    // the newest failed; the pages read it when they load their calls.
     Q_INVOKABLE void setRoutedCalls(int count);
 
     // -- The secrets family ---------------------------------------------------
@@ -172,6 +173,8 @@ public:
     Q_INVOKABLE void setSecretExpiry(const QString& environmentName, const QString& isoDate);
     Q_INVOKABLE void setSecretRotation(const QString& environmentName, int days);
     // The servers, by name, that read the key, as the store lists them.
+    // Saved projects of these names, each at /tmp/<name> with a ".env".
+    Q_INVOKABLE void setProjects(const QStringList& names);
     Q_INVOKABLE void setSecretServerUsages(const QString& environmentName, const QStringList& serverNames);
     // `stem` with a suffix of this run's own, for a key a test saves into or
     // removes from the keyring: every test process shares the session's one

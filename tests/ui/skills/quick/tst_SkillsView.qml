@@ -38,6 +38,14 @@ Item {
         }
     }
     Component {
+        id: sectionComponent
+        SkillInspectorGroup {
+            width: 320
+            title: "Deployed to"
+            Rectangle { width: 320; height: 40 }
+        }
+    }
+    Component {
         id: searchComponent
         Column {
             property alias search: search
@@ -137,6 +145,79 @@ Item {
             findChild(box, "searchEntry").forceActiveFocus()
             compare([String(box.border.color), box.border.width, String(glass.color)], focused,
                     "under reduced motion in the same frame")
+        }
+
+        // Ctrl+A selects the whole text, with or without more modifiers
+        // held, and types nothing.
+        function test_theSelectAllKeySelectsTheWholeSearch_data() {
+            return [
+                { tag: "Ctrl+A", keys: "ctrl+a" },
+                { tag: "Ctrl+Shift+A", keys: "ctrl+shift+a" },
+                { tag: "Ctrl+Alt+A", keys: "ctrl+alt+a" },
+            ]
+        }
+        function test_theSelectAllKeySelectsTheWholeSearch(data) {
+            const column = createTemporaryObject(searchComponent, container)
+            const entry = findChild(column.search, "searchEntry")
+            column.search.text = "code review"
+            entry.forceActiveFocus()
+            entry.cursorPosition = 4
+            keySequence(data.keys)
+            compare([entry.text, entry.selectedText], ["code review", "code review"])
+        }
+
+        // Without the focus a long search is cut at its tail; with it the
+        // whole text is there to edit.
+        function test_aLongSearchIsCutAtItsTailWithoutTheFocus() {
+            const column = createTemporaryObject(searchComponent, container)
+            const tail = findChild(column.search, "searchTail")
+            const entry = findChild(column.search, "searchEntry")
+            column.search.text = "short"
+            verify(!tail.visible, "a text that fits is shown as it is")
+            column.search.text = "a search text far too long for the box it stands in, so it is cut"
+            verify(tail.visible)
+            verify(tail.truncated, "cut at its end")
+            compare(String(entry.color), String(Qt.rgba(0, 0, 0, 0)))
+            entry.forceActiveFocus()
+            verify(!tail.visible, "the entry draws itself while it edits")
+            compare(String(entry.color), String(AppTheme.primaryText))
+        }
+
+        // Both inspectors' sections open and close in 0.16 s even under
+        // reduced motion: the installed skill's with an unturned chevron
+        // in the label's colour that shows its state, on an ease in and
+        // out; the catalog skill's with a fainter chevron that turns, on an
+        // ease-out.
+        function test_aSkillSectionFoldsInSixteenHundredthsOfASecondWhateverTheMotionSetting_data() {
+            return [
+                { tag: "installed skill", swaps: true, chevronSize: 9, chevronColor: AppTheme.secondaryText,
+                  titleGap: 6, panelGap: 8, halfway: [0.45, 0.55], openRotation: 0 },
+                { tag: "catalog skill", swaps: false, chevronSize: 8.5, chevronColor: AppTheme.tertiaryText,
+                  titleGap: 7, panelGap: 7, halfway: [0.6, 0.9], openRotation: 90 },
+            ]
+        }
+        function test_aSkillSectionFoldsInSixteenHundredthsOfASecondWhateverTheMotionSetting(data) {
+            VelmoMotion.reduceMotion = true
+            const group = createTemporaryObject(sectionComponent, container, { swapsChevron: data.swaps })
+            const chevron = findChild(group, "groupLeadingChevron")
+            const title = findChild(group, "groupTitle")
+            const fold = findChild(group, "groupFold")
+            const header = findChild(group, "groupHeader-Deployed to")
+            compare([chevron.size, String(chevron.color)], [data.chevronSize, String(data.chevronColor)])
+            compare(title.x - (chevron.x + chevron.width), data.titleGap)
+            compare(fold.y - header.height, data.panelGap)
+            compare([chevron.name, chevron.rotation], [data.swaps ? "chevron.down" : "chevron.right", data.openRotation])
+
+            group.open = false
+            MotionClock.advance(0)
+            compare(group.progress, 1, "it starts from the open state, reduced motion or not")
+            MotionClock.advance(80)
+            verify(1 - group.progress > data.halfway[0] && 1 - group.progress < data.halfway[1],
+                   "halfway in time: " + (1 - group.progress))
+            MotionClock.advance(80)
+            compare(group.progress, 0)
+            verify(!fold.visible)
+            compare([chevron.name, chevron.rotation], ["chevron.right", 0])
         }
     }
 
@@ -365,6 +446,61 @@ Item {
             compare(findChild(bar, "linkMessageText").text, "Valid GitHub skill folder link. Ready to install.")
             verify(install.enabled)
             compare(model.skillURLText, "https://github.com/acme/skills/tree/main/pdf")
+        }
+
+        // A failed catalog load stands in the mode row, cut to one line at
+        // its end, with the whole text as its tooltip.
+        function test_aCatalogErrorIsCutInTheModeRowWithTheWholeTextAsItsTooltip() {
+            const message = "Live MCP Market search unavailable; showing cached fallback. " +
+                            "The catalog could not be reached and every later try failed the same way, " +
+                            "so the list below is the one the last successful load brought."
+            model.mode = SkillsViewModel.Browse
+            tryVerify(() => findChild(page, "browseSkillsPane") !== null)
+            Store.marketplaceSkillError = message
+            const error = item("marketplaceError")
+            const count = item("marketplaceCount")
+            const modeSwitch = item("skillsModeSwitch")
+            // The row lays itself out again in a later polish.
+            tryVerify(() => error.width > 0 && error.width < error.implicitWidth)
+            verify(count.mapToItem(page, count.width, 0).x <= item("browseSkillsPane").width, "the count stays in the pane")
+            compare(error.lineCount, 1)
+            verify(error.truncated, "the text is cut")
+            const middle = target => target.mapToItem(page, 0, target.height / 2).y
+            compare(Math.round(middle(error)), Math.round(middle(count)), "in the row of the mode and the count")
+            verify(error.mapToItem(page, 0, 0).x >= modeSwitch.mapToItem(page, modeSwitch.width, 0).x,
+                   "after the mode switch")
+            verify(error.mapToItem(page, error.width, 0).x <= count.mapToItem(page, 0, 0).x, "before the count")
+            mouseMove(error, error.width - 10, error.height / 2)
+            const tip = item("marketplaceErrorToolTip")
+            tryVerify(() => tip.item !== null)
+            compare(tip.item.text, message)
+
+            Store.marketplaceSkillError = null
+            verify(!error.visible)
+        }
+
+        // Return installs a valid link as the Install button does, wherever
+        // the focus is; an invalid link or a running install takes nothing.
+        function test_returnInstallsAValidLinkFromAnywhereOnThePage_data() {
+            return [
+                { tag: "a valid link", link: "https://github.com/acme/skills/tree/main/pdf", installs: true },
+                { tag: "an invalid link", link: "http://github.com/acme/skills", installs: false },
+            ]
+        }
+        function test_returnInstallsAValidLinkFromAnywhereOnThePage(data) {
+            const bar = item("skillURLBar")
+            findChild(bar, "skillURLField").text = data.link
+            item("installedSkillList").forceActiveFocus()
+            fixture.clearLog()
+            keyClick(Qt.Key_Return)
+            compare(Store.isWorkspaceBusy, data.installs)
+            compare(fixture.backgroundJobsStarted() > 0, data.installs)
+            if (data.installs) {
+                fixture.clearLog()
+                keyClick(Qt.Key_Return)
+                compare(fixture.backgroundJobsStarted(), 0, "not again while it runs")
+                fixture.runUntilIdle()
+            }
         }
     }
 }
