@@ -64,15 +64,10 @@ protected:
         return listed;
     }
 
-    // Waits until the shell's log holds `line` once more than it did before.
-    bool logsAnother(const std::string& line, std::size_t before) {
-        return waitFor([&] { return log->contains(line) && occurrences(line) > before; });
-    }
-    std::size_t occurrences(const std::string& line) {
-        log->contains(line);
-        std::size_t count = 0;
-        for (std::size_t at = log->text().find(line); at != std::string::npos; at = log->text().find(line, at + 1)) ++count;
-        return count;
+    // Waits until the log holds `line` after the mark, taken before the
+    // action that writes it.
+    bool logsSince(std::size_t mark, const std::string& line) {
+        return waitFor([&] { return log->containsSince(mark, line); });
     }
 
     // The section whose page the window built last, by its title.

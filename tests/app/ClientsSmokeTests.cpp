@@ -49,14 +49,16 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Clients")));
     ASSERT_TRUE(waitFor([&] { return log->contains("Client Claude Desktop: Not connected"); })) << log->text();
     // The row's button, named with its client.
+    const std::size_t beforeConnect = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Connect Claude Desktop")));
     ASSERT_TRUE(waitFor([&] {
-        return log->contains("Client Claude Desktop: Changes ready to sync") ||
-               log->contains("Client Claude Desktop: Up to date");
+        return log->containsSince(beforeConnect, "Client Claude Desktop: Changes ready to sync") ||
+               log->containsSince(beforeConnect, "Client Claude Desktop: Up to date");
     })) << log->text();
 
+    const std::size_t beforeReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: changed"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeReview, "Preview of Claude Desktop: changed")) << log->text();
     // The diff's bar opens from the accessibility bus as from a click.
     const auto details = waitFor([&] { return tree->find(QStringLiteral("Technical details"), QStringLiteral("push button")); });
     ASSERT_TRUE(details.has_value()) << showingControls();
@@ -65,14 +67,16 @@ TEST_F(ClientsSmokeTest, ReviewApplyReviewAgainAndRestoreAClaudeDesktopFile) {
         const auto bar = tree->find(QStringLiteral("Technical details"), QStringLiteral("push button"));
         return bar && bar->isChecked();
     })) << "the press did not open the technical details";
+    const std::size_t beforeApply = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Apply Changes")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Client Claude Desktop: Synced"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeApply, "Client Claude Desktop: Synced")) << log->text();
     EXPECT_EQ(fileText().find(plainTextKey), std::string::npos) << "the key's value left the file";
     EXPECT_NE(fileText().find("--launch-mcp"), std::string::npos) << fileText();
     EXPECT_GE(filesUnder(home.path() / ".corvane/backups/claude-desktop"), 1u) << "a backup was taken first";
 
+    const std::size_t beforeSecondReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: unchanged"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeSecondReview, "Preview of Claude Desktop: unchanged")) << log->text();
     // An unchanged preview ends by its "Close", the default action.
     xdotool({"key", "Return"});
 

@@ -44,8 +44,9 @@ TEST_F(DriftJourney, AHandEditOfCursorsFileShowsOnTheClientsPageAndTheTrayAndRev
     ASSERT_NO_FATAL_FAILURE(walkSetup());
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Clients")));
     ASSERT_NO_FATAL_FAILURE(clickStarting(QStringLiteral("Cursor, "), QStringLiteral("list item")));
+    const std::size_t beforeReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Cursor: changed"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeReview, "Preview of Cursor: changed")) << log->text();
     // The search server's key reaches Cursor's entry once the user lets it.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Allow Access")));
     ASSERT_TRUE(waitFor([&] { return !tree->shows(QStringLiteral("Allow Access")); })) << showingControls();
@@ -64,10 +65,10 @@ TEST_F(DriftJourney, AHandEditOfCursorsFileShowsOnTheClientsPageAndTheTrayAndRev
     // The inspector's review: the server the user added stays, so syncing
     // would change nothing.
     const std::string previewed = "Preview of Cursor: unchanged", shown = "Showing genericPreviewSheet";
-    const std::size_t previewsBefore = occurrences(previewed), sheetsBefore = occurrences(shown);
+    const std::size_t beforeReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    EXPECT_TRUE(logsAnother(previewed, previewsBefore)) << log->text();
-    EXPECT_TRUE(logsAnother(shown, sheetsBefore)) << log->text();
+    EXPECT_TRUE(logsSince(beforeReview, previewed)) << log->text();
+    EXPECT_TRUE(logsSince(beforeReview, shown)) << log->text();
     // An unchanged preview ends by its "Close", the default action.
     xdotool({"key", "Return"});
 
@@ -79,9 +80,9 @@ TEST_F(DriftJourney, AHandEditOfCursorsFileShowsOnTheClientsPageAndTheTrayAndRev
             return std::optional<testing::AccessibilityTree::Node>();
         },
         QStringLiteral("sync state button")));
-    const std::size_t reviewsBefore = occurrences("Showing codexPreviewSheet");
+    const std::size_t beforeReviewChanges = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review Changes")));
-    EXPECT_TRUE(logsAnother("Showing codexPreviewSheet", reviewsBefore)) << log->text();
+    EXPECT_TRUE(logsSince(beforeReviewChanges, "Showing codexPreviewSheet")) << log->text();
 }
 
 } // namespace

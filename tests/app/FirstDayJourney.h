@@ -26,7 +26,7 @@ protected:
     // their servers imported with the key moved to the keyring.
     void walkSetup() {
         ASSERT_NO_FATAL_FAILURE(startVelmo({{"QT_LOGGING_RULES", logRules}}));
-        ASSERT_TRUE(logsAnother(footerAt(0), 0)) << log->text();
+        ASSERT_TRUE(logsSince(0, footerAt(0))) << log->text();
         ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(1))) << log->text();
         ASSERT_TRUE(pressUntil(QStringLiteral("Continue"), footerAt(2))) << log->text();
         for (const char* client : {"Claude Desktop", "Claude Code", "Cursor"})
@@ -47,12 +47,12 @@ protected:
     // running once more), and a press then does nothing.
     bool pressUntil(const QString& button, const std::string& line) {
         using namespace std::chrono_literals;
-        const std::size_t before = occurrences(line);
+        const std::size_t before = log->mark();
         for (int attempt = 0; attempt < 10; ++attempt) {
             click(button);
             const auto deadline = std::chrono::steady_clock::now() + 3s;
             while (std::chrono::steady_clock::now() < deadline) {
-                if (occurrences(line) > before) return true;
+                if (log->containsSince(before, line)) return true;
                 std::this_thread::sleep_for(50ms);
             }
         }

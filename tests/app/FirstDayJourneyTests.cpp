@@ -34,9 +34,9 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
     for (const QString& section : sidebarSections) {
         SCOPED_TRACE(section.toStdString());
         ASSERT_NO_FATAL_FAILURE(showPage(section));
-        const std::size_t focused = occurrences(barFocused);
+        const std::size_t beforeCtrlK = log->mark();
         xdotool({"key", "--clearmodifiers", "ctrl+k"});
-        ASSERT_TRUE(logsAnother(barFocused, focused)) << log->text();
+        ASSERT_TRUE(logsSince(beforeCtrlK, barFocused)) << log->text();
         xdotool({"type", "sync"});
         const auto first = waitFor([&] { return selectedRow(syncRows); });
         ASSERT_TRUE(first.has_value()) << "the bar highlighted no row for \"sync\"";
@@ -47,20 +47,20 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
         });
         ASSERT_TRUE(highlighted.has_value()) << "Down moved the highlight to no other row";
         const std::string running = "Running " + *highlighted;
-        const std::size_t before = occurrences(running);
+        const std::size_t beforeReturn = log->mark();
         xdotool({"key", "Return"});
-        ASSERT_TRUE(logsAnother(running, before)) << log->text();
+        ASSERT_TRUE(logsSince(beforeReturn, running)) << log->text();
         xdotool({"key", "Escape"});
     }
 
-    const std::size_t focused = occurrences(barFocused);
-    ASSERT_TRUE(pressControlSpace([&] { return occurrences(barFocused) > focused; })) << log->text();
+    const std::size_t beforeShortcut = log->mark();
+    ASSERT_TRUE(pressControlSpace([&] { return log->containsSince(beforeShortcut, barFocused); })) << log->text();
     xdotool({"key", "Escape"});
-    const std::size_t afterShortcut = occurrences(barFocused);
+    const std::size_t beforeSecondStart = log->mark();
     const auto second = Subprocess::run(
         {.executable = testing::velmo, .arguments = {}, .environment = privateEnvironment(), .pipeStdin = false}, 60s);
     EXPECT_EQ(second.exitCode, 0);
-    EXPECT_TRUE(logsAnother(barFocused, afterShortcut)) << "a second start did not open the bar:\n" << log->text();
+    EXPECT_TRUE(logsSince(beforeSecondStart, barFocused)) << "a second start did not open the bar:\n" << log->text();
 }
 
 
@@ -102,11 +102,13 @@ TEST_F(FirstDayJourney, SyncingClaudeDesktopWritesLauncherEntriesThatInjectTheKe
     ASSERT_NO_FATAL_FAILURE(showPage(QStringLiteral("MCP Clients")));
     ASSERT_NO_FATAL_FAILURE(clickStarting(QStringLiteral("Claude Desktop, "), QStringLiteral("list item")));
     // The inspector's Review: the rows offer only Sync or Connect.
+    const std::size_t beforeReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Claude Desktop: changed"); })) << log->text();
-    ASSERT_TRUE(waitFor([&] { return log->contains("Showing claudePreviewSheet"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeReview, "Preview of Claude Desktop: changed")) << log->text();
+    ASSERT_TRUE(logsSince(beforeReview, "Showing claudePreviewSheet")) << log->text();
+    const std::size_t beforeApply = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Apply Changes")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Client Claude Desktop: Synced"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeApply, "Client Claude Desktop: Synced")) << log->text();
 
     const std::string written = fileBytes(firstDay.claudeDesktopFile());
     EXPECT_EQ(written.find(FirstDayHome::openAIKey), std::string::npos) << "the key is in the file";

@@ -174,12 +174,10 @@ TEST_F(CommandBarSmokeTest, CommandKThenAddDownAndReturnOpenTheAddServerSheet) {
     ErrorLog log(process.stderrFD());
 
     xdotool({"windowfocus", "--sync", std::to_string(window->window)});
-    xdotool({"key", "--clearmodifiers", "ctrl+k"});
-    ASSERT_TRUE(waitFor([&] { return log.contains(barFocused); })) << "Ctrl+K did not open the command bar:\n"
-                                                                   << log.text();
+    ASSERT_TRUE(actionLogs(log, [&] { xdotool({"key", "--clearmodifiers", "ctrl+k"}); }, barFocused))
+        << "Ctrl+K did not open the command bar:\n" << log.text();
     xdotool({"type", "add"});
-    xdotool({"key", "Down", "Return"});
-    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.shell: Showing addServerSheet"); }))
+    ASSERT_TRUE(actionLogs(log, [&] { xdotool({"key", "Down", "Return"}); }, "velmo.shell: Showing addServerSheet"))
         << "Return did not open the add-server sheet:\n" << log.text();
     closeAndExpectStatus0(process, *window);
 }

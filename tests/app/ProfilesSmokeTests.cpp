@@ -60,11 +60,12 @@ protected:
     // more), and a click then does nothing. A press that worked shows its
     // line at once, so pressing again never skips a step.
     bool pressPrimaryUntil(ErrorLog& log, const testing::X11Windows::MappedWindow& window, const std::string& line) {
+        const std::size_t beforePress = log.mark();
         for (int attempt = 0; attempt < 10; ++attempt) {
             click(window, primaryButtonX, footerY);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
             while (std::chrono::steady_clock::now() < deadline) {
-                if (log.contains(line)) return true;
+                if (log.containsSince(beforePress, line)) return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }

@@ -81,8 +81,8 @@ protected:
         const QString name = QString::fromUtf8(client.client);
         ASSERT_NO_FATAL_FAILURE(clickStarting(name + QStringLiteral(", "), QStringLiteral("list item")));
         const std::string sheetShown = "PreviewSheet\n";
-        const std::size_t sheets = occurrences(sheetShown);
-        ASSERT_TRUE(pressUntil(QStringLiteral("Review"), [&] { return occurrences(sheetShown) > sheets; }))
+        const std::size_t beforeReview = log->mark();
+        ASSERT_TRUE(pressUntil(QStringLiteral("Review"), [&] { return log->containsSince(beforeReview, sheetShown); }))
             << log->text();
         // A key imported from another client is first allowed for this one.
         if (waitFor([&] { return tree->shows(QStringLiteral("Apply Changes")); }) &&

@@ -61,8 +61,9 @@ TEST_F(RoutedJourney, CursorInRoutedModeGetsTheRouterWhichRunsAManagedServersToo
     ASSERT_TRUE(waitFor([&] { return tree->shows(QStringLiteral("Switch to Direct Mode")); }))
         << "the inspector does not say Cursor is routed; it shows:\n" << showingControls();
 
+    const std::size_t beforeReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    ASSERT_TRUE(waitFor([&] { return log->contains("Preview of Cursor: changed"); })) << log->text();
+    ASSERT_TRUE(logsSince(beforeReview, "Preview of Cursor: changed")) << log->text();
     ASSERT_NO_FATAL_FAILURE(applyAndWaitForSyncRecord("Cursor"));
 
     const std::string written = fileBytes(firstDay.cursorFile());

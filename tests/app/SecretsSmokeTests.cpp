@@ -64,9 +64,10 @@ protected:
         xdotool(arguments);
     }
 
+    // Types the keys once this Ctrl+K has focused the bar's field: the bar
+    // focused for an earlier command says nothing of this one.
     void runCommand(ErrorLog& log, const std::string& search, const std::vector<std::string>& keys) {
-        key({"ctrl+k"});
-        ASSERT_TRUE(waitFor([&] { return log.contains("Command bar search field focused"); })) << log.text();
+        ASSERT_TRUE(actionLogs(log, [&] { key({"ctrl+k"}); }, "Command bar search field focused")) << log.text();
         xdotool({"type", "--delay", "40", search});
         key(keys);
     }
@@ -82,8 +83,9 @@ TEST_F(SecretsSmokeTest, ATypedKeyGoesToTheKeyringOnlyAndReachesClaudeDesktopThr
 
     // "Add API Key" leads the rows for "add"; the editor opens on its
     // display name.
-    runCommand(log, "add", {"Return"});
-    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.secrets: secretEditorSheet takes the keyboard"); }))
+    const std::size_t beforeAdd = log.mark();
+    ASSERT_NO_FATAL_FAILURE(runCommand(log, "add", {"Return"}));
+    ASSERT_TRUE(waitFor([&] { return log.containsSince(beforeAdd, "velmo.secrets: secretEditorSheet takes the keyboard"); }))
         << log.text();
     // Display name, variable, value.
     key({"Tab", "Tab"});
@@ -92,18 +94,22 @@ TEST_F(SecretsSmokeTest, ATypedKeyGoesToTheKeyringOnlyAndReachesClaudeDesktopThr
     // billing, purpose, note, availability switch, then the menu.
     key({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
     key({"Down", "Down", "Return"});
+    const std::size_t beforeSave = log.mark();
     key({"Return"});
     ASSERT_TRUE(waitFor([&] { return KeychainSecretStore().value(keyName) == value; }))
         << "the typed value never reached the keyring:\n" << log.text();
-    ASSERT_TRUE(waitFor([&] { return log.contains("velmo.secrets: secretAttachmentSheet takes the keyboard"); }))
+    ASSERT_TRUE(waitFor([&] { return log.containsSince(beforeSave, "velmo.secrets: secretAttachmentSheet takes the keyboard"); }))
         << "the attach sheet the save asked for did not follow:\n" << log.text();
+    const std::size_t beforeAttach = log.mark();
     key({"Return"});
     const auto serverFile = home.path() / ".corvane/servers/Fetch.json";
     ASSERT_TRUE(waitFor([&] { return contents(serverFile).find("\"keychainName\": \"OPENAI_API_KEY\"") !=
                                      std::string::npos; }))
         << "the key was not attached to the server:\n" << contents(serverFile) << log.text();
 
-    runCommand(log, "sync claude", {"Return"});
+    // The window's shortcuts pass by the sheet until it has closed.
+    ASSERT_TRUE(waitFor([&] { return log.containsSince(beforeAttach, "No modal showing"); })) << log.text();
+    ASSERT_NO_FATAL_FAILURE(runCommand(log, "sync claude", {"Return"}));
     ASSERT_TRUE(waitFor([&] { return contents(claudeConfig()).find("--launch-mcp") != std::string::npos; }))
         << "Claude Desktop got no launcher entry:\n" << contents(claudeConfig()) << log.text();
     EXPECT_NE(contents(claudeConfig()).find(serverID), std::string::npos);

@@ -64,8 +64,8 @@ TEST_F(SettingsSmokeTest, AnotherGlobalShortcutChosenOnTheShortcutsPageWorksAtOn
         return text && text->find("control-space") != std::string::npos;
     })) << "the choice was not kept:\n" << log->text();
 
-    const std::size_t focused = occurrences(barFocused);
-    EXPECT_TRUE(pressControlSpace([&] { return occurrences(barFocused) > focused; }))
+    const std::size_t beforeShortcut = log->mark();
+    EXPECT_TRUE(pressControlSpace([&] { return log->containsSince(beforeShortcut, barFocused); }))
         << "Ctrl+Space did not open the command bar:\n" << log->text();
 }
 

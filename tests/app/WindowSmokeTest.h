@@ -180,20 +180,42 @@ protected:
     }
 
     // Collects what the process has written to its standard error so far.
+    // A test marks the log before an action and waits for the line that
+    // action causes after the mark: the same line written by an earlier
+    // action (the command bar focused for the command before) never passes
+    // for it.
     class ErrorLog {
     public:
         explicit ErrorLog(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
-        bool contains(const std::string& line) {
-            char buffer[4096];
-            for (ssize_t count; (count = ::read(fd_, buffer, sizeof buffer)) > 0;) text_.append(buffer, count);
-            return text_.find(line) != std::string::npos;
+        bool contains(const std::string& line) { return containsSince(0, line); }
+        // Whether the line was written after the mark.
+        bool containsSince(std::size_t mark, const std::string& line) {
+            readAvailable();
+            return text_.find(line, mark) != std::string::npos;
+        }
+        // Where the log ends now.
+        std::size_t mark() {
+            readAvailable();
+            return text_.size();
         }
         const std::string& text() const { return text_; }
 
     private:
+        void readAvailable() {
+            char buffer[4096];
+            for (ssize_t count; (count = ::read(fd_, buffer, sizeof buffer)) > 0;) text_.append(buffer, count);
+        }
+
         int fd_;
         std::string text_;
     };
+
+    // Runs the action and waits for the line it causes.
+    bool actionLogs(ErrorLog& log, const std::function<void()>& action, const std::string& line) {
+        const std::size_t before = log.mark();
+        action();
+        return waitFor([&] { return log.containsSince(before, line); });
+    }
 
     PrivateXServer display;
 };

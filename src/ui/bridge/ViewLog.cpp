@@ -39,6 +39,8 @@ void ViewLog::sheetFocused(const QString& name) {
 
 void ViewLog::modalShown(const QString& name) { qCDebug(shellLog).noquote() << "Showing" << name; }
 
+void ViewLog::modalsClosed() { qCDebug(shellLog) << "No modal showing"; }
+
 void ViewLog::pageShown(int section) {
     if (const auto shown = qmlCase<AppSection>(section))
         qCDebug(shellLog).noquote() << "Showing the" << QString::fromStdString(SectionTitles::title(*shown)) << "page";

@@ -49,6 +49,9 @@ public:
 
     // "Showing addServerSheet".
     Q_INVOKABLE static void modalShown(const QString& name);
+    // "No modal showing": the last sheet or dialog has closed, so the
+    // window's own shortcuts reach it again.
+    Q_INVOKABLE static void modalsClosed();
     // "Showing the MCP Servers page": the page of a section (a Section case) is built.
     Q_INVOKABLE static void pageShown(int section);
     // "Running Sync Claude Desktop": the command bar runs its selected row.

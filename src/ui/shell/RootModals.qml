@@ -34,7 +34,7 @@ Item {
     onRequestsChanged: choose()
     Component.onCompleted: choose()
 
-    onShownIndexChanged: if (shownIndex >= 0) ViewLog.modalShown(modals[shownIndex].objectName)
+    onShownIndexChanged: shownIndex >= 0 ? ViewLog.modalShown(modals[shownIndex].objectName) : ViewLog.modalsClosed()
     onOverIndexChanged: if (overIndex >= 0) ViewLog.modalShown(modals[overIndex].objectName)
 
     function isSet(value) { return value !== null && value !== undefined }

@@ -1,7 +1,8 @@
 // The profiles family's stops: every page of the setup screen on the demo
 // home (its clients detected), the import's progress with a recoverable
-// issue, the work-mode page with and without profiles, the editor and the
-// template matcher. They run last: the setup's import (of no client) and its
+// issue, the work-mode page with and without profiles, the editor (with a
+// name missing, and with one another work mode has) and the template
+// matcher. They run last: the setup's import (of no client) and its
 // completion write to the demo home.
 #include "ScreenshotTour.h"
 
@@ -152,9 +153,30 @@ bool captureProfiles(ScreenshotTour& tour) {
     return written;
 }
 
+// A new work mode's editor with a name of blanks only, then with the name of
+// the saved one, in other case and with blanks around it.
+bool captureProfileEditorErrors(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    if (store.profiles().empty()) return false;
+    store.setSelection(AppSection::profiles);
+    store.beginAddingProfile();
+    QQuickItem* sheet = ScreenshotTour::shownItem(window, "profileEditor");
+    QObject* editor = sheet ? sheet->findChild<QObject*>(QStringLiteral("profileEditorViewModel")) : nullptr;
+    if (!editor) return false;
+    editor->setProperty("name", QStringLiteral("   "));
+    bool written = tour.captureInBothAppearances(window, QStringLiteral("profiles-editor-name-required"));
+    const QString taken = QString::fromStdString(store.profiles().front().name).toUpper();
+    editor->setProperty("name", QStringLiteral(" ") + taken + QStringLiteral(" "));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("profiles-editor-name-taken"));
+    closeTheSheet(window);
+    return written;
+}
+
 bool runProfilesStops(ScreenshotTour& tour) {
     bool written = captureOnboarding(tour);
     written &= captureProfiles(tour);
+    written &= captureProfileEditorErrors(tour);
     return written;
 }
 

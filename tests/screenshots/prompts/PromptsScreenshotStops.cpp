@@ -1,6 +1,9 @@
 // The prompts family's stops, from the demo home's library and instruction
 // files: the prompts list with and without the inspector, the editor on a
-// stored prompt, the render sheet, the instructions page and its review.
+// stored prompt, the render sheet (with variables, without any, and with
+// nothing to copy yet), the instructions page (with unsaved edits, and with
+// no document and its starter offer) and its review of a changed file and
+// of a file not written yet.
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
@@ -9,6 +12,8 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace velmo {
 namespace {
@@ -68,6 +73,31 @@ bool capturePrompts(ScreenshotTour& tour) {
     return written;
 }
 
+// The render sheet of a prompt as the library would hold it.
+bool captureRenderOf(ScreenshotTour& tour, ManagedPromptFields fields, const QString& name) {
+    AppStore& store = tour.store();
+    store.beginUsingPrompt(ManagedPrompt(std::move(fields)));
+    const bool written = tour.captureInBothAppearances(tour.window(), name);
+    store.setShowPromptRenderer(false);
+    store.setRenderingPrompt(std::nullopt);
+    ScreenshotTour::runFor(300);
+    return written;
+}
+
+// A prompt without variables is ready to copy; one whose only text is a
+// variable not filled yet has nothing to copy.
+bool captureRenderEmptyStates(ScreenshotTour& tour) {
+    tour.store().setSelection(AppSection::prompts);
+    bool written = captureRenderOf(tour,
+                                   {.name = "Weekly status",
+                                    .summary = "A short note for the team channel",
+                                    .body = "Summarise what changed in this repository this week in five bullet points."},
+                                   QStringLiteral("sheet-prompt-render-no-variables"));
+    written &= captureRenderOf(tour, {.name = "Explain a topic", .body = "{topic}"},
+                               QStringLiteral("sheet-prompt-render-nothing-to-copy"));
+    return written;
+}
+
 // A row's copy button just after a copy ("Copied"), then the empty library.
 bool captureCopiedAndEmpty(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
@@ -106,10 +136,59 @@ bool captureInstructions(ScreenshotTour& tour) {
     return written;
 }
 
+// The instructions editor holding text the user has not saved, then no
+// document at all: with its file moved away the store reads none, and the
+// emptied editor offers the starter template. The file comes back after.
+bool captureInstructionDrafts(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::instructions);
+    QQuickItem* page = ScreenshotTour::shownItem(window, "page-Instructions");
+    QObject* editor = page ? page->findChild<QObject*>(QStringLiteral("instructionsEditor")) : nullptr;
+    if (!editor) return false;
+    const QString saved = editor->property("draft").toString();
+    editor->setProperty("draft", saved + QStringLiteral("\n- Keep pull requests small and focused."));
+    bool written = tour.captureInBothAppearances(window, QStringLiteral("instructions-page-unsaved"));
+
+    const std::filesystem::path document = std::filesystem::path(std::getenv("HOME")) / ".corvane/instructions/global.md";
+    const std::filesystem::path aside = document.string() + ".aside";
+    std::filesystem::rename(document, aside);
+    editor->setProperty("draft", QString());
+    store.refreshInstructions();
+    written &= tour.waitUntilStoreIdle() && !store.canonicalInstructions().has_value();
+    written &= tour.captureInBothAppearances(window, QStringLiteral("instructions-page-starter"));
+    std::filesystem::rename(aside, document);
+    store.refreshInstructions();
+    written &= tour.waitUntilStoreIdle();
+    written &= editor->property("draft").toString() == saved;
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
+// The review of a client whose instruction file is not written yet.
+bool captureInstructionsNewFile(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::instructions);
+    tour.waitUntilStoreIdle();
+    const auto& targets = store.instructionTargets();
+    const auto unwritten = std::find_if(targets.begin(), targets.end(), [](const InstructionTarget& target) {
+        return target.status == InstructionTarget::Status::missing;
+    });
+    if (unwritten == targets.end()) return false;
+    store.setInstructionApplyTarget(*unwritten);
+    const bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("sheet-instructions-review-new-file"));
+    store.setInstructionApplyTarget(std::nullopt);
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
 bool runPromptsStops(ScreenshotTour& tour) {
     bool written = capturePrompts(tour);
+    written &= captureRenderEmptyStates(tour);
     written &= captureCopiedAndEmpty(tour);
     written &= captureInstructions(tour);
+    written &= captureInstructionDrafts(tour);
+    written &= captureInstructionsNewFile(tour);
     return written;
 }
 

@@ -108,6 +108,15 @@ void chooseDemoProject(ScreenshotTour& tour) {
     ScreenshotTour::runFor(SecretProjectAttachmentViewModel::previewDelayMilliseconds + 400);
 }
 
+// The editor's form scrolled to its end, where the follow-up of a save shows.
+void scrollEditorToEnd(SecretEditorViewModel* form) {
+    ScreenshotTour::runFor(100);
+    auto* body = qobject_cast<QQuickItem*>(form->parent());
+    if (auto* scroller = body ? body->findChild<QQuickItem*>(QStringLiteral("editorForm")) : nullptr)
+        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
+                                              scroller->property("height").toDouble());
+}
+
 // The editor's lower half: the key scoped to clients, and what follows a save.
 void scopeAndScrollEditor(ScreenshotTour& tour) {
     auto* form = shownForm<SecretEditorViewModel>(tour);
@@ -115,11 +124,16 @@ void scopeAndScrollEditor(ScreenshotTour& tour) {
     form->setProperty("availableToAll", false);
     form->setProperty("rotationIntervalDays", 90);
     form->setProperty("saveFollowUp", QStringLiteral("Attach to project"));
-    ScreenshotTour::runFor(100);
-    auto* body = qobject_cast<QQuickItem*>(form->parent());
-    if (auto* scroller = body ? body->findChild<QQuickItem*>(QStringLiteral("editorForm")) : nullptr)
-        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
-                                              scroller->property("height").toDouble());
+    scrollEditorToEnd(form);
+}
+
+// A new key whose save goes on to choosing its server: the primary button
+// says so.
+void chooseServerAfterSave(ScreenshotTour& tour) {
+    auto* form = shownForm<SecretEditorViewModel>(tour);
+    if (!form) return;
+    form->setProperty("saveFollowUp", QStringLiteral("Attach to MCP server"));
+    scrollEditorToEnd(form);
 }
 
 // Opens or closes the saved-project menu of the project sheet.
@@ -149,6 +163,8 @@ bool captureSheets(ScreenshotTour& tour) {
          [&] { store.setShowSecretEditor(false); }},
         {"secrets-editor-add-scoped", [&] { store.beginAddingSecret(std::string("stripe_secret_key")); },
          [&] { scopeAndScrollEditor(tour); }, [&] { store.setShowSecretEditor(false); }},
+        {"secrets-editor-add-choose-server", [&] { store.beginAddingSecret(std::nullopt); },
+         [&] { chooseServerAfterSave(tour); }, [&] { store.setShowSecretEditor(false); }},
         {"secrets-editor-edit", [&] { store.beginEditingSecret(*openAI); }, [] {},
          [&] {
              store.setShowSecretEditor(false);

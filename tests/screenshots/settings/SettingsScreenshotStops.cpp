@@ -1,16 +1,21 @@
 // The settings family's stops: the settings page with its advanced group
-// open, the audit page with the demo home's finding, a fix-by-hand guide,
-// the keyboard shortcuts, the support sheet and the legal documents, each
-// in both appearances.
+// open, its banners and the keyring card, the audit page with the demo
+// home's finding, its first scan and a fix-by-hand guide, the keyboard
+// shortcuts with a shortcut that could not be taken, the support sheet and
+// the legal documents, each in both appearances.
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
+#include "store/GlobalShortcuts.h"
+#include "x11/X11TestClient.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <algorithm>
 
 namespace velmo {
 namespace {
@@ -39,6 +44,16 @@ bool captureSettings(ScreenshotTour& tour) {
     written &= tour.captureInBothAppearances(window, QStringLiteral("settings-eject-confirmation"));
     QMetaObject::invokeMethod(eject, "close");
     ScreenshotTour::waitFor([eject] { return !eject->property("visible").toBool(); }, "the eject confirmation to close");
+    return written;
+}
+
+// The first audit while it reads the client files: with no report yet the
+// page shows the scan's overlay.
+bool captureFirstScan(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.setIsAuditing(true);
+    const bool written = tour.captureInBothAppearances(tour.window(), QStringLiteral("audit-page-scanning"));
+    store.setIsAuditing(false);
     return written;
 }
 
@@ -76,6 +91,7 @@ bool captureAudit(ScreenshotTour& tour) {
     // Before the first audit, and an audit that found nothing.
     store.setAuditReport(std::nullopt);
     written &= tour.captureInBothAppearances(window, QStringLiteral("audit-page-first-run"));
+    written &= captureFirstScan(tour);
     SecurityAuditReport clean = demo.value_or(SecurityAuditReport{});
     clean.findings.clear();
     clean.warnings.clear();
@@ -88,6 +104,33 @@ bool captureAudit(ScreenshotTour& tour) {
     return written;
 }
 
+// A notice and an error at once, then the keyring card that a server whose
+// check the keyring refused brings.
+bool captureSettingsWarnings(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::settings);
+    if (!ScreenshotTour::shownItem(window, "page-Settings")) return false;
+    store.setWorkspaceNotice("Diagnostics report saved to ~/Desktop/velmo-diagnostics.txt");
+    store.setWorkspaceError("The workspace folder ~/.corvane could not be written: Permission denied");
+    bool written = tour.captureInBothAppearances(window, QStringLiteral("settings-page-banners"));
+    store.setWorkspaceNotice(std::nullopt);
+    store.setWorkspaceError(std::nullopt);
+
+    const auto servers = store.servers();
+    auto refused = servers;
+    const auto active = std::find_if(refused.begin(), refused.end(), [](const MCPServer& server) { return server.isActive; });
+    if (active == refused.end()) return false;
+    active->health = HealthState::offline;
+    active->lastCheckedAt = store.environment().runtime.wallNow();
+    active->healthDetail = "The system keyring did not allow access to the key.";
+    store.setServers(refused);
+    written &= tour.captureInBothAppearances(window, QStringLiteral("settings-page-keyring-card"));
+    store.setServers(servers);
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
 bool captureHotkeys(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
     AppStore& store = tour.store();
@@ -96,6 +139,31 @@ bool captureHotkeys(ScreenshotTour& tour) {
     store.setSearchText("contextual");
     written &= tour.capture(window, QStringLiteral("hotkeys-page-contextual-dark"));
     store.setSearchText("");
+    store.setSelection(AppSection::overview);
+    return written;
+}
+
+// A shortcut another application holds, taken for real on the display, and
+// one the desktop would not register at all.
+bool captureHotkeyFailures(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    AppStore& store = tour.store();
+    store.setSelection(AppSection::hotkeys);
+    const std::string chosen = store.globalShortcutID();
+    bool written = true;
+    {
+        testing::OtherX11Client otherApplication;
+        if (!otherApplication.isConnected() ||
+            otherApplication.grabKey(testing::X11Keys::space, testing::X11Keys::control) != 0)
+            return false;
+        store.setGlobalShortcut("control-space");
+        written &= store.globalShortcutStatus() == GlobalShortcutStatus::alreadyUsed;
+        written &= tour.captureInBothAppearances(window, QStringLiteral("hotkeys-page-already-used"));
+    }
+    store.setGlobalShortcut(chosen);
+    store.setGlobalShortcutStatus(std::string(GlobalShortcutStatus::failed));
+    written &= tour.captureInBothAppearances(window, QStringLiteral("hotkeys-page-not-registered"));
+    store.setGlobalShortcut(chosen);
     store.setSelection(AppSection::overview);
     return written;
 }
@@ -121,7 +189,9 @@ bool captureSheets(ScreenshotTour& tour) {
 bool run(ScreenshotTour& tour) {
     bool written = captureSettings(tour);
     written &= captureAudit(tour);
+    written &= captureSettingsWarnings(tour);
     written &= captureHotkeys(tour);
+    written &= captureHotkeyFailures(tour);
     written &= captureSheets(tour);
     return written;
 }
