@@ -65,10 +65,10 @@ TEST_F(DriftJourney, AHandEditOfCursorsFileShowsOnTheClientsPageAndTheTrayAndRev
     // The inspector's review: the server the user added stays, so syncing
     // would change nothing.
     const std::string previewed = "Preview of Cursor: unchanged", shown = "Showing genericPreviewSheet";
-    const std::size_t beforeReview = log->mark();
+    const std::size_t beforeSecondReview = log->mark();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Review")));
-    EXPECT_TRUE(logsSince(beforeReview, previewed)) << log->text();
-    EXPECT_TRUE(logsSince(beforeReview, shown)) << log->text();
+    EXPECT_TRUE(logsSince(beforeSecondReview, previewed)) << log->text();
+    EXPECT_TRUE(logsSince(beforeSecondReview, shown)) << log->text();
     // An unchanged preview ends by its "Close", the default action.
     xdotool({"key", "Return"});
 
