@@ -3,9 +3,14 @@
 // the search results, and each activity feed.
 #include "ScreenshotTour.h"
 
+#include "router/RoutedActivityLog.h"
 #include "store/AppStore.h"
+#include "store/RouterEntry.h"
 
 #include <QQuickWindow>
+
+#include <filesystem>
+#include <system_error>
 
 namespace velmo {
 namespace {
@@ -105,6 +110,51 @@ bool captureActivityFeeds(ScreenshotTour& tour) {
     return written;
 }
 
+// The routed-call log moved out of the way while it lives, as on a machine
+// where no router has written one yet: the page reads the log afresh
+// whenever its feed turns to the routed calls.
+class RoutedLogSetAside {
+public:
+    explicit RoutedLogSetAside(const AppStore& store)
+        : log_(RoutedActivityLog(store.environment().workspaceRoot).url()), aside_(log_.string() + ".aside") {
+        std::error_code error;
+        std::filesystem::rename(log_, aside_, error);
+    }
+    ~RoutedLogSetAside() {
+        std::error_code error;
+        std::filesystem::rename(aside_, log_, error);
+    }
+    RoutedLogSetAside(const RoutedLogSetAside&) = delete;
+    RoutedLogSetAside& operator=(const RoutedLogSetAside&) = delete;
+
+private:
+    std::filesystem::path log_;
+    std::filesystem::path aside_;
+};
+
+// Turns the page to the feed and waits for the load the turn starts.
+bool showFeed(ScreenshotTour& tour, WorkspaceActivityFeed feed) {
+    tour.store().setActivityFeed(feed);
+    return tour.waitUntilStoreIdle();
+}
+
+// The routed calls with no log yet, once with the router in the workspace
+// and once without it, whose empty state then points to routed mode.
+bool captureEmptyRoutedCalls(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const RoutedLogSetAside noLog(store);
+    bool written = showFeed(tour, WorkspaceActivityFeed::routedCalls);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("activity-routed-calls-empty"));
+    const auto servers = store.servers();
+    auto withoutRouter = servers;
+    std::erase_if(withoutRouter, [](const MCPServer& server) { return isRouterEntry(server); });
+    store.setServers(withoutRouter);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("activity-routed-calls-empty-no-router"));
+    store.setServers(servers);
+    written &= showFeed(tour, WorkspaceActivityFeed::configuration);
+    return written;
+}
+
 // Each feed with nothing to show: no issue (every checked server healthy,
 // no drifted client, no warning, nothing to sync), no configuration event,
 // no routed call.
@@ -114,16 +164,14 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     const auto activity = store.activity();
     const auto routed = store.routedActivity();
     store.setActivity({});
-    store.setRoutedActivity({});
     store.setSelection(AppSection::activity);
     bool written = true;
     for (const auto& [feed, name] : {std::pair{WorkspaceActivityFeed::issues, "activity-issues-empty"},
-                                     std::pair{WorkspaceActivityFeed::configuration, "activity-configuration-empty"},
-                                     std::pair{WorkspaceActivityFeed::routedCalls, "activity-routed-calls-empty"}}) {
-        store.setActivityFeed(feed);
+                                     std::pair{WorkspaceActivityFeed::configuration, "activity-configuration-empty"}}) {
+        written &= showFeed(tour, feed);
         written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
     }
-    store.setActivityFeed(WorkspaceActivityFeed::configuration);
+    written &= captureEmptyRoutedCalls(tour);
     store.setActivity(activity);
     store.setRoutedActivity(routed);
     store.setSelection(AppSection::overview);
