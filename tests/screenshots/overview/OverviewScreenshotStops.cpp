@@ -1,6 +1,6 @@
 // The overview family's stops: the dashboard on the demo home with its
 // conflict and audit finding in the queue, the dashboard of an empty home,
-// the search results, and each activity feed.
+// the search results, and each activity feed, full and empty.
 #include "ScreenshotTour.h"
 
 #include "router/RoutedActivityLog.h"

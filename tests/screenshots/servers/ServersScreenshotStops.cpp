@@ -1,5 +1,6 @@
 // The servers screens' stops: the list with a row in each trailing state,
-// the empty store, the inspector on each of its tabs, and the add sheet in
+// the empty store, the inspector on each of its tabs (with more tools than
+// it lists, without tools, of a discovered server), and the add sheet in
 // its two modes with validation messages.
 #include "ScreenshotTour.h"
 
@@ -61,6 +62,8 @@ bool captureList(ScreenshotTour& tour) {
     return written;
 }
 
+// The named server's inspector, shown; null when the store has no such server.
+QQuickItem* openInspector(ScreenshotTour& tour, const char* serverName);
 bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QString& prefix,
                           const std::vector<const char*>& tabs);
 
@@ -168,14 +171,16 @@ bool captureManyTools(ScreenshotTour& tour, const char* serverName) {
         server->tools.push_back(tool);
     }
     store.setServers(staged);
-    bool written = captureInspectorTabs(tour, serverName, QStringLiteral("servers-inspector-many-"), {"Tools"});
-    QQuickItem* inspector = ScreenshotTour::shownItem(tour.window(), "serverInspector");
-    if (!inspector) return false;
-    inspector->setProperty("tab", QStringLiteral("Tools"));
-    scrollInspectorToEnd(tour.window());
-    written &= ScreenshotTour::shownItem(tour.window(), "toolsLimitNote") != nullptr;
-    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-many-tools-end"));
-    inspector->setProperty("tab", QStringLiteral("Overview"));
+    QQuickItem* inspector = openInspector(tour, serverName);
+    bool written = inspector != nullptr;
+    if (inspector) {
+        inspector->setProperty("tab", QStringLiteral("Tools"));
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-many-tools"));
+        scrollInspectorToEnd(tour.window());
+        written &= ScreenshotTour::shownItem(tour.window(), "toolsLimitNote") != nullptr;
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-many-tools-end"));
+        inspector->setProperty("tab", QStringLiteral("Overview"));
+    }
     store.setServers(servers);
     return written;
 }
@@ -227,11 +232,15 @@ bool captureEmpty(ScreenshotTour& tour) {
     return written;
 }
 
+QQuickItem* openInspector(ScreenshotTour& tour, const char* serverName) {
+    if (!inspectServer(tour.store(), serverName)) return nullptr;
+    return ScreenshotTour::shownItem(tour.window(), "serverInspector");
+}
+
 bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QString& prefix,
                           const std::vector<const char*>& tabs) {
     QQuickWindow* window = tour.window();
-    if (!inspectServer(tour.store(), serverName)) return false;
-    QQuickItem* inspector = ScreenshotTour::shownItem(window, "serverInspector");
+    QQuickItem* inspector = openInspector(tour, serverName);
     if (!inspector) return false;
     bool written = true;
     for (const char* tab : tabs) {

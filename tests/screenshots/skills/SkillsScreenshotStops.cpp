@@ -1,6 +1,7 @@
 // The skills page's stops on the demo home: the installed library with
-// its inspector, the link bar with a valid and an invalid link, the
-// browse mode over the cached catalog with its inspector, and a search.
+// its inspector and the removal question, the link bar with a valid and an
+// invalid link, the browse mode over the cached catalog with its
+// inspector, and a search.
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
