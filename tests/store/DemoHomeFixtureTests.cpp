@@ -45,16 +45,22 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
         text.replace(at, from.size(), to);
 }
 
-// The copy the tour makes: the files as they are, with the absolute client
-// paths of the sync records written for this home.
+// The copy the tour makes: the files as they are, with the stored absolute
+// paths (the sync records' client files, the worker of the client entries)
+// written for this home.
 void copyDemoHome(const fs::path& home)
 {
     fs::copy(fixtureFolder / "demo-home", home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    const auto records = home / ".corvane/client-sync.json";
-    auto text = FileIO::read(records);
-    replaceAll(text, "@HOME@", home.string());
-    replaceAll(text, "@XDG_CONFIG_HOME@", Paths::configHome(home).string());
-    FileIO::writeAtomically(records, text, 0600);
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.is_regular_file())
+            continue;
+        auto text = FileIO::read(entry.path());
+        if (text.find("@HOME@") == std::string::npos && text.find("@XDG_CONFIG_HOME@") == std::string::npos)
+            continue;
+        replaceAll(text, "@HOME@", home.string());
+        replaceAll(text, "@XDG_CONFIG_HOME@", Paths::configHome(home).string());
+        FileIO::writeAtomically(entry.path(), text, static_cast<mode_t>(entry.status().permissions() & fs::perms::mask));
+    }
 }
 
 // The names the tour stores values for in the session's keyring.

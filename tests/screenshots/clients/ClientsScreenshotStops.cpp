@@ -1,7 +1,8 @@
 // The clients family's stops, from the demo home's data: the clients list
-// with the inspector, a JSON preview with its diff open, the Codex preview,
-// a security fix blocked by a key the client may not use, the side-by-side
-// view of a file too large to diff, and the sync-state popover.
+// with the inspector, a JSON preview with its diff open and with its busy
+// and error footers, the Codex preview's summaries and diff, a security fix
+// blocked by a key the client may not use, the side-by-side view of a file
+// too large to diff, and the sync-state popover.
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
@@ -50,10 +51,16 @@ AgentClient* clientNamed(std::vector<AgentClient>& clients, std::string_view nam
 }
 
 // The rows' other states at once: Claude Desktop to restart, Claude Code
-// waiting for a new session, the others' changes ready to sync, Codex with
-// no file yet (ready to set up) and a client Velmo only detects; then, with
+// waiting for a new session, Devin Desktop connected with changes ready to
+// sync, Codex with no file yet (ready to set up) and a client Velmo only
+// detects; then, with
 // no server in the workspace, Visual Studio Code and Devin Desktop without
 // a file (no configuration yet).
+CanonicalWorkspaceSummary withImportedClient(CanonicalWorkspaceSummary summary, const std::string& clientName) {
+    summary.importedClients.push_back(clientName);
+    return summary;
+}
+
 bool captureRowStates(ScreenshotTour& tour) {
     AppStore& store = tour.store();
     const auto clients = store.clients();
@@ -69,6 +76,7 @@ bool captureRowStates(ScreenshotTour& tour) {
     detected.state = ClientConnectionState::notWired;
     staged.push_back(detected);
     store.setClients(staged);
+    store.setWorkspaceSummary(withImportedClient(summary, "Devin Desktop"));
     // The two just synced, before the latest change reached the others.
     store.setDeploymentStatus(DeploymentStatus::pending);
     store.setClientsSyncedSinceWorkspaceChange({"Claude Desktop", "Claude Code"});
@@ -147,8 +155,28 @@ bool capturePreviews(ScreenshotTour& tour) {
 
     store.prepareCodexPreview();
     written &= tour.waitUntilStoreIdle();
+    written &= capturePreview(tour, QStringLiteral("clients-sheet-codex-preview-summary"), QStringLiteral("codex"), false);
     written &= capturePreview(tour, QStringLiteral("clients-sheet-codex-preview"), QStringLiteral("codex"), true);
     store.setShowCodexPreview(false);
+    ScreenshotTour::runFor(300);
+    return written;
+}
+
+// The footer of Claude Desktop's preview while the store works, then after
+// an apply the store refused: the preview holds a key Claude Desktop may
+// not receive.
+bool capturePreviewFooters(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    store.previewClient("Claude Desktop");
+    bool written = tour.waitUntilStoreIdle();
+    store.setIsWorkspaceBusy(true);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-sheet-claude-preview-busy"));
+    store.setIsWorkspaceBusy(false);
+    store.applyClientPreview("Claude Desktop");
+    written &= tour.waitUntilStoreIdle() && store.workspaceError().has_value();
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("clients-sheet-claude-preview-error"));
+    store.setWorkspaceError(std::nullopt);
+    store.dismissClientPreview("Claude Desktop");
     ScreenshotTour::runFor(300);
     return written;
 }
@@ -214,6 +242,7 @@ bool capturePopover(ScreenshotTour& tour) {
 bool runClientsStops(ScreenshotTour& tour) {
     bool written = captureList(tour);
     written &= capturePreviews(tour);
+    written &= capturePreviewFooters(tour);
     written &= captureLargeFile(tour);
     written &= captureNoDifferences(tour);
     written &= capturePopover(tour);

@@ -1,11 +1,12 @@
 // The overview family's stops: the dashboard on the demo home with its
 // conflict and audit finding in the queue, the dashboard of an empty home,
-// the search results, each activity feed, and the issue of a server kept
-// in two files.
+// the search results, each activity feed, full and empty, and the issue of
+// a server kept in two files.
 #include "ScreenshotTour.h"
 
 #include "router/RoutedActivityLog.h"
 #include "store/AppStore.h"
+#include "store/RouterEntry.h"
 
 #include <QQuickWindow>
 #include <filesystem>
@@ -132,6 +133,29 @@ bool captureActivityFeeds(ScreenshotTour& tour) {
     return written;
 }
 
+// Turns the page to the feed and waits for the load the turn starts.
+bool showFeed(ScreenshotTour& tour, WorkspaceActivityFeed feed) {
+    tour.store().setActivityFeed(feed);
+    return tour.waitUntilStoreIdle();
+}
+
+// The routed calls with no log yet, once with the router in the workspace
+// and once without it, whose empty state then points to routed mode.
+bool captureEmptyRoutedCalls(ScreenshotTour& tour) {
+    AppStore& store = tour.store();
+    const RoutedLogAside noLog(store);
+    bool written = showFeed(tour, WorkspaceActivityFeed::routedCalls);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("activity-routed-calls-empty"));
+    const auto servers = store.servers();
+    auto withoutRouter = servers;
+    std::erase_if(withoutRouter, [](const MCPServer& server) { return isRouterEntry(server); });
+    store.setServers(withoutRouter);
+    written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("activity-routed-calls-empty-no-router"));
+    store.setServers(servers);
+    written &= showFeed(tour, WorkspaceActivityFeed::configuration);
+    return written;
+}
+
 // Each feed with nothing to show: no issue (every checked server healthy,
 // no drifted client, no warning, nothing to sync), no configuration event,
 // no routed call.
@@ -140,20 +164,14 @@ bool captureEmptyActivityFeeds(ScreenshotTour& tour) {
     const AllClearStaging allClear(store);
     const auto activity = store.activity();
     store.setActivity({});
+    store.setSelection(AppSection::activity);
     bool written = true;
-    {
-        const RoutedLogAside noCalls(store);
-        store.setSelection(AppSection::activity);
-        for (const auto& [feed, name] :
-             {std::pair{WorkspaceActivityFeed::issues, "activity-issues-empty"},
-              std::pair{WorkspaceActivityFeed::configuration, "activity-configuration-empty"},
-              std::pair{WorkspaceActivityFeed::routedCalls, "activity-routed-calls-empty"}}) {
-            store.setActivityFeed(feed);
-            written &= tour.waitUntilStoreIdle();
-            written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
-        }
-        store.setActivityFeed(WorkspaceActivityFeed::configuration);
+    for (const auto& [feed, name] : {std::pair{WorkspaceActivityFeed::issues, "activity-issues-empty"},
+                                     std::pair{WorkspaceActivityFeed::configuration, "activity-configuration-empty"}}) {
+        written &= showFeed(tour, feed);
+        written &= tour.captureInBothAppearances(tour.window(), QString::fromLatin1(name));
     }
+    written &= captureEmptyRoutedCalls(tour);
     store.setActivity(activity);
     store.setSelection(AppSection::overview);
     return written;

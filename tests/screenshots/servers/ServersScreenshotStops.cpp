@@ -1,5 +1,6 @@
 // The servers screens' stops: the list with a row in each trailing state,
-// the empty store, the inspector on each of its tabs, and the add sheet in
+// the empty store, the inspector on each of its tabs (with more tools than
+// it lists, without tools, of a discovered server), and the add sheet in
 // its two modes with validation messages.
 #include "ScreenshotTour.h"
 
@@ -10,6 +11,8 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -59,6 +62,8 @@ bool captureList(ScreenshotTour& tour) {
     return written;
 }
 
+// The named server's inspector, shown; null when the store has no such server.
+QQuickItem* openInspector(ScreenshotTour& tour, const char* serverName);
 bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QString& prefix,
                           const std::vector<const char*>& tabs);
 
@@ -140,7 +145,18 @@ bool captureReadinessPhases(ScreenshotTour& tour, const char* serverName) {
     return written;
 }
 
-// A server with more tools than the tab lists: "Showing 40 of 64 tools."
+// The inspector scrolled to the end of its content.
+void scrollInspectorToEnd(QQuickWindow* window) {
+    QQuickItem* scroller = ScreenshotTour::shownItem(window, "inspectorScroller");
+    QObject* flickable = scroller ? scroller->property("contentItem").value<QObject*>() : nullptr;
+    if (!flickable) return;
+    const qreal end = flickable->property("contentHeight").toReal() - scroller->height();
+    flickable->setProperty("contentY", std::max<qreal>(0, end));
+    ScreenshotTour::runFor(200);
+}
+
+// A server with more tools than the tab lists: its first rows, then, at
+// the end of the list, "Showing 40 of 64 tools."
 bool captureManyTools(ScreenshotTour& tour, const char* serverName) {
     AppStore& store = tour.store();
     const auto servers = store.servers();
@@ -155,31 +171,52 @@ bool captureManyTools(ScreenshotTour& tour, const char* serverName) {
         server->tools.push_back(tool);
     }
     store.setServers(staged);
-    const bool written = captureInspectorTabs(tour, serverName, QStringLiteral("servers-inspector-many-"), {"Tools"});
+    QQuickItem* inspector = openInspector(tour, serverName);
+    bool written = inspector != nullptr;
+    if (inspector) {
+        inspector->setProperty("tab", QStringLiteral("Tools"));
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-many-tools"));
+        scrollInspectorToEnd(tour.window());
+        written &= ScreenshotTour::shownItem(tour.window(), "toolsLimitNote") != nullptr;
+        written &= tour.captureInBothAppearances(tour.window(), QStringLiteral("servers-inspector-many-tools-end"));
+        inspector->setProperty("tab", QStringLiteral("Overview"));
+    }
+    store.setServers(servers);
+    return written;
+}
+
+// The tools tab of a server without tools: the demo home's Fetch, never
+// checked and imported from a client's file ("Tools not loaded"), then the same
+// server checked healthy with an empty tool list ("No tools reported").
+bool captureWithoutTools(ScreenshotTour& tour, const char* serverName) {
+    AppStore& store = tour.store();
+    const auto servers = store.servers();
+    auto staged = servers;
+    MCPServer* server = serverNamed(staged, serverName);
+    if (!server || !server->tools.empty() || server->lastCheckedAt) return false;
+    bool written = captureInspectorTabs(tour, serverName, QStringLiteral("servers-inspector-unchecked-"), {"Tools"});
+    server->isActive = true;
+    server->health = HealthState::healthy;
+    server->lastCheckedAt = store.environment().runtime.wallNow() - std::chrono::minutes(3);
+    store.setServers(staged);
+    written &= captureInspectorTabs(tour, serverName, QStringLiteral("servers-inspector-checked-empty-"), {"Tools"});
     store.setServers(servers);
     return written;
 }
 
 // The inspector of a server found in a client's file and not yet managed:
-// the demo home's own when it has one, else its last server staged so.
+// the demo home's Playwright, which only Cursor's file holds (a global npm
+// package is discovered too, but its inspector offers Connect instead).
 bool captureDiscovered(ScreenshotTour& tour) {
-    AppStore& store = tour.store();
-    const auto servers = store.servers();
-    if (servers.empty()) return false;
-    auto staged = servers;
-    auto found = std::find_if(staged.begin(), staged.end(), [](const MCPServer& s) { return s.isDiscovered; });
-    if (found == staged.end()) {
-        found = staged.end() - 1;
-        found->isDiscovered = true;
-        found->isActive = false;
-        found->sourceClients = {"Cursor"};
+    const auto servers = tour.store().servers();
+    const auto found = std::find_if(servers.begin(), servers.end(), [](const MCPServer& s) {
+        return s.isDiscovered && !s.isGlobalNPMInstallation;
+    });
+    if (found == servers.end()) {
+        std::fprintf(stderr, "velmo-screenshots: the demo home has no server discovered in a client's file\n");
+        return false;
     }
-    const std::string name = found->name;
-    store.setServers(staged);
-    const bool written =
-        captureInspectorTabs(tour, name.c_str(), QStringLiteral("servers-inspector-discovered-"), {"Overview"});
-    store.setServers(servers);
-    return written;
+    return captureInspectorTabs(tour, found->name.c_str(), QStringLiteral("servers-inspector-discovered-"), {"Overview"});
 }
 
 bool captureEmpty(ScreenshotTour& tour) {
@@ -195,11 +232,15 @@ bool captureEmpty(ScreenshotTour& tour) {
     return written;
 }
 
+QQuickItem* openInspector(ScreenshotTour& tour, const char* serverName) {
+    if (!inspectServer(tour.store(), serverName)) return nullptr;
+    return ScreenshotTour::shownItem(tour.window(), "serverInspector");
+}
+
 bool captureInspectorTabs(ScreenshotTour& tour, const char* serverName, const QString& prefix,
                           const std::vector<const char*>& tabs) {
     QQuickWindow* window = tour.window();
-    if (!inspectServer(tour.store(), serverName)) return false;
-    QQuickItem* inspector = ScreenshotTour::shownItem(window, "serverInspector");
+    QQuickItem* inspector = openInspector(tour, serverName);
     if (!inspector) return false;
     bool written = true;
     for (const char* tab : tabs) {
@@ -253,6 +294,7 @@ bool runServersStops(ScreenshotTour& tour) {
     written &= captureFirstScan(tour);
     written &= captureReadinessPhases(tour, "GitHub");
     written &= captureManyTools(tour, "GitHub");
+    written &= captureWithoutTools(tour, "Fetch");
     written &= captureDiscovered(tour);
     written &= captureAddSheet(tour);
     store.setSelectedServerID(selection);

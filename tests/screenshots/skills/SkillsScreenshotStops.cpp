@@ -1,6 +1,7 @@
 // The skills page's stops on the demo home: the installed library with
-// its inspector, the link bar with a valid and an invalid link, the
-// browse mode over the cached catalog with its inspector, and a search.
+// its inspector and the removal question, the link bar with a valid and an
+// invalid link, the browse mode over the cached catalog with its
+// inspector, and a search.
 #include "ScreenshotTour.h"
 
 #include "store/AppStore.h"
@@ -42,6 +43,19 @@ bool captureInspectorSections(ScreenshotTour& tour, const char* inspectorName, c
     return written;
 }
 
+// The question a row's remove button asks, answered with Cancel.
+bool captureRemovalAlert(ScreenshotTour& tour) {
+    QQuickWindow* window = tour.window();
+    QQuickItem* removeButton = ScreenshotTour::shownItem(window, "removeSkill");
+    if (!removeButton || !QMetaObject::invokeMethod(removeButton, "clicked")) return false;
+    QQuickItem* cancel = ScreenshotTour::shownItem(window, "cancelSkillRemoval");
+    if (!cancel) return false;
+    const bool written = tour.captureInBothAppearances(window, QStringLiteral("alert-remove-skill"));
+    QMetaObject::invokeMethod(cancel, "clicked");
+    ScreenshotTour::runFor(300);
+    return written;
+}
+
 bool runSkillsStops(ScreenshotTour& tour) {
     QQuickWindow* window = tour.window();
     AppStore& store = tour.store();
@@ -51,6 +65,7 @@ bool runSkillsStops(ScreenshotTour& tour) {
     written &= captureInspectorSections(tour, "installedInspector",
                                         {"Deployed to", "Instructions", "Files", "Metadata", "Location"},
                                         QStringLiteral("skills-installed-inspector-sections"));
+    written &= captureRemovalAlert(tour);
 
     written &= setOnPage(tour, "skillURLField", "text", QStringLiteral("https://github.com/acme/agent-skills/tree/main/pdf"));
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-link-valid"));
@@ -85,7 +100,8 @@ bool runSkillsStops(ScreenshotTour& tour) {
                                         QStringLiteral("skills-browse-inspector-sections"));
     written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("review"));
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse-search"));
-    written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("no skill is called this"));
+    // The catalog's search scores each word, so every word must miss.
+    written &= setOnPage(tour, "skillsModel", "searchText", QStringLiteral("terraform"));
     written &= tour.captureInBothAppearances(window, QStringLiteral("skills-browse-no-match"));
     written &= setOnPage(tour, "skillsModel", "searchText", QString());
     written &= setOnPage(tour, "skillsModel", "mode", 0);
