@@ -37,7 +37,11 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
         const std::size_t beforeCtrlK = log->mark();
         xdotool({"key", "--clearmodifiers", "ctrl+k"});
         ASSERT_TRUE(logsSince(beforeCtrlK, barFocused)) << log->text();
+        const std::size_t beforeTyping = log->mark();
         xdotool({"type", "sync"});
+        // Down acts on the rows of the whole word, not on those of a letter
+        // the bar had not caught up with.
+        ASSERT_TRUE(logsSince(beforeTyping, "rows for \"sync\"")) << log->text();
         const auto first = waitFor([&] { return selectedRow(syncRows); });
         ASSERT_TRUE(first.has_value()) << "the bar highlighted no row for \"sync\"";
         xdotool({"key", "Down"});

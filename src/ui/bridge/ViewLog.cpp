@@ -50,6 +50,10 @@ void ViewLog::resultRun(const QString& title) { qCDebug(shellLog).noquote() << "
 
 void ViewLog::commandBarFocused() { qCDebug(shellLog) << "Command bar search field focused"; }
 
+void ViewLog::commandBarListed(const QString& query, std::size_t rowCount) {
+    qCDebug(shellLog).noquote() << "Command bar lists" << rowCount << "rows for" << QStringLiteral("\"%1\"").arg(query);
+}
+
 void ViewLog::trayTooltipShown(const QString& tooltip) { qCDebug(shellLog).noquote() << "Tray tooltip:" << tooltip; }
 
 void ViewLog::auditListed(const QString& clientName, const QStringList& secretNames) {

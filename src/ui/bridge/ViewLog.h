@@ -58,6 +58,9 @@ public:
     static void resultRun(const QString& title);
     // The command bar's search field took the keyboard: typing reaches it.
     Q_INVOKABLE static void commandBarFocused();
+    // "Command bar lists 4 rows for "sync"": the bar's rows changed, so a
+    // key pressed after this line acts on these rows.
+    static void commandBarListed(const QString& query, std::size_t rowCount);
     // "Tray tooltip: Velmo · 1 item needs attention": the tray icon's tooltip changed.
     static void trayTooltipShown(const QString& tooltip);
 

@@ -138,6 +138,10 @@ void BottomCommandBarViewModel::publish() {
         results_.clear();
         for (const VelmoResult& result : shown.results) results_.append(resultMap(result));
     }
+    if (bar && (rowsChanged || bar->query() != listedQuery_)) {
+        listedQuery_ = bar->query();
+        ViewLog::commandBarListed(QString::fromStdString(listedQuery_), shown.results.size());
+    }
     const bool focused = bar && bar->searchFocused();
     const bool focusChanged = focused != searchFocused_;
     searchFocused_ = focused;

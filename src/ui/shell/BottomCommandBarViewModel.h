@@ -101,6 +101,7 @@ private:
     QVariantList results_;
     bool searchFocused_ = false;
     int focusRequestID_ = 0;
+    std::string listedQuery_; // the query whose rows the log last named
     QTimer focusTask_;
 };
 
