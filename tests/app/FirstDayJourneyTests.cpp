@@ -31,6 +31,11 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
     writeSettings(R"({"tp.onboarding.completed": true, "tp.globalShortcut": "control-space"})");
     ASSERT_NO_FATAL_FAILURE(startVelmo());
     const QString syncRows = QStringLiteral("Sync ");
+    // Each sync row opens the page of what it syncs; the next page is
+    // chosen only once that page shows, or the late page change would
+    // take the bar's next rows away from under the keys.
+    const std::map<std::string, std::string> pageOfRow{
+        {"Sync Claude Desktop", "MCP Clients"}, {"Sync OpenAI Codex", "MCP Clients"}, {"Sync Skills", "Skills"}};
     for (const QString& section : sidebarSections) {
         SCOPED_TRACE(section.toStdString());
         ASSERT_NO_FATAL_FAILURE(showPage(section));
@@ -49,11 +54,13 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
             const auto row = selectedRow(syncRows);
             return row != first ? row : std::nullopt;
         });
-        ASSERT_TRUE(highlighted.has_value()) << "Down moved the highlight to no other row";
+        ASSERT_TRUE(highlighted.has_value()) << "Down moved the highlight to no other row:\n" << log->text();
         const std::string running = "Running " + *highlighted;
         const std::size_t beforeReturn = log->mark();
         xdotool({"key", "Return"});
         ASSERT_TRUE(logsSince(beforeReturn, running)) << log->text();
+        if (const auto page = pageOfRow.find(*highlighted); page != pageOfRow.end())
+            ASSERT_TRUE(waitFor([&] { return currentPage() == page->second; })) << log->text();
         xdotool({"key", "Escape"});
     }
 
