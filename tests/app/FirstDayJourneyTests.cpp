@@ -49,12 +49,20 @@ TEST_F(FirstDayJourney, TheCommandBarRunsTheHighlightedRowFromEveryPage) {
         ASSERT_TRUE(logsSince(beforeTyping, "rows for \"sync\"")) << log->text();
         const auto first = waitFor([&] { return selectedRow(syncRows); });
         ASSERT_TRUE(first.has_value()) << "the bar highlighted no row for \"sync\"";
-        xdotool({"key", "Down"});
-        const auto highlighted = waitFor([&] {
+        const auto anotherRow = [&] {
             const auto row = selectedRow(syncRows);
             return row != first ? row : std::nullopt;
-        });
-        ASSERT_TRUE(highlighted.has_value()) << "Down moved the highlight to no other row:\n" << log->text();
+        };
+        // The bar keeps the row it highlighted for a shorter query while the
+        // whole word still lists it, so the row after it may be one that
+        // syncs nothing: Down goes on (it wraps round) until another sync
+        // row is highlighted, each press waited for before the next.
+        std::optional<std::string> highlighted;
+        for (int press = 0; press < 8 && !highlighted; ++press) {
+            xdotool({"key", "Down"});
+            highlighted = waitForWithin(10s, anotherRow);
+        }
+        ASSERT_TRUE(highlighted.has_value()) << "Down highlighted no other sync row:\n" << log->text();
         const std::string running = "Running " + *highlighted;
         const std::size_t beforeReturn = log->mark();
         xdotool({"key", "Return"});

@@ -69,7 +69,12 @@ protected:
     // beyond what a quiet machine needs, so a loaded one still gets there.
     template <class Look>
     static auto waitFor(Look look) -> decltype(look()) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        return waitForWithin(60s, look);
+    }
+    // Asks until there is an answer or `limit` has passed.
+    template <class Look>
+    static auto waitForWithin(std::chrono::steady_clock::duration limit, Look look) -> decltype(look()) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         auto answer = look();
         while (!answer && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(50ms);
