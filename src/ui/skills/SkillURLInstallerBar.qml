@@ -18,6 +18,12 @@ InsetPanel {
     readonly property var messageLine: SkillURLInstallerBarViewModel.messageLine(status, urlText)
     readonly property string indicator: SkillURLInstallerBarViewModel.indicator(status, urlText)
     readonly property bool canInstall: SkillURLInstallerBarViewModel.canInstall(urlText, busy)
+    // Whether the keyboard's focus is on the Skills page this bar is part of.
+    readonly property bool focusIsOnItsPage: {
+        for (let item = Window.activeFocusItem; item; item = item.parent)
+            if (item.objectName === "page-Skills") return true
+        return false
+    }
     // Every change of the status and of the verdict is animated for 0.16 s.
     readonly property motionPreset change: VelmoMotion.easeOut(160)
 
@@ -130,11 +136,13 @@ InsetPanel {
                 enabled: bar.canInstall
                 onClicked: bar.install()
                 // The page's default button: Return installs a valid link
-                // from wherever the focus is, as a press would.
+                // from wherever the focus is on the page, as a press would.
+                // Return typed elsewhere (the command bar's field) stays
+                // with what has the focus.
                 Shortcut {
                     objectName: "installShortcut"
                     sequence: "Return"
-                    enabled: bar.canInstall && bar.visible
+                    enabled: bar.canInstall && bar.visible && bar.focusIsOnItsPage
                     onActivated: bar.install()
                 }
             }

@@ -502,5 +502,17 @@ Item {
                 fixture.runUntilIdle()
             }
         }
+
+        // Return typed into a field off the page (the command bar's) is that
+        // field's own, even with a valid link waiting on the page.
+        function test_returnOffThePageInstallsNothing() {
+            findChild(item("skillURLBar"), "skillURLField").text = "https://github.com/acme/skills/tree/main/pdf"
+            const elsewhere = createTemporaryQmlObject("import QtQuick; TextInput { width: 100; height: 20 }", container)
+            elsewhere.forceActiveFocus()
+            fixture.clearLog()
+            keyClick(Qt.Key_Return)
+            compare(Store.isWorkspaceBusy, false)
+            compare(fixture.backgroundJobsStarted(), 0)
+        }
     }
 }
